@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Command 2: set up the machine if needed, build everything and run all tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)"

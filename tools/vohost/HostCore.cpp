@@ -1,0 +1,163 @@
+#include "HostCore.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace vohost
+{
+Loaded loadPlugin (const juce::String& path, double sampleRate, int blockSize)
+{
+    Loaded result;
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    for (auto* format : formats.getFormats())
+        format->findAllTypesForFile (found, path);
+
+    if (found.isEmpty())
+    {
+        result.error = "no plug-in found in " + path;
+        return result;
+    }
+
+    result.description = *found[0];
+    result.instance = formats.createPluginInstance (result.description, sampleRate, blockSize, result.error);
+    return result;
+}
+
+bool setStandardLayout (juce::AudioPluginInstance& p, bool withSidechain)
+{
+    auto layout = p.getBusesLayout();
+    if (layout.inputBuses.size() > 0)
+        layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    if (layout.outputBuses.size() > 0)
+        layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    if (layout.inputBuses.size() > 1)
+        layout.inputBuses.getReference (1) = withSidechain ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::disabled();
+    return p.setBusesLayout (layout);
+}
+
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input,
+                                 const juce::AudioBuffer<float>* sidechain, const juce::MidiBuffer& midi,
+                                 const RenderSpec& spec)
+{
+    const int total = input.getNumSamples();
+    const int block = juce::jmax (1, spec.blockSize);
+
+    if (spec.prepare)
+    {
+        p.setRateAndBufferSizeDetails (spec.sampleRate, block);
+        p.prepareToPlay (spec.sampleRate, block);
+    }
+
+    const int mainIns = p.getMainBusNumInputChannels();
+    const int scIns = p.getBusCount (true) > 1 && p.getBus (true, 1)->isEnabled() ? p.getBus (true, 1)->getNumberOfChannels() : 0;
+    const int channels = juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+
+    juce::AudioBuffer<float> out (2, total);
+    out.clear();
+    juce::AudioBuffer<float> io (channels, block);
+    juce::MidiBuffer blockMidi;
+
+    for (int pos = 0; pos < total; pos += block)
+    {
+        const int n = juce::jmin (block, total - pos);
+        io.setSize (channels, n, false, false, true);
+        io.clear();
+
+        for (int ch = 0; ch < mainIns; ++ch)
+            io.copyFrom (ch, 0, input, juce::jmin (ch, input.getNumChannels() - 1), pos, n);
+
+        if (sidechain != nullptr && scIns > 0)
+            for (int ch = 0; ch < scIns; ++ch)
+                io.copyFrom (mainIns + ch, 0, *sidechain, juce::jmin (ch, sidechain->getNumChannels() - 1), pos, n);
+
+        blockMidi.clear();
+        for (const auto m : midi)
+            if (m.samplePosition >= pos && m.samplePosition < pos + n)
+                blockMidi.addEvent (m.getMessage(), m.samplePosition - pos);
+
+        p.processBlock (io, blockMidi);
+
+        for (int ch = 0; ch < 2 && ch < io.getNumChannels(); ++ch)
+            out.copyFrom (ch, pos, io, ch, 0, n);
+    }
+    return out;
+}
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& p)
+{
+    juce::MemoryBlock mb;
+    p.getStateInformation (mb);
+    return mb;
+}
+
+void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
+{
+    p.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude, int channels)
+{
+    juce::AudioBuffer<float> b (channels, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / sampleRate);
+        for (int ch = 0; ch < channels; ++ch)
+            b.setSample (ch, i, v);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> makeImpulse (int numSamples, int at, int channels)
+{
+    juce::AudioBuffer<float> b (channels, numSamples);
+    b.clear();
+    if (at >= 0 && at < numSamples)
+        for (int ch = 0; ch < channels; ++ch)
+            b.setSample (ch, at, 1.0f);
+    return b;
+}
+
+juce::AudioBuffer<float> makeNoise (int numSamples, int channels, int seed, float amplitude)
+{
+    juce::Random r (seed);
+    juce::AudioBuffer<float> b (channels, numSamples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            b.setSample (ch, i, amplitude * (2.0f * r.nextFloat() - 1.0f));
+    return b;
+}
+
+juce::String parameterId (juce::AudioProcessorParameter& param)
+{
+    if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (&param))
+        return withId->getParameterID();
+    return {};
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& idOrName)
+{
+    for (auto* param : p.getParameters())
+        if (parameterId (*param) == idOrName || param->getName (256) == idOrName)
+            return param;
+    return nullptr;
+}
+
+double peakAbs (const juce::AudioBuffer<float>& b, int channel, int start, int num)
+{
+    if (num < 0)
+        num = b.getNumSamples() - start;
+    return b.getMagnitude (channel, start, num);
+}
+
+double rmsDb (const juce::AudioBuffer<float>& b, int channel, int start, int num)
+{
+    if (num < 0)
+        num = b.getNumSamples() - start;
+    const double r = b.getRMSLevel (channel, start, num);
+    return r > 0.0 ? 20.0 * std::log10 (r) : -400.0;
+}
+} // namespace vohost

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// A small headless VST3 host: loads a bundle the way a DAW does and runs audio through it.
+namespace vohost
+{
+// Call first in main(), before anything touches X: makes Xlib thread-safe and tolerant of
+// errors when a display is present (a no-op without one).
+void prepareDisplayConnection();
+
+struct Loaded
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::PluginDescription description;
+    juce::String error;
+};
+
+// Loads the bundle at `path` (message thread). On failure `instance` is null and `error` says why.
+Loaded loadPlugin (const juce::String& path, double sampleRate, int blockSize);
+
+// Enables the main stereo input and output and, when present, a mono side-chain.
+bool setStandardLayout (juce::AudioPluginInstance& p, bool withSidechain);
+
+struct RenderSpec
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    bool prepare = true; // call prepareToPlay before rendering
+};
+
+// Runs `input` (1 or 2 channels) through the plug-in in blocks of spec.blockSize and returns
+// the two output channels. `sidechain` may be null. MIDI events are given in sample positions
+// of the whole render and are delivered in the block they fall into.
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input,
+                                 const juce::AudioBuffer<float>* sidechain, const juce::MidiBuffer& midi,
+                                 const RenderSpec& spec);
+
+// Plug-in state as the host stores it in a project.
+juce::MemoryBlock saveState (juce::AudioPluginInstance& p);
+void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state);
+
+// Test signals.
+juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude = 0.5f, int channels = 2);
+juce::AudioBuffer<float> makeImpulse (int numSamples, int at = 0, int channels = 2);
+juce::AudioBuffer<float> makeNoise (int numSamples, int channels = 2, int seed = 1, float amplitude = 0.5f);
+
+// Finds a parameter by its ID (or, when the host reports no IDs, by its name).
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& idOrName);
+juce::String parameterId (juce::AudioProcessorParameter& param);
+
+// Levels.
+double rmsDb (const juce::AudioBuffer<float>& b, int channel, int start = 0, int num = -1);
+double peakAbs (const juce::AudioBuffer<float>& b, int channel, int start = 0, int num = -1);
+} // namespace vohost
