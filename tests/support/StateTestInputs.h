@@ -107,6 +107,9 @@ inline std::vector<NamedBytes> malformedStateBlobs()
         { "blank after the opening bracket", frameBlob ("< ZIZEDEV3 pluginVersion=\"1.022\"/>") },
         { "nul inside the text", frameBlob (root + std::string ("\0/>", 3)) },
         { "tag without a name", frameBlob ("<>") },
+        // Fuzz findings.
+        { "length field cuts a run of bad utf-8 (read past the text by the framework's parser)",
+          frameBlob ("<ZIZE" + std::string (99, '\xea') + "DEV3 pluginVersion=\"1.022\" pname=\"&#x11000ZIZED0;\"/>", 0x34) },
     };
 }
 } // namespace vo::test
