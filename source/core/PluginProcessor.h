@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MasterData.h"
 #include "VoParamBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +38,11 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    MasterData& getMasterData() noexcept { return *masterData; }
+
 private:
+    // Shared hub of the engine, the sources and the editor; large, so it lives on the heap.
+    std::unique_ptr<MasterData> masterData;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };
