@@ -59,9 +59,21 @@ Fn nextSymbol (std::atomic<Fn>& cache, const char* name, const char* version = n
     return fn;
 }
 
-#define VO_NEXT(name, ...)                                                                                         \
-    static std::atomic<decltype (&::name)> next_##name { nullptr };                                                 \
+// Declares `real`, the next definition of `name`, of function type `Fn`.
+#define VO_NEXT(name, Fn, ...)                                                                                     \
+    static std::atomic<Fn> next_##name { nullptr };                                                                 \
     const auto real = nextSymbol (next_##name, #name __VA_OPT__ (, ) __VA_ARGS__)
+
+using MutexFn = int (*) (pthread_mutex_t*);
+using RwLockFn = int (*) (pthread_rwlock_t*);
+using CondWaitFn = int (*) (pthread_cond_t*, pthread_mutex_t*);
+using CondTimedWaitFn = int (*) (pthread_cond_t*, pthread_mutex_t*, const struct timespec*);
+using SemWaitFn = int (*) (sem_t*);
+using SemTimedWaitFn = int (*) (sem_t*, const struct timespec*);
+using NanosleepFn = int (*) (const struct timespec*, struct timespec*);
+using ClockNanosleepFn = int (*) (clockid_t, int, const struct timespec*, struct timespec*);
+using UsleepFn = int (*) (useconds_t);
+using YieldFn = int (*)();
 
 void* alignedAlloc (size_t alignment, size_t size) noexcept
 {
@@ -203,77 +215,77 @@ void* pvalloc (size_t size)
 int pthread_mutex_lock (pthread_mutex_t* m)
 {
     countLock();
-    VO_NEXT (pthread_mutex_lock);
+    VO_NEXT (pthread_mutex_lock, MutexFn);
     return real (m);
 }
 
 int pthread_rwlock_rdlock (pthread_rwlock_t* l)
 {
     countLock();
-    VO_NEXT (pthread_rwlock_rdlock);
+    VO_NEXT (pthread_rwlock_rdlock, RwLockFn);
     return real (l);
 }
 
 int pthread_rwlock_wrlock (pthread_rwlock_t* l)
 {
     countLock();
-    VO_NEXT (pthread_rwlock_wrlock);
+    VO_NEXT (pthread_rwlock_wrlock, RwLockFn);
     return real (l);
 }
 
 int pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)
 {
     countBlocking();
-    VO_NEXT (pthread_cond_wait, "GLIBC_2.3.2");
+    VO_NEXT (pthread_cond_wait, CondWaitFn, "GLIBC_2.3.2");
     return real (c, m);
 }
 
 int pthread_cond_timedwait (pthread_cond_t* c, pthread_mutex_t* m, const struct timespec* t)
 {
     countBlocking();
-    VO_NEXT (pthread_cond_timedwait, "GLIBC_2.3.2");
+    VO_NEXT (pthread_cond_timedwait, CondTimedWaitFn, "GLIBC_2.3.2");
     return real (c, m, t);
 }
 
 int sem_wait (sem_t* s)
 {
     countBlocking();
-    VO_NEXT (sem_wait);
+    VO_NEXT (sem_wait, SemWaitFn);
     return real (s);
 }
 
 int sem_timedwait (sem_t* s, const struct timespec* t)
 {
     countBlocking();
-    VO_NEXT (sem_timedwait);
+    VO_NEXT (sem_timedwait, SemTimedWaitFn);
     return real (s, t);
 }
 
 int nanosleep (const struct timespec* req, struct timespec* rem)
 {
     countBlocking();
-    VO_NEXT (nanosleep);
+    VO_NEXT (nanosleep, NanosleepFn);
     return real (req, rem);
 }
 
 int clock_nanosleep (clockid_t clock, int flags, const struct timespec* req, struct timespec* rem)
 {
     countBlocking();
-    VO_NEXT (clock_nanosleep);
+    VO_NEXT (clock_nanosleep, ClockNanosleepFn);
     return real (clock, flags, req, rem);
 }
 
 int usleep (useconds_t us)
 {
     countBlocking();
-    VO_NEXT (usleep);
+    VO_NEXT (usleep, UsleepFn);
     return real (us);
 }
 
 int sched_yield() noexcept
 {
     countBlocking();
-    VO_NEXT (sched_yield);
+    VO_NEXT (sched_yield, YieldFn);
     return real();
 }
 } // extern "C"

@@ -115,7 +115,7 @@ TEST (VoDryWetMixer, MixIsClampedOnIntake)
 
 TEST (VoDryWetMixer, MixChangesRampLinearlyOverFiftyMilliseconds)
 {
-    for (const auto [rate, steps] : { std::pair { 44100.0, 2205 }, { 48000.0, 2400 }, { 96000.0, 4800 } })
+    for (const auto& [rate, steps] : { std::pair { 44100.0, 2205 }, { 48000.0, 2400 }, { 96000.0, 4800 } })
     {
         MixerRig rig (Mixer::defaultMaxWetLatency, rate, 64);
         EXPECT_EQ (rig.mixer.rampSteps(), steps);
@@ -178,7 +178,9 @@ TEST (VoDryWetMixer, DryDelayAlignsTheDrySignalWithTheWetLatency)
         EXPECT_NEAR (moment / sum, c.expected, 0.01) << "max " << c.maxLatency << ", requested " << c.requested;
 
         if (c.expected == std::floor (c.expected)) // whole samples arrive as one clean impulse
+        {
             EXPECT_EQ (h[(size_t) c.expected], 1.0f) << c.requested;
+        }
     }
 }
 
