@@ -22,7 +22,7 @@ inline constexpr float kTiny = 1.0e-15f;
 inline constexpr double kMaxCutoffRatio = 0.49;
 
 // NaN reads 0; everything else, infinities included, is limited to +-kMaxSignal.
-inline float sanitise (float x) noexcept
+inline float limitInput (float x) noexcept
 {
     if (std::abs (x) <= kMaxSignal)
         return x;
@@ -33,10 +33,10 @@ inline float sanitise (float x) noexcept
     return 0.0f;
 }
 
-inline void sanitise (float* x, int n) noexcept
+inline void limitInput (float* x, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        x[i] = sanitise (x[i]);
+        x[i] = limitInput (x[i]);
 }
 
 inline float flushTiny (float x) noexcept { return std::abs (x) < kTiny ? 0.0f : x; }

@@ -115,7 +115,7 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
     const auto n = (int) block.getNumSamples();
     const auto channels = (int) block.getNumChannels();
     for (int ch = 0; ch < channels; ++ch)
-        vo::fx::sanitise (block.getChannelPointer ((size_t) ch), n);
+        vo::fx::limitInput (block.getChannelPointer ((size_t) ch), n);
 
     mixer.pushDrySamples (block);
 

@@ -71,7 +71,7 @@ float VoGrainShifter5::processSample (float x, int channel) noexcept
         counter = (counter + 1) & 3;
     }
 
-    line.pushSample (channel, vo::fx::sanitise (x));
+    line.pushSample (channel, vo::fx::limitInput (x));
 
     const auto grainSamples = grainSeconds * sampleRate;
     const auto t1 = phase;

@@ -115,7 +115,7 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
         auto* x = block.getChannelPointer (ch);
         for (int i = 0; i < n; ++i)
         {
-            line.pushSample ((int) ch, vo::fx::sanitise (x[i]));
+            line.pushSample ((int) ch, vo::fx::limitInput (x[i]));
             x[i] = line.popSample ((int) ch, mod[i]);
         }
     }

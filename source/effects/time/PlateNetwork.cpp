@@ -71,11 +71,11 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
     {
         const auto* r = block.getChannelPointer (1);
         for (int i = 0; i < n; ++i)
-            x[i] = (vo::fx::sanitise (x[i]) + vo::fx::sanitise (r[i])) * 0.707f;
+            x[i] = (vo::fx::limitInput (x[i]) + vo::fx::limitInput (r[i])) * 0.707f;
     }
     else
     {
-        vo::fx::sanitise (x, n);
+        vo::fx::limitInput (x, n);
     }
 
     if (! preDelaySmoother.isSmoothing())
@@ -260,8 +260,8 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
 
     for (int i = 0; i < n; ++i)
     {
-        const auto xL = vo::fx::sanitise (left[i]) + feedbackIntoLeft;
-        const auto xR = vo::fx::sanitise (right[i]) + feedbackIntoRight;
+        const auto xL = vo::fx::limitInput (left[i]) + feedbackIntoLeft;
+        const auto xR = vo::fx::limitInput (right[i]) + feedbackIntoRight;
         const auto yL = inputAllPassL.processSample (xL);
         const auto yR = inputAllPassR.processSample (xR);
 
