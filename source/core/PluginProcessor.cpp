@@ -7,14 +7,21 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                           .withInput ("Sidechain", juce::AudioChannelSet::mono(), true)),
-      VoParamBase (static_cast<juce::AudioProcessor&> (*this))
+      VoParamBase (static_cast<juce::AudioProcessor&> (*this)),
+      masterData (std::make_unique<MasterData> (&undoManager))
 {
+    // Every host parameter reaches the hub; the hub starts from the parameters' defaults.
     for (int i = 0; i < ZiZEDEV3_PrmProf::numParams; ++i)
     {
-        const auto& id = profile.IDs[(size_t) i];
+        const auto idx = (size_t) i;
+        const auto& id = profile.IDs[idx];
         apvts.addParameterListener (id, this);
         idList.add (id);
+        parameterChanged (id, profile.defaults[idx]);
     }
+
+    masterTree = juce::ValueTree ("mastertree");
+    masterData->bindMasterTree (masterTree);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
@@ -71,7 +78,10 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
             apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
-void AudioPluginAudioProcessor::parameterChanged (const juce::String&, float) {}
+void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    masterData->setParamVal (parameterID, newValue);
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MasterData.h"
+#include "engine/SharedTablesHandle.h"
 #include "VoParamBase.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,6 +39,17 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    MasterData& getMasterData() noexcept { return *masterData; }
+
+    const SharedTablesHandle& getSharedTables() const noexcept { return sharedTables; }
+
 private:
+    // The shared curve, wave and S-curve tables, built before anything that uses them and
+    // held for the processor's lifetime, so that no table is ever built on the audio thread.
+    SharedTablesHandle sharedTables;
+
+    // Shared hub of the engine, the sources and the editor; large, so it lives on the heap.
+    std::unique_ptr<MasterData> masterData;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };
