@@ -205,9 +205,10 @@ TEST_F (BlockFrame, SplitModesResumTheDryPathFlatAtPoint96)
             set ("Z_a", (float) c.bandMode);
             set ("Z_p", 0.0f); // the dry path alone
             prepare();
-            const auto x = votest::sine (freq, rate, 24000, 0.5f);
+            // The crossovers glide to their frequencies over 38 blocks after the first prepare.
+            const auto x = votest::sine (freq, rate, 48000, 0.5f);
             const auto out = run (x);
-            const auto g = votest::sineGain (out[0], freq, rate, 12000) / votest::sineGain (x, freq, rate, 12000);
+            const auto g = votest::sineGain (out[0], freq, rate, 24000) / votest::sineGain (x, freq, rate, 24000);
             EXPECT_NEAR (toDb (g), c.expectedDb, 0.02) << "band mode " << c.bandMode << ", " << freq << " Hz";
         }
 }
@@ -341,17 +342,21 @@ TEST_F (BlockFrame, TheAnalyserIsFedOnlyWhileAnEditorIsOpen)
 
 TEST_F (BlockFrame, AHostBlockLongerThanPreparedIsProcessedInChunks)
 {
+    const auto warmUp = noise (24000, 8);
     const auto x = noise (6000, 9);
-    set ("Z_p", 0.7f);
-    prepare (rate, 256);
-    const auto big = run (x, x, nullptr, 3000);
-
-    SetUp();
-    set ("Z_p", 0.7f);
-    prepare (rate, 256);
-    const auto small = run (x, x, nullptr, 256);
-    // The same per-chunk processing; only the level meters' per-block fall can differ.
+    auto render = [&] (int hostBlock)
+    {
+        SetUp();
+        set ("Z_p", 0.7f);
+        prepare (rate, 256);
+        run (warmUp, warmUp, nullptr, 256); // past the fade-in and the crossovers' glide
+        return run (x, x, nullptr, hostBlock);
+    };
+    const auto big = render (3000);
+    const auto small = render (256);
+    // Chunks of the prepared size give what blocks of that size give.
     EXPECT_LT (maxAbsDiff (big[0], small[0], 0), 1.0e-6f);
+    EXPECT_LT (maxAbsDiff (big[1], small[1], 0), 1.0e-6f);
 }
 
 TEST_F (BlockFrame, ExtremeCrossoversStayStableAtEverySampleRate)
