@@ -133,8 +133,8 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         buffer.clear (ch, 0, n);
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
-    if (auto* playHead = getPlayHead())
-        position = playHead->getPosition();
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
 
     if (n <= 0)
         return;

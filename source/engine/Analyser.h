@@ -8,7 +8,8 @@
 #include <cmath>
 
 // Spectrum analyser for the editor's spectrum view. The audio thread writes the (summed)
-// input into a lock-free one-second FIFO and signals the thread; the thread cuts the stream
+// input into a lock-free one-second FIFO; the thread, which looks for new samples every
+// 10 ms (the audio thread never signals it, as that would take a lock), cuts the stream
 // into 4096-point Hann-windowed frames with 50 % overlap and keeps the average of the last
 // four magnitude spectra. A full-scale sine on a bin reads about 1.0 once four frames passed.
 template <typename SampleType>
@@ -63,9 +64,8 @@ public:
 
     void stop() { stopThread (stopTimeoutMs); }
 
-    // Audio thread. Writes the sum of `numChannels` channels (n samples each) into the FIFO
-    // and wakes the thread. A block that does not fit whole is dropped; returns whether it
-    // was written.
+    // Audio thread. Writes the sum of `numChannels` channels (n samples each) into the FIFO.
+    // A block that does not fit whole is dropped; returns whether it was written.
     bool pushSum (const SampleType* const* channels, int numChannels, int n) noexcept
     {
         if (n <= 0 || numChannels <= 0 || fifo.getFreeSpace() < n)
@@ -76,7 +76,6 @@ public:
         writeSum (channels, numChannels, 0, start1, size1);
         writeSum (channels, numChannels, size1, start2, size2);
         fifo.finishedWrite (size1 + size2);
-        dataEvent.signal();
         return true;
     }
 
@@ -114,13 +113,14 @@ public:
         {
             while (fifo.getNumReady() >= fftSize && ! threadShouldExit())
                 analyseFrame();
-            dataEvent.wait (100);
+            wait (pollIntervalMs); // stopThread wakes this at once
         }
     }
 
 private:
     static constexpr int defaultCapacity = 48000;
     static constexpr int stopTimeoutMs = 1000;
+    static constexpr int pollIntervalMs = 10;
 
     void writeSum (const SampleType* const* channels, int numChannels, int srcOffset, int dst, int len) noexcept
     {
@@ -161,7 +161,6 @@ private:
         hasNewSpectrum.store (true);
     }
 
-    juce::WaitableEvent dataEvent;
     juce::CriticalSection spectrumLock;
     std::atomic<float> sampleRate { 0.0f };
     juce::dsp::FFT fft;
