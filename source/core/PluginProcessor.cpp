@@ -87,7 +87,6 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
     masterMixer.prepare (spec);
     masterMixer.reset();
-    masterMixer.setWetLatency ((float) juce::jmin (reportedLatency.load(), EngineMain::maxLatencySamples));
 
     for (auto* g : { &inGain, &outGain })
     {
@@ -98,8 +97,10 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     dryProc.prepare (spec);
     engine->prepare (spec);
 
-    // The engine's latency may differ after its prepare: the next block asks for it.
+    // The engine's latency may differ after its prepare: the dry delay follows it from the
+    // first block on (the host hears of it from the latency timer).
     masterData->latencyChanged = true;
+    updateLatency();
 }
 
 void AudioPluginAudioProcessor::releaseResources() { analyser.stop(); }

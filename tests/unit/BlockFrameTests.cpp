@@ -191,7 +191,9 @@ TEST_F (BlockFrame, WithPowerOnTheDryAndWetPathsStayAlignedAtAnyLatency)
         prepare();
         const auto x = noise (48000, 5);
         const auto out = run (x);
-        EXPECT_LT (maxAbsDiff (out[0], x, 9600, latency), 1.0e-5f) << latency;
+        // Aligned from the first block on, once the 0.02 s fade-in of the wet path has come
+        // through the engine (the mix ramp's two halves add to 1 within rounding).
+        EXPECT_LT (maxAbsDiff (out[0], x, latency + 1024, latency), 2.0e-4f) << latency;
     }
 }
 

@@ -91,6 +91,22 @@ std::vector<double> allPass (const std::vector<double>& x, double a)
     return y;
 }
 
+// Unit impulse of `n` samples with the sign of channel `ch` (channel 1 carries -x).
+std::vector<double> referenceImpulse (size_t n, int ch = 0)
+{
+    std::vector<double> imp (n, 0.0);
+    imp[0] = ch == 0 ? 1.0 : -1.0;
+    return imp;
+}
+
+double maxError (const std::vector<float>& got, const std::vector<double>& expected)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < got.size(); ++i)
+        worst = std::max (worst, std::abs (got[i] - expected[i]));
+    return worst;
+}
+
 const double rates[] = { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 };
 } // namespace
 
@@ -109,13 +125,7 @@ TEST (XoverFilter, BandsSumToTheAllPassWithFlatMagnitudeAtEveryFrequency)
             {
                 const auto sum = sumOf (out.low.channel (ch, lead), out.high.channel (ch, lead));
                 // The sum is the first-order all-pass with the filter's own coefficient...
-                std::vector<double> imp (sum.size(), 0.0);
-                imp[0] = ch == 0 ? 1.0 : -1.0;
-                const auto ref = allPass (imp, xo.getApCoef());
-                double worst = 0.0;
-                for (size_t i = 0; i < sum.size(); ++i)
-                    worst = std::max (worst, std::abs (sum[i] - ref[i]));
-                EXPECT_LT (worst, 2.0e-6);
+                EXPECT_LT (maxError (sum, allPass (referenceImpulse (sum.size(), ch), xo.getApCoef())), 2.0e-6);
                 // ...so its magnitude is flat.
                 EXPECT_LT (votest::maxDeviationDb (votest::magnitudeSpectrum (sum, irOrder), 0.0), 0.01);
             }
@@ -232,14 +242,10 @@ TEST (BnadSplitter2, ThreeBandsSumToBothAllPassesInCascade)
         const int lead = settleBlocks (c.rate) * blockSize;
         const auto b = runSplitter (sp, impulseAfter (lead, irLength), c.lowMid, c.midHigh);
 
-        auto sum = sumOf (sumOf (b.low.channel (0, lead), b.mid.channel (0, lead)), b.high.channel (0, lead));
-        std::vector<double> imp (sum.size(), 0.0);
-        imp[0] = 1.0;
-        const auto ref = allPass (allPass (imp, sp.crossover (0).getApCoef()), sp.crossover (1).getApCoef());
-        double worst = 0.0;
-        for (size_t i = 0; i < sum.size(); ++i)
-            worst = std::max (worst, std::abs (sum[i] - ref[i]));
-        EXPECT_LT (worst, 5.0e-6);
+        const auto sum = sumOf (sumOf (b.low.channel (0, lead), b.mid.channel (0, lead)), b.high.channel (0, lead));
+        const auto ref = allPass (allPass (referenceImpulse (sum.size()), sp.crossover (0).getApCoef()),
+                                  sp.crossover (1).getApCoef());
+        EXPECT_LT (maxError (sum, ref), 5.0e-6);
         EXPECT_LT (votest::maxDeviationDb (votest::magnitudeSpectrum (sum, irOrder), 0.0), 0.01);
     }
 }
