@@ -162,15 +162,15 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     if (! prepared || bufferChannels < 2 || bus.mainIns < 1)
     {
         for (int ch = 0; ch < totalOut; ++ch)
-            vo::zeroNonFiniteAndClip (buffer.getWritePointer (ch), n, outputLimit);
+            vo::sanitiseAndClip (buffer.getWritePointer (ch), n, outputLimit);
         return;
     }
 
     // Nothing non-finite enters the filters and delay lines.
     for (int ch = 0; ch < bus.mainIns; ++ch)
-        vo::zeroNonFinite (buffer.getWritePointer (ch), n);
+        vo::sanitise (buffer.getWritePointer (ch), n);
     for (int ch = 0; ch < bus.sideChainChannels; ++ch)
-        vo::zeroNonFinite (buffer.getWritePointer (bus.sideChainStart + ch), n);
+        vo::sanitise (buffer.getWritePointer (bus.sideChainStart + ch), n);
 
     // A host block longer than prepared is processed in chunks of the prepared size.
     const int chunk = (int) spec.maximumBlockSize;
@@ -218,7 +218,7 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     masterMixer.mixWetSamples (main);
 
     for (int ch = 0; ch < bus.outs; ++ch)
-        vo::zeroNonFiniteAndClip (buffer.getWritePointer (ch, start), len, outputLimit);
+        vo::sanitiseAndClip (buffer.getWritePointer (ch, start), len, outputLimit);
 }
 
 void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len,

@@ -1,32 +1,31 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
-// Guards for audio on its way in and out of the plug-in. The finiteness test reads the
-// exponent bits, so it holds under any floating-point optimisation flags.
+// Guards for audio on its way into and out of the plug-in and its engines. They test the
+// exponent bits, so they hold under any floating-point optimisation flags.
 namespace vo
 {
-inline bool isFiniteSample (float x) noexcept
+// NaN and infinities become 0, and so do subnormals; every other value passes unchanged.
+inline float sanitiseSample (float x) noexcept
 {
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return (bits & 0x7f800000u) != 0x7f800000u;
+    const auto exponent = std::bit_cast<uint32_t> (x) & 0x7f800000u;
+    return (exponent == 0u || exponent == 0x7f800000u) ? 0.0f : x;
 }
 
-// NaN and infinities become 0.
-inline void zeroNonFinite (float* data, int n) noexcept
+inline void sanitise (float* data, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
-        data[i] = isFiniteSample (data[i]) ? data[i] : 0.0f;
+        data[i] = sanitiseSample (data[i]);
 }
 
-// NaN and infinities become 0, everything else is limited to -limit..+limit.
-inline void zeroNonFiniteAndClip (float* data, int n, float limit) noexcept
+// Sanitised, then limited to -limit..+limit.
+inline void sanitiseAndClip (float* data, int n, float limit) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        const float x = isFiniteSample (data[i]) ? data[i] : 0.0f;
+        const float x = sanitiseSample (data[i]);
         data[i] = x < -limit ? -limit : (x > limit ? limit : x);
     }
 }

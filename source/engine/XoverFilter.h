@@ -29,7 +29,7 @@ public:
         calcCoefs();
     }
 
-    // Takes the spec of the owner's prepare: the glide length is floor(0.0008 x rate) blocks,
+    // Takes the owner's sample rate and block size: the glide length is floor(0.0008 x rate) blocks,
     // the frequency jumps to its target and all states clear.
     void prepare (const juce::dsp::ProcessSpec& newSpec)
     {

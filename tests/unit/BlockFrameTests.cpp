@@ -265,7 +265,9 @@ TEST_F (BlockFrame, MidiNotesVelocitiesAndControllers)
         EXPECT_EQ (md.lastNote.load(), s.note);
         EXPECT_FLOAT_EQ (md.lastVelocity.load(), s.velocity);
         if (s.cc >= 0)
+        {
             EXPECT_FLOAT_EQ (md.midiCcMap.get (s.cc), s.ccValue);
+        }
     }
 }
 

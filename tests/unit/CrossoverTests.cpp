@@ -264,8 +264,12 @@ TEST (BnadSplitter2, EachToneLandsInItsOwnBand)
                              votest::sineGain (b.mid.channel (0), c.freq, rate, n / 2),
                              votest::sineGain (b.high.channel (0), c.freq, rate, n / 2) };
         for (int other = 0; other < 3; ++other)
+        {
             if (other != c.band)
+            {
                 EXPECT_GT (toDb (g[c.band]) - toDb (g[other]), 6.0) << c.freq << " Hz vs band " << other;
+            }
+        }
         EXPECT_GT (toDb (g[c.band]), -2.5) << c.freq << " Hz";
     }
 }
