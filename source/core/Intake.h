@@ -19,6 +19,9 @@ inline int truncToInt (float v) noexcept
     return (int) v;
 }
 
+// Switches arrive as floats and are on above 0.5 (NaN is off).
+inline bool isOn (float v) noexcept { return v > 0.5f; }
+
 inline int clampInt (int v, int lo, int hi) noexcept { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Truncates and clamps to lo..hi (a mode or index beyond its table selects the nearest entry).

@@ -1,0 +1,60 @@
+#include "LevTracker.h"
+
+#include "Intake.h"
+
+#include <cmath>
+
+namespace
+{
+// Largest absolute sample; NaN samples are skipped.
+float peakOf (const float* data, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = std::abs (data[i]);
+        if (a > peak)
+            peak = a;
+    }
+    return peak;
+}
+} // namespace
+
+void LevTracker::trackBuffer (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = juce::jmin (buffer.getNumChannels(), (int) level.size());
+    const int numSamples = buffer.getNumSamples();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float peak = numSamples > 0 ? peakOf (buffer.getReadPointer (c), numSamples) : 0.0f;
+        const float db = peak > 0.0f ? vo::clampFinite (20.0f * std::log10 (peak), floorDb, ceilingDb, floorDb)
+                                     : floorDb;
+
+        auto& stored = level[(size_t) c];
+        const float current = stored.load();
+
+        if (db >= current)
+        {
+            stored = db;
+            continue;
+        }
+
+        // The fall is derived from the stored level and this block's level only; once it
+        // comes within settleDb of its target it lands there, so a level that falls towards
+        // the floor reaches it exactly instead of stalling a rounding step above.
+        const float next = current + (db - current) * fallCoef;
+        stored = (next - db < settleDb) ? db : next;
+    }
+}
+
+float LevTracker::getLevel (int channel) const noexcept
+{
+    return (channel == 0 || channel == 1) ? level[(size_t) channel].load() : floorDb;
+}
+
+void LevTracker::reset() noexcept
+{
+    for (auto& l : level)
+        l = floorDb;
+}

@@ -1,0 +1,145 @@
+#include "MasterData.h"
+
+#include "Intake.h"
+
+MasterData::MasterData (juce::UndoManager* um)
+    : undoManager (um),
+      modSrcData (um),
+      fxData { FxData (0, um), FxData (1, um), FxData (2, um) }
+{
+}
+
+MasterData::~MasterData()
+{
+    getMasterTree().removeListener (this);
+}
+
+void MasterData::bindMasterTree (juce::ValueTree& masterTree)
+{
+    bindToMasterTree (masterTree);
+    modSrcData.bindToMasterTree (masterTree);
+    for (auto& lane : fxData)
+        lane.bindToMasterTree (masterTree);
+    masterTree.addListener (this);
+}
+
+bool MasterData::isMasterTreeProperty (const juce::String& name)
+{
+    const int len = name.length();
+    if (len < 3)
+        return false;
+
+    const auto first = name[0], third = name[2];
+    if (name[1] != '_')
+        return false;
+
+    if (first == 'Z')
+    {
+        if (len == 3)
+            return third == 'b' || third == 'f' || third == 'l';
+        return len == 4 && third == 'c' && juce::CharacterFunctions::isDigit (name[3]);
+    }
+    if (first == 'z')
+        return len == 3 && (third == 'm' || third == 'n' || third == 'o');
+    if (first == 'D')
+        return len == 3 && third >= 'a' && third <= 'h';
+    return false;
+}
+
+void MasterData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree.getType().toString() != "mastertree")
+        return;
+
+    const auto name = property.toString();
+    if (! isMasterTreeProperty (name))
+        return;
+
+    setParamVal (name, tree.getProperty (property).toString().getFloatValue());
+}
+
+void MasterData::setParamVal (const juce::String& id, float value)
+{
+    if (id.isEmpty())
+        return;
+
+    const auto first = id[0];
+    const auto last = id.getLastCharacter();
+
+    if (first == 'A')
+    {
+        const int macro = vo::clampInt ((int) last - 'a', 0, numMacros - 1);
+        macroVals[(size_t) macro] = vo::clamp01 (value);
+        return;
+    }
+
+    if (first == 'B' || first == 'D')
+        return;
+
+    if (first == 'C')
+    {
+        setLaneControl (last, value);
+        return;
+    }
+
+    if (id.length() != 3 && id.length() != 4)
+        return;
+
+    switch (id[2])
+    {
+        case 'a':
+            bandMode = vo::truncToRange (value, 0, 2);
+            latencyChanged = true;
+            break;
+        case 'b': modSrcData.updateModOrder(); break;
+        case 'c': reloadLaneOrder (vo::clampInt (juce::String::charToString (last).getIntValue(), 0, numLanes - 1)); break;
+        case 'd': xoverLowMid = vo::clamp01 (value); break;
+        case 'e': xoverMidHi = vo::clamp01 (value); break;
+        case 'g':
+            routing2Band = vo::truncToRange (value, 0, 1);
+            latencyChanged = true;
+            break;
+        case 'h':
+            routing1Band = vo::truncToRange (value, 0, 3);
+            latencyChanged = true;
+            break;
+        case 'i': inGainDb = vo::clampFinite (value, -60.0f, 6.0f, 0.0f); break;
+        case 'j': outGainDb = vo::clampFinite (value, -60.0f, 6.0f, 0.0f); break;
+        case 'k': xoverLowHi = vo::clamp01 (value); break;
+        case 'p': masterMix = vo::clamp01 (value); break;
+        case 'q': masterPower = vo::isOn (value); break;
+        default: break;
+    }
+}
+
+void MasterData::setLaneControl (juce::juce_wchar which, float value)
+{
+    if (which >= 'a' && which <= 'l')
+    {
+        auto& lane = fxData[(size_t) ((which - 'a') / 4)];
+        switch ((which - 'a') % 4)
+        {
+            case 0: lane.mute = vo::isOn (value); break;
+            case 1: lane.solo = vo::isOn (value); break;
+            case 2: lane.bypass = vo::isOn (value); break;
+            default: lane.gain = vo::clamp01 (value); break;
+        }
+    }
+    else if (which >= 'm' && which <= 'o')
+    {
+        fxData[(size_t) (which - 'm')].mix = vo::clamp01 (value);
+    }
+}
+
+void MasterData::reloadLaneOrder (int lane)
+{
+    auto& data = fxData[(size_t) lane];
+    const auto text = getMasterTree().getProperty ("Z_c" + juce::String (data.laneIndex)).toString();
+    vo::parseOrderText (text, 3, data.fxOrder);
+    data.orderChanged = true;
+}
+
+AudioBufferQueue<float>& MasterData::scopeBufferFor (int unitId) noexcept
+{
+    return scopeBuffers[(size_t) vo::clampInt (unitId % 100, 0, numScopeBuffers - 1)];
+}

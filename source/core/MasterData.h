@@ -1,0 +1,100 @@
+#pragma once
+
+#include "AudioBufferQueue.h"
+#include "LockFree.h"
+#include "RackData.h"
+#include "SharedMaps.h"
+#include "VoDataModelBase.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// The hub through which the processor, the engines, the modulation sources and the editor
+// exchange live state. It holds the master values of the host parameters, the transport
+// and MIDI state, the lane and rack data, the macros, the modulation bus and display maps,
+// the shared scratch blocks and the scope queues. It processes no audio; consumers read and
+// write its fields directly and request structural changes by raising flags.
+//
+// There is no lock: every scalar and flag is a relaxed atomic, the order lists are
+// sequence-counted buffers and the maps are fixed-capacity lock-free tables (readers use
+// get/find, which never insert; a missing key reads 0).
+//
+// Large (the maps are preallocated): hold it on the heap.
+class MasterData : public VoDataModelBase
+{
+public:
+    static constexpr int numLanes = 3, numMacros = 8, numBlockSlots = 10, numScopeBuffers = 16;
+
+    explicit MasterData (juce::UndoManager* undoManager);
+    ~MasterData() override;
+
+    // Binds this model, the rack data and the three lanes to the master tree and starts
+    // listening to the master tree's own properties. Message thread, once.
+    void bindMasterTree (juce::ValueTree& masterTree);
+
+    // Applies one master value (a host parameter, or one of the master tree's order
+    // properties). Runs on the thread that made the change.
+    void setParamVal (const juce::String& id, float value) override;
+
+    // Forwards the master tree's own properties that carry master values ("Z_b", "Z_c" +
+    // digit and the view and macro-name properties); every other property, and every
+    // change inside a unit tree, is ignored, so the tree cannot move host parameters.
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    // True for the master-tree property names that valueTreePropertyChanged forwards.
+    static bool isMasterTreeProperty (const juce::String& name);
+
+    // Queue of the scope unit `unitId`: index unitId mod 100, clamped to 0..15.
+    AudioBufferQueue<float>& scopeBufferFor (int unitId) noexcept;
+
+    juce::UndoManager* const undoManager;
+
+    // Transport (written by the engine).
+    vo::Relaxed<float> bpm { 120.0f };
+    vo::Relaxed<float> bpmRecip { 1.0f / 120.0f };
+    vo::Relaxed<float> ppqPos { 0.0f };
+    vo::Relaxed<int> blockLen { 0 };
+    vo::Relaxed<bool> isPlaying { false };
+    vo::Relaxed<bool> srcDragging { false };
+    vo::Relaxed<bool> latencyChanged { false };
+
+    // MIDI input (written by the processor's block).
+    vo::Relaxed<int> lastNote { 0 };
+    vo::Relaxed<float> lastVelocity { 0.0f };
+    vo::MidiCcTable midiCcMap;
+
+    // Master values of the host parameters.
+    vo::Relaxed<float> inGainDb { 0.0f };       // "Z_i", -60..6
+    vo::Relaxed<float> outGainDb { 0.0f };      // "Z_j", -60..6
+    vo::Relaxed<float> masterMix { 1.0f };      // "Z_p", 0..1
+    vo::Relaxed<float> xoverLowMid { 0.3333f }; // "Z_d", 0..1
+    vo::Relaxed<float> xoverMidHi { 0.6666f };  // "Z_e", 0..1
+    vo::Relaxed<float> xoverLowHi { 0.5f };     // "Z_k", 0..1
+    vo::Relaxed<int> bandMode { 2 };            // "Z_a", 0..2 (one, two, three bands)
+    vo::Relaxed<int> routing2Band { 0 };        // "Z_g", 0..1
+    vo::Relaxed<int> routing1Band { 0 };        // "Z_h", 0..3
+    vo::Relaxed<bool> masterPower { true };     // "Z_q"
+
+    ModSrcData modSrcData;
+    std::array<FxData, numLanes> fxData;
+    std::array<vo::Relaxed<float>, numMacros> macroVals {}; // "A_a".."A_h", 0..1
+
+    vo::ModDispSigMap modDispSigMap;
+    vo::ModSigMap modSigMap;
+    vo::ModPolarityMap modPolarityMap;
+    vo::ShaperPointMap shaperPointMap;
+    vo::FxDispSigMap fxDispSigMap;
+    vo::FilterCoefMap filterCoefMap;
+    vo::CurveDataMap curveDataMap;
+
+    // 0 side-chain (mono); 1..5 unit and source scratch; 6 lane scratch; 7..9 band scratch.
+    std::array<juce::dsp::AudioBlock<float>, numBlockSlots> audioBlockSlots {};
+    std::array<AudioBufferQueue<float>, numScopeBuffers> scopeBuffers;
+
+private:
+    void setLaneControl (juce::juce_wchar which, float value);
+    void reloadLaneOrder (int lane);
+
+    JUCE_DECLARE_NON_COPYABLE (MasterData)
+};

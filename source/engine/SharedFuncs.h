@@ -1,0 +1,19 @@
+#pragma once
+
+// Logarithmic maps from a 0..1 control. They keep no state: call them directly
+// (SharedFuncs::getLogScaledLin (x)) or through a shared instance.
+//
+// Every input is taken as it comes from a knob plus modulation: x is clamped to 0..1
+// (NaN reads 0), so the results stay finite for any argument.
+struct SharedFuncs
+{
+    // lowHz * (highHz / lowHz)^x, evaluated in double precision. Bounds that are not
+    // positive and finite are replaced by 1 Hz.
+    static float getLogScaledFilterCutoff (float x, float lowHz, float highHz) noexcept;
+
+    // (20^x - 1) / 19 with 20^x taken from the fourth-order Pade approximation of exp
+    // (the fast exponential of the DSP module): 0 at x = 0, 0.99896 at x = 1.
+    static float getLogScaledLin (float x) noexcept;
+
+    static constexpr double ln20 = 2.995732273553991;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// A 128-point lookup table over an input range [min, max] with linear interpolation.
+// Point i holds f(min + (max - min) * i / 127); one guard point repeats the last value.
+// The table is filled once (in the owner's constructor) and is read-only afterwards.
+//
+// A lookup accepts any input: values outside the range are clamped to it and NaN reads
+// as 0 (clamped into the range), so no input can index outside the table.
+template <typename FloatType>
+class VoLookupTable
+{
+public:
+    static constexpr int numPoints = 128;
+
+    VoLookupTable() = default;
+
+    template <typename Fn>
+    VoLookupTable (Fn&& fn, FloatType minInput, FloatType maxInput)
+    {
+        initialise (fn, minInput, maxInput);
+    }
+
+    // Samples `fn` at the 128 points of [minInput, maxInput] (minInput < maxInput).
+    template <typename Fn>
+    void initialise (Fn&& fn, FloatType minInput, FloatType maxInput)
+    {
+        minIn = minInput;
+        maxIn = maxInput;
+        scaler = FloatType (numPoints - 1) / (maxIn - minIn);
+        offset = -minIn * scaler;
+
+        for (int i = 0; i < numPoints; ++i)
+        {
+            auto x = minIn + ((maxIn - minIn) * FloatType (i)) / FloatType (numPoints - 1);
+            x = x < minIn ? minIn : (x > maxIn ? maxIn : x);
+            data[(size_t) i] = (FloatType) fn (x);
+        }
+        data[(size_t) numPoints] = data[(size_t) numPoints - 1];
+    }
+
+    FloatType processSample (FloatType x) const noexcept
+    {
+        if (! (x == x))
+            x = FloatType (0);
+        x = x < minIn ? minIn : (x > maxIn ? maxIn : x);
+
+        auto index = scaler * x + offset;
+        index = index < FloatType (0) ? FloatType (0)
+                                      : (index > FloatType (numPoints - 1) ? FloatType (numPoints - 1) : index);
+
+        const auto i = (size_t) index;
+        const auto f = index - FloatType (i);
+        const auto y0 = data[i];
+        return y0 + f * (data[i + 1] - y0);
+    }
+
+    FloatType operator() (FloatType x) const noexcept { return processSample (x); }
+
+    void process (const FloatType* input, FloatType* output, int numSamples) const noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = processSample (input[i]);
+    }
+
+    // The stored value of point i (clamped to 0..127).
+    FloatType point (int i) const noexcept
+    {
+        return data[(size_t) (i < 0 ? 0 : (i > numPoints - 1 ? numPoints - 1 : i))];
+    }
+
+    FloatType getMinInput() const noexcept { return minIn; }
+    FloatType getMaxInput() const noexcept { return maxIn; }
+
+private:
+    std::array<FloatType, (size_t) numPoints + 1> data {};
+    FloatType minIn = FloatType (0), maxIn = FloatType (1);
+    FloatType scaler = FloatType (numPoints - 1), offset = FloatType (0);
+};

@@ -1,0 +1,92 @@
+#include "VoStereoPhasor.h"
+
+#include <limits>
+
+using namespace vo::phase;
+
+namespace
+{
+// The offsets glide over the float 10 ms taken in double precision: floor(fs x 0.01f) steps,
+// which is 9 steps at 1000 Hz.
+int offsetGlideSteps (float fs) noexcept { return (int) std::floor ((double) 0.01f * (double) fs); }
+
+float intakeOffset (float v, float previous) noexcept { return vo::clampFinite (v, 0.0f, 1.0f, previous); }
+} // namespace
+
+VoStereoPhasor::VoStereoPhasor() : TempoRampBase (maxIncrement, 0.1f)
+{
+    applyGlides();
+}
+
+void VoStereoPhasor::prepare (const juce::dsp::ProcessSpec& setup)
+{
+    takeSampleRate (setup.sampleRate);
+    applyGlides();
+    reset();
+}
+
+void VoStereoPhasor::applyGlides() noexcept
+{
+    inc.reset ((int) std::floor (sampleRate * incRampSec));
+    rightOffset.reset (offsetGlideSteps (sampleRate));
+    commonOffset.reset (offsetGlideSteps (sampleRate));
+}
+
+void VoStereoPhasor::setIncrementGlideSeconds (float seconds) noexcept
+{
+    incRampSec = vo::clampFinite (seconds, 0.0f, 1.0f, incRampSec);
+    inc.reset ((int) std::floor (sampleRate * incRampSec));
+}
+
+void VoStereoPhasor::reset() noexcept
+{
+    restart();
+    rightOffset.setCurrentAndTargetValue (rightOffset.getTargetValue());
+    commonOffset.setCurrentAndTargetValue (commonOffset.getTargetValue());
+}
+
+void VoStereoPhasor::setRightOffset (float cycles) noexcept
+{
+    rightOffset.setTargetValue (intakeOffset (cycles, rightOffset.getTargetValue()));
+}
+
+void VoStereoPhasor::setCommonOffset (float cycles) noexcept
+{
+    commonOffset.setTargetValue (intakeOffset (cycles, commonOffset.getTargetValue()));
+}
+
+bool VoStereoPhasor::process (juce::dsp::AudioBlock<float>& block, int n)
+{
+    const auto channels = block.getNumChannels();
+    if (channels > 0)
+        process (block.getChannelPointer (0),
+                 channels > 1 ? block.getChannelPointer (1) : nullptr,
+                 juce::jmin (n, (int) block.getNumSamples()));
+    return true;
+}
+
+void VoStereoPhasor::process (float* left, float* right, int n) noexcept
+{
+    if (n <= 0 || left == nullptr)
+        return;
+
+    runPlain (left, n);
+
+    // A common offset whose glide has ended at 0 is not applied.
+    if (commonOffset.isSmoothing() || commonOffset.getTargetValue() > 0.0f)
+        for (int j = 0; j < n; ++j)
+            left[j] = wrap (left[j] + commonOffset.getNextValue());
+
+    if (right == nullptr)
+        return;
+
+    // With no offset (and no glide towards it still running) the right channel is the left.
+    if (! rightOffset.isSmoothing() && rightOffset.getTargetValue() < std::numeric_limits<float>::min())
+    {
+        std::copy (left, left + n, right);
+        return;
+    }
+
+    for (int j = 0; j < n; ++j)
+        right[j] = wrap (left[j] + rightOffset.getNextValue());
+}
