@@ -2,6 +2,7 @@
 
 #include "Intake.h"
 #include "SampleGuard.h"
+#include "StateIO.h"
 #include "../gui/shell/PlaceholderEditor.h"
 
 namespace
@@ -58,10 +59,14 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
 
     masterData->bindMasterTree (masterTree);
     latencyTimer.startTimer (100);
+
+    startTimer (startupTimer, 1000);
+    startTimer (undoButtonsTimer, 2000);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 {
+    stopAllTimers();
     analyser.stop();
     latencyTimer.stopTimer();
     for (const auto& id : idList)
@@ -319,17 +324,233 @@ juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
     return new PlaceholderEditor (*this, editorPresence);
 }
 
+//==============================================================================
+void AudioPluginAudioProcessor::saveStateToXML (juce::XmlElement& xml)
+{
+    xml.setTagName (rootTag);
+    xml.setAttribute ("pluginVersion", vo::state::pluginVersionText());
+    xml.setAttribute ("pname", getPresetNameValue().toString());
+
+    // copyState writes pending parameter values into the parameter state's tree and copies
+    // it under the parameter state's lock.
+    const auto params = apvts.copyState();
+    if (params.isValid())
+    {
+        if (auto paramsXml = params.createXml())
+        {
+            paramsXml->setTagName ("mainparams");
+            xml.addChildElement (paramsXml.release());
+        }
+    }
+
+    if (masterTree.isValid())
+        if (auto masterXml = masterTree.createXml())
+            xml.addChildElement (masterXml.release());
+}
+
 void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    juce::XmlElement xml (rootTag);
+    saveStateToXML (xml);
+    vo::state::writeStateBlob (xml, destData);
 }
 
 void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    // A blob whose frame or text is refused changes nothing at all, timers included.
+    if (auto xml = vo::state::readStateBlob (data, sizeInBytes))
+        loadStateFromXML (xml.get(), {});
+}
+
+std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::getXmlStateForSaveingPreset (const juce::String&)
+{
+    // The name is not written: "pname" comes from the preset-name value, which the editor
+    // sets before it saves.
+    auto xml = std::make_unique<juce::XmlElement> (rootTag);
+    saveStateToXML (*xml);
+    return xml;
+}
+
+void AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName)
+{
+    if (vo::state::isAcceptedState (xml, rootTag) && vo::state::isWithinLimits (*xml))
+    {
+        engine->outputFadeRequest = true;
+
+        if (xml->hasAttribute ("pname"))
+            setPresetName (vo::state::presetNameFromAttribute (xml->getStringAttribute ("pname")));
+        if (newPresetName.isNotEmpty())
+            setPresetName (newPresetName);
+
+        if (const auto* paramsXml = xml->getChildByName ("mainparams"))
+        {
+            auto params = juce::ValueTree::fromXml (*paramsXml);
+            vo::state::prepareMainParams (params, profile);
+
+            // A parameter without an element keeps its value (the parameter state would
+            // otherwise give it its default when it adds the missing element).
+            for (const auto& id : idList)
+            {
+                if (! params.getChildWithProperty ("id", id).isValid())
+                {
+                    juce::ValueTree kept ("PARAM");
+                    kept.setProperty ("id", id, nullptr);
+                    kept.setProperty ("value", apvts.getRawParameterValue (id)->load(), nullptr);
+                    params.appendChild (kept, nullptr);
+                }
+            }
+
+            // Swaps the tree under the parameter state's lock and clears the undo history;
+            // every parameter with a "PARAM" element takes its value (and reaches the hub).
+            apvts.replaceState (params);
+        }
+
+        if (const auto* masterXml = xml->getChildByName ("mastertree"))
+        {
+            auto loaded = juce::ValueTree::fromXml (*masterXml);
+            vo::state::sanitiseMasterTree (loaded);
+            // The master tree object stays the same, so every listener stays attached; each
+            // property change reaches the hub through its tree listener.
+            masterTree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+        }
+
+        // Nothing done before the load can be undone into the loaded state.
+        undoManager.clearUndoHistory();
+        updateUndoRedoValues();
+    }
+
+    // Every engine rebuilds from the restored trees at its next block (after a refused load
+    // too, as the editor rebuilds).
+    raiseReloadFlags();
+
+    startTimer (clearUndoTimer, 1800);
+    startTimer (editorRebuildTimer, 50);
+    startTimer (undoButtonsTimer, 400);
+}
+
+void AudioPluginAudioProcessor::raiseReloadFlags() noexcept
+{
+    auto& rack = masterData->modSrcData;
+    rack.modChainChanged = true;
+    rack.modReload = true;
+    for (auto& lane : masterData->fxData)
+    {
+        lane.orderChanged = true;
+        lane.reloadUnits = true;
+    }
+}
+
+//==============================================================================
+juce::ValueTree AudioPluginAudioProcessor::getStpSqTree (int unitId)
+{
+    return vo::stepseq::getStpSqTree (masterTree, unitId);
+}
+
+void AudioPluginAudioProcessor::getStpSeqStpShpList (int unitId, std::array<int, vo::stepseq::numSteps>& shapes)
+{
+    vo::stepseq::getStpSeqStpShpList (masterTree, unitId, shapes);
+}
+
+void AudioPluginAudioProcessor::getStpSeqStpCnctList (int unitId, std::array<bool, vo::stepseq::numConnections>& connections)
+{
+    vo::stepseq::getStpSeqStpCnctList (masterTree, unitId, connections);
+}
+
+void AudioPluginAudioProcessor::stpSqRndRst (int unitId, int mode)
+{
+    vo::stepseq::stpSqRndRst (masterTree, unitId, mode, random, &undoManager);
+}
+
+//==============================================================================
+namespace
+{
+// 1 - v, with v the value's whole number (0 for an empty or void value): 1, 0, 1, ...
+void flip (juce::Value& value)
+{
+    value = 1 - value.toString().getIntValue();
+}
+} // namespace
+
+void AudioPluginAudioProcessor::postCommandToEditor (int command)
+{
+    if (auto* editor = getActiveEditor())
+        editor->postCommandMessage (command);
+}
+
+void AudioPluginAudioProcessor::stopAllTimers()
+{
+    for (const int id : { modDisplayPollTimer, startupTimer, modOrderPollTimer, startupValueTimer, editorRebuildTimer,
+                          modDisplayFlipTimer, undoButtonsTimer, clearUndoTimer, reloadTimer })
+        stopTimer (id);
+}
+
+void AudioPluginAudioProcessor::timerCallback (int timerID)
+{
+    auto& rack = masterData->modSrcData;
+
+    switch (timerID)
+    {
+        case modDisplayPollTimer:
+            if (rack.modDisplayRefresh)
+            {
+                startTimer (modDisplayFlipTimer, 100);
+                rack.modDisplayRefresh = false;
+            }
+            break;
+
+        case startupTimer:
+            stopTimer (startupTimer);
+            flip (modDisplayValue);
+            startTimer (modDisplayPollTimer, pollIntervalMs);
+            startTimer (modOrderPollTimer, pollIntervalMs);
+            startTimer (startupValueTimer, pollIntervalMs);
+            break;
+
+        case modOrderPollTimer:
+            if (rack.modOrderChanged)
+            {
+                rack.modOrderChanged = false;
+                flip (modOrderValue);
+            }
+            break;
+
+        case startupValueTimer:
+        {
+            stopTimer (startupValueTimer);
+            const float x = 1.0f - (float) startupValue.getValue();
+            startupValue = x > 0.1f ? (double) x : 0.1;
+            break;
+        }
+
+        case editorRebuildTimer:
+            stopTimer (editorRebuildTimer);
+            postCommandToEditor (editorRebuildCommand);
+            break;
+
+        case modDisplayFlipTimer:
+            stopTimer (modDisplayFlipTimer);
+            flip (modDisplayValue);
+            break;
+
+        case undoButtonsTimer:
+            stopTimer (undoButtonsTimer);
+            postCommandToEditor (undoButtonsCommand);
+            break;
+
+        case clearUndoTimer:
+            stopTimer (clearUndoTimer);
+            undoManager.clearUndoHistory();
+            updateUndoRedoValues();
+            break;
+
+        case reloadTimer:
+            stopTimer (reloadTimer);
+            raiseReloadFlags();
+            break;
+
+        default:
+            break;
+    }
 }
 
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

@@ -4,6 +4,7 @@
 #include "LevTracker.h"
 #include "MasterData.h"
 #include "PluginSettingState.h"
+#include "StepSeqOps.h"
 #include "VoParamBase.h"
 #include "engine/Analyser.h"
 #include "engine/DryProc.h"
@@ -57,8 +58,39 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    // Saved state (message thread). The whole configuration is one element: the host
+    // parameters ("mainparams") and the master tree ("mastertree"). Saving reads and never
+    // changes the live state; loading refuses anything that is not a state element of an
+    // accepted version, and always starts the load timers.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    void saveStateToXML (juce::XmlElement& xml);
+    std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& presetName);
+    void loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName);
+
+    // Step-sequencer steps in the unit tree "M" + unit id (message thread).
+    juce::ValueTree getStpSqTree (int unitId);
+    void getStpSeqStpShpList (int unitId, std::array<int, vo::stepseq::numSteps>& shapes);
+    void getStpSeqStpCnctList (int unitId, std::array<bool, vo::stepseq::numConnections>& connections);
+    void stpSqRndRst (int unitId, int mode);
+
+    // Housekeeping timers of the message thread.
+    enum TimerId
+    {
+        modDisplayPollTimer = 0, // repeating: a source display changed -> flip modDisplayValue soon
+        startupTimer = 1,        // once, 1 s after construction
+        modOrderPollTimer = 2,   // repeating: the rack order changed -> flip modOrderValue
+        startupValueTimer = 3,
+        editorRebuildTimer = 4,  // after a load: the editor rebuilds its racks (command 1000)
+        modDisplayFlipTimer = 5,
+        undoButtonsTimer = 7,    // the editor restarts its undo and redo buttons (command 1004)
+        clearUndoTimer = 11,     // after a load: the undo history is cleared
+        reloadTimer = 12         // raises the reload flags of every lane and of the rack
+    };
+    static constexpr int pollIntervalMs = 150;
+    static constexpr int editorRebuildCommand = 1000, undoButtonsCommand = 1004;
+
+    void timerCallback (int timerID) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -91,6 +123,10 @@ private:
     void readMidi (const juce::MidiBuffer& midi) noexcept;
     void updateLatency() noexcept;
     DryPathSettings drySettings() const noexcept;
+
+    void raiseReloadFlags() noexcept;
+    void postCommandToEditor (int command);
+    void stopAllTimers();
 
     struct LatencyTimer : juce::Timer
     {

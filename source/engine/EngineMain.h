@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "../core/LockFree.h"
+
 #include <vector>
 
 class MasterData;
@@ -29,6 +31,11 @@ public:
     // Test hook of the stand-in: delays its pass-through by `samples` and reports that
     // latency from then on (as a unit with latency would). Takes effect at the next prepare.
     void setStandInLatency (int samples) noexcept;
+
+    // Raised by the state loader after every state or preset load; the engine's next block
+    // dips its output to silence and back. (The stand-in passes its block through and
+    // leaves the flag for the engine to consume.)
+    vo::Relaxed<bool> outputFadeRequest { true };
 
 private:
     juce::ValueTree& masterTree;

@@ -1,0 +1,135 @@
+#include "HostCore.h"
+
+#include "StateTestInputs.h"
+
+#include <gtest/gtest.h>
+
+// The saved state as a host sees it: through the VST3 bundle, into a fresh instance.
+namespace
+{
+constexpr int numParams = 33;
+
+class HostStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        loaded = vohost::loadPlugin (VO_BUNDLE_PATH, 48000.0, 512);
+        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+        ASSERT_GE (plugin().getParameters().size(), numParams);
+    }
+
+    juce::AudioPluginInstance& plugin() { return *loaded.instance; }
+
+    // Every parameter away from its default (discrete ones to the other end).
+    void moveAllParameters()
+    {
+        for (int i = 0; i < numParams; ++i)
+        {
+            auto* param = plugin().getParameters()[i];
+            const float def = param->getDefaultValue();
+            param->setValueNotifyingHost (param->isDiscrete() ? (def > 0.5f ? 0.0f : 1.0f) : (def > 0.5f ? 0.21f : 0.79f));
+        }
+    }
+
+    std::vector<float> values (juce::AudioPluginInstance& p) const
+    {
+        std::vector<float> v;
+        for (int i = 0; i < numParams; ++i)
+            v.push_back (p.getParameters()[i]->getValue());
+        return v;
+    }
+
+    // The component part of the host's state: the plug-in's own blob.
+    static juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock component;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* c = xml->getChildByName ("IComponent"))
+                component.fromBase64Encoding (c->getAllSubText());
+        return component;
+    }
+
+    static juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const std::string& component)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* c = xml->getChildByName ("IComponent");
+        c->deleteAllChildElements();
+        c->addTextElement (juce::MemoryBlock (component.data(), component.size()).toBase64Encoding());
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    vohost::Loaded loaded;
+};
+} // namespace
+
+TEST_F (HostStateTest, EveryParameterSurvivesInAFreshInstance)
+{
+    moveAllParameters();
+    const auto saved = values (plugin());
+    const auto state = vohost::saveState (plugin());
+
+    auto other = vohost::loadPlugin (VO_BUNDLE_PATH, 48000.0, 512);
+    ASSERT_NE (other.instance, nullptr);
+    vohost::restoreState (*other.instance, state);
+    const auto restored = values (*other.instance);
+
+    for (int i = 0; i < numParams; ++i)
+    {
+        SCOPED_TRACE (plugin().getParameters()[i]->getName (64));
+        EXPECT_NEAR (restored[(size_t) i], saved[(size_t) i], 1.0e-6);
+        EXPECT_NE (restored[(size_t) i], plugin().getParameters()[i]->getDefaultValue());
+    }
+
+    // Saving the restored instance gives the same plug-in state again, but for the name: an
+    // empty "pname" (no preset chosen yet) comes back as "Preset".
+    const auto textOf = [] (const juce::MemoryBlock& m) { return std::string (static_cast<const char*> (m.getData()), m.getSize()); };
+    auto expected = textOf (componentState (state));
+    const auto at = expected.find (" pname=\"\"");
+    ASSERT_NE (at, std::string::npos);
+    expected.replace (at, 9, " pname=\"Preset\"");
+    const auto again = componentState (vohost::saveState (*other.instance));
+    EXPECT_EQ (textOf (again).substr (8), expected.substr (8));
+}
+
+TEST_F (HostStateTest, ComponentStateIsTheFramedStateElement)
+{
+    const auto component = componentState (vohost::saveState (plugin()));
+    ASSERT_GT (component.getSize(), 9u);
+    const auto* b = static_cast<const unsigned char*> (component.getData());
+    EXPECT_EQ (std::memcmp (b, "VC2!", 4), 0);
+    const size_t length = b[4] | (b[5] << 8) | (b[6] << 16) | ((size_t) b[7] << 24);
+    ASSERT_LE (length + 9, component.getSize());
+    EXPECT_EQ (b[8 + length], 0);
+    const std::string text (reinterpret_cast<const char*> (b + 8), length);
+    EXPECT_EQ (text.find_first_of ("\r\n"), std::string::npos);
+    EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <ZIZEDEV3 pluginVersion=\"1.022\" pname=", 0), 0u);
+    EXPECT_NE (text.find ("<mainparams>"), std::string::npos);
+    EXPECT_NE (text.find ("<mastertree"), std::string::npos);
+}
+
+TEST_F (HostStateTest, MalformedComponentStatesChangeNothing)
+{
+    moveAllParameters();
+    const auto before = values (plugin());
+    const auto good = vohost::saveState (plugin());
+
+    for (const auto& input : vo::test::malformedStateBlobs())
+    {
+        if (input.bytes.size() > 100000)
+            continue; // the largest ones are covered by the unit tests
+        SCOPED_TRACE (input.name);
+        vohost::restoreState (plugin(), withComponentState (good, input.bytes));
+        EXPECT_EQ (values (plugin()), before);
+    }
+
+    // The same path with a well-formed component state does restore.
+    const auto valid = vo::test::frameBlob ("<ZIZEDEV3 pluginVersion=\"1.022\"><mainparams>"
+                                            "<PARAM id=\"Z_p\" value=\"0.5\"/></mainparams></ZIZEDEV3>");
+    vohost::restoreState (plugin(), withComponentState (good, valid));
+    auto* mix = vohost::findParameter (plugin(), "Master Mix");
+    ASSERT_NE (mix, nullptr);
+    EXPECT_NEAR (mix->getValue(), 0.5f, 1.0e-6);
+}
