@@ -2,7 +2,7 @@
 # Builds the state fuzzer with clang-14 (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # in build-fuzz and runs it for a bounded time over a seed corpus of saved states.
 # Fails on any crash or sanitizer report.
-#   scripts/fuzz.sh [seconds]     (default 60)
+#   scripts/fuzz.sh [seconds]     (default 60; VO_FUZZ_SEED sets the random seed, default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 VO_FUZZ_SEED_DIR="$work/corpus" ./build-fuzz/tools/fuzz/state_fuzz "$work/corpus" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=16384 \
+    -max_total_time="$seconds" -seed="${VO_FUZZ_SEED:-1}" -timeout=20 -rss_limit_mb=4096 -max_len=16384 \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1
 
 if compgen -G "$work/artifacts/*" >/dev/null; then

@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
+# The state fuzzer: its own instrumented clang build (build-fuzz) and a bounded run.
+bash scripts/fuzz.sh 60
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -1,5 +1,7 @@
 #include "StateIO.h"
 
+#include "engine/FxUnitRegistry.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -527,12 +529,69 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 //==============================================================================================
 // Acceptance and intake
 
+juce::String defuseNumberText (const juce::String& text)
+{
+    constexpr int maxExponentDigits = 4;
+
+    // The reader's grammar: blanks, a sign, digits with at most one point, then 'e' or 'E',
+    // a sign and the exponent's digits (leading zeros do not count).
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    bool digits = false, point = false;
+    for (;; ++p)
+    {
+        if (p.isDigit())
+            digits = true;
+        else if (! point && *p == '.')
+            point = true;
+        else
+            break;
+    }
+
+    if (! digits || (*p != 'e' && *p != 'E'))
+        return text;
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    const auto start = p;
+    while (*p == '0')
+        ++p;
+    int significant = 0;
+    for (; p.isDigit(); ++p)
+        ++significant;
+
+    if (significant <= maxExponentDigits)
+        return text;
+
+    const auto begin = text.getCharPointer();
+    return juce::String (begin, start) + "9999" + juce::String (p);
+}
+
+void defuseNumbers (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+    {
+        const auto name = tree.getPropertyName (i);
+        const auto& value = tree.getProperty (name);
+        if (value.isString())
+        {
+            const auto text = value.toString();
+            const auto defused = defuseNumberText (text);
+            if (defused != text)
+                tree.setProperty (name, defused, nullptr);
+        }
+    }
+}
+
 bool isAcceptedState (const juce::XmlElement* state, const juce::String& rootTag)
 {
     if (state == nullptr || ! state->getTagName().equalsIgnoreCase (rootTag))
         return false;
 
-    const float version = state->getStringAttribute ("pluginVersion").getFloatValue();
+    const float version = defuseNumberText (state->getStringAttribute ("pluginVersion")).getFloatValue();
     return std::isfinite (version) && version >= minAcceptedVersion;
 }
 
@@ -549,6 +608,7 @@ void prepareMainParams (juce::ValueTree& mainParams, const ZiZEDEV3_PrmProf& pro
 
     for (auto child : mainParams)
     {
+        defuseNumbers (child);
         const int index = profile.indexOf (child.getProperty (idKey).toString());
 
         if (! child.hasProperty (valueKey))
@@ -574,8 +634,8 @@ void prepareMainParams (juce::ValueTree& mainParams, const ZiZEDEV3_PrmProf& pro
 
 bool isValidFxUnitId (int id) noexcept
 {
-    const int type = id / 1000, instance = id % 1000;
-    return type >= 10 && type <= 51 && instance >= 100 && instance <= 399;
+    const int instance = id % 1000;
+    return FxUnitRegistry::isValidType (FxUnitRegistry::typeOf (id)) && instance >= 100 && instance <= 399;
 }
 
 bool isValidModSourceId (int id) noexcept
@@ -672,6 +732,8 @@ void sanitiseMasterTree (juce::ValueTree& masterTree)
     const auto isOrder = [] (const juce::Identifier& name)
     { return name == rackOrder || name == laneOrders[0] || name == laneOrders[1] || name == laneOrders[2]; };
 
+    defuseNumbers (masterTree);
+
     for (int i = masterTree.getNumProperties(); --i >= 0;)
     {
         const auto name = masterTree.getPropertyName (i);
@@ -698,6 +760,7 @@ void sanitiseMasterTree (juce::ValueTree& masterTree)
     {
         auto tree = pending.back();
         pending.pop_back();
+        defuseNumbers (tree);
         zeroNonFiniteProperties (tree, [] (const juce::Identifier&) { return false; });
         for (auto child : tree)
             pending.push_back (child);

@@ -89,11 +89,19 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 // Tag equal to `rootTag` in any case and a finite "pluginVersion" of at least 0.93.
 bool isAcceptedState (const juce::XmlElement* state, const juce::String& rootTag);
 
+// The framework's number reader overflows on an exponent of many digits ("1e99999999999").
+// Returns the text with such an exponent's digits shortened to "9999", which reads the same
+// (an infinity, or 0 for a negative exponent); any other text is returned as it stands.
+juce::String defuseNumberText (const juce::String& text);
+
+// defuseNumberText on every text property of one tree (not its children).
+void defuseNumbers (juce::ValueTree& tree);
+
 // A "pname" text as the preset name takes it: empty -> "Preset", capped in length.
 juce::String presetNameFromAttribute (const juce::String& pname);
 
-// Makes a loaded "mainparams" tree ready to become the parameter state: every child without
-// "value" takes its ID's default (0 for an unknown ID); values of known IDs are clamped to
+// Makes a loaded "mainparams" tree ready to become the parameter state: numbers are
+// defused; every child without "value" takes its ID's default (0 for an unknown ID); values of known IDs are clamped to
 // their ranges and snapped to their steps, and a non-finite value takes the default.
 void prepareMainParams (juce::ValueTree& mainParams, const ZiZEDEV3_PrmProf& profile);
 
@@ -112,7 +120,7 @@ enum class OrderKind
 // ("FX:" or "MOD:" followed by the ids, one blank between ids). Empty stays empty.
 juce::String sanitiseOrderText (const juce::String& text, OrderKind kind);
 
-// Makes a loaded "mastertree" safe to apply: order texts sanitised; own properties that
+// Makes a loaded "mastertree" safe to apply: numbers defused everywhere; order texts sanitised; own properties that
 // would set a host-parameter value or a lane behind the parameters' back are dropped; every
 // numeric value that is not a finite float (NaN, infinities, beyond the float range) in the
 // master tree's numeric properties and in all unit trees becomes 0.

@@ -6,6 +6,8 @@
 
 #include "core/PluginProcessor.h"
 
+#include "TreeBuilders.h"
+
 namespace vo::test
 {
 inline void makeRichState (AudioPluginAudioProcessor& p)
@@ -19,20 +21,12 @@ inline void makeRichState (AudioPluginAudioProcessor& p)
     }
 
     auto& master = p.masterTree;
-    master.setProperty ("Z_b", "MOD:10100 17100 19100", nullptr);
-    master.setProperty ("Z_c0", "FX:10100 24100", nullptr);
-    master.setProperty ("Z_c1", "FX:41100", nullptr);
-    master.setProperty ("Z_c2", "FX:", nullptr);
-    master.setProperty ("Z_f", 1, nullptr);
-    master.setProperty ("Z_l", 0.25, nullptr);
-    master.setProperty ("z_m", 0.5, nullptr);
-    master.setProperty ("D_a", "Wobble", nullptr);
+    setProperties (master, { { "Z_b", "MOD:10100 17100 19100" }, { "Z_c0", "FX:10100 24100" }, { "Z_c1", "FX:41100" },
+                             { "Z_c2", "FX:" }, { "Z_f", 1 }, { "Z_l", 0.25 }, { "z_m", 0.5 }, { "D_a", "Wobble" } });
 
     const auto unit = [&] (const char* type, std::initializer_list<std::pair<const char*, juce::var>> props)
     {
-        juce::ValueTree t (type);
-        for (const auto& [name, value] : props)
-            t.setProperty (name, value, nullptr);
+        auto t = setProperties (juce::ValueTree (type), props);
         master.appendChild (t, nullptr);
         return t;
     };
@@ -51,11 +45,8 @@ inline void makeRichState (AudioPluginAudioProcessor& p)
             seq.setProperty ("j" + juce::String (10 + s), (double) (s % 2), nullptr);
     }
     auto shaper = unit ("M19100", { { "a", 1.0 } });
-    juce::ValueTree editor ("edtrvt");
-    editor.setProperty ("S1", "0.,0.,0.", nullptr);
-    editor.setProperty ("S2", "0.5,1.,0.", nullptr);
-    editor.setProperty ("S3", "-1.,-1.,-1.", nullptr);
-    editor.setProperty ("Z", 0.0, nullptr);
-    shaper.appendChild (editor, nullptr);
+    shaper.appendChild (setProperties (juce::ValueTree ("edtrvt"),
+                                       { { "S1", "0.,0.,0." }, { "S2", "0.5,1.,0." }, { "S3", "-1.,-1.,-1." }, { "Z", 0.0 } }),
+                        nullptr);
 }
 } // namespace vo::test

@@ -112,4 +112,19 @@ inline std::vector<NamedBytes> malformedStateBlobs()
           frameBlob ("<ZIZE" + std::string (99, '\xea') + "DEV3 pluginVersion=\"1.022\" pname=\"&#x11000ZIZED0;\"/>", 0x34) },
     };
 }
+// Well-framed states that are accepted but once crashed the loader or tripped the undefined-
+// behaviour checks (fuzz findings). They load with their hazards made safe.
+inline std::vector<NamedBytes> hazardousStateBlobs()
+{
+    const std::string root ("<ZIZEDEV3 pluginVersion=\"1.022\">");
+    return {
+        { "parameter value with a 15-digit exponent",
+          frameBlob (root + "<mainparams><PARAM id=\"A_b\" value=\"0.e900000214576721\"/></mainparams></ZIZEDEV3>") },
+        { "negative exponent of many digits", frameBlob (root + "<mainparams><PARAM id=\"Z_i\" value=\"-5E-00099999999999\"/></mainparams></ZIZEDEV3>") },
+        { "version with a long exponent", frameBlob ("<ZIZEDEV3 pluginVersion=\"1e99999999999\"/>") },
+        { "master and unit values with long exponents",
+          frameBlob (root + "<mastertree D_a=\"1e99999999999 Pad\" Z_f=\"2e+77777777777\" Z_c0=\"FX:10100\">"
+                            "<F10100 a=\"1\" b0=\".5e12345678901\"/></mastertree></ZIZEDEV3>") },
+    };
+}
 } // namespace vo::test

@@ -2,6 +2,7 @@
 #include "core/VoParamBase.h"
 
 #include "StateTestInputs.h"
+#include "TreeBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,22 @@ TEST (StateAcceptance, PresetNameFromAttribute)
     EXPECT_EQ (presetNameFromAttribute (juce::String::repeatedString ("x", 10000)).length(), Limits::maxPresetNameLength);
 }
 
+TEST (StateIntake, LongExponentsAreShortened)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        { "0.e900000214576721", "0.e9999" },  { "-5E-00099999999999", "-5E-9999" }, { "1e99999", "1e9999" },
+        { "1e9999", "1e9999" },               { "2.5e+00001", "2.5e+00001" },      { "1e99999999999 Pad", "1e9999 Pad" },
+        { " 7e123456", " 7e9999" },           { "e99999999", "e99999999" },        { ".e99999999", ".e99999999" },
+        { "nan", "nan" },                     { "abc", "abc" },                    { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (defuseNumberText (c.in), juce::String (c.out)) << c.in;
+
+    EXPECT_TRUE (std::isinf (defuseNumberText ("1e99999999999").getDoubleValue()));
+    EXPECT_EQ (defuseNumberText ("1e-99999999999").getDoubleValue(), 0.0);
+}
+
 TEST (StateIntake, MainParamsDefaultsAndClamps)
 {
     const auto profile = VoParamBase::makeProfile();
@@ -341,26 +358,17 @@ TEST (StateIntake, OrderTextsKeepValidIdsOnly)
 
 TEST (StateIntake, MasterTreeIsMadeSafe)
 {
-    juce::ValueTree master ("mastertree");
-    master.setProperty ("Z_b", "MOD:10100 99999", nullptr);
-    master.setProperty ("Z_c1", "FX:10100 1", nullptr);
-    master.setProperty ("Z_f", "1", nullptr);
-    master.setProperty ("z_m", "nan", nullptr);
-    master.setProperty ("D_a", "Infinity", nullptr);
-    master.setProperty ("mastertree", "0", nullptr);
+    using vo::test::setProperties;
+    auto master = setProperties (juce::ValueTree ("mastertree"),
+                                 { { "Z_b", "MOD:10100 99999" }, { "Z_c1", "FX:10100 1" }, { "Z_f", "1" }, { "z_m", "nan" },
+                                   { "D_a", "Infinity" }, { "mastertree", "0" } });
     for (const char* dropped : { "Z_a", "Z_q", "A_a", "C_d", "Q_i", "Z_c7", "Z_c" })
         master.setProperty (dropped, "1", nullptr);
 
-    juce::ValueTree unit ("F10100");
-    unit.setProperty ("a", "1", nullptr);
-    unit.setProperty ("b0", "inf", nullptr);
-    unit.setProperty ("c0", "1e300", nullptr);
-    unit.setProperty ("d0", "-1e30", nullptr);
-    unit.setProperty ("e0", "0.25", nullptr);
+    auto unit = setProperties (juce::ValueTree ("F10100"),
+                               { { "a", "1" }, { "b0", "inf" }, { "c0", "1e300" }, { "d0", "-1e30" }, { "e0", "0.25" } });
     master.appendChild (unit, nullptr);
-    juce::ValueTree editor ("edtrvt");
-    editor.setProperty ("S1", "nan,0,0", nullptr);
-    editor.setProperty ("S2", "0.5,1.,0.", nullptr);
+    auto editor = setProperties (juce::ValueTree ("edtrvt"), { { "S1", "nan,0,0" }, { "S2", "0.5,1.,0." } });
     juce::ValueTree shaper ("M19100");
     shaper.appendChild (editor, nullptr);
     master.appendChild (shaper, nullptr);

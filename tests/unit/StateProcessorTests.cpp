@@ -328,6 +328,35 @@ TEST_F (StateProcessorTest, MalformedBlobsChangeNothing)
     }
 }
 
+TEST_F (StateProcessorTest, HazardousStatesLoadMadeSafe)
+{
+    p.setPlayConfigDetails (2, 2, 48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+
+    for (const auto& input : vo::test::hazardousStateBlobs())
+    {
+        SCOPED_TRACE (input.name);
+        loadBlob (p, input.bytes);
+
+        juce::AudioBuffer<float> buffer (3, 256);
+        for (int i = 0; i < 256; ++i)
+            for (int ch = 0; ch < 3; ++ch)
+                buffer.setSample (ch, i, 0.25f);
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+
+        for (const auto& id : p.idList)
+            EXPECT_TRUE (std::isfinite (param (p, id))) << id;
+        const auto saved = blobOf (p);
+        EXPECT_EQ (saved.find ("99999999"), std::string::npos);
+    }
+    EXPECT_FLOAT_EQ (param (p, "A_b"), 0.0f);  // +inf: not finite, its default
+    EXPECT_FLOAT_EQ (param (p, "Z_i"), 0.0f);   // -5e-9999 reads -0: within range
+}
+
 TEST_F (StateProcessorTest, RefusedElementsRestoreNothingButStartTheLoadTimers)
 {
     vo::test::makeRichState (p);

@@ -1,5 +1,7 @@
 #include "core/StepSeqOps.h"
 
+#include "TreeBuilders.h"
+
 #include <gtest/gtest.h>
 
 using namespace vo::stepseq;
@@ -42,16 +44,8 @@ TEST_F (StepSeqOpsTest, FindsOnlyTheSourceTree)
 
 TEST_F (StepSeqOpsTest, ListsReadWholeNumbers)
 {
-    seq.setProperty ("i10", 3.0, nullptr);
-    seq.setProperty ("i11", "5", nullptr);
-    seq.setProperty ("i12", "abc", nullptr);
-    seq.setProperty ("i13", "-2x", nullptr);
-    seq.setProperty ("i14", "+4", nullptr);
-    seq.setProperty ("i15", 6.9, nullptr);
-    seq.setProperty ("j10", 1.0, nullptr);
-    seq.setProperty ("j11", "0.9", nullptr);
-    seq.setProperty ("j12", true, nullptr);
-    seq.setProperty ("j24", 2, nullptr);
+    vo::test::setProperties (seq, { { "i10", 3.0 }, { "i11", "5" }, { "i12", "abc" }, { "i13", "-2x" }, { "i14", "+4" },
+                                    { "i15", 6.9 }, { "j10", 1.0 }, { "j11", "0.9" }, { "j12", true }, { "j24", 2 } });
 
     std::array<int, numSteps> shapes;
     shapes.fill (99);

@@ -1,5 +1,7 @@
-// libFuzzer target: a host state blob into a fresh processor, then one processed block and a
-// save. Any crash, sanitizer report or non-finite output sample is a finding.
+// libFuzzer target: a host state blob into a prepared processor, then one processed block and
+// a save. Any crash, sanitizer report or non-finite output sample is a finding. The processor
+// lives for the whole run, as in a host; before every input it is put back into its default
+// state, so that a finding reproduces from its input alone.
 //
 // With VO_FUZZ_SEED_DIR set, the initialisation writes the seed corpus into that folder
 // first: saved states of a default and of a rich configuration, and the table of malformed
@@ -20,8 +22,11 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
-std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
-std::unique_ptr<AudioPluginAudioProcessor> keeper; // holds the shared tables for the whole run
+// Never destroyed: they live until the process ends (the framework's shutdown objects are
+// gone by the time static destructors would run).
+juce::ScopedJuceInitialiser_GUI* juceInit = nullptr;
+AudioPluginAudioProcessor* processor = nullptr;
+juce::MemoryBlock* defaultState = nullptr;
 
 void writeSeed (const juce::File& dir, const juce::String& name, const void* data, size_t size)
 {
@@ -46,6 +51,8 @@ void writeSeeds (const juce::File& dir)
     writeSeed (dir, "seed-small", valid.data(), valid.size());
 
     int n = 0;
+    for (const auto& input : vo::test::hazardousStateBlobs())
+        writeSeed (dir, "seed-hazardous-" + juce::String (n++), input.bytes.data(), input.bytes.size());
     for (const auto& input : vo::test::malformedStateBlobs())
         if (input.bytes.size() < 4096)
             writeSeed (dir, "seed-malformed-" + juce::String (n++), input.bytes.data(), input.bytes.size());
@@ -54,8 +61,12 @@ void writeSeeds (const juce::File& dir)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    keeper = std::make_unique<AudioPluginAudioProcessor>();
+    juceInit = new juce::ScopedJuceInitialiser_GUI();
+    processor = new AudioPluginAudioProcessor();
+    processor->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor->prepareToPlay (sampleRate, blockSize);
+    defaultState = new juce::MemoryBlock();
+    processor->getStateInformation (*defaultState);
 
     if (const char* dir = std::getenv ("VO_FUZZ_SEED_DIR"))
         writeSeeds (juce::File (juce::String::fromUTF8 (dir)));
@@ -68,10 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
-    AudioPluginAudioProcessor p;
-    p.setPlayConfigDetails (2, 2, sampleRate, blockSize);
-    p.prepareToPlay (sampleRate, blockSize);
-
+    auto& p = *processor;
+    p.setStateInformation (defaultState->getData(), (int) defaultState->getSize());
     p.setStateInformation (data, (int) size);
 
     juce::AudioBuffer<float> buffer (3, blockSize);
@@ -89,7 +98,5 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
-
-    p.releaseResources();
     return 0;
 }
