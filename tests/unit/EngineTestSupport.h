@@ -18,7 +18,7 @@ namespace vo::test
 class ProbeUnit : public VoFxEngineBase
 {
 public:
-    static constexpr int maxLatency = 1024;
+    static constexpr int maxLatency = 8192;
 
     static inline std::atomic<int> constructed { 0 }, destroyed { 0 }, resets { 0 };
 
