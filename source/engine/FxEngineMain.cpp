@@ -232,8 +232,10 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
         fadeRamp.setTargetValue (1.0f);
     }
 
-    // 7..10.
-    mixer.pushDrySamples (block);
+    // 7..10. At full wet with no dry delay and no ramp the mix changes nothing: skipped.
+    const bool mixerIdle = wetProportion >= 1.0f && ! mixer.isRamping() && mixer.getWetLatency() <= 0.0f;
+    if (! mixerIdle)
+        mixer.pushDrySamples (block);
 
     if (alignDelaySamples > 0.0f)
     {
@@ -251,7 +253,8 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
     for (int u = 0; u < numUnits; ++u)
         units[(size_t) u]->process (context);
 
-    mixer.mixWetSamples (block);
+    if (! mixerIdle)
+        mixer.mixWetSamples (block);
 
     // 11..13.
     laneGain.process (context);
