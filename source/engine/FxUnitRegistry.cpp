@@ -1,6 +1,7 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/time/SmpDlEngine.h"
 
 #include <array>
 
@@ -11,7 +12,7 @@ using Info = FxUnitRegistry::TypeInfo;
 // One row per type code, in code order. Rows without a factory run as stand-ins.
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
-    { 10, "SmpDlEngine", nullptr, "" },
+    { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
     { 11, "GrnDlEngine", nullptr, "" },
     { 12, "FltDlEngine", nullptr, "" },
     { 13, "ModDlEngine", nullptr, "" },
