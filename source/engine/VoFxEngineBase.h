@@ -2,6 +2,7 @@
 
 #include "core/LockFree.h"
 #include "core/MasterData.h"
+#include "core/SampleGuard.h"
 #include "engine/CalcUtils.h"
 #include "engine/Scurve.h"
 #include "engine/SharedFuncs.h"
@@ -98,12 +99,7 @@ public:
     //==============================================================================
     // Final guard of an engine's output: NaN and infinities become 0, and so do
     // subnormals. Works on the bit pattern, so it holds under any maths flags.
-    static float sanitise (float x) noexcept
-    {
-        const auto bits = std::bit_cast<uint32_t> (x);
-        const auto exponent = bits & 0x7f800000u;
-        return (exponent == 0u || exponent == 0x7f800000u) ? 0.0f : x;
-    }
+    static float sanitise (float x) noexcept { return vo::sanitiseSample (x); }
 
     static void sanitise (const juce::dsp::AudioBlock<float>& block) noexcept;
 
