@@ -1,6 +1,7 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/time/GrnDlEngine.h"
 #include "effects/time/SmpDlEngine.h"
 
 #include <array>
@@ -13,7 +14,7 @@ using Info = FxUnitRegistry::TypeInfo;
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
     { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
-    { 11, "GrnDlEngine", nullptr, "" },
+    { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0" },
     { 12, "FltDlEngine", nullptr, "" },
     { 13, "ModDlEngine", nullptr, "" },
     { 14, "TapeDlEngine", nullptr, "" },

@@ -4,6 +4,7 @@
 #include "RtCheck.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -273,17 +274,19 @@ TEST (DelayBase, PowerOffFadesTheWetOutAndPowerOnStartsClean)
 
 TEST (DelayBase, TailEstimateCoversTheRepeats)
 {
-    struct Case { const char* what; Props props; };
+    struct Case { int type; const char* what; Props props; };
     const Case cases[] = {
-        { "defaults", {} },
-        { "feedback 0.8", wetOnly ({ { "h0", 0.8f }, { "e0", 0.3f } }) },
-        { "ping-pong, offsets", wetOnly ({ { "c", 1 }, { "h0", 0.6f }, { "e0", 0.2f }, { "f0", 1.0f }, { "g0", 1.0f } }) },
-        { "reverse, loud", { { "d", 1 }, { "h0", 0.5f }, { "k0", 1.0f }, { "l0", 1.0f } } },
-        { "modulated feedback", wetOnly ({ { "h0", 0.5f }, { "h1", 10100 }, { "h2", 40.0f } }) },
+        { simple, "defaults", {} },
+        { simple, "feedback 0.8", wetOnly ({ { "h0", 0.8f }, { "e0", 0.3f } }) },
+        { simple, "ping-pong, offsets", wetOnly ({ { "c", 1 }, { "h0", 0.6f }, { "e0", 0.2f }, { "f0", 1.0f }, { "g0", 1.0f } }) },
+        { simple, "reverse, loud", { { "d", 1 }, { "h0", 0.5f }, { "k0", 1.0f }, { "l0", 1.0f } } },
+        { simple, "modulated feedback", wetOnly ({ { "h0", 0.5f }, { "h1", 10100 }, { "h2", 40.0f } }) },
+        { 11, "grain, shifted in front", wetOnly ({ { "s", 0 }, { "h0", 0.6f }, { "p0", 0.75f }, { "q0", 0.5f }, { "r0", 1.0f } }) },
+        { 11, "grain, shifted in the loop", wetOnly ({ { "s", 1 }, { "h0", 0.4f }, { "p0", 0.4f }, { "q0", 0.5f }, { "r0", 1.0f } }) },
     };
     for (const auto& c : cases)
     {
-        DelayUnit u (simple, c.props);
+        DelayUnit u (c.type, c.props);
         u.rig.md.modSigMap.set (10100, 1.0f);
         vo::test::TestRandom rnd (11);
         u.run (u.samples (0.5), [&] (int, int) { return rnd.bipolar(); });
@@ -300,6 +303,11 @@ TEST (DelayBase, TailEstimateCoversTheRepeats)
     DelayUnit full (simple, { { "h0", 1.0f } });
     full.runSilence (64);
     EXPECT_GT (full.engine->getTailSeconds(), 60.0) << "full feedback repeats for a long time";
+
+    // The shifter inside the loop can add gain (its two grain windows sum to up to sqrt 2).
+    DelayUnit grainLoop (11, { { "s", 1 }, { "h0", 0.9f } });
+    grainLoop.runSilence (64);
+    EXPECT_EQ (grainLoop.engine->getTailSeconds(), std::numeric_limits<double>::infinity());
 }
 
 TEST (DelayBase, FiltersStayStableAtLowSampleRates)

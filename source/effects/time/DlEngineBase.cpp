@@ -1,6 +1,7 @@
 #include "DlEngineBase.h"
 
 #include "core/Intake.h"
+#include "effects/FxCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,21 +12,8 @@ namespace
 // Straight note values of the eight divisions 1/128 .. 1/1, in seconds times BPM.
 constexpr float straightFactors[8] = { 1.875f, 3.75f, 7.5f, 15.0f, 30.0f, 60.0f, 120.0f, 240.0f };
 
-constexpr float kMaxInput = 1.0e6f;         // +120 dBFS: the loudest sample let into the line
-constexpr double kMaxCutoffRatio = 0.49;    // filter cutoffs stay below Nyquist
 constexpr double glideHz = 0.6;
-constexpr float silenceLevel = 1.0e-6f;     // -120 dBFS
-
-float limitInput (float x) noexcept
-{
-    if (std::abs (x) <= kMaxInput)
-        return x;
-    if (x > 0.0f)
-        return kMaxInput;
-    if (x < 0.0f)
-        return -kMaxInput;
-    return 0.0f; // NaN
-}
+constexpr float silenceLevel = 1.0e-6f; // -120 dBFS
 
 float clampTo (float x, float lo, float hi) noexcept { return vo::clampFinite (x, lo, hi, lo); }
 
@@ -74,7 +62,9 @@ void DlDelayLine::allocate (int numChannels, int maxDelaySamples)
     maxDelaySamples = std::max (maxDelaySamples, 1);
     size = maxDelaySamples + 2;
     maxDelay = (float) maxDelaySamples;
-    data.assign ((size_t) std::max (numChannels, 1), std::vector<float> ((size_t) size, 0.0f));
+    data.resize ((size_t) std::max (numChannels, 1));
+    for (auto& ch : data)
+        ch.assign ((size_t) size, 0.0f);
     reset();
 }
 
@@ -114,8 +104,7 @@ float DlEngineBase::currentBpm() const noexcept
 
 float DlEngineBase::cutoffHz (int curve, float control) const noexcept
 {
-    const float hz = sharedTable->processSample (curve, control);
-    return std::min (hz, (float) (kMaxCutoffRatio * spec.sampleRate));
+    return vo::fx::safeCutoff (sharedTable->processSample (curve, control), spec.sampleRate);
 }
 
 //==============================================================================
@@ -134,6 +123,8 @@ void DlEngineBase::updateMaxDelay() noexcept
         maxDelaySec = n / sampleRateF;
     }
     maxDelaySamples = n - 16.0f;
+    tailState.maxSec = maxDelaySec;
+    tailState.limitSec = maxDelaySamples / sampleRateF;
 }
 
 void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
@@ -145,7 +136,7 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
     const juce::dsp::ProcessSpec stereo { rate, maxBlock, 2 };
 
     sampleRateF = (float) rate;
-    invSampleRate = rate <= 8000.0 ? 0.000125f : 1.0f / sampleRateF;
+    tailState.sampleRate = rate;
 
     // The line is sized once for the slowest tempo (as far as the memory cap allows).
     const double slowest = std::max (1.5, 540.0 / (double) minBpm) * rate;
@@ -172,14 +163,14 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
     fbHighPass.prepare (stereo);
     fbLowPass.prepare (stereo);
     fbHighPass.setCutoffFrequency (cutoffHz (SharedTable::hz20to1200, 0.0f));
-    fbLowPass.setCutoffFrequency (std::min (12000.0f, (float) (kMaxCutoffRatio * rate)));
+    fbLowPass.setCutoffFrequency (vo::fx::safeCutoff (12000.0f, rate));
     unitMixer.prepare (stereo);
     unitMixer.setWetMixProportion (0.3f);
 
     outGain.prepare (stereo);
     outGain.setRampDurationSeconds (gainRampSec);
 
-    const int steps = (int) std::floor (rate * shortRampSec);
+    const int steps = vo::fx::rampSteps (shortRampSec, rate);
     for (auto* sm : { &fbGainSm, &hpSm, &lpSm })
     {
         sm->reset (steps);
@@ -218,31 +209,20 @@ void DlEngineBase::process (const juce::dsp::ProcessContextReplacing<float>& con
     if (context.usesSeparateInputAndOutputBlocks())
         out.copyFrom (context.getInputBlock());
 
-    const auto channels = std::min<size_t> (2, out.getNumChannels());
-    if (! prepared || channels == 0)
+    if (! prepared)
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    const auto own = out.getSubsetChannelBlock (0, channels);
-    const auto total = own.getNumSamples();
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        auto* x = own.getChannelPointer (ch);
-        for (size_t i = 0; i < total; ++i)
-            x[i] = limitInput (x[i]);
-    }
-
-    const size_t maxBlock = std::max<size_t> (1, spec.maximumBlockSize);
-    for (size_t start = 0; start < total; start += maxBlock)
-    {
-        const auto piece = own.getSubBlock (start, std::min (maxBlock, total - start));
+    vo::fx::forEachPiece (out, 2, std::max<size_t> (1, spec.maximumBlockSize), [this] (const juce::dsp::AudioBlock<float>& piece) {
+        for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+            vo::fx::limitInput (piece.getChannelPointer (ch), (int) piece.getNumSamples());
         processDelayBlock (piece);
         sanitise (piece);
-    }
+    });
 }
 
 //==============================================================================
-DlEngineBase::Times DlEngineBase::computeTimes (float timeSum, float offsetSum, float lrSum, float bpm) const noexcept
+DlEngineBase::Times DlEngineBase::computeTimes (float timeSum, float offsetSum, float lrSum, float bpm, float maxSec) const noexcept
 {
     float t;
     if (data.sync.load())
@@ -255,7 +235,7 @@ DlEngineBase::Times DlEngineBase::computeTimes (float timeSum, float offsetSum, 
         // e^(-3.506558) = 0.03: 30 ms .. 1 s; modulation acts in seconds after the curve.
         const float v = data.time.value.load();
         t = juce::dsp::FastMathApproximations::exp (3.506558f * (v - 1.0f)) + 0.5f * timeSum;
-        t = t < 0.03f ? 0.03f : std::min (maxDelaySec, t);
+        t = t < 0.03f ? 0.03f : std::min (maxSec, t);
     }
 
     const float u = clampTo (offsetSum, -0.999999f, 0.999999f);
@@ -270,7 +250,7 @@ DlEngineBase::Times DlEngineBase::computeTimes (float timeSum, float offsetSum, 
         const float s = lr + lrSum;
         r = s < 0.00000001f ? 0.67f : (s > 1.0f ? 1.3333334f : 0.67f + 0.66333336f * s);
     }
-    return { left, std::min (r * left, maxDelaySec) };
+    return { left, std::min (r * left, maxSec) };
 }
 
 void DlEngineBase::updateDelayTime (int numSamples)
@@ -282,7 +262,7 @@ void DlEngineBase::updateDelayTime (int numSamples)
     publishDisp (1, offsetSum);
     publishDisp (2, lrSum);
 
-    const auto times = computeTimes (timeSum, offsetSum, lrSum, currentBpm());
+    const auto times = computeTimes (timeSum, offsetSum, lrSum, currentBpm(), maxDelaySec);
     timeSecL = times.left;
     timeSecR = times.right;
 
@@ -305,8 +285,18 @@ void DlEngineBase::smoothDelayTime (int numSamples)
     }
 
     for (int ch = 0; ch < 2; ++ch)
+    {
+        // The block holds one target per channel; once the glide has arrived (within a
+        // thousandth of a sample) it stays there.
+        const double target = (double) t[ch][0];
+        if (std::abs (glide.state[(size_t) ch] - target) < 1.0e-3)
+        {
+            glide.state[(size_t) ch] = target;
+            continue;
+        }
         for (int i = 0; i < numSamples; ++i)
             t[ch][i] = (float) glide.process (ch, (double) t[ch][i]);
+    }
 }
 
 //==============================================================================
@@ -437,36 +427,42 @@ void DlEngineBase::postProcess (const juce::dsp::AudioBlock<float>& block)
 
     unitMixer.mixWetSamples (block);
 
-    // What getTailSeconds needs of the current state.
-    tailFbGain = fbGainSm.getCurrentValue();
-    tailHpCtl = hpSm.getCurrentValue();
-    tailLpCtl = lpSm.getCurrentValue();
-    tailGain = outGain.getGainLinear();
+    tailState.fbGain = fbGainSm.getCurrentValue();
+    tailState.hpCtl = hpSm.getCurrentValue();
+    tailState.lpCtl = lpSm.getCurrentValue();
+    tailState.gain = outGain.getGainLinear();
+    tailState.reversing = reverseWasOn;
     const int last = (int) block.getNumSamples() - 1;
     if (last >= 0)
-        tailLongestSec = std::max (timeChannel (0)[last], timeChannel (1)[last]) / sampleRateF;
+        tailState.longestSec = std::max (timeChannel (0)[last], timeChannel (1)[last]) / sampleRateF;
 }
 
 //==============================================================================
 double DlEngineBase::getTailSeconds()
 {
-    const double rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    const double rate = tailState.sampleRate.load();
     const auto traits = getLoopTraits();
 
     // The largest loop gain: feedback amount times the peak of high-pass x low-pass
     // (b / (a + b) for first-order sections with prewarped cutoffs a < b).
-    const float fbMax = std::max (tailFbGain.load(),
+    const float fbMax = std::max (tailState.fbGain.load(),
                                   clampTo (data.feedback.value.load() + modulationRange (data.feedback), 0.00001f, 1.0f));
-    const float hpMin = std::min (tailHpCtl.load(), clampTo (data.hpFreq.value.load() - modulationRange (data.hpFreq), 0.00001f, 0.999999f));
-    const float lpMax = std::max (tailLpCtl.load(), clampTo (data.lpFreq.value.load() + modulationRange (data.lpFreq), 0.00001f, 0.999999f));
-    const double a = std::tan (juce::MathConstants<double>::pi * cutoffHz (SharedTable::hz20to1200, hpMin) / rate);
-    const double b = std::tan (juce::MathConstants<double>::pi * cutoffHz (SharedTable::hz500to20000, lpMax) / rate);
+    const float hpMin = std::min (tailState.hpCtl.load(),
+                                  clampTo (data.hpFreq.value.load() - modulationRange (data.hpFreq), 0.00001f, 0.999999f));
+    const float lpMax = std::max (tailState.lpCtl.load(),
+                                  clampTo (data.lpFreq.value.load() + modulationRange (data.lpFreq), 0.00001f, 0.999999f));
+    const auto prewarped = [&] (int curve, float control) {
+        const float hz = vo::fx::safeCutoff (sharedTable->processSample (curve, control), rate);
+        return std::tan (juce::MathConstants<double>::pi * hz / rate);
+    };
+    const double a = prewarped (SharedTable::hz20to1200, hpMin);
+    const double b = prewarped (SharedTable::hz500to20000, lpMax);
     const double loopGain = (double) fbMax * (b / (a + b)) * (double) traits.passGain;
     if (loopGain >= 1.0)
         return std::numeric_limits<double>::infinity();
 
     // The loudest first echo: wet gain, the ping-pong sum of both inputs, a 2x margin.
-    const float gainMax = std::max (tailGain.load(),
+    const float gainMax = std::max (tailState.gain.load(),
                                     dbToGain (24.0f * clampTo (data.gain.value.load() + modulationRange (data.gain), 0.000001f, 1.0f) - 12.0f));
     const double first = (double) gainMax * 1.5 * 2.0 * (double) traits.leadGain;
     const double passes = first <= (double) silenceLevel
@@ -475,12 +471,13 @@ double DlEngineBase::getTailSeconds()
 
     // The longest pass through the line, with every time modulation at its top.
     const auto worst = computeTimes (modulationRange (data.time), modulationRange (data.offset),
-                                     modulationRange (data.lrOffset), currentBpm());
-    const double limitSec = (double) maxDelaySamples / rate;
-    const double left = std::max ((double) tailLongestSec.load(), std::min ((double) worst.left, limitSec));
-    const double right = std::max ((double) tailLongestSec.load(), std::min ((double) worst.right, limitSec));
+                                     modulationRange (data.lrOffset), currentBpm(), tailState.maxSec.load());
+    const double limit = (double) tailState.limitSec.load();
+    const double now = (double) tailState.longestSec.load();
+    const double left = std::max (now, std::min ((double) worst.left, limit));
+    const double right = std::max (now, std::min ((double) worst.right, limit));
     const double pass = (data.pingPong.load() ? left + right : std::max (left, right)) + traits.passSeconds;
 
-    const double lead = traits.leadSeconds + (data.reverse.load() || reverseWasOn ? 1.0 : 0.0);
+    const double lead = traits.leadSeconds + (data.reverse.load() || tailState.reversing.load() ? 1.0 : 0.0);
     return lead + passes * pass + 0.25; // filter ring-out and glide margin
 }

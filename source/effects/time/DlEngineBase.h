@@ -119,7 +119,7 @@ public:
 
     // An upper estimate from the current settings and their modulation ranges: the time
     // for the feedback loop to bring a full-scale input below -120 dBFS. Infinity when the
-    // loop's gain may reach 1.
+    // loop's gain may reach 1. Safe from any thread (reads atomics only).
     double getTailSeconds() override;
 
     //==============================================================================
@@ -162,7 +162,8 @@ protected:
     void preProcess (const juce::dsp::AudioBlock<float>& block);
     // The block's two delay times into the time block (called by preProcess).
     void updateDelayTime (int numSamples);
-    // Glides the time block (or sets the glide after a reset).
+    // Glides the time block (or sets the glide after a reset). Expects the block as
+    // updateDelayTime filled it: one value per channel.
     void smoothDelayTime (int numSamples);
     // Wet gain, ducking, dry/wet mix.
     void postProcess (const juce::dsp::AudioBlock<float>& block);
@@ -187,7 +188,12 @@ protected:
     // The per-sample delay times (samples) of the current block, channel 0 left, 1 right.
     float* timeChannel (int ch) const noexcept { return timeBlk.getChannelPointer ((size_t) ch); }
 
-    static float identity (int, float x) noexcept { return x; }
+    // The "leave the sample as it is" step of runDelayLoop.
+    struct Identity
+    {
+        float operator() (int, float x) const noexcept { return x; }
+    };
+    static constexpr Identity identity {};
 
     // The feedback saturation: the rational tanh approximation, its argument limited to
     // +-5 (where the approximation reaches 1; beyond, the rational function would grow
@@ -270,12 +276,11 @@ protected:
     DlDelayLine delayLine;
     juce::dsp::FirstOrderTPTFilter<float> fbHighPass, fbLowPass;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fbGainSm, hpSm, lpSm;
-    VoDryWetMixer<float> unitMixer;
+    VoDryWetMixer<float> unitMixer { 0 }; // the delays add no latency: no dry delay
     VoDucker_Engine ducker;
     juce::dsp::Gain<float> outGain;
     std::array<float, 2> fbSample {};
     float sampleRateF = 44100.0f;
-    float invSampleRate = 1.0f / 44100.0f;
     int revLength = 44100;
     int revWritePos = 0;
     juce::AudioBuffer<float> revBuffer;
@@ -297,7 +302,7 @@ private:
         float left, right; // seconds
     };
     // The two delay times for the given modulation sums of time, offset and lrOffset.
-    Times computeTimes (float timeSum, float offsetSum, float lrSum, float bpm) const noexcept;
+    Times computeTimes (float timeSum, float offsetSum, float lrSum, float bpm, float maxSec) const noexcept;
     float currentBpm() const noexcept;
     void updateMaxDelay() noexcept;
     void processReverse (const juce::dsp::AudioBlock<float>& block) noexcept;
@@ -323,7 +328,14 @@ private:
     juce::AudioBuffer<float> ownTimeBuffer;
     bool prepared = false;
 
-    // Mirrors of the audio thread's state for getTailSeconds.
-    vo::Relaxed<float> tailFbGain { 0.0f }, tailHpCtl { 0.0f }, tailLpCtl { 1.0f }, tailGain { 1.0f },
-        tailLongestSec { 0.0f };
+    // What getTailSeconds needs of the audio thread's state, written once per block.
+    struct TailState
+    {
+        vo::Relaxed<float> fbGain { 0.0f }, hpCtl { 0.0f }, lpCtl { 1.0f }, gain { 1.0f };
+        vo::Relaxed<float> longestSec { 0.0f };  // the longer of the two current (glided) times
+        vo::Relaxed<float> maxSec { 1.5f };      // maxDelaySec
+        vo::Relaxed<float> limitSec { 1.5f };    // maxDelaySamples in seconds
+        vo::Relaxed<bool> reversing { false };   // the reverse buffer holds input
+        vo::Relaxed<double> sampleRate { 44100.0 };
+    } tailState;
 };
