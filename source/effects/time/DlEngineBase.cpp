@@ -180,6 +180,23 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
     prepared = true;
 }
 
+void DlEngineBase::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    prepareBase (newSpec);
+    prepareSliders();
+    prepareGlobalStuff (newSpec);
+    prepareOwn ({ spec.sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 });
+    setDryBlk (workBlk5);
+    reset();
+}
+
+void DlEngineBase::reset()
+{
+    resetGlobalStuff();
+    resetOwn();
+    needsUpdate = true;
+}
+
 void DlEngineBase::resetGlobalStuff()
 {
     delayLine.reset();

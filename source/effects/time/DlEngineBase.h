@@ -99,15 +99,24 @@ private:
 //     smoothDelayTime (numSamples);
 //     ... the engine's own steps, then runDelayLoop (block, g, pre, post) ...
 //     postProcess (block);                     // wet gain, ducking, dry/wet mix
-// Its `prepare` calls prepareBase, prepareSliders, prepareGlobalStuff, prepares its own
-// processors, hands the mixer its dry store (setDryBlk (workBlk5)) and ends with reset;
-// its `reset` calls resetGlobalStuff, resets its own processors and raises needsUpdate;
-// its `setParamVal` passes names it does not own to handleDelayParam.
+// The base's `prepare` readies everything shared, calls `prepareOwn` for the engine's own
+// processors, hands the mixer its dry store and ends with `reset`; `reset` clears the
+// shared state, calls `resetOwn` and raises needsUpdate. An engine's `setParamVal` passes
+// names it does not own to handleDelayParam, and its constructor ends with
+// loadUnitStateFromVt (unitVt).
 class DlEngineBase : public VoFxEngineBase
 {
 public:
     DlEngineBase (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~DlEngineBase() override;
+
+    // The scratch slots, the shared delay for the spec (the line sized for the slowest
+    // tempo), prepareOwn, the mixer's dry store (slot 5), then reset. Allocates.
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    // Transport start and power-on: clears the line, the feedback path, the mixer, the
+    // ducker and the reverse buffer, takes the maximum delay from the current tempo, calls
+    // resetOwn and raises needsUpdate (the next block starts at the exact targets).
+    void reset() override;
 
     // Limits the input to finite values (at most +-1e6), then runs processDelayBlock on
     // the first two channels in pieces of at most the prepared block size. Channels beyond
@@ -151,12 +160,12 @@ protected:
 
     // One piece of at most the prepared size, one or two channels, finite input.
     virtual void processDelayBlock (const juce::dsp::AudioBlock<float>& block) = 0;
+    // The engine's own processors: prepared (for two channels) and reset with the engine.
+    virtual void prepareOwn (const juce::dsp::ProcessSpec&) {}
+    virtual void resetOwn() {}
 
     // Names "a".."o" into `data`; false for other names.
     bool handleDelayParam (const juce::String& name, float value) { return data.setParamVal (name, value); }
-
-    void prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec);
-    void resetGlobalStuff();
 
     // Ducker detection, delay times, parameters (once per block), dry push, reverse.
     void preProcess (const juce::dsp::AudioBlock<float>& block);
@@ -297,6 +306,9 @@ protected:
     }
 
 private:
+    void prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec);
+    void resetGlobalStuff();
+
     struct Times
     {
         float left, right; // seconds

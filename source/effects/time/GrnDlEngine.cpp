@@ -17,23 +17,6 @@ GrnDlEngine::GrnDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void GrnDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
-{
-    prepareBase (newSpec);
-    prepareSliders();
-    prepareGlobalStuff (newSpec);
-    grainShifter.prepare ({ spec.sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 });
-    setDryBlk (workBlk5);
-    reset();
-}
-
-void GrnDlEngine::reset()
-{
-    resetGlobalStuff();
-    grainShifter.reset();
-    needsUpdate = true;
-}
-
 void GrnDlEngine::setParamVal (const juce::String& name, float value)
 {
     if (handleDelayParam (name, value))

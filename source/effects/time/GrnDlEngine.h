@@ -12,8 +12,6 @@ public:
     GrnDlEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~GrnDlEngine() override = default;
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
     void setParamVal (const juce::String& name, float value) override;
 
     // The shift in semitones that coarse and fine controls (0..1, modulation included)
@@ -22,6 +20,8 @@ public:
 
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
+    void prepareOwn (const juce::dsp::ProcessSpec& ownSpec) override { grainShifter.prepare (ownSpec); }
+    void resetOwn() override { grainShifter.reset(); }
     LoopTraits getLoopTraits() const override;
 
 private:

@@ -6,26 +6,6 @@ SmpDlEngine::SmpDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void SmpDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
-{
-    prepareBase (newSpec);
-    prepareSliders();
-    prepareGlobalStuff (newSpec);
-    setDryBlk (workBlk5);
-    reset();
-}
-
-void SmpDlEngine::reset()
-{
-    resetGlobalStuff();
-    needsUpdate = true;
-}
-
-void SmpDlEngine::setParamVal (const juce::String& name, float value)
-{
-    handleDelayParam (name, value);
-}
-
 void SmpDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
 {
     preProcess (block);

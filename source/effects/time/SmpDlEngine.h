@@ -10,9 +10,7 @@ public:
     SmpDlEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~SmpDlEngine() override = default;
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
-    void setParamVal (const juce::String& name, float value) override;
+    void setParamVal (const juce::String& name, float value) override { handleDelayParam (name, value); }
 
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
