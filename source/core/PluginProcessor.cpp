@@ -1,6 +1,31 @@
 #include "PluginProcessor.h"
 
+#include "Intake.h"
+#include "SampleGuard.h"
 #include "../gui/shell/PlaceholderEditor.h"
+
+namespace
+{
+// The host position moved on by `offset` samples, for the second and later chunks of a
+// host block that is longer than the prepared block size.
+juce::Optional<juce::AudioPlayHead::PositionInfo> advancedBy (const juce::Optional<juce::AudioPlayHead::PositionInfo>& pos,
+                                                             int offset, double sampleRate)
+{
+    if (! pos.hasValue() || offset == 0)
+        return pos;
+
+    auto p = *pos;
+    const double seconds = offset / sampleRate;
+    if (const auto t = p.getTimeInSamples())
+        p.setTimeInSamples (*t + offset);
+    if (const auto s = p.getTimeInSeconds())
+        p.setTimeInSeconds (*s + seconds);
+    if (const auto ppq = p.getPpqPosition())
+        if (const auto bpm = p.getBpm())
+            p.setPpqPosition (*ppq + seconds * *bpm / 60.0);
+    return p;
+}
+} // namespace
 
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor (BusesProperties()
@@ -21,18 +46,64 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     }
 
     masterTree = juce::ValueTree ("mastertree");
+    readSettingFile();
+
+    masterMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    masterMixer.setWetMixProportion (1.0f);
+    engine = std::make_unique<EngineMain> (masterTree, *masterData);
+
+    // The wet path starts from silence: the first block ramps the gains to their targets.
+    inGain.setGainLinear (0.0f);
+    outGain.setGainLinear (0.0f);
+
     masterData->bindMasterTree (masterTree);
+    latencyTimer.startTimer (100);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor()
 {
+    analyser.stop();
+    latencyTimer.stopTimer();
     for (const auto& id : idList)
         apvts.removeParameterListener (id, this);
 }
 
-void AudioPluginAudioProcessor::prepareToPlay (double, int) {}
+//==============================================================================
+void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const double rate = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
+    const int maxBlock = juce::jmax (1, samplesPerBlock);
+    spec = { rate, (juce::uint32) maxBlock, 2 };
 
-void AudioPluginAudioProcessor::releaseResources() {}
+    for (size_t i = 0; i < (size_t) numScratchBlocks; ++i)
+    {
+        scratchBlocks[i] = juce::dsp::AudioBlock<float> (scratchMemory[i], i == 0 ? 1 : 2, (size_t) maxBlock);
+        scratchBlocks[i].clear();
+    }
+    for (size_t i = 0; i < (size_t) MasterData::numBlockSlots; ++i)
+        masterData->audioBlockSlots[i] = scratchBlocks[i];
+
+    analyser.setUp (rate);
+
+    masterMixer.prepare (spec);
+    masterMixer.reset();
+
+    for (auto* g : { &inGain, &outGain })
+    {
+        g->prepare (spec);
+        g->setRampDurationSeconds (gainRampSeconds);
+    }
+
+    dryProc.prepare (spec);
+    engine->prepare (spec);
+
+    // The engine's latency may differ after its prepare: the dry delay follows it from the
+    // first block on (the host hears of it from the latency timer).
+    masterData->latencyChanged = true;
+    updateLatency();
+}
+
+void AudioPluginAudioProcessor::releaseResources() { analyser.stop(); }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -43,6 +114,7 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
         return false;
     if (layouts.inputBuses.size() > 1)
     {
+        // The block frame takes one or two side-chain channels.
         const auto sc = layouts.getChannelSet (true, 1);
         if (! sc.isDisabled() && sc != juce::AudioChannelSet::mono() && sc != juce::AudioChannelSet::stereo())
             return false;
@@ -50,19 +122,201 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
     return true;
 }
 
-void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+//==============================================================================
+void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    const int numIn = getMainBusNumInputChannels();
-    for (int ch = numIn; ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, buffer.getNumSamples());
-    if (numIn == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+
+    const int n = buffer.getNumSamples();
+    const int bufferChannels = buffer.getNumChannels();
+    const int totalOut = juce::jmin (getTotalNumOutputChannels(), bufferChannels);
+    for (int ch = getTotalNumInputChannels(); ch < totalOut; ++ch)
+        buffer.clear (ch, 0, n);
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* head = getPlayHead())
+        position = head->getPosition();
+
+    if (n <= 0)
+        return;
+
+    auto& md = *masterData;
+    inGain.setGainDecibels (vo::clampFinite (md.inGainDb, minGainDb, maxGainDb, 0.0f));
+    outGain.setGainDecibels (vo::clampFinite (md.outGainDb, minGainDb, maxGainDb, 0.0f));
+    masterMixer.setWetMixProportion (md.masterPower ? vo::clamp01 (md.masterMix) : 0.0f);
+
+    readMidi (midi);
+
+    BusInfo bus;
+    bus.mainIns = juce::jlimit (0, bufferChannels, getMainBusNumInputChannels());
+    bus.outs = totalOut;
+    if (getBusCount (true) > 1)
+    {
+        bus.sideChainChannels = getChannelCountOfBus (true, 1);
+        bus.sideChainStart = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+        if (bus.sideChainChannels <= 0 || bus.sideChainStart < 0 || bus.sideChainStart + bus.sideChainChannels > bufferChannels)
+            bus.sideChainChannels = 0;
+    }
+
+    const bool prepared = scratchBlocks.back().getNumSamples() > 0;
+    if (! prepared || bufferChannels < 2 || bus.mainIns < 1)
+    {
+        for (int ch = 0; ch < totalOut; ++ch)
+            vo::sanitiseAndClip (buffer.getWritePointer (ch), n, outputLimit);
+        return;
+    }
+
+    // Nothing non-finite enters the filters and delay lines.
+    for (int ch = 0; ch < bus.mainIns; ++ch)
+        vo::sanitise (buffer.getWritePointer (ch), n);
+    for (int ch = 0; ch < bus.sideChainChannels; ++ch)
+        vo::sanitise (buffer.getWritePointer (bus.sideChainStart + ch), n);
+
+    // A host block longer than prepared is processed in chunks of the prepared size.
+    const int chunk = (int) spec.maximumBlockSize;
+    for (int start = 0; start < n; start += chunk)
+    {
+        auto chunkPosition = advancedBy (position, start, spec.sampleRate);
+        processChunk (buffer, start, juce::jmin (chunk, n - start), bus, chunkPosition);
+    }
+
+    updateLatency();
 }
 
+void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
+                                              juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
+    takeSideChain (buffer, start, len, bus);
+
+    // A mono input feeds both channels of the main bus (the side-chain's channel, which the
+    // buffer may hold there, has been taken above).
+    if (bus.mainIns == 1)
+        buffer.copyFrom (1, start, buffer, 0, start, len);
+
+    auto main = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2).getSubBlock ((size_t) start, (size_t) len);
+    juce::AudioBuffer<float> mainView (buffer.getArrayOfWritePointers(), 2, start, len);
+
+    // The dry copy is taken before the input gain and follows the wet path's band split.
+    auto dry = scratchBlocks.back().getSubBlock (0, (size_t) len);
+    dry.copyFrom (main);
+    const auto& slots = masterData->audioBlockSlots;
+    dryProc.processDry (dry, drySettings(), slots[7], slots[8], slots[9]);
+    masterMixer.pushDrySamples (dry);
+
+    juce::dsp::ProcessContextReplacing<float> context (main);
+    inGain.process (context);
+    inLevel.trackBuffer (mainView);
+
+    if (editorPresence.isOpen())
+        feedAnalyser (buffer, start, len, bus);
+
+    engine->process (context, position);
+
+    outGain.process (context);
+    outLevel.trackBuffer (mainView);
+
+    masterMixer.mixWetSamples (main);
+
+    for (int ch = 0; ch < bus.outs; ++ch)
+        vo::sanitiseAndClip (buffer.getWritePointer (ch, start), len, outputLimit);
+}
+
+void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len,
+                                               const BusInfo& bus) noexcept
+{
+    auto& slot = masterData->audioBlockSlots[0];
+    auto* dst = slot.getChannelPointer (0);
+
+    // Without a side-chain the block reads silence rather than a stale block repeated.
+    if (bus.sideChainChannels == 0)
+    {
+        juce::FloatVectorOperations::clear (dst, len);
+        return;
+    }
+
+    const auto* a = buffer.getReadPointer (bus.sideChainStart, start);
+    if (bus.sideChainChannels == 1)
+    {
+        juce::FloatVectorOperations::copy (dst, a, len);
+        return;
+    }
+
+    // Two channels: their sum at -3 dB each, so a centred signal keeps about its level.
+    const auto* b = buffer.getReadPointer (bus.sideChainStart + 1, start);
+    juce::FloatVectorOperations::copyWithMultiply (dst, a, sideChainPairGain, len);
+    juce::FloatVectorOperations::addWithMultiply (dst, b, sideChainPairGain, len);
+}
+
+void AudioPluginAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len,
+                                              const BusInfo& bus) noexcept
+{
+    // The main input after the input gain (a mono input once) and the side-chain block.
+    const float* channels[3] {};
+    int count = 0;
+    for (int ch = 0; ch < juce::jmin (bus.mainIns, 2); ++ch)
+        channels[count++] = buffer.getReadPointer (ch, start);
+    if (bus.sideChainChannels > 0)
+        channels[count++] = masterData->audioBlockSlots[0].getChannelPointer (0);
+    analyser.pushSum (channels, count, len);
+}
+
+void AudioPluginAudioProcessor::readMidi (const juce::MidiBuffer& midi) noexcept
+{
+    auto& md = *masterData;
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 3)
+            continue;
+        const auto* d = event.data;
+        const int status = d[0] & 0xf0;
+        if (status == 0x90 && d[2] > 0)
+        {
+            md.lastNote = d[1] & 0x7f;
+            md.lastVelocity = (float) (d[2] & 0x7f) * (1.0f / 127.0f);
+        }
+        else if (status == 0xb0)
+        {
+            md.midiCcMap.set (d[1] & 0x7f, (float) (d[2] & 0x7f) * (1.0f / 128.0f));
+        }
+    }
+}
+
+DryPathSettings AudioPluginAudioProcessor::drySettings() const noexcept
+{
+    const auto& md = *masterData;
+    DryPathSettings s;
+    s.bandMode = md.bandMode;
+    s.masterPower = md.masterPower;
+    s.xoverLowMid = md.xoverLowMid;
+    s.xoverMidHi = md.xoverMidHi;
+    s.xoverLowHi = md.xoverLowHi;
+    return s;
+}
+
+void AudioPluginAudioProcessor::updateLatency() noexcept
+{
+    auto& md = *masterData;
+    if (! md.latencyChanged)
+        return;
+
+    const int latency = juce::jmax (0, engine->getLatency());
+    reportedLatency.store (latency);
+    // The dry delay is sized for every latency the engine can report.
+    masterMixer.setWetLatency ((float) juce::jmin (latency, EngineMain::maxLatencySamples));
+    md.latencyChanged = false;
+}
+
+void AudioPluginAudioProcessor::reportLatencyToHost()
+{
+    const int latency = reportedLatency.load();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new PlaceholderEditor (*this);
+    return new PlaceholderEditor (*this, editorPresence);
 }
 
 void AudioPluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -1,15 +1,38 @@
 #pragma once
 
+#include "EditorPresence.h"
+#include "LevTracker.h"
 #include "MasterData.h"
-#include "engine/SharedTablesHandle.h"
+#include "PluginSettingState.h"
 #include "VoParamBase.h"
+#include "engine/Analyser.h"
+#include "engine/DryProc.h"
+#include "engine/EngineMain.h"
+#include "engine/SharedTablesHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The object the host talks to. Its block frame wraps the engine: it reads the master
+// controls from MasterData, routes MIDI and the side-chain into MasterData, keeps a
+// latency-matched dry copy of the input for the master mix, applies the input and output
+// gains (wet path only) and the meters, feeds the spectrum analyser while an editor is open,
+// runs the engine, mixes, clips and reports the engine's latency to the host.
 class AudioPluginAudioProcessor : public juce::AudioProcessor,
-                                  public VoParamBase
+                                  public VoParamBase,
+                                  public PluginSettingState
 {
 public:
+    static constexpr int numScratchBlocks = 11;      // slots 0..9 of MasterData, then the dry block
+    static constexpr float outputLimit = 20.0f;      // every output sample stays within +-20
+    static constexpr float gainRampSeconds = 0.02f;
+    static constexpr float minGainDb = -60.0f, maxGainDb = 6.0f;
+    static constexpr float sideChainPairGain = 0.70710677f;
+
     AudioPluginAudioProcessor();
     ~AudioPluginAudioProcessor() override;
 
@@ -39,17 +62,62 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    MasterData& getMasterData() noexcept { return *masterData; }
+    // Hands the latency that the block frame found to the host (message thread; a timer
+    // calls it, so the audio thread never posts a message).
+    void reportLatencyToHost();
 
+    MasterData& getMasterData() noexcept { return *masterData; }
+    EngineMain& getEngine() noexcept { return *engine; }
+    Analyser<float>& getAnalyser() noexcept { return analyser; }
+    EditorPresence& getEditorPresence() noexcept { return editorPresence; }
+    const LevTracker& getInLevel() const noexcept { return inLevel; }
+    const LevTracker& getOutLevel() const noexcept { return outLevel; }
+    int getReportedLatency() const noexcept { return reportedLatency.load(); }
+    const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
     const SharedTablesHandle& getSharedTables() const noexcept { return sharedTables; }
 
+    juce::Value modDisplayValue, modOrderValue, startupValue { juce::var (0.0) };
+
 private:
+    struct BusInfo
+    {
+        int mainIns = 0, sideChainStart = 0, sideChainChannels = 0, outs = 0;
+    };
+
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
+                       juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    void takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
+    void feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
+    void readMidi (const juce::MidiBuffer& midi) noexcept;
+    void updateLatency() noexcept;
+    DryPathSettings drySettings() const noexcept;
+
+    struct LatencyTimer : juce::Timer
+    {
+        explicit LatencyTimer (AudioPluginAudioProcessor& p) : owner (p) {}
+        void timerCallback() override { owner.reportLatencyToHost(); }
+        AudioPluginAudioProcessor& owner;
+    };
+
     // The shared curve, wave and S-curve tables, built before anything that uses them and
     // held for the processor's lifetime, so that no table is ever built on the audio thread.
     SharedTablesHandle sharedTables;
 
-    // Shared hub of the engine, the sources and the editor; large, so it lives on the heap.
-    std::unique_ptr<MasterData> masterData;
+    juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+    std::atomic<int> reportedLatency { 0 };
+    Analyser<float> analyser;
+    std::unique_ptr<EngineMain> engine;
+    juce::dsp::DryWetMixer<float> masterMixer { EngineMain::maxLatencySamples };
+    std::unique_ptr<MasterData> masterData; // large: on the heap
+    DryProc dryProc;
+
+    std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;
+    std::array<juce::dsp::AudioBlock<float>, numScratchBlocks> scratchBlocks {};
+
+    juce::dsp::Gain<float> inGain, outGain;
+    LevTracker inLevel, outLevel;
+    EditorPresence editorPresence;
+    LatencyTimer latencyTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };

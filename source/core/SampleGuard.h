@@ -1,0 +1,32 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+// Guards for audio on its way into and out of the plug-in and its engines. They test the
+// exponent bits, so they hold under any floating-point optimisation flags.
+namespace vo
+{
+// NaN and infinities become 0, and so do subnormals; every other value passes unchanged.
+inline float sanitiseSample (float x) noexcept
+{
+    const auto exponent = std::bit_cast<uint32_t> (x) & 0x7f800000u;
+    return (exponent == 0u || exponent == 0x7f800000u) ? 0.0f : x;
+}
+
+inline void sanitise (float* data, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        data[i] = sanitiseSample (data[i]);
+}
+
+// Sanitised, then limited to -limit..+limit.
+inline void sanitiseAndClip (float* data, int n, float limit) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = sanitiseSample (data[i]);
+        data[i] = x < -limit ? -limit : (x > limit ? limit : x);
+    }
+}
+} // namespace vo

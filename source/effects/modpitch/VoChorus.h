@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/VoLookupTable.h"
+#include "modulation/VoStereoPhasor.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// Stereo chorus: one LFO-swept delay per channel with negative feedback, a 20 Hz high-pass
+// and a low-pass on the wet path, and a dry/wet mixer on the square-root 3 dB rule.
+//
+// Owners write rate, depth, feedback, mix and delay and then call update(); shape is read
+// by process() directly; the stereo offset and the tone go through their setters.
+class VoChorus : public juce::dsp::ProcessorBase
+{
+public:
+    VoChorus();
+    ~VoChorus() override = default;
+
+    // Sizes everything for the setup (at most two channels are processed), then update()
+    // and reset(). Allocates.
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // In place. A bypassed context leaves the block as it is. Blocks longer than the
+    // prepared maximum are run in pieces.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Empty delay line, zero feedback, LFO phase 0, every glide at its target.
+    void reset() override;
+
+    // Pushes the fields into the processor (values limited on the way): rate glides over
+    // 40 ms, depth, delay and feedback over 50 ms, the mix over the mixer's 50 ms.
+    void update();
+
+    // Right-channel LFO phase offset in cycles (0..1), glides over 10 ms.
+    void setStereoOffset (float cycles) noexcept;
+    // Wet-path tone, limited to 1 Hz .. 0.49 x sample rate; applied at once.
+    void setHighPassCutoff (float hz) noexcept;
+    void setLowPassCutoff (float hz) noexcept;
+
+    float rate = 1.0f;      // Hz
+    float depth = 0.25f;    // 0..1
+    float feedback = 0.0f;  // -0.99..0.99, subtracted in the loop
+    float mix = 0.5f;       // wet share 0..1
+    float delay = 7.0f;     // ms, 1..100
+    int shape = 0;          // 0 sine, 1 the rounded triangle
+
+    static constexpr float modRangeMs = 5.0f;
+    int getMaxDelaySamples() const noexcept { return maxDelaySamples; }
+
+private:
+    void processChunk (juce::dsp::AudioBlock<float> block);
+
+    VoLookupTable<float> sineTable, triangleTable;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 5000 };
+    std::array<float, 2> feedbackState {};
+    std::array<juce::SmoothedValue<float>, 2> delayRamp, feedbackRamp;
+    juce::SmoothedValue<float> depthRamp;
+    juce::dsp::DryWetMixer<float> mixer;
+    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    VoStereoPhasor phasor;
+    juce::AudioBuffer<float> phaseBuffer;
+    double sampleRate = 44100.0;
+    float samplesPerMs = 44.1f;
+    float highPassHz = 20.0f, lowPassHz = 20000.0f;
+    int maxDelaySamples = 4999;
+    int numChannels = 2;
+    int maxBlock = 512;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "modulation/VoSimdPhasor.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+// Tape-style speed wobble: every channel runs through a short delay whose length follows a
+// slow "wow" sine, phase-modulated by a faster "flutter" sine, scaled by the wow depth and
+// smoothed. Full depth sweeps the delay between 0 and 0.005 x sample rate samples (at most
+// 1000). No dry path.
+class VoWowFlutter : public juce::dsp::ProcessorBase
+{
+public:
+    VoWowFlutter();
+    ~VoWowFlutter() override = default;
+
+    // Sizes the delay memory, oscillators, glides and scratch for the spec, then resets.
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // In place; a bypassed context leaves the block as it is.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Oscillators restart at phase 0 with their rates at target, depth and flutter index at
+    // target, modulation smoother cleared. The delay memory keeps its contents.
+    void reset() override;
+
+    // Targets the owner sets before each block. Rates glide over 5 ms, depth and flutter
+    // index over 50 ms.
+    void setWowRateHz (float hz) noexcept;       // |hz|, at most a quarter of the rate
+    void setFlutterRateHz (float hz) noexcept;   // likewise
+    void setDepth (float depth) noexcept;        // 0..1
+    void setFlutterIndex (float index) noexcept; // radians, 0..0.9 (0.9 x control^2)
+
+    // Wow phase (0..1) of the last sample of the last block, for displays.
+    float getLastWowPhase() const noexcept { return lastWowPhase; }
+    float getModulationScale() const noexcept { return modulationScale; }
+
+private:
+    void processChunk (juce::dsp::AudioBlock<float> block);
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 10000 };
+    VoSimdPhasor wow, flutter;
+    juce::AudioBuffer<float> scratch;
+    juce::SmoothedValue<float> depthRamp { 0.5f };
+    juce::SmoothedValue<float> flutterIndexRamp { 0.009f };
+    float smoothed = 0.0f;
+    float riseCoef = 1.0f / 500.0f, fallCoef = 1.0f / 500.0f;
+    float modulationScale = 220.5f;
+    float lastWowPhase = 0.0f;
+    int numChannels = 2;
+    int maxBlock = 512;
+};

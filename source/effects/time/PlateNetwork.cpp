@@ -1,0 +1,347 @@
+#include "PlateNetwork.h"
+
+#include "core/Intake.h"
+#include "effects/FxCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using FastMath = juce::dsp::FastMathApproximations;
+
+// Lengths are carried as times and turned back into samples by the lines themselves.
+float timeOf (int samples, float sampleRate) noexcept { return (float) samples / sampleRate; }
+
+juce::dsp::ProcessSpec monoSpec (const juce::dsp::ProcessSpec& spec)
+{
+    return { spec.sampleRate, spec.maximumBlockSize, 1 };
+}
+} // namespace
+
+//==============================================================================
+DattoroDiffuser::DattoroDiffuser()
+{
+    allPass1.setGain (0.75f);
+    allPass2.setGain (0.75f);
+    allPass3.setGain (0.625f);
+    allPass4.setGain (0.625f);
+    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+}
+
+void DattoroDiffuser::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto mono = monoSpec (spec);
+    lowPass.prepare (mono);
+    for (auto* ap : { &allPass1, &allPass2, &allPass3, &allPass4 })
+        ap->prepare (mono);
+    sampleRate = std::max ((float) spec.sampleRate, 1.0f);
+
+    preDelayLine.prepare (mono);
+    preDelayLine.setMaximumDelayInSamples (std::max (4, (int) (0.52f * sampleRate)));
+    maxPreDelaySamples = (float) preDelayLine.getMaximumDelayInSamples();
+
+    lowPass.setCutoffFrequency (vo::fx::safeCutoff (12000.0f, spec.sampleRate));
+
+    const std::pair<APF_For_Reverb*, int> lines[] = {
+        { &allPass1, 139 }, { &allPass2, 107 }, { &allPass3, 379 }, { &allPass4, 277 }
+    };
+    for (auto [ap, count] : lines)
+    {
+        ap->setDelayTime (timeOf (count, sampleRate));
+        ap->makeDelayLine();
+    }
+
+    // The pre-delay is kept in seconds, so a new rate keeps its time.
+    preDelaySmoother.setCurrentAndTargetValue (std::min (preDelaySeconds * sampleRate, maxPreDelaySamples));
+    reset();
+}
+
+void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto& block = context.getOutputBlock();
+    const auto numChannels = block.getNumChannels();
+    const auto n = (int) block.getNumSamples();
+    if (context.isBypassed || numChannels == 0 || n == 0)
+        return;
+
+    auto* x = block.getChannelPointer (0);
+    if (numChannels >= 2)
+    {
+        const auto* r = block.getChannelPointer (1);
+        for (int i = 0; i < n; ++i)
+            x[i] = (vo::fx::limitInput (x[i]) + vo::fx::limitInput (r[i])) * 0.707f;
+    }
+    else
+    {
+        vo::fx::limitInput (x, n);
+    }
+
+    if (! preDelaySmoother.isSmoothing())
+    {
+        preDelayLine.setDelay (std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples));
+        for (int i = 0; i < n; ++i)
+        {
+            preDelayLine.pushSample (0, x[i]);
+            x[i] = preDelayLine.popSample (0);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            preDelayLine.setDelay (std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples));
+            preDelayLine.pushSample (0, x[i]);
+            x[i] = preDelayLine.popSample (0);
+        }
+    }
+
+    auto mono = block.getSingleChannelBlock (0);
+    juce::dsp::ProcessContextReplacing<float> monoContext (mono);
+    lowPass.process (monoContext);
+    lowPass.snapToZero();
+    allPass1.process (monoContext);
+    allPass2.process (monoContext);
+    allPass3.process (monoContext);
+    allPass4.process (monoContext);
+
+    if (numChannels >= 2)
+        block.getSingleChannelBlock (1).copyFrom (mono);
+}
+
+void DattoroDiffuser::reset()
+{
+    lowPass.reset();
+    for (auto* ap : { &allPass1, &allPass2, &allPass3, &allPass4 })
+        ap->reset();
+    preDelaySmoother.reset (vo::fx::rampSteps (0.03, sampleRate));
+}
+
+void DattoroDiffuser::setPreDelay (float x) noexcept
+{
+    x = vo::clampFinite (x, 0.0f, 1.0f, lastPreDelay);
+    if (! vo::fx::differs (x, lastPreDelay))
+        return;
+
+    lastPreDelay = x;
+    preDelaySeconds = 0.5f * (FastMath::exp (x * std::log (20.0f)) - 1.0f) / 19.0f;
+    preDelaySmoother.setTargetValue (std::min (preDelaySeconds * sampleRate, maxPreDelaySamples));
+}
+
+int DattoroDiffuser::getAllpassLength (int index) const noexcept
+{
+    switch (index)
+    {
+        case 1: return allPass1.getDelayLength();
+        case 2: return allPass2.getDelayLength();
+        case 3: return allPass3.getDelayLength();
+        case 4: return allPass4.getDelayLength();
+        default: return 0;
+    }
+}
+
+//==============================================================================
+DattoroTank::DattoroTank()
+{
+    for (auto* ap : { &inputAllPassL, &inputAllPassR })
+        ap->setGain (0.7f);
+    for (auto* ap : { &decayAllPassL, &decayAllPassR })
+        ap->setGain (0.51f);
+
+    firstDelayL.setup (tapTable[0][0], tapTable[0]);
+    firstDelayR.setup (tapTable[1][0], tapTable[1]);
+    secondDelayL.setup (tapTable[2][0], tapTable[2], 0.03f * (float) tapTable[2][0]);
+    secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
+
+    damping.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    lfoShape.initialise ([] (float p) { return std::abs (std::cos (juce::MathConstants<float>::pi * p)); }, 0.0f, 1.0f);
+}
+
+void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    spec.maximumBlockSize = std::max<juce::uint32> (1, spec.maximumBlockSize);
+    const auto fs = std::max ((float) spec.sampleRate, 1.0f);
+
+    lfoBlock.setSize (2, (int) spec.maximumBlockSize);
+    lfoBlock.clear();
+
+    lfoPhasorL.prepare (spec);
+    lfoPhasorR.prepare (spec);
+    lfoPhasorL.setRate (1.08f);
+    lfoPhasorR.setRate (0.73f);
+    lfoPhasorL.snapIncrement();
+    lfoPhasorR.snapIncrement();
+
+    const auto mono = monoSpec (spec);
+    const std::pair<ModulatedAPF_For_Reverb*, int> inputs[] = { { &inputAllPassL, 683 }, { &inputAllPassR, 929 } };
+    for (auto [ap, count] : inputs)
+    {
+        ap->setDelayTime (timeOf (count, fs));
+        ap->prepare (mono);
+        ap->makeDelayLine();
+    }
+    const std::pair<APF_For_Reverb*, int> decays[] = { { &decayAllPassL, 1801 }, { &decayAllPassR, 2657 } };
+    for (auto [ap, count] : decays)
+    {
+        ap->setDelayTime (timeOf (count, fs));
+        ap->prepare (mono);
+        ap->makeDelayLine();
+    }
+
+    firstDelayL.setup (tapTable[0][0], tapTable[0]);
+    firstDelayR.setup (tapTable[1][0], tapTable[1]);
+    secondDelayL.setup (tapTable[2][0], tapTable[2], 0.03f * (float) tapTable[2][0]);
+    secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
+
+    damping.prepare ({ spec.sampleRate, spec.maximumBlockSize, 2 });
+    damping.setCutoffFrequency (vo::fx::safeCutoff (std::min (0.5f * fs, 6500.0f), spec.sampleRate));
+    dampSpan = 0.5f * fs > 14000.0f ? 12000.0f : std::max (0.0f, 0.5f * fs - 2000.0f);
+
+    decaySmoother.reset (vo::fx::rampSteps (0.0007, fs));
+    dampSmoother.reset (vo::fx::rampSteps (0.0004, fs));
+    rateSmoother.reset (vo::fx::rampSteps (0.0005, fs));
+    depthSmoother.reset (vo::fx::rampSteps (0.005, fs));
+    appliedDamp = dampSmoother.getCurrentValue();
+
+    reset();
+}
+
+void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto& block = context.getOutputBlock();
+    if (context.isBypassed || block.getNumChannels() < 2)
+        return;
+
+    vo::fx::forEachPiece (block, 2, spec.maximumBlockSize, [this] (auto piece)
+                          { processChunk (piece.getChannelPointer (0), piece.getChannelPointer (1), (int) piece.getNumSamples()); });
+}
+
+void DattoroTank::processChunk (float* left, float* right, int n) noexcept
+{
+    if (dampSmoother.isSmoothing() || dampSmoother.getCurrentValue() != appliedDamp)
+    {
+        appliedDamp = dampSmoother.getNextValue();
+        damping.setCutoffFrequency (vo::fx::safeCutoff (2000.0f + appliedDamp * dampSpan, spec.sampleRate));
+    }
+
+    const auto rate = rateSmoother.getNextValue();
+    lfoPhasorL.setRate (std::abs (rate));
+    lfoPhasorR.setRate (std::abs (0.7f * rate));
+
+    auto* lfoL = lfoBlock.getWritePointer (0);
+    auto* lfoR = lfoBlock.getWritePointer (1);
+    lfoPhasorL.process (lfoL, n);
+    lfoPhasorR.process (lfoR, n);
+    for (int i = 0; i < n; ++i)
+    {
+        lfoL[i] = lfoShape.processSample (lfoL[i]);
+        lfoR[i] = lfoShape.processSample (lfoR[i]);
+    }
+    if (! depthSmoother.isSmoothing())
+    {
+        const auto d = depthSmoother.getTargetValue();
+        juce::FloatVectorOperations::multiply (lfoL, d, n);
+        juce::FloatVectorOperations::multiply (lfoR, d, n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto d = depthSmoother.getNextValue();
+            lfoL[i] *= d;
+            lfoR[i] *= d;
+        }
+    }
+
+    const auto c = vo::clampFinite (decaySmoother.getNextValue(), 0.0f, 0.9999f, 0.5f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto xL = vo::fx::limitInput (left[i]) + feedbackIntoLeft;
+        const auto xR = vo::fx::limitInput (right[i]) + feedbackIntoRight;
+        const auto yL = inputAllPassL.processSample (xL);
+        const auto yR = inputAllPassR.processSample (xR);
+
+        const float l0 = firstDelayL.tap (0), l1 = firstDelayL.tap (1), l2 = firstDelayL.tap (2), l3 = firstDelayL.tap (3);
+        firstDelayL.write (yL);
+        const float r0 = firstDelayR.tap (0), r1 = firstDelayR.tap (1), r2 = firstDelayR.tap (2), r3 = firstDelayR.tap (3);
+        firstDelayR.write (yR);
+
+        const auto dL = damping.processSample (0, l0);
+        const auto dR = damping.processSample (1, r0);
+        const auto aL = decayAllPassL.processSample (dL * c);
+        const auto aR = decayAllPassR.processSample (dR * c);
+
+        const auto uL = lfoL[i];
+        const float m0 = secondDelayL.readModulated (0, uL), m1 = secondDelayL.readModulated (1, uL),
+                    m2 = secondDelayL.readModulated (2, uL);
+        secondDelayL.write (aL);
+        const auto uR = lfoR[i];
+        const float n0 = secondDelayR.readModulated (0, uR), n1 = secondDelayR.readModulated (1, uR),
+                    n2 = secondDelayR.readModulated (2, uR);
+        secondDelayR.write (aR);
+
+        feedbackIntoRight = m0 * c;
+        feedbackIntoLeft = n0 * c;
+
+        left[i] = 0.6f * (r1 + r2 + n2 - l3 - m1);
+        right[i] = 0.6f * (l1 + l2 + m2 - r3 - n1);
+    }
+
+    if (std::abs (feedbackIntoRight) <= 1.0e-8f)
+        feedbackIntoRight = 0.0f;
+    if (std::abs (feedbackIntoLeft) <= 1.0e-8f)
+        feedbackIntoLeft = 0.0f;
+    damping.snapToZero();
+}
+
+void DattoroTank::reset()
+{
+    inputAllPassL.reset();
+    inputAllPassR.reset();
+    decayAllPassL.reset();
+    decayAllPassR.reset();
+    for (auto* d : { &firstDelayL, &firstDelayR })
+        d->reset();
+    for (auto* d : { &secondDelayL, &secondDelayR })
+        d->reset();
+    damping.reset();
+    feedbackIntoRight = 0.0f;
+    feedbackIntoLeft = 0.0f;
+}
+
+void DattoroTank::setDamp (float x) noexcept
+{
+    x = vo::clampFinite (x, 0.0f, 1.0f, 0.5f);
+    const auto target = (FastMath::exp ((1.0f - x) * std::log (8.0f)) - 1.0f) / 7.0f;
+    if (vo::fx::differs (target, dampSmoother.getTargetValue()))
+        dampSmoother.setTargetValue (target);
+}
+
+void DattoroTank::setDecay (float c) noexcept
+{
+    decaySmoother.setTargetValue (vo::clampFinite (c, 0.0f, 0.9999f, decaySmoother.getTargetValue()));
+}
+
+void DattoroTank::setModRate (float hz) noexcept
+{
+    rateSmoother.setTargetValue (vo::clampFinite (hz, -50.0f, 50.0f, rateSmoother.getTargetValue()));
+}
+
+void DattoroTank::setModDepth (float depth) noexcept
+{
+    depthSmoother.setTargetValue (vo::clampFinite (depth, 0.0f, 1.0f, depthSmoother.getTargetValue()));
+}
+
+int DattoroTank::getInputAllpassLength (int channel) const noexcept
+{
+    return channel == 0 ? inputAllPassL.getDelayLength() : inputAllPassR.getDelayLength();
+}
+
+int DattoroTank::getDecayAllpassLength (int channel) const noexcept
+{
+    return channel == 0 ? decayAllPassL.getDelayLength() : decayAllPassR.getDelayLength();
+}

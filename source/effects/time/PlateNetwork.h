@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ReverbDelays.h"
+#include "engine/VoLookupTable.h"
+#include "modulation/VoSimdPhasor.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// Input stage of the plate reverb: mono sum, pre-delay (0 to 0.5 s on a 20^x curve),
+// 12 kHz low-pass and four all-pass diffusers of 139, 107, 379 and 277 samples.
+// Delay lengths are sample counts, the same at every rate.
+class DattoroDiffuser : public juce::dsp::ProcessorBase
+{
+public:
+    DattoroDiffuser();
+    ~DattoroDiffuser() override = default;
+
+    // Rebuilds and clears every line for the rate. Allocates.
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    // One or two channels, in place. Two channels are summed (x 0.707) into channel 0,
+    // processed and copied back to channel 1; one channel is processed as it is.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Clears the low-pass and the all-passes and settles the pre-delay glide; the pre-delay
+    // line keeps its contents.
+    void reset() override;
+
+    // x in 0..1: pre-delay of 0.5 x (20^x - 1) / 19 s, reached over 30 ms.
+    void setPreDelay (float x) noexcept;
+
+    float getPreDelayTargetSamples() const noexcept { return preDelaySmoother.getTargetValue(); }
+    int getAllpassLength (int index) const noexcept; // 1..4 in processing order
+    float getLowPassCutoff() const noexcept { return lowPass.getCutoffFrequency(); }
+
+private:
+    APF_For_Reverb allPass4, allPass3, allPass2, allPass1;
+    juce::dsp::FirstOrderTPTFilter<float> lowPass;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> preDelayLine;
+    float sampleRate = 44100.0f;
+    float lastPreDelay = 0.01f;
+    float preDelaySeconds = 0.0f;
+    float maxPreDelaySamples = 3.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> preDelaySmoother { 0.0f };
+};
+
+// Stereo tank of the plate reverb: two cross-coupled branches of modulated all-pass,
+// delay, damping low-pass, decay all-pass and modulated delay; output taps summed per
+// channel. Exactly two channels, blocks of at most the prepared maximum size (longer
+// blocks are run in pieces).
+class DattoroTank : public juce::dsp::ProcessorBase
+{
+public:
+    DattoroTank();
+    ~DattoroTank() override = default;
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Clears every line, the damping state and the feedback; phasors and glides keep going.
+    void reset() override;
+
+    // x in 0..1: damping target (8^(1 - x) - 1) / 7, 1 at x = 0 (brightest), 0 at x = 1.
+    void setDamp (float x) noexcept;
+    // Decay per pass, limited to 0..0.9999; glides one step per block.
+    void setDecay (float c) noexcept;
+    // Delay-modulation rate in Hz (|rate|, at most 50 Hz); glides one step per block.
+    void setModRate (float hz) noexcept;
+    // Delay-modulation depth 0..1 (1 sweeps the second delays by 3 % of their length).
+    void setModDepth (float depth) noexcept;
+
+    float getDampingCutoff() const noexcept { return damping.getCutoffFrequency(); }
+    float getDecayTarget() const noexcept { return decaySmoother.getTargetValue(); }
+    float getDampTarget() const noexcept { return dampSmoother.getTargetValue(); }
+    int getInputAllpassLength (int channel) const noexcept;
+    int getDecayAllpassLength (int channel) const noexcept;
+
+    // Per delay (left first, right first, left second, right second): the length and the
+    // three output taps (0: none).
+    static constexpr std::array<std::array<int, 4>, 4> tapTable { {
+        { 4451, 353, 3623, 1987 },
+        { 4217, 263, 2971, 2111 },
+        { 3719, 1063, 2671, 0 },
+        { 3163, 127, 1997, 0 },
+    } };
+
+private:
+    void processChunk (float* left, float* right, int n) noexcept;
+
+    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
+    APF_For_Reverb decayAllPassL, decayAllPassR;
+    ModulatedAPF_For_Reverb inputAllPassL, inputAllPassR;
+    VoNoFbMtapDelay firstDelayL, firstDelayR;
+    VoModMtapDelay secondDelayL, secondDelayR;
+    juce::dsp::FirstOrderTPTFilter<float> damping;
+    float feedbackIntoRight = 0.0f, feedbackIntoLeft = 0.0f;
+    VoLookupTable<float> lfoShape;
+    VoSimdPhasor lfoPhasorL, lfoPhasorR;
+    juce::AudioBuffer<float> lfoBlock;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> decaySmoother { 0.7420864f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dampSmoother { 0.5f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> rateSmoother { 0.5f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthSmoother { 0.1f };
+    float appliedDamp = 0.5f;
+    float dampSpan = 12000.0f;
+};

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+
+// Spectrum analyser for the editor's spectrum view. The audio thread writes the (summed)
+// input into a lock-free one-second FIFO; the thread, which looks for new samples every
+// 10 ms (the audio thread never signals it, as that would take a lock), cuts the stream
+// into 4096-point Hann-windowed frames with 50 % overlap and keeps the average of the last
+// four magnitude spectra. A full-scale sine on a bin reads about 1.0 once four frames passed.
+template <typename SampleType>
+class Analyser : public juce::Thread
+{
+public:
+    static constexpr int fftOrder = 12;
+    static constexpr int fftSize = 1 << fftOrder; // 4096
+    static constexpr int numBins = fftSize / 2;  // 2048
+    static constexpr int hopSize = fftSize / 2;
+    static constexpr int numAveraged = 4;
+
+    Analyser() : juce::Thread ("ZORVE3_Analyser"), fft (fftOrder)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < fftSize; ++i)
+        {
+            window[(size_t) i] = (SampleType) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (fftSize - 1)));
+            sum += (double) window[(size_t) i];
+        }
+        const auto norm = (SampleType) (fftSize / sum);
+        for (auto& w : window)
+            w *= norm;
+
+        fftData.clear();
+        avgSpectrum.clear();
+        fifoData.setSize (1, defaultCapacity);
+        fifoData.clear();
+    }
+
+    ~Analyser() override { stopThread (stopTimeoutMs); }
+
+    // Message or audio thread while no block is processed (the owner's prepare): stops the
+    // thread, sizes the FIFO to one second of audio, empties it and starts the thread again.
+    // The FIFO is only ever resized while the thread is stopped.
+    void setUp (double newSampleRate)
+    {
+        stopThread (stopTimeoutMs);
+
+        sampleRate.store ((float) newSampleRate);
+        const int capacity = std::max (hopSize + fftSize, (int) newSampleRate);
+        if (capacity != fifo.getTotalSize())
+        {
+            fifoData.setSize (1, capacity, false, true, false);
+            fifo.setTotalSize (capacity);
+        }
+        fifo.reset();
+        fifoData.clear();
+
+        startThread (juce::Thread::Priority::normal);
+    }
+
+    void stop() { stopThread (stopTimeoutMs); }
+
+    // Audio thread. Writes the sum of `numChannels` channels (n samples each) into the FIFO.
+    // A block that does not fit whole is dropped; returns whether it was written.
+    bool pushSum (const SampleType* const* channels, int numChannels, int n) noexcept
+    {
+        if (n <= 0 || numChannels <= 0 || fifo.getFreeSpace() < n)
+            return false;
+
+        int start1, size1, start2, size2;
+        fifo.prepareToWrite (n, start1, size1, start2, size2);
+        writeSum (channels, numChannels, 0, start1, size1);
+        writeSum (channels, numChannels, size1, start2, size2);
+        fifo.finishedWrite (size1 + size2);
+        return true;
+    }
+
+    // Reader (message thread): when a new average exists since the last call, calls
+    // fn (const SampleType* spectrum, int numBins) under the spectrum lock and returns true.
+    template <typename Fn>
+    bool readNewSpectrum (Fn&& fn)
+    {
+        if (! hasNewSpectrum.exchange (false))
+            return false;
+        const juce::ScopedLock sl (spectrumLock);
+        fn (avgSpectrum.getReadPointer (0), numBins);
+        return true;
+    }
+
+    // Frequency of bin i in Hz.
+    float binFrequency (int bin) const noexcept { return (float) bin * sampleRate.load() / (float) fftSize; }
+    float getSampleRate() const noexcept { return sampleRate.load(); }
+    int getFifoCapacity() const noexcept { return fifo.getTotalSize(); }
+    int getFifoFreeSpace() const noexcept { return fifo.getFreeSpace(); }
+
+    // Analyses every complete frame in the FIFO and returns how many: the thread's work,
+    // for a caller that drives the analyser while its thread is stopped.
+    int processPendingFrames()
+    {
+        int frames = 0;
+        for (; fifo.getNumReady() >= fftSize; ++frames)
+            analyseFrame();
+        return frames;
+    }
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            while (fifo.getNumReady() >= fftSize && ! threadShouldExit())
+                analyseFrame();
+            wait (pollIntervalMs); // stopThread wakes this at once
+        }
+    }
+
+private:
+    static constexpr int defaultCapacity = 48000;
+    static constexpr int stopTimeoutMs = 1000;
+    static constexpr int pollIntervalMs = 10;
+
+    void writeSum (const SampleType* const* channels, int numChannels, int srcOffset, int dst, int len) noexcept
+    {
+        if (len <= 0)
+            return;
+        auto* out = fifoData.getWritePointer (0, dst);
+        juce::FloatVectorOperations::copy (out, channels[0] + srcOffset, len);
+        for (int ch = 1; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::add (out, channels[ch] + srcOffset, len);
+    }
+
+    void analyseFrame()
+    {
+        auto* data = fftData.getWritePointer (0);
+        std::fill (data, data + 2 * fftSize, SampleType (0));
+
+        int start1, size1, start2, size2;
+        fifo.prepareToRead (fftSize, start1, size1, start2, size2);
+        std::copy_n (fifoData.getReadPointer (0, start1), size1, data);
+        if (size2 > 0)
+            std::copy_n (fifoData.getReadPointer (0, start2), size2, data + size1);
+        fifo.finishedRead (hopSize); // the next frame overlaps this one by half
+
+        juce::FloatVectorOperations::multiply (data, window.data(), fftSize);
+        fft.performFrequencyOnlyForwardTransform (data);
+        std::fill (data + fftSize, data + 2 * fftSize, SampleType (0));
+
+        const juce::ScopedLock sl (spectrumLock);
+        juce::FloatVectorOperations::multiply (avgSpectrum.getWritePointer (avgSlot), data,
+                                               (SampleType) 1 / (SampleType) (numBins * numAveraged), numBins);
+        // The average is summed afresh from the four spectra, so no rounding drift builds up
+        // and it returns to exactly 0 four frames after the input fell silent.
+        auto* avg = avgSpectrum.getWritePointer (0);
+        juce::FloatVectorOperations::copy (avg, avgSpectrum.getReadPointer (1), numBins);
+        for (int slot = 2; slot <= numAveraged; ++slot)
+            juce::FloatVectorOperations::add (avg, avgSpectrum.getReadPointer (slot), numBins);
+        avgSlot = avgSlot % numAveraged + 1;
+        hasNewSpectrum.store (true);
+    }
+
+    juce::CriticalSection spectrumLock;
+    std::atomic<float> sampleRate { 0.0f };
+    juce::dsp::FFT fft;
+    std::array<SampleType, (size_t) fftSize> window {};
+    juce::AudioBuffer<SampleType> fftData { 1, 2 * fftSize };
+    juce::AudioBuffer<SampleType> avgSpectrum { 1 + numAveraged, numBins };
+    int avgSlot = 1;
+    juce::AbstractFifo fifo { defaultCapacity };
+    juce::AudioBuffer<SampleType> fifoData;
+    std::atomic<bool> hasNewSpectrum { false };
+};

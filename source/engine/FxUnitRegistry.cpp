@@ -1,0 +1,95 @@
+#include "FxUnitRegistry.h"
+
+#include "FxStandInEngine.h"
+
+#include <array>
+
+namespace
+{
+using Info = FxUnitRegistry::TypeInfo;
+
+// One row per type code, in code order. Rows without a factory run as stand-ins.
+constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
+    // delay
+    { 10, "SmpDlEngine", nullptr, "" },
+    { 11, "GrnDlEngine", nullptr, "" },
+    { 12, "FltDlEngine", nullptr, "" },
+    { 13, "ModDlEngine", nullptr, "" },
+    { 14, "TapeDlEngine", nullptr, "" },
+    // modulation
+    { 15, "ChorusEngine", nullptr, "" },
+    { 16, "TriChorusEngine", nullptr, "" },
+    { 17, "VibratoEngine", nullptr, "" },
+    { 18, "FlangerEngine", nullptr, "" },
+    { 19, "BbpFlangerEngine", nullptr, "" },
+    { 20, "PhaserEngine", nullptr, "" },
+    { 21, "DualCombEngine", nullptr, "" },
+    { 22, "TrePanEngine", nullptr, "" },
+    { 23, "WowFlutterEngine", nullptr, "" },
+    // filter
+    { 24, "BiquadEngine", nullptr, "" },
+    { 25, "LadderEngine", nullptr, "" },
+    { 26, "ThrBndEQEngine", nullptr, "" },
+    { 27, "FormantEngine", nullptr, "" },
+    { 28, "TiltEqEngine", nullptr, "" },
+    // drive
+    { 29, "LofiEngine", nullptr, "" },
+    { 30, "ClipEngine", nullptr, "" },
+    { 31, "OdDistEngine", nullptr, "" },
+    { 32, "FoldEngine", nullptr, "" },
+    { 33, "PlsMdEngine", nullptr, "" },
+    { 34, "RingEngine", nullptr, "" },
+    // pitch and frequency
+    { 35, "GrnShftrEngine", nullptr, "" },
+    { 36, "FrqShftrEngine", nullptr, "" },
+    // dynamics
+    { 37, "CompEngine", nullptr, "" },
+    { 38, "GateEngine", nullptr, "" },
+    { 39, "EnvShprEngine", nullptr, "" },
+    { 40, "LimiterEngine", nullptr, "" },
+    // reverb
+    { 41, "ReverbEngine", nullptr, "" },
+    { 42, "ModverbEngine", nullptr, "" },
+    { 43, "TremverbEngine", nullptr, "" },
+    // buffer
+    { 44, "TapeStpEngine", nullptr, "" },
+    { 45, "ReverseEngine", nullptr, "" },
+    { 46, "RepeatEngine", nullptr, "" },
+    { 47, "TrigEnvEngine", nullptr, "" },
+    // utility
+    { 48, "UtilEngine", nullptr, "" },
+    { 49, "HaasEngine", nullptr, "" },
+    { 50, "BassMonoEngine", nullptr, "" },
+    { 51, "ScopeEngine", nullptr, "" },
+} };
+
+constexpr bool tableIsInCodeOrder()
+{
+    for (int i = 0; i < FxUnitRegistry::numTypes; ++i)
+        if (typeTable[(size_t) i].typeCode != FxUnitRegistry::firstType + i)
+            return false;
+    return true;
+}
+static_assert (tableIsInCodeOrder(), "one row per type code, in code order");
+} // namespace
+
+const FxUnitRegistry::TypeInfo* FxUnitRegistry::find (int typeCode) noexcept
+{
+    return isValidType (typeCode) ? &typeTable[(size_t) (typeCode - firstType)] : nullptr;
+}
+
+bool FxUnitRegistry::isStandIn (int typeCode) noexcept
+{
+    const auto* info = find (typeCode);
+    return info != nullptr && info->create == nullptr;
+}
+
+std::unique_ptr<VoFxEngineBase> FxUnitRegistry::create (int fxId, juce::ValueTree& masterTree, MasterData& md)
+{
+    const auto* info = find (typeOf (fxId));
+    if (info == nullptr)
+        return {};
+    if (info->create == nullptr)
+        return std::make_unique<FxStandInEngine> (fxId, masterTree, md);
+    return info->create (fxId, masterTree, md);
+}

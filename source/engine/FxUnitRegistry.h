@@ -1,0 +1,57 @@
+#pragma once
+
+#include "VoFxEngineBase.h"
+
+#include <memory>
+
+// Turns an effect unit id into its engine. The id carries the type: type code = id / 1000
+// (10..51, the 42 effect types in category order), instance = the rest.
+//
+// Every type has one row in the registry's table (FxUnitRegistry.cpp): the engine class
+// name, the factory, and the settings under which the conformance tests measure its
+// latency. A type whose engine is not built yet has no factory and runs as a pass-through
+// FxStandInEngine. Registering a real engine is a change of its row:
+//     { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "" },
+// plus the engine's include; a type that needs extra set-up after construction (the scope
+// takes its capture queue) gets a factory function of its own.
+class FxUnitRegistry
+{
+public:
+    static constexpr int firstType = 10;
+    static constexpr int lastType = 51;
+    static constexpr int numTypes = lastType - firstType + 1;
+
+    using Factory = std::unique_ptr<VoFxEngineBase> (*) (int fxId, juce::ValueTree& masterTree, MasterData& md);
+
+    struct TypeInfo
+    {
+        int typeCode;
+        const char* engineName;
+        // nullptr: the engine is not available yet; a pass-through stand-in runs instead.
+        Factory create;
+        // Properties ("name=value" separated by blanks) under which the unit's impulse
+        // response is a (delayed) impulse at its reported latency, applied on top of its
+        // defaults; nullptr where the unit cannot be made neutral (no latency check).
+        const char* latencyProbe;
+    };
+
+    static int typeOf (int fxId) noexcept { return fxId / 1000; }
+    static bool isValidType (int typeCode) noexcept { return typeCode >= firstType && typeCode <= lastType; }
+
+    // The row of a type code, nullptr outside 10..51.
+    static const TypeInfo* find (int typeCode) noexcept;
+
+    // True when the type runs as a pass-through stand-in.
+    static bool isStandIn (int typeCode) noexcept;
+
+    // Builds the engine for a unit id (message thread). The engine is bound to the master
+    // tree's child "F" + id and has replayed its properties; the caller prepares it with
+    // the lane's spec. An id whose type code is outside 10..51 gives nullptr.
+    static std::unique_ptr<VoFxEngineBase> create (int fxId, juce::ValueTree& masterTree, MasterData& md);
+
+    template <typename Engine>
+    static std::unique_ptr<VoFxEngineBase> make (int fxId, juce::ValueTree& masterTree, MasterData& md)
+    {
+        return std::make_unique<Engine> (fxId, masterTree, md);
+    }
+};

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/LockFree.h"
+#include "core/MasterData.h"
+#include "core/SampleGuard.h"
+#include "engine/CalcUtils.h"
+#include "engine/Scurve.h"
+#include "engine/SharedFuncs.h"
+#include "engine/SharedTable.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <bit>
+#include <cstdint>
+
+// Base of every effect unit's engine.
+//
+// An engine is built on the message thread from (unit id, master tree, MasterData). It
+// binds itself to its own child "F" + id of the master tree and listens to it: every
+// property change reaches `setParamVal` on the thread that made it, where the engine
+// stores the value in an atomic; `process` reads those atomics at its next block and
+// never touches a value tree. Every engine's constructor ends with
+// `loadUnitStateFromVt (unitVt)`, so a new engine starts with the unit's stored settings.
+//
+// The lane drives a unit with: prepare -> per block process, then updateDispSig ->
+// reset when the lane or the transport resets -> getNumLatency whenever it recomputes
+// its latency. The base processes no audio; each engine overrides what it needs.
+class VoFxEngineBase : public juce::dsp::ProcessorBase,
+                       public juce::ValueTree::Listener
+{
+public:
+    // stateTree is the master tree. A missing child "F" + fxId leaves the engine bound to
+    // an invalid tree: it runs with its defaults and no change reaches it.
+    VoFxEngineBase (int fxId, juce::ValueTree& stateTree, MasterData& masterData);
+    ~VoFxEngineBase() override;
+
+    VoFxEngineBase (const VoFxEngineBase&) = delete;
+    VoFxEngineBase& operator= (const VoFxEngineBase&) = delete;
+
+    //==============================================================================
+    // Stores the spec, takes the current scratch blocks of MasterData and raises
+    // needsUpdate. Overrides call `VoFxEngineBase::prepare` (or `prepareBase`) first.
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override { prepareBase (newSpec); }
+    // In place, any block length up to the prepared maximum.
+    void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
+    // Engines clear their processing state, snap their smoothers and raise needsUpdate.
+    void reset() override {}
+
+    // Copies the scratch blocks again and readies slider0 (0, 512-step ramp; floor(0.064 x
+    // rate) steps at 8 kHz and below) and slider1 (1, floor(rate x shortRampSec) steps).
+    virtual void prepareSliders();
+    // Both sliders jump to their targets.
+    virtual void resetSliders();
+    virtual void setModSigBlk (juce::dsp::AudioBlock<float>& blk) { modSigBlk = blk; }
+    // Engines that take a separate dry input keep the descriptor.
+    virtual void setDryBlk (juce::dsp::AudioBlock<float>&) {}
+    // Called by the lane once per block after every unit has processed.
+    virtual void updateDispSig() {}
+    virtual void syncToHost (float /*ppqPos*/, bool /*isPlaying*/) {}
+    virtual void loopBackToStart() {}
+    // Whole samples of delay the unit adds to its signal.
+    virtual int getNumLatency() { return 0; }
+    // Property intake: the tree's value as text, read as a number (text without a numeric
+    // prefix reads 0), narrowed to float and passed to setParamVal.
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    // One property of the unit: the first character of the name picks the parameter;
+    // a modulatable knob passes the whole name to its MyParam. Unknown names are ignored.
+    virtual void setParamVal (const juce::String& /*name*/, float /*value*/) {}
+
+    // Seconds after the input falls silent until the output stays below -120 dBFS (for an
+    // input at most 0 dBFS) at the current settings; engines with feedback, decays or
+    // sustained output override it. Infinity when the unit may sound on forever.
+    virtual double getTailSeconds() { return 0.0; }
+
+    //==============================================================================
+    // Replays every property of vt through setParamVal in the tree's order, then raises
+    // needsUpdate. An invalid or empty tree only raises needsUpdate.
+    void loadUnitStateFromVt (const juce::ValueTree& vt);
+
+    // After a state or preset load replaced the master tree's children: listens to the
+    // current child "F" + fxId instead of the old one and replays it (message thread).
+    void rebindUnitTree (juce::ValueTree& masterTree);
+
+    int getFxId() const noexcept { return fxId; }
+    int getTypeCode() const noexcept { return fxId / 1000; }
+    int getDispKeyBase() const noexcept { return dispKeyBase; }
+    bool getNeedsUpdate() const noexcept { return needsUpdate.load(); }
+    bool getWasOff() const noexcept { return wasOff.load(); }
+    const juce::ValueTree& getUnitTree() const noexcept { return unitVt; }
+    const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
+
+    static juce::Identifier unitTreeId (int fxId) { return juce::Identifier ("F" + juce::String (fxId)); }
+
+    // A property value as the engines receive it: numbers as they are, text read as a
+    // number (leading blanks skipped, the longest numeric prefix; none reads 0).
+    static float propertyToFloat (const juce::var& v);
+
+    //==============================================================================
+    // Final guard of an engine's output: NaN and infinities become 0, and so do
+    // subnormals. Works on the bit pattern, so it holds under any maths flags.
+    static float sanitise (float x) noexcept { return vo::sanitiseSample (x); }
+
+    static void sanitise (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+protected:
+    // The body of the base's prepare, for overrides.
+    void prepareBase (const juce::dsp::ProcessSpec& newSpec);
+
+    // Copies MasterData's scratch slots 1, 3, 4 and 5 into the four block descriptors.
+    void copyScratchBlocks() noexcept;
+
+    // Power handling at the top of an engine's process: while the power is off it raises
+    // wasOff and returns false; the first block with power on again resets the engine,
+    // raises needsUpdate, clears wasOff and returns true.
+    bool checkPower (bool powerOn);
+
+    // Reads and clears needsUpdate (a raise from another thread during the block is kept
+    // for the next block).
+    bool takeNeedsUpdate() noexcept { return needsUpdate.exchange (false); }
+
+    // Publishes display value k under dispKeyBase + k.
+    void publishDisp (int k, float value) noexcept { masterData.fxDispSigMap.set (dispKeyBase + k, value); }
+
+    static bool isOn (float v) noexcept { return v > 0.5f; }
+
+    juce::SharedResourcePointer<SharedTable> sharedTable;
+    juce::SharedResourcePointer<SharedFuncs> sharedFuncs;
+    juce::SharedResourcePointer<Scurve> scurve;
+    const int fxId;
+    const int dispKeyBase;
+    juce::dsp::ProcessSpec spec {};
+    juce::dsp::AudioBlock<float> modSigBlk;
+    juce::dsp::AudioBlock<float> workBlk3, workBlk4, workBlk5; // shared scratch; 5 is every unit mixer's dry store
+    CalcUtils calcUtils;
+    float modDepthScale = 0.8f;
+    vo::Relaxed<bool> needsUpdate { true };
+    vo::Relaxed<bool> wasOff { false };
+    juce::ValueTree unitVt;
+    MasterData& masterData;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slider0 { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slider1 { 0.0f };
+    double shortRampSec = 0.001;
+    double gainRampSec = 0.01;
+};

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "../core/Intake.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// One second-order Linkwitz-Riley crossover. The low band is two cascaded one-pole
+// low-passes; the high band is the first-order all-pass at the same frequency minus the low
+// band, so low + high is exactly that all-pass: the two bands always add back with a flat
+// magnitude response. Handles one or two channels.
+template <typename SampleType>
+class XoverFilter
+{
+public:
+    // Highest crossover frequency as a share of the sample rate: keeps the coefficient
+    // away from Nyquist (where the fast sine and cosine lose accuracy) at every rate.
+    static constexpr float maxFreqRatio = 0.45f;
+    static constexpr float minFreqHz = 10.0f;
+    static constexpr float minSampleRate = 1000.0f;
+
+    XoverFilter()
+    {
+        freq.reset (35);
+        freq.setCurrentAndTargetValue (1000.0f);
+        calcCoefs();
+    }
+
+    // Takes the owner's sample rate and block size: the glide length is floor(0.0008 x rate) blocks,
+    // the frequency jumps to its target and all states clear.
+    void prepare (const juce::dsp::ProcessSpec& newSpec)
+    {
+        spec = newSpec;
+        const auto rate = (float) spec.sampleRate;
+        sampleRate = rate > minSampleRate ? rate : minSampleRate;
+        invFs = 1.0f / sampleRate;
+        omegaPerHz = 6.2831855f * invFs;
+        freq.reset ((int) std::floor (spec.sampleRate * 0.0008));
+        freq.setCurrentAndTargetValue (clampFreq (freq.getTargetValue()));
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        for (auto& ch : state)
+            ch.fill (0);
+    }
+
+    // Advances the frequency glide by one step and recomputes the coefficients.
+    void calcCoefs() noexcept
+    {
+        const float f = freq.getNextValue();
+        omega = f * omegaPerHz;
+        using Fast = juce::dsp::FastMathApproximations;
+        // (sin w - 1) / cos w, written without the division by cos w, which vanishes at
+        // a quarter of the sample rate.
+        apCoef = -Fast::cos (omega) / (1.0f + Fast::sin (omega));
+        lpCoef = (apCoef + 1.0f) * 0.5f;
+    }
+
+    // Glides towards freqHz (one step per call), then splits the first numSamples samples of
+    // every channel of `in` into `low` and `high`. `low` may be the same block as `in`.
+    void processBlock (const juce::dsp::AudioBlock<const SampleType>& in,
+                       const juce::dsp::AudioBlock<SampleType>& low,
+                       const juce::dsp::AudioBlock<SampleType>& high,
+                       float freqHz, int numSamples) noexcept
+    {
+        setTargetFrequency (freqHz);
+        calcCoefs();
+
+        const auto channels = std::min ({ in.getNumChannels(), low.getNumChannels(), high.getNumChannels(), (size_t) 2 });
+        const auto n = (int) std::min ({ (size_t) std::max (numSamples, 0), in.getNumSamples(),
+                                         low.getNumSamples(), high.getNumSamples() });
+        const auto a = (SampleType) apCoef;
+        const auto g = (SampleType) lpCoef;
+
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            const auto* x = in.getChannelPointer (ch);
+            auto* lo = low.getChannelPointer (ch);
+            auto* hi = high.getChannelPointer (ch);
+            auto s0 = state[ch][0], s1 = state[ch][1], s2 = state[ch][2];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto xi = x[i];
+                const auto u = xi - a * s0;
+                const auto ap = a * u + s0;
+                s0 = u;
+
+                const auto t = (xi - s1) * g;
+                const auto y1 = s1 + t;
+                s1 = y1 + t;
+
+                const auto r = (y1 - s2) * g;
+                const auto y2 = s2 + r;
+                s2 = y2 + r;
+
+                lo[i] = y2;
+                hi[i] = ap - y2;
+            }
+
+            state[ch] = { flushTiny (s0), flushTiny (s1), flushTiny (s2) };
+        }
+    }
+
+    float getApCoef() const noexcept { return apCoef; }
+    float getCurrentFrequency() const noexcept { return freq.getCurrentValue(); }
+    float getTargetFrequency() const noexcept { return freq.getTargetValue(); }
+    float getSampleRate() const noexcept { return sampleRate; }
+
+    static SampleType flushTiny (SampleType v) noexcept { return std::abs (v) < (SampleType) 1.0e-8 ? SampleType (0) : v; }
+
+private:
+    void setTargetFrequency (float hz) noexcept
+    {
+        const auto f = clampFreq (hz);
+        if (f != freq.getTargetValue())
+            freq.setTargetValue (f);
+    }
+
+    float clampFreq (float hz) const noexcept
+    {
+        return vo::clampFinite (hz, minFreqHz, maxFreqRatio * sampleRate, 1000.0f);
+    }
+
+    juce::dsp::ProcessSpec spec {};
+    float sampleRate = 44100.0f;
+    float invFs = 1.0f / 44100.0f;
+    float omegaPerHz = 6.2831855f / 44100.0f;
+    float omega = 0.0f;
+    float apCoef = 0.0f;
+    float lpCoef = 0.5f;
+    std::array<std::array<SampleType, 3>, 2> state {};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freq;
+};
+
+// The 0..1 to 20..20000 Hz map of the crossover controls (20 x 1000^x) as a 256-point
+// lookup table; the engine's splitter and the dry path use the same map.
+class XoverFreqMap
+{
+public:
+    XoverFreqMap()
+    {
+        table.initialise ([] (float x) { return 20.0f * std::pow (1000.0f, x); }, 0.0f, 1.0f, 256);
+    }
+
+    // Normalised value (NaN reads 0) to Hz.
+    float operator() (float norm) const noexcept { return table.processSample (vo::clamp01 (norm)); }
+
+private:
+    juce::dsp::LookupTableTransform<float> table;
+};

@@ -1,0 +1,407 @@
+#include "SignalTestUtils.h"
+
+#include "core/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using votest::toDb;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// The processor used directly, as the framework's wrapper would: the default layout is a
+// stereo input, a stereo output and an enabled mono side-chain.
+class BlockFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override { proc = std::make_unique<AudioPluginAudioProcessor>(); }
+    void TearDown() override { proc.reset(); }
+
+    void prepare (double sr = rate, int block = blockSize)
+    {
+        proc->setRateAndBufferSizeDetails (sr, block);
+        proc->prepareToPlay (sr, block);
+    }
+
+    void set (const char* id, float value) { proc->getMasterData().setParamVal (id, value); }
+
+    // Runs `left`/`right` (and the side-chain) through the processor in blocks of `block`
+    // samples; returns the two output channels.
+    std::array<std::vector<float>, 2> run (const std::vector<float>& left, const std::vector<float>& right,
+                                           const std::vector<float>* sideChain = nullptr, int block = blockSize,
+                                           juce::MidiBuffer* midi = nullptr)
+    {
+        const int n = (int) left.size();
+        const int mainIns = proc->getMainBusNumInputChannels();
+        const int scIns = proc->getChannelCountOfBus (true, 1);
+        const int channels = std::max (proc->getTotalNumInputChannels(), proc->getTotalNumOutputChannels());
+        std::array<std::vector<float>, 2> out { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+        juce::AudioBuffer<float> io (channels, block);
+        juce::MidiBuffer none;
+        for (int pos = 0; pos < n; pos += block)
+        {
+            const int len = std::min (block, n - pos);
+            io.setSize (channels, len, false, false, true);
+            io.clear();
+            io.copyFrom (0, 0, left.data() + pos, len);
+            if (mainIns > 1)
+                io.copyFrom (1, 0, right.data() + pos, len);
+            for (int ch = 0; ch < scIns && sideChain != nullptr; ++ch)
+                io.copyFrom (mainIns + ch, 0, sideChain[ch].data() + pos, len);
+            proc->processBlock (io, midi != nullptr ? *midi : none);
+            for (int ch = 0; ch < 2; ++ch)
+                std::copy_n (io.getReadPointer (ch), len, out[(size_t) ch].data() + pos);
+        }
+        return out;
+    }
+
+    std::array<std::vector<float>, 2> run (const std::vector<float>& mono) { return run (mono, mono); }
+
+    std::unique_ptr<AudioPluginAudioProcessor> proc;
+};
+
+std::vector<float> noise (int n, int seed = 3, float amp = 0.5f)
+{
+    juce::Random r (seed);
+    std::vector<float> v ((size_t) n);
+    for (auto& x : v)
+        x = amp * (2.0f * r.nextFloat() - 1.0f);
+    return v;
+}
+
+double rmsDb (const std::vector<float>& v, int from)
+{
+    double s = 0.0;
+    for (size_t i = (size_t) from; i < v.size(); ++i)
+        s += (double) v[i] * v[i];
+    return toDb (std::sqrt (s / (double) (v.size() - (size_t) from)));
+}
+
+float maxAbsDiff (const std::vector<float>& a, const std::vector<float>& b, int from, int shift = 0)
+{
+    float worst = 0.0f;
+    for (size_t i = (size_t) from; i < a.size(); ++i)
+        worst = std::max (worst, std::abs (a[i] - b[i - (size_t) shift]));
+    return worst;
+}
+} // namespace
+
+TEST_F (BlockFrame, BusLayoutsAcceptedAndRefused)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out, sc; bool ok; const char* what; };
+    const Case cases[] = {
+        { Set::stereo(), Set::stereo(), Set::mono(), true, "stereo in, mono side-chain" },
+        { Set::mono(), Set::stereo(), Set::mono(), true, "mono in" },
+        { Set::stereo(), Set::stereo(), Set::stereo(), true, "stereo side-chain" },
+        { Set::stereo(), Set::stereo(), Set::disabled(), true, "no side-chain" },
+        { Set::disabled(), Set::stereo(), Set::mono(), false, "no main input" },
+        { Set::create5point1(), Set::stereo(), Set::mono(), false, "5.1 input" },
+        { Set::stereo(), Set::mono(), Set::mono(), false, "mono output" },
+        { Set::stereo(), Set::disabled(), Set::mono(), false, "no output" },
+        { Set::stereo(), Set::stereo(), Set::quadraphonic(), false, "four side-chain channels" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.inputBuses.add (c.sc);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (proc->checkBusesLayoutSupported (layout), c.ok) << c.what;
+    }
+    EXPECT_EQ (proc->getName(), "VO-ZORVE3");
+    EXPECT_TRUE (proc->acceptsMidi());
+    EXPECT_FALSE (proc->producesMidi());
+}
+
+TEST_F (BlockFrame, InputAndOutputGainsActOnTheWetPathOnly)
+{
+    struct Case { float inDb, outDb, mix; double expectedDb; };
+    const Case cases[] = {
+        { -6.0f, 0.0f, 1.0f, -6.0 },  { 0.0f, -12.0f, 1.0f, -12.0 }, { 3.0f, 3.0f, 1.0f, 6.0 },
+        { 20.0f, 0.0f, 1.0f, 6.0 },   // limited to +6 dB
+        { -90.0f, 0.0f, 1.0f, -60.0 }, // limited to -60 dB
+        { -6.0f, -12.0f, 0.0f, 0.0 }, // mix 0: the dry path alone, untouched by the gains
+        { -60.0f, -60.0f, 0.5f, toDb (0.5) },
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        set ("Z_a", 0.0f); // one band: the dry path is the plain input
+        set ("Z_i", c.inDb);
+        set ("Z_j", c.outDb);
+        set ("Z_p", c.mix);
+        prepare();
+        const auto x = votest::sine (1000.0, rate, 24000, 0.25f);
+        const auto out = run (x);
+        EXPECT_NEAR (rmsDb (out[0], 12000) - rmsDb (x, 12000), c.expectedDb, 0.05)
+            << c.inDb << " / " << c.outDb << " / " << c.mix;
+        EXPECT_NEAR (proc->getInLevel().getLevel (0), -12.04f + juce::jlimit (-60.0f, 6.0f, c.inDb), 0.1f);
+    }
+}
+
+TEST_F (BlockFrame, TheFirstBlockFadesTheWetPathInOverTwentyMilliseconds)
+{
+    set ("Z_a", 0.0f);
+    prepare();
+    const auto out = run (std::vector<float> (4800, 0.5f));
+    // Both gains ramp from 0 over 960 samples, so the wet path rises as the square of the ramp.
+    EXPECT_NEAR (out[0][0], 0.0f, 1.0e-3f);
+    EXPECT_NEAR (out[0][480], 0.5f * 0.25f, 2.0e-3f);
+    EXPECT_NEAR (out[0][960], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (out[1][2000], 0.5f, 1.0e-6f);
+
+    // A later prepare keeps the gains and does not fade again.
+    prepare();
+    const auto again = run (std::vector<float> (512, 0.5f));
+    EXPECT_NEAR (again[0][0], 0.5f, 1.0e-6f);
+}
+
+TEST_F (BlockFrame, MasterPowerOffGivesTheInputDelayedByTheReportedLatency)
+{
+    for (int latency : { 0, 64, 128, 3000 })
+    {
+        SetUp();
+        proc->getEngine().setStandInLatency (latency);
+        set ("Z_q", 0.0f);
+        set ("Z_i", -20.0f); // the gains must not reach the output
+        prepare();
+        const auto x = noise (48000);
+        const auto out = run (x);
+        EXPECT_EQ (proc->getReportedLatency(), latency);
+        EXPECT_LT (maxAbsDiff (out[0], x, 9600, latency), 1.0e-6f) << latency;
+        EXPECT_LT (maxAbsDiff (out[1], x, 9600, latency), 1.0e-6f) << latency;
+    }
+}
+
+TEST_F (BlockFrame, WithPowerOnTheDryAndWetPathsStayAlignedAtAnyLatency)
+{
+    // Mix 0.5 in one band: wet (delayed by the engine) and dry (delayed by the mixer) add
+    // coherently only when both carry the same latency.
+    for (int latency : { 0, 200, 5000 })
+    {
+        SetUp();
+        proc->getEngine().setStandInLatency (latency);
+        set ("Z_a", 0.0f);
+        set ("Z_p", 0.5f);
+        prepare();
+        const auto x = noise (48000, 5);
+        const auto out = run (x);
+        // Aligned from the first block on, once the 0.02 s fade-in of the wet path has come
+        // through the engine (the mix ramp's two halves add to 1 within rounding).
+        EXPECT_LT (maxAbsDiff (out[0], x, latency + 1024, latency), 2.0e-4f) << latency;
+    }
+}
+
+TEST_F (BlockFrame, SplitModesResumTheDryPathFlatAtPoint96)
+{
+    struct Case { int bandMode; double expectedDb; };
+    for (const auto c : { Case { 2, toDb (0.96) }, Case { 1, toDb (0.96) }, Case { 0, 0.0 } })
+        for (double freq : { 40.0, 199.0, 632.0, 1999.0, 9000.0, 18000.0 })
+        {
+            SetUp();
+            set ("Z_a", (float) c.bandMode);
+            set ("Z_p", 0.0f); // the dry path alone
+            prepare();
+            // The crossovers glide to their frequencies over 38 blocks after the first prepare.
+            const auto x = votest::sine (freq, rate, 48000, 0.5f);
+            const auto out = run (x);
+            const auto g = votest::sineGain (out[0], freq, rate, 24000) / votest::sineGain (x, freq, rate, 24000);
+            EXPECT_NEAR (toDb (g), c.expectedDb, 0.02) << "band mode " << c.bandMode << ", " << freq << " Hz";
+        }
+}
+
+TEST_F (BlockFrame, OutputIsClippedAtTwentyAndNeverNonFinite)
+{
+    set ("Z_a", 0.0f);
+    prepare();
+    auto x = votest::sine (100.0, rate, 9600, 30.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    x[5000] = nan;
+    x[5001] = inf;
+    x[5002] = -inf;
+    auto out = run (x);
+    float peak = 0.0f;
+    for (const auto& ch : out)
+        for (float v : ch)
+        {
+            ASSERT_TRUE (std::isfinite (v));
+            peak = std::max (peak, std::abs (v));
+        }
+    EXPECT_EQ (peak, 20.0f);
+
+    // The states did not take the bad samples in: the three-band path recovers at once.
+    set ("Z_a", 2.0f);
+    const auto after = run (votest::sine (1000.0, rate, 9600, 0.5f));
+    EXPECT_NEAR (rmsDb (after[0], 4800), toDb (0.5 / std::sqrt (2.0)), 0.1);
+}
+
+TEST_F (BlockFrame, MidiNotesVelocitiesAndControllers)
+{
+    prepare();
+    auto& md = proc->getMasterData();
+    struct Step { std::vector<juce::MidiMessage> events; int note; float velocity; int cc; float ccValue; };
+    const Step steps[] = {
+        { { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127) }, 60, 1.0f, -1, 0 },
+        { { juce::MidiMessage::noteOn (3, 61, (juce::uint8) 0) }, 60, 1.0f, -1, 0 }, // velocity 0 is a note-off
+        { { juce::MidiMessage::noteOff (1, 60, (juce::uint8) 64) }, 60, 1.0f, -1, 0 },
+        { { juce::MidiMessage::noteOn (2, 40, (juce::uint8) 64), juce::MidiMessage::noteOn (16, 72, (juce::uint8) 1) },
+          72, 1.0f / 127.0f, -1, 0 }, // the later note-on wins
+        { { juce::MidiMessage::controllerEvent (1, 1, 127) }, 72, 1.0f / 127.0f, 1, 0.9921875f },
+        { { juce::MidiMessage::controllerEvent (9, 74, 64) }, 72, 1.0f / 127.0f, 74, 0.5f },
+    };
+    for (const auto& s : steps)
+    {
+        juce::MidiBuffer midi;
+        int pos = 0;
+        for (const auto& m : s.events)
+            midi.addEvent (m, pos += 7);
+        const std::vector<float> silence (blockSize, 0.0f);
+        run (silence, silence, nullptr, blockSize, &midi);
+        EXPECT_EQ (md.lastNote.load(), s.note);
+        EXPECT_FLOAT_EQ (md.lastVelocity.load(), s.velocity);
+        if (s.cc >= 0)
+        {
+            EXPECT_FLOAT_EQ (md.midiCcMap.get (s.cc), s.ccValue);
+        }
+    }
+}
+
+TEST_F (BlockFrame, SideChainFillsSlotZeroAndNeverTheMainSignal)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set main, sc; float expectedScale; };
+    const Case cases[] = {
+        { Set::stereo(), Set::mono(), 1.0f },
+        { Set::mono(), Set::mono(), 1.0f },
+        { Set::stereo(), Set::stereo(), 2.0f * 0.70710677f }, // both channels carry the same signal
+        { Set::mono(), Set::stereo(), 2.0f * 0.70710677f },
+        { Set::stereo(), Set::disabled(), 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.main);
+        layout.inputBuses.add (c.sc);
+        layout.outputBuses.add (Set::stereo());
+        ASSERT_TRUE (proc->setBusesLayout (layout));
+        set ("Z_a", 0.0f);
+        prepare();
+
+        const auto x = votest::sine (500.0, rate, 4 * blockSize, 0.3f);
+        const auto sc = votest::sine (3000.0, rate, 4 * blockSize, 0.4f);
+        const std::vector<float> scPair[] = { sc, sc };
+        const auto out = run (x, x, scPair);
+
+        const auto& slot = proc->getMasterData().audioBlockSlots[0];
+        for (int i : { 0, 100, 511 })
+            EXPECT_NEAR (slot.getSample (0, i), c.expectedScale * sc[(size_t) (3 * blockSize + i)], 1.0e-6f);
+        // Both outputs carry the main input alone.
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (maxAbsDiff (out[(size_t) ch], x, 2 * blockSize), 1.0e-6f) << c.main.getDescription() << " / "
+                                                                                << c.sc.getDescription();
+    }
+}
+
+TEST_F (BlockFrame, TheAnalyserIsFedOnlyWhileAnEditorIsOpen)
+{
+    prepare();
+    auto& an = proc->getAnalyser();
+    an.stop(); // the test reads the queue itself
+    const int empty = an.getFifoFreeSpace();
+
+    const auto x = votest::sine (100 * rate / 4096.0, rate, 4096, 0.25f);
+    const auto sc = votest::sine (300 * rate / 4096.0, rate, 4096, 0.5f);
+    run (x, x, &sc);
+    EXPECT_EQ (an.getFifoFreeSpace(), empty);
+
+    {
+        ScopedEditorPresence editor (proc->getEditorPresence());
+        run (x, x, &sc);
+    }
+    EXPECT_EQ (an.getFifoFreeSpace(), empty - 4096);
+    ASSERT_EQ (an.processPendingFrames(), 1);
+    std::vector<float> s;
+    an.readNewSpectrum ([&] (const float* d, int n) { s.assign (d, d + n); });
+    ASSERT_EQ (s.size(), 2048u);
+    // Left + right after the input gain (0.5 in all) and the side-chain (0.5): a quarter each per frame.
+    EXPECT_NEAR (s[100], 0.125f, 0.005f);
+    EXPECT_NEAR (s[300], 0.125f, 0.005f);
+
+    run (x, x, &sc);
+    EXPECT_EQ (an.getFifoFreeSpace(), empty - 2048);
+
+    // The editor holds the presence for its lifetime.
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (proc->createEditor());
+        EXPECT_TRUE (proc->getEditorPresence().isOpen());
+    }
+    EXPECT_FALSE (proc->getEditorPresence().isOpen());
+}
+
+TEST_F (BlockFrame, AHostBlockLongerThanPreparedIsProcessedInChunks)
+{
+    const auto warmUp = noise (24000, 8);
+    const auto x = noise (6000, 9);
+    auto render = [&] (int hostBlock)
+    {
+        SetUp();
+        set ("Z_p", 0.7f);
+        prepare (rate, 256);
+        run (warmUp, warmUp, nullptr, 256); // past the fade-in and the crossovers' glide
+        return run (x, x, nullptr, hostBlock);
+    };
+    const auto big = render (3000);
+    const auto small = render (256);
+    // Chunks of the prepared size give what blocks of that size give.
+    EXPECT_LT (maxAbsDiff (big[0], small[0], 0), 1.0e-6f);
+    EXPECT_LT (maxAbsDiff (big[1], small[1], 0), 1.0e-6f);
+}
+
+TEST_F (BlockFrame, ExtremeCrossoversStayStableAtEverySampleRate)
+{
+    for (double sr : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        SetUp();
+        set ("Z_d", 1.0f);
+        set ("Z_e", 1.0f);
+        set ("Z_p", 0.0f);
+        prepare (sr, blockSize);
+        const auto x = noise ((int) sr / 2, 4);
+        const auto out = run (x);
+        for (float v : out[0])
+            ASSERT_TRUE (std::isfinite (v));
+        EXPECT_NEAR (rmsDb (out[0], (int) sr / 4), rmsDb (x, (int) sr / 4) + toDb (0.96), 0.1) << sr;
+    }
+}
+
+TEST_F (BlockFrame, ALatencyChangeIsReportedOnce)
+{
+    struct Counter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override { latencyReports += d.latencyChanged ? 1 : 0; }
+        int latencyReports = 0;
+    } counter;
+    proc->addListener (&counter);
+
+    proc->getEngine().setStandInLatency (100);
+    prepare();
+    const std::vector<float> silence (blockSize, 0.0f);
+    run (silence);
+    proc->reportLatencyToHost();
+    EXPECT_EQ (proc->getLatencySamples(), 100);
+    EXPECT_EQ (counter.latencyReports, 1);
+
+    proc->getMasterData().latencyChanged = true; // same latency again
+    run (silence);
+    proc->reportLatencyToHost();
+    EXPECT_EQ (counter.latencyReports, 1);
+    EXPECT_FALSE (proc->getMasterData().latencyChanged.load());
+    proc->removeListener (&counter);
+}

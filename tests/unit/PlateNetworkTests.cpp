@@ -1,0 +1,310 @@
+#include "FxTestSupport.h"
+#include "effects/time/PlateNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using vo::test::allFinite;
+using vo::test::allZero;
+using vo::test::runStereo;
+
+juce::dsp::ProcessSpec specAt (double rate, juce::uint32 block = 256) { return { rate, block, 2 }; }
+
+// Diffuser and tank in series, as the reverb units run them.
+struct Plate
+{
+    DattoroDiffuser diffuser;
+    DattoroTank tank;
+    int block = 256;
+
+    void prepare (double rate)
+    {
+        diffuser.prepare (specAt (rate, (juce::uint32) block));
+        tank.prepare (specAt (rate, (juce::uint32) block));
+    }
+
+    void run (std::vector<float>& l, std::vector<float>& r)
+    {
+        runStereo (diffuser, l, r, block);
+        runStereo (tank, l, r, block);
+    }
+
+    // Lets the block-rate glides of the tank arrive.
+    void settle()
+    {
+        std::vector<float> l ((size_t) block * 200, 0.0f), r (l);
+        run (l, r);
+    }
+};
+
+// Reverberation time from the backward-integrated energy between -5 and -35 dB, scaled to
+// 60 dB. Returns 0 when the curve never falls that far.
+double t60Of (const std::vector<float>& l, const std::vector<float>& r, double rate)
+{
+    std::vector<double> edc (l.size() + 1, 0.0);
+    for (size_t i = l.size(); i-- > 0;)
+        edc[i] = edc[i + 1] + (double) l[i] * l[i] + (double) r[i] * r[i];
+    const auto ref = edc[0];
+    long i5 = -1, i35 = -1;
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        const auto db = 10.0 * std::log10 (edc[i] / ref + 1e-300);
+        if (i5 < 0 && db <= -5.0)
+            i5 = (long) i;
+        if (i35 < 0 && db <= -35.0)
+        {
+            i35 = (long) i;
+            break;
+        }
+    }
+    if (i5 < 0 || i35 < 0)
+        return 0.0;
+    return 2.0 * (double) (i35 - i5) / rate;
+}
+
+double tankT60 (double rate, float decay)
+{
+    DattoroTank tank;
+    tank.prepare (specAt (rate));
+    tank.setDecay (decay);
+    tank.setDamp (0.0f); // brightest damping
+    tank.setModDepth (0.0f);
+    std::vector<float> l (256 * 200, 0.0f), r (l);
+    runStereo (tank, l, r, 256);
+
+    const auto seconds = 30.0;
+    l.assign ((size_t) (seconds * rate), 0.0f);
+    r.assign (l.size(), 0.0f);
+    l[0] = r[0] = 1.0f;
+    runStereo (tank, l, r, 256);
+    return t60Of (l, r, rate);
+}
+
+} // namespace
+
+TEST (PlateNetwork, DelayLengthsAreSampleCountsAtEveryRate)
+{
+    struct Case { double rate; int diffuser3; };
+    // 379 comes back as 378 where count / rate does not survive single precision.
+    const Case cases[] = { { 44100.0, 379 }, { 48000.0, 378 }, { 88200.0, 379 }, { 96000.0, 378 }, { 192000.0, 378 }, { 32000.0, 379 } };
+    for (const auto& c : cases)
+    {
+        DattoroDiffuser diffuser;
+        DattoroTank tank;
+        diffuser.prepare (specAt (c.rate));
+        tank.prepare (specAt (c.rate));
+        EXPECT_EQ (diffuser.getAllpassLength (1), 139) << c.rate;
+        EXPECT_EQ (diffuser.getAllpassLength (2), 107) << c.rate;
+        EXPECT_EQ (diffuser.getAllpassLength (3), c.diffuser3) << c.rate;
+        EXPECT_EQ (diffuser.getAllpassLength (4), 277) << c.rate;
+        EXPECT_EQ (tank.getInputAllpassLength (0), 683) << c.rate;
+        EXPECT_EQ (tank.getInputAllpassLength (1), 929) << c.rate;
+        EXPECT_EQ (tank.getDecayAllpassLength (0), 1801) << c.rate;
+        EXPECT_EQ (tank.getDecayAllpassLength (1), 2657) << c.rate;
+    }
+}
+
+TEST (PlateNetwork, AllpassKeepsEnergyAndDelaysByItsLength)
+{
+    APF_For_Reverb ap;
+    ap.setGain (0.625f);
+    ap.setDelayTime (379.0f / 44100.0f);
+    ap.prepare ({ 44100.0, 64, 1 });
+    ap.makeDelayLine();
+
+    std::vector<float> x (44100, 0.0f);
+    x[0] = 1.0f;
+    double energy = 0.0;
+    for (auto& s : x)
+    {
+        s = ap.processSample (s);
+        energy += (double) s * s;
+    }
+    EXPECT_FLOAT_EQ (x[0], 0.625f);                      // g
+    EXPECT_FLOAT_EQ (x[379], 1.0f - 0.625f * 0.625f);    // 1 - g^2, one length later
+    EXPECT_EQ (x[378], 0.0f);
+    EXPECT_NEAR (energy, 1.0, 1e-4);                      // all-pass: unit energy gain
+}
+
+TEST (PlateNetwork, DiffuserSumsStereoAndPassesMonoAsIs)
+{
+    DattoroDiffuser mono, stereo;
+    mono.prepare ({ 48000.0, 128, 1 });
+    stereo.prepare (specAt (48000.0, 128));
+
+    juce::Random rng (7);
+    std::vector<float> m (4096), l (4096), r (4096);
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = l[i] = r[i] = rng.nextFloat() * 2.0f - 1.0f;
+
+    for (size_t start = 0; start < m.size(); start += 128)
+    {
+        float* one[] = { m.data() + start };
+        juce::dsp::AudioBlock<float> b (one, 1, 128);
+        mono.process (juce::dsp::ProcessContextReplacing<float> (b));
+    }
+    runStereo (stereo, l, r, 128);
+
+    for (size_t i = 0; i < m.size(); ++i)
+    {
+        ASSERT_EQ (l[i], r[i]) << i;
+        ASSERT_NEAR (l[i], 2.0f * 0.707f * m[i], 1e-5f) << i;
+    }
+}
+
+TEST (PlateNetwork, PreDelaySpansHalfASecondOnItsCurve)
+{
+    struct Case { float x; double minSeconds, maxSeconds; };
+    const Case cases[] = {
+        { 0.00001f, 0.0, 1.0 / 48000.0 },  // a fraction of a sample
+        { 0.5f, 0.0910, 0.0917 },          // 0.5 (sqrt 20 - 1) / 19 s
+        { 0.999999f, 0.495, 0.5 },         // the fast exponential stays just below 0.5 s
+    };
+    for (const auto& c : cases)
+    {
+        DattoroDiffuser d;
+        d.prepare ({ 48000.0, 512, 1 });
+        d.setPreDelay (c.x);
+        d.reset(); // the glide jumps to its target
+        std::vector<float> x (30000, 0.0f);
+        x[0] = 1.0f;
+        for (size_t start = 0; start < x.size(); start += 512)
+        {
+            float* one[] = { x.data() + start };
+            juce::dsp::AudioBlock<float> b (one, 1, std::min<size_t> (512, x.size() - start));
+            d.process (juce::dsp::ProcessContextReplacing<float> (b));
+        }
+        const auto first = std::find_if (x.begin(), x.end(), [] (float v) { return v != 0.0f; }) - x.begin();
+        const auto seconds = (double) first / 48000.0;
+        EXPECT_GE (seconds, c.minSeconds - 1.0 / 48000.0) << c.x;
+        EXPECT_LE (seconds, c.maxSeconds) << c.x;
+    }
+
+    DattoroDiffuser fresh;
+    fresh.prepare (specAt (44100.0));
+    fresh.setPreDelay (0.01f); // equal to the initial value: no change
+    EXPECT_EQ (fresh.getPreDelayTargetSamples(), 0.0f);
+}
+
+TEST (PlateNetwork, DampingCutoffStaysBelowNyquist)
+{
+    struct Case { double rate; bool setDamp; float x; float expected; };
+    const Case cases[] = {
+        { 44100.0, false, 0.0f, 6500.0f },                // after prepare
+        { 8000.0, false, 0.0f, 0.49f * 8000.0f },         // min(fs/2, 6500) is Nyquist itself
+        { 44100.0, true, 0.0f, 14000.0f },                // brightest: 2000 + 12000
+        { 44100.0, true, 1.0f, 2000.0f },                 // darkest
+        { 22050.0, true, 0.0f, 0.49f * 22050.0f },        // 2000 + (fs/2 - 2000) would be Nyquist
+    };
+    for (const auto& c : cases)
+    {
+        DattoroTank tank;
+        tank.prepare (specAt (c.rate, 64));
+        if (c.setDamp)
+        {
+            tank.setDamp (c.x);
+            std::vector<float> l (64 * 100, 0.0f), r (l);
+            runStereo (tank, l, r, 64);
+        }
+        EXPECT_NEAR (tank.getDampingCutoff(), c.expected, 0.5f) << c.rate << " " << c.x;
+        EXPECT_LT (tank.getDampingCutoff(), 0.5f * (float) c.rate);
+    }
+}
+
+TEST (PlateNetwork, DecayTimeFollowsTheLoopGain)
+{
+    // Per pass round both branches (about 21600 samples) the signal is scaled by c^4, so
+    // T60 = loop time x 60 / (-80 log10 c); the damping adds a little loss.
+    const auto loopSamples = 683.0 + 4451.0 + 1801.0 + 3719.0 + 929.0 + 4217.0 + 2657.0 + 3163.0 - 16.0;
+    for (const float c : { 0.5f, 0.75f, 0.9f })
+    {
+        const auto predicted = loopSamples / 44100.0 * 60.0 / (-80.0 * std::log10 ((double) c));
+        const auto measured = tankT60 (44100.0, c);
+        EXPECT_GT (measured, 0.85 * predicted) << c;
+        EXPECT_LT (measured, 1.05 * predicted) << c;
+    }
+    // Lengths are sample counts: at twice the rate the same setting rings half as long.
+    const auto ratio = tankT60 (88200.0, 0.75f) / tankT60 (44100.0, 0.75f);
+    EXPECT_NEAR (ratio, 0.5, 0.06);
+}
+
+TEST (PlateNetwork, TailEndsInExactZeros)
+{
+    Plate plate;
+    plate.prepare (44100.0);
+    plate.tank.setDecay (0.6f);
+    plate.settle();
+
+    juce::Random rng (3);
+    std::vector<float> l (44100), r (44100);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = r[i] = rng.nextFloat() - 0.5f;
+    plate.run (l, r);
+
+    // Silence: within 60 s the output must fall to exact zeros and stay there.
+    int zeroBlocks = 0;
+    int block = 0;
+    for (; block < 60 * 44100 / 4410 && zeroBlocks < 20; ++block)
+    {
+        std::vector<float> sl (4410, 0.0f), sr (sl);
+        plate.run (sl, sr);
+        zeroBlocks = allZero (sl) && allZero (sr) ? zeroBlocks + 1 : 0;
+    }
+    EXPECT_EQ (zeroBlocks, 20) << "still ringing after " << block / 10.0 << " s";
+}
+
+TEST (PlateNetwork, ExtremeInputStaysFiniteAndRecovers)
+{
+    Plate plate;
+    plate.prepare (48000.0);
+    plate.tank.setDecay (0.9995f);
+    plate.diffuser.setPreDelay (0.2f);
+
+    // +-1e6 bursts, NaN and infinities: NaN is read as silence, infinities as +-1e6.
+    auto l = vo::test::hostileSignal (48000);
+    std::vector<float> r (l.rbegin(), l.rend());
+    plate.run (l, r);
+    EXPECT_TRUE (allFinite (l) && allFinite (r));
+
+    // With a short decay the network empties completely: nothing non-finite stayed behind.
+    plate.tank.setDecay (0.3f);
+    std::vector<float> sl (48000 * 12, 0.0f), sr (sl);
+    plate.run (sl, sr);
+    EXPECT_TRUE (allFinite (sl) && allFinite (sr));
+    std::vector<float> tl (4800, 0.0f), tr (tl);
+    plate.run (tl, tr);
+    EXPECT_TRUE (allZero (tl) && allZero (tr));
+}
+
+TEST (PlateNetwork, ResetClearsTheTankButNotThePreDelay)
+{
+    Plate plate;
+    plate.prepare (44100.0);
+    plate.diffuser.setPreDelay (0.4f); // about 64 ms
+    plate.diffuser.reset();
+
+    std::vector<float> l (256, 0.0f), r (l);
+    l[0] = r[0] = 1.0f;
+    plate.run (l, r);
+    plate.diffuser.reset();
+    plate.tank.reset();
+
+    std::vector<float> sl (44100, 0.0f), sr (sl);
+    plate.run (sl, sr);
+    const auto peak = juce::FloatVectorOperations::findMaximum (sl.data(), (int) sl.size());
+    EXPECT_GT (peak, 1.0e-3f); // the impulse was still in the pre-delay line
+
+    DattoroTank tank;
+    tank.prepare (specAt (44100.0));
+    std::vector<float> tl (44100, 0.0f), tr (tl);
+    tl[0] = tr[0] = 1.0f;
+    runStereo (tank, tl, tr, 256);
+    tank.reset();
+    std::vector<float> zl (44100, 0.0f), zr (zl);
+    runStereo (tank, zl, zr, 256);
+    EXPECT_TRUE (allZero (zl));
+}

@@ -1,0 +1,311 @@
+#include "FxTestSupport.h"
+#include "effects/modpitch/VoChorus.h"
+#include "effects/modpitch/VoGrainShifter5.h"
+#include "effects/modpitch/VoWowFlutter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+using vo::test::allFinite;
+using vo::test::runStereo;
+
+constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+std::vector<float> sine (double hz, double rate, size_t n)
+{
+    std::vector<float> v (n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = (float) std::sin (twoPi * hz * (double) i / rate);
+    return v;
+}
+
+// Frequency of the strongest spectral peak of the last 2^15 samples (Hann window,
+// parabolic interpolation of the log magnitude).
+double peakFrequency (const std::vector<float>& x, double rate)
+{
+    constexpr int order = 15, size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> buf (2 * size, 0.0f);
+    const auto offset = x.size() - (size_t) size;
+    for (int i = 0; i < size; ++i)
+        buf[(size_t) i] = x[offset + (size_t) i] * (float) (0.5 - 0.5 * std::cos (twoPi * i / size));
+    fft.performFrequencyOnlyForwardTransform (buf.data());
+
+    int best = 1;
+    for (int k = 2; k < size / 2 - 1; ++k)
+        if (buf[(size_t) k] > buf[(size_t) best])
+            best = k;
+    const auto a = std::log (buf[(size_t) best - 1] + 1e-20), b = std::log (buf[(size_t) best] + 1e-20),
+               c = std::log (buf[(size_t) best + 1] + 1e-20);
+    const auto shift = 0.5 * (a - c) / (a - 2.0 * b + c);
+    return ((double) best + shift) * rate / size;
+}
+
+// Magnitude of the component at `hz` (single-bin DFT over the whole signal).
+double componentAt (const std::vector<double>& x, double hz, double rate)
+{
+    std::complex<double> acc;
+    for (size_t i = 0; i < x.size(); ++i)
+        acc += x[i] * std::polar (1.0, -twoPi * hz * (double) i / rate);
+    return 2.0 * std::abs (acc) / (double) x.size();
+}
+
+//==============================================================================
+struct ChorusSetup
+{
+    float rate = 1.0f, depth = 0.25f, mix = 0.5f, delayMs = 7.0f, stereo = 0.0f;
+};
+
+void setUpChorus (VoChorus& chorus, const ChorusSetup& s, double fs, int block)
+{
+    chorus.rate = s.rate;
+    chorus.depth = s.depth;
+    chorus.mix = s.mix;
+    chorus.delay = s.delayMs;
+    chorus.feedback = 0.0f;
+    chorus.setStereoOffset (s.stereo);
+    chorus.prepare ({ fs, (juce::uint32) block, 2 }); // update + reset: every glide at its target
+}
+
+//==============================================================================
+// The delay of a wobbled channel, probed with a ramp: linear interpolation reproduces a
+// ramp exactly, so input index minus output value is the delay in samples.
+std::vector<double> wowDelayTrace (VoWowFlutter& wf, double fs, size_t n)
+{
+    std::vector<float> l (n), r (n);
+    for (size_t i = 0; i < n; ++i)
+        l[i] = r[i] = (float) i;
+    runStereo (wf, l, r, 512);
+    std::vector<double> d (n);
+    for (size_t i = 0; i < n; ++i)
+        d[i] = (double) i - (double) l[i];
+    juce::ignoreUnused (fs);
+    return d;
+}
+
+void setUpWow (VoWowFlutter& wf, double fs, float wowHz, float flutterHz, float depth, float index)
+{
+    wf.prepare ({ fs, 512, 2 });
+    wf.setWowRateHz (wowHz);
+    wf.setFlutterRateHz (flutterHz);
+    wf.setDepth (depth);
+    wf.setFlutterIndex (index);
+    wf.reset(); // rates, depth and index at their targets, both waves at phase 0
+}
+} // namespace
+
+//==============================================================================
+TEST (VoChorusTest, MixZeroPassesTheDryInput)
+{
+    VoChorus chorus;
+    setUpChorus (chorus, { 3.0f, 1.0f, 0.0f, 20.0f, 0.5f }, 48000.0, 256);
+
+    juce::Random rng (11);
+    std::vector<float> l (48000), r (48000);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = rng.nextFloat() * 2.0f - 1.0f;
+        r[i] = rng.nextFloat() * 2.0f - 1.0f;
+    }
+    const auto dryL = l, dryR = r;
+    runStereo (chorus, l, r, 256);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        ASSERT_FLOAT_EQ (l[i], dryL[i]) << i;
+        ASSERT_FLOAT_EQ (r[i], dryR[i]) << i;
+    }
+}
+
+TEST (VoChorusTest, DelaySweepsUpFromTheSettingByDepthTimesFiveMs)
+{
+    // 2 Hz sine LFO at full depth, 7 ms delay, channels half a cycle apart, wet only.
+    constexpr double fs = 48000.0;
+    VoChorus chorus;
+    setUpChorus (chorus, { 2.0f, 1.0f, 1.0f, 7.0f, 0.5f }, fs, 256);
+
+    // One click every 1024 samples; the echo's position in each window is the delay.
+    constexpr int period = 1024, clicks = 90;
+    std::vector<float> l ((size_t) period * clicks, 0.0f), r (l);
+    for (int k = 0; k < clicks; ++k)
+        l[(size_t) (k * period)] = r[(size_t) (k * period)] = 1.0f;
+    runStereo (chorus, l, r, 256);
+
+    const double base = 7.0 * fs / 1000.0, swing = 5.0 * 0.99999 * fs / 1000.0; // 336, 240 samples
+    double minL = 1e9, maxL = 0;
+    for (int k = 0; k < clicks; ++k)
+    {
+        auto lagOf = [&] (const std::vector<float>& y)
+        {
+            const auto* w = y.data() + (size_t) (k * period);
+            int best = 20;
+            for (int i = 20; i < period; ++i)
+                if (std::abs (w[i]) > std::abs (w[best]))
+                    best = i;
+            return best;
+        };
+        const int lagL = lagOf (l), lagR = lagOf (r);
+        // The delay is read when the echo leaves: LFO phase 2 Hz x that time, the right
+        // channel half a cycle on.
+        auto expected = [&] (int lag, double offset)
+        {
+            const double t = (k * period + lag) / fs;
+            return base + swing * (0.5 + 0.5 * std::sin (twoPi * (2.0 * t - 0.25 + offset)));
+        };
+        EXPECT_NEAR (lagL, expected (lagL, 0.0), 1.5) << "click " << k;
+        EXPECT_NEAR (lagR, expected (lagR, 0.5), 1.5) << "click " << k;
+        minL = std::min (minL, (double) lagL);
+        maxL = std::max (maxL, (double) lagL);
+    }
+    EXPECT_NEAR (minL, base, 2.0);
+    EXPECT_NEAR (maxL, base + swing, 2.0);
+}
+
+TEST (VoChorusTest, HostileInputGivesFiniteOutput)
+{
+    VoChorus chorus;
+    chorus.feedback = 0.99f;
+    setUpChorus (chorus, { 3.0f, 1.0f, 1.0f, 100.0f, 0.5f }, 192000.0, 512);
+    auto l = vo::test::hostileSignal (96000);
+    std::vector<float> r (l.rbegin(), l.rend());
+    runStereo (chorus, l, r, 512);
+    EXPECT_TRUE (allFinite (l) && allFinite (r));
+    EXPECT_GE (chorus.getMaxDelaySamples(), (int) (0.105 * 192000.0)); // 100 ms + full sweep fits
+}
+
+//==============================================================================
+TEST (VoGrainShifter5Test, ShiftsASineByThePitchRatio)
+{
+    struct Case { float semitones; };
+    const Case cases[] = { { 12.0f }, { -12.0f }, { 7.0f }, { 24.0f } };
+    constexpr double fs = 44100.0, f0 = 440.0;
+    for (const auto& c : cases)
+    {
+        VoGrainShifter5 shifter;
+        shifter.setPitchTarget (std::pow (2.0f, c.semitones / 12.0f) - 1.0f);
+        shifter.setGrainTarget (0.5f); // 77.5 ms grains
+        shifter.prepare ({ fs, 512, 2 });
+
+        auto l = sine (f0, fs, 65536), r = l;
+        runStereo (shifter, l, r, 512);
+        const auto ratio = peakFrequency (l, fs) / f0;
+        EXPECT_NEAR (ratio, std::pow (2.0, c.semitones / 12.0), 0.01 * ratio) << c.semitones;
+        EXPECT_EQ (l, r);
+    }
+}
+
+TEST (VoGrainShifter5Test, NoShiftIsAHalfGrainDelay)
+{
+    // Phase 0 and no shift: head 1 sits at the silent window edge, head 2 at the window's
+    // peak, L / 2 = 38.75 ms back.
+    constexpr double fs = 44100.0;
+    VoGrainShifter5 shifter;
+    shifter.setPitchTarget (0.0f);
+    shifter.setGrainTarget (0.5f);
+    shifter.prepare ({ fs, 512, 1 });
+
+    std::vector<float> y (4096);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = shifter.processSample (i == 0 ? 1.0f : 0.0f, 0);
+
+    const auto delay = 0.5 * 0.0775 * fs; // 1708.875 samples
+    const auto whole = (size_t) delay;
+    EXPECT_NEAR (y[whole], 1.0 - (delay - (double) whole), 1e-3);
+    EXPECT_NEAR (y[whole + 1], delay - (double) whole, 1e-3);
+    double rest = 0.0;
+    for (size_t i = 0; i < y.size(); ++i)
+        if (i != whole && i != whole + 1)
+            rest += std::abs (y[i]);
+    EXPECT_LT (rest, 1e-6);
+}
+
+TEST (VoGrainShifter5Test, HostileInputGivesFiniteOutput)
+{
+    VoGrainShifter5 shifter;
+    shifter.setPitchTarget (std::numeric_limits<float>::quiet_NaN());
+    shifter.setGrainTarget (std::numeric_limits<float>::infinity());
+    shifter.prepare ({ 96000.0, 256, 2 });
+    auto l = vo::test::hostileSignal (20000);
+    std::vector<float> r (l.rbegin(), l.rend());
+    runStereo (shifter, l, r, 256);
+    EXPECT_TRUE (allFinite (l) && allFinite (r));
+}
+
+//==============================================================================
+TEST (VoWowFlutterTest, WowSweepsTheDelayAtItsRate)
+{
+    // Full depth at 44.1 kHz: the delay swings between 0 and 220.5 samples at the wow rate,
+    // a pitch wobble of +-220.5 / 2 x 2 pi x 2 Hz / 44100, about 3 %.
+    constexpr double fs = 44100.0;
+    VoWowFlutter wf;
+    setUpWow (wf, fs, 2.0f, 40.0f, 1.0f, 0.0f);
+    const auto d = wowDelayTrace (wf, fs, (size_t) (3.5 * fs));
+    EXPECT_FLOAT_EQ (wf.getModulationScale(), 220.5f);
+
+    const auto from = (size_t) fs; // the smoother has settled
+    const auto [lo, hi] = std::minmax_element (d.begin() + (long) from, d.end());
+    EXPECT_GE (*lo, -0.01);
+    EXPECT_LT (*lo, 4.0);
+    EXPECT_GT (*hi, 215.0);
+    EXPECT_LE (*hi, 220.51);
+
+    // Period from the upward crossings of the mean.
+    const auto mean = 0.5 * (*lo + *hi);
+    std::vector<size_t> ups;
+    for (size_t i = from + 1; i < d.size(); ++i)
+        if (d[i - 1] < mean && d[i] >= mean)
+            ups.push_back (i);
+    ASSERT_GE (ups.size(), 4u);
+    const auto period = (double) (ups.back() - ups.front()) / (double) (ups.size() - 1);
+    EXPECT_NEAR (fs / period, 2.0, 0.02);
+
+    double maxRatio = 0.0;
+    for (size_t i = from + 1; i < d.size(); ++i)
+        maxRatio = std::max (maxRatio, 1.0 - (d[i] - d[i - 1]));
+    EXPECT_NEAR (maxRatio - 1.0, 220.5 / 2.0 * twoPi * 2.0 / fs, 0.003);
+}
+
+TEST (VoWowFlutterTest, FlutterBendsTheWowOnlyWithItsIndex)
+{
+    constexpr double fs = 48000.0;
+    auto sidebandShare = [&] (float index)
+    {
+        VoWowFlutter wf;
+        setUpWow (wf, fs, 2.0f, 40.0f, 1.0f, index);
+        auto d = wowDelayTrace (wf, fs, (size_t) (3.0 * fs));
+        d.erase (d.begin(), d.begin() + (long) fs);
+        const auto mean = std::accumulate (d.begin(), d.end(), 0.0) / (double) d.size();
+        for (auto& v : d)
+            v -= mean;
+        // Phase modulation of the wow sine puts sidebands at 40 +- 2 Hz.
+        return (componentAt (d, 38.0, fs) + componentAt (d, 42.0, fs)) / componentAt (d, 2.0, fs);
+    };
+    EXPECT_LT (sidebandShare (0.0f), 1e-3);
+    EXPECT_GT (sidebandShare (0.9f), 0.1);
+}
+
+TEST (VoWowFlutterTest, MinimalDepthLeavesTheSignalAlone)
+{
+    constexpr double fs = 44100.0;
+    VoWowFlutter wf;
+    setUpWow (wf, fs, 6.0f, 80.0f, 0.00001f, 0.9f);
+    const auto d = wowDelayTrace (wf, fs, 44100);
+    for (auto v : d)
+        ASSERT_LT (std::abs (v), 0.01);
+    // The display phase is the wow phase of the block's last sample: 44100 x 6 / 44100 cycles.
+    EXPECT_NEAR (std::fmod (wf.getLastWowPhase() + 0.5, 1.0), 0.5, 1e-3);
+}
+
+TEST (VoWowFlutterTest, HostileInputGivesFiniteOutput)
+{
+    VoWowFlutter wf;
+    setUpWow (wf, 48000.0, 6.0f, 80.0f, 1.0f, 0.9f);
+    auto l = vo::test::hostileSignal (48000);
+    std::vector<float> r (l.rbegin(), l.rend());
+    runStereo (wf, l, r, 512);
+    EXPECT_TRUE (allFinite (l) && allFinite (r));
+}

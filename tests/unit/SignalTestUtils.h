@@ -1,0 +1,57 @@
+#pragma once
+
+// Measurement helpers shared by the signal tests: impulse responses, magnitude spectra.
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <vector>
+
+namespace votest
+{
+inline double toDb (double g) { return g > 0.0 ? 20.0 * std::log10 (g) : -400.0; }
+
+// Magnitudes of the first `length` samples of `ir` (zero-padded to a power of two), bins
+// 0..size/2.
+inline std::vector<double> magnitudeSpectrum (const std::vector<float>& ir, int order)
+{
+    const int size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) size * 2, 0.0f);
+    for (size_t i = 0; i < ir.size() && i < (size_t) size; ++i)
+        data[i] = ir[i];
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+    return { data.begin(), data.begin() + size / 2 + 1 };
+}
+
+// Largest deviation in dB of a magnitude spectrum from `expectedDb` over all bins.
+inline double maxDeviationDb (const std::vector<double>& mags, double expectedDb)
+{
+    double worst = 0.0;
+    for (auto m : mags)
+        worst = std::max (worst, std::abs (toDb (m) - expectedDb));
+    return worst;
+}
+
+// Magnitude of the response to a sine of `freq` (settled part, by correlation).
+inline double sineGain (const std::vector<float>& out, double freq, double sampleRate, int skip)
+{
+    double re = 0.0, im = 0.0;
+    const int n = (int) out.size() - skip;
+    for (int i = skip; i < (int) out.size(); ++i)
+    {
+        const double ph = 2.0 * juce::MathConstants<double>::pi * freq * i / sampleRate;
+        re += out[(size_t) i] * std::cos (ph);
+        im += out[(size_t) i] * std::sin (ph);
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / n;
+}
+
+inline std::vector<float> sine (double freq, double sampleRate, int n, float amp = 1.0f)
+{
+    std::vector<float> v ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        v[(size_t) i] = amp * (float) std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / sampleRate);
+    return v;
+}
+} // namespace votest
