@@ -1,6 +1,7 @@
 #include "VoModEngineBase.h"
 
 #include "engine/CalcUtils.h"
+#include "engine/VoFxEngineBase.h"
 
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,7 @@ void VoModEngineBase::resetSliders()
 
 void VoModEngineBase::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    setParamVal (property.toString(), (float) tree.getProperty (property).toString().getDoubleValue());
+    setParamVal (property.toString(), VoFxEngineBase::propertyToFloat (tree.getProperty (property)));
 }
 
 void VoModEngineBase::loadUnitStateFromVt (const juce::ValueTree& vt)
@@ -58,7 +59,7 @@ void VoModEngineBase::loadUnitStateFromVt (const juce::ValueTree& vt)
     for (int i = 0; i < count; ++i)
     {
         const auto name = vt.getPropertyName (i);
-        setParamVal (name.toString(), (float) vt.getProperty (name).toString().getDoubleValue());
+        setParamVal (name.toString(), VoFxEngineBase::propertyToFloat (vt.getProperty (name)));
     }
 }
 

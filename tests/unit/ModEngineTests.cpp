@@ -1,4 +1,5 @@
 #include "ModTestSupport.h"
+#include "RtCheck.h"
 
 #include "engine/CalcUtils.h"
 #include "modulation/ModEngineMain.h"
@@ -339,11 +340,14 @@ TEST_F (ModEngineTest, SourcesAreBuiltAndDestroyedOffTheAudioThread)
 {
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
+    std::atomic<long> violations { 0 };
     std::thread audio ([&] {
         probeLog.audioThread = std::this_thread::get_id();
         while (running.load())
         {
+            vo::test::ScopedRtCheck check;
             engine->process (64);
+            violations += check.stop().total();
             ++blocks;
         }
     });
@@ -371,9 +375,39 @@ TEST_F (ModEngineTest, SourcesAreBuiltAndDestroyedOffTheAudioThread)
         engine->updateModChain();
     }
     EXPECT_EQ (probeLog.onAudioThread.load(), 0);
+    EXPECT_EQ (violations.load(), 0) << "allocations, locks or waits in the audio block";
     EXPECT_GT (probeLog.constructed.load(), 10);
     EXPECT_EQ (liveIds(), (std::vector<int> { probe3, probe1 }));
     EXPECT_EQ (probeLog.constructed - probeLog.destroyed, 2) << "only the live sources exist";
+}
+
+// The blocks that swap packages in and out, ordinary blocks, empty blocks and reset
+// neither allocate, free, lock nor wait.
+TEST_F (ModEngineTest, AudioThreadCallsAreRealTimeSafe)
+{
+    vo::test::setSourceProps (tree, lfo1, { { "b", 1 }, { "f1", probe1 }, { "f2", 30 } });
+    hub->isPlaying = true;
+
+    auto checkedBlocks = [this] (std::initializer_list<int> sizes) {
+        vo::test::ScopedRtCheck check;
+        for (int n : sizes)
+            engine->process (n);
+        engine->reset();
+        engine->syncToHost (1.5f, true);
+        engine->loopBackToStart();
+        return check.stop();
+    };
+
+    setOrder ({ lfo1, probe1, probe2 });
+    auto counts = checkedBlocks ({ 512, 64, 0, 37, 1 });
+    EXPECT_EQ (counts.total(), 0) << counts.allocations << " allocations, " << counts.deallocations
+                                  << " frees, " << counts.locks << " locks";
+
+    setOrder ({ probe2 }, true); // removes the LFO and probe1, rebuilds probe2
+    counts = checkedBlocks ({ 128, 128 });
+    EXPECT_EQ (counts.total(), 0);
+    engine->updateModChain();
+    EXPECT_EQ (probeLog.destroyed.load(), 2) << "both old probes, on the message thread";
 }
 
 // Without audio blocks at most four packages wait; the flag stays raised and the latest
