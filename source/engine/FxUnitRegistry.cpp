@@ -1,6 +1,8 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/time/BufferLoopEngine.h"
+#include "effects/time/TapeStpEngine.h"
 
 #include <array>
 
@@ -52,9 +54,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 42, "ModverbEngine", nullptr, "" },
     { 43, "TremverbEngine", nullptr, "" },
     // buffer
-    { 44, "TapeStpEngine", nullptr, "" },
-    { 45, "ReverseEngine", nullptr, "" },
-    { 46, "RepeatEngine", nullptr, "" },
+    { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
+    { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },
+    { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
     { 47, "TrigEnvEngine", nullptr, "" },
     // utility
     { 48, "UtilEngine", nullptr, "" },
