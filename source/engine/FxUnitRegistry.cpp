@@ -1,8 +1,10 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/time/BufferLoopEngine.h"
 #include "effects/time/GrnDlEngine.h"
 #include "effects/time/SmpDlEngine.h"
+#include "effects/time/TapeStpEngine.h"
 
 #include <array>
 
@@ -54,9 +56,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 42, "ModverbEngine", nullptr, "" },
     { 43, "TremverbEngine", nullptr, "" },
     // buffer
-    { 44, "TapeStpEngine", nullptr, "" },
-    { 45, "ReverseEngine", nullptr, "" },
-    { 46, "RepeatEngine", nullptr, "" },
+    { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
+    { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },
+    { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
     { 47, "TrigEnvEngine", nullptr, "" },
     // utility
     { 48, "UtilEngine", nullptr, "" },
