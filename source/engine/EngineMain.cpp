@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-EngineMain::EngineMain (juce::ValueTree& tree, MasterData& md)
-    : masterTree (tree),
-      masterData (md),
+EngineMain::EngineMain (juce::ValueTree& tree, MasterData& md, const ModSourceRegistry& sources)
+    : masterData (md),
+      modEngine (tree, md, tables, sources),
       lanes { FxEngineMain (0, tree, md), FxEngineMain (1, tree, md), FxEngineMain (2, tree, md) }
 {
     outputFade.setGainLinear (0.0f);
@@ -35,7 +35,7 @@ void EngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
     splitter.prepare (spec);
-    // MODULATION ENGINE: modEngine.prepare (spec);
+    modEngine.prepare (spec);
     for (auto& lane : lanes)
         lane.prepare (spec);
 
@@ -46,7 +46,7 @@ void EngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void EngineMain::reset() noexcept
 {
-    // MODULATION ENGINE: modEngine.reset();
+    modEngine.reset();
     for (auto& lane : lanes)
         lane.reset();
 
@@ -102,7 +102,7 @@ void EngineMain::takeTransport (const juce::Optional<juce::AudioPlayHead::Positi
 
     if (loopJumped)
     {
-        // MODULATION ENGINE: modEngine.loopBackToStart();  (every source, in run order)
+        modEngine.loopBackToStart(); // every source, in run order
         ++numLoopRestarts;
         loopJumped = false;
     }
@@ -124,7 +124,8 @@ void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& conte
     if (! outputFade.isSmoothing() && outputFade.getGainLinear() <= 0.001f)
         outputFade.setGainLinear (1.0f);
 
-    // MODULATION ENGINE: modEngine.process (context);  (every source publishes before any lane runs)
+    // Every source publishes its value for this block before any lane runs.
+    modEngine.process (context);
 
     // The band scratch holds one maximum block; hosts never send more.
     if (n == 0 || n > (size_t) spec.maximumBlockSize)

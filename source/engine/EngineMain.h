@@ -2,8 +2,10 @@
 
 #include "BnadSplitter2.h"
 #include "FxEngineMain.h"
+#include "SharedTablesHandle.h"
 #include "core/LockFree.h"
 #include "core/MasterData.h"
+#include "modulation/ModEngineMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -27,11 +29,12 @@
 //   two bands, routing 1: split, lanes 0 and 2, sum, lane 1, x 0.96
 //   three bands: split (high -> lane 0, mid -> lane 1, low -> lane 2), sum x 0.96
 //
-// Threads: process, reset and getLatency run on the audio thread. Unit engines are built,
-// loaded and destroyed on the message thread only: the engine's own timer calls
-// handleMessageThreadWork every 10 ms, which lets each lane build what its new order needs
-// and destroy what its audio side handed back (see FxEngineMain). prepare runs on the
-// message thread while audio is stopped (as the host's prepareToPlay does).
+// Threads: process, reset and getLatency run on the audio thread. Unit engines and
+// modulation sources are built, loaded and destroyed on the message thread only: the
+// engine's own timer calls handleMessageThreadWork every 10 ms, which lets each lane build
+// what its new order needs and destroy what its audio side handed back (see FxEngineMain);
+// the modulation engine does the same for the rack with a timer of its own. prepare runs on
+// the message thread while audio is stopped (as the host's prepareToPlay does).
 class EngineMain : private juce::Timer
 {
 public:
@@ -45,8 +48,9 @@ public:
     static constexpr float pairGain = 0.5f;            // two parallel lanes
     static constexpr float bandSumGain = 0.96f;        // the bands' re-sum (as the dry path's)
 
-    // Message thread; starts the engine's timer.
-    EngineMain (juce::ValueTree& masterTree, MasterData& masterData);
+    // Message thread; starts the engine's timer. `sources` serves the modulation engine.
+    EngineMain (juce::ValueTree& masterTree, MasterData& masterData,
+                const ModSourceRegistry& sources = ModSourceRegistry::builtIn());
     ~EngineMain() override;
 
     // Message thread, audio stopped: prepares the splitter, the lanes (and their units) and
@@ -71,6 +75,7 @@ public:
     void setUnitFactory (FxEngineMain::UnitFactory factory) noexcept;
 
     FxEngineMain& getLane (int index) noexcept { return lanes[(size_t) juce::jlimit (0, 2, index)]; }
+    ModEngineMain& getModEngine() noexcept { return modEngine; }
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
     float getOutputFadeGain() const noexcept { return outputFade.getGainLinear(); }
     // Backwards jumps inside a host loop seen so far (audio thread).
@@ -87,7 +92,6 @@ private:
     void route (juce::dsp::AudioBlock<float> block) noexcept;
     void runLane (int index, juce::dsp::AudioBlock<float> block) noexcept;
 
-    juce::ValueTree& masterTree;
     MasterData& masterData;
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
 
@@ -101,9 +105,8 @@ private:
     juce::dsp::Gain<float> outputFade;
     BnadSplitter2 splitter;
     XoverFreqMap freqMap;
-    // MODULATION ENGINE: the ModEngineMain member goes here once it exists (built with the
-    // master tree and MasterData; prepared in prepare, reset in reset, run before the lanes in
-    // process, and loopBackToStart on a loop jump; see the marked call sites).
+    SharedTablesHandle tables; // keeps the shared tables alive while sources use them
+    ModEngineMain modEngine;
     std::array<FxEngineMain, 3> lanes;
     std::array<int, 3> laneLatency {};
 

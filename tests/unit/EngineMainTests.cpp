@@ -11,6 +11,7 @@
 #include <limits>
 
 using vo::test::EngineRig;
+using vo::test::LoopProbeSource;
 using vo::test::ProbeUnit;
 
 namespace
@@ -90,6 +91,22 @@ protected:
         return run (x);
     }
 
+    // Puts `count` probe sources into the modulation rack (installed by the next block).
+    void setSources (int count)
+    {
+        LoopProbeSource::resets = 0;
+        LoopProbeSource::loopRestarts = 0;
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back (LoopProbeSource::typeCode * 1000 + 100 + i);
+        auto& rack = rig.md.modSrcData;
+        rack.modOrder.write (ids.data(), (int) ids.size());
+        rack.modChainChanged = true;
+        engine.getModEngine().updateModChain();
+        run (std::vector<float> (256, 0.0f));
+        ASSERT_EQ ((int) engine.getModEngine().getSources().size(), count);
+    }
+
     void setRouting (int bandMode, int routing)
     {
         rig.md.bandMode = bandMode;
@@ -98,7 +115,7 @@ protected:
     }
 
     EngineRig rig { 1024 };
-    EngineMain engine { rig.masterTree, rig.md };
+    EngineMain engine { rig.masterTree, rig.md, LoopProbeSource::registry() };
     double sampleRate = 44100.0;
     int blockSize = 256;
     vo::test::RtViolations violations;
@@ -287,9 +304,10 @@ TEST_F (EngineTest, TransportTakesPositionAndOnlyUsableTempos)
     EXPECT_FLOAT_EQ (md.bpm.load(), 97.5f);
 }
 
-TEST_F (EngineTest, TheFirstPlayingBlockResetsUnitsAndMidiState)
+TEST_F (EngineTest, TheFirstPlayingBlockResetsUnitsSourcesAndMidiState)
 {
     prepare();
+    setSources (2);
     setLanes ({ 0, 0, 0 });
     auto& md = rig.md;
     const std::vector<float> block (256, 0.0f);
@@ -304,8 +322,10 @@ TEST_F (EngineTest, TheFirstPlayingBlockResetsUnitsAndMidiState)
     md.lastVelocity = 0.5f;
     md.midiCcMap.set (7, 0.75f);
     resets = ProbeUnit::resets.load();
+    const int sourceResets = LoopProbeSource::resets.load();
     run (block, playing (1.0));
     EXPECT_EQ (ProbeUnit::resets.load(), resets + 3);
+    EXPECT_EQ (LoopProbeSource::resets.load(), sourceResets + 2);
     EXPECT_EQ (md.lastNote.load(), 0);
     EXPECT_FLOAT_EQ (md.lastVelocity.load(), 0.0f);
     EXPECT_TRUE (md.midiCcMap.received[7].load());
@@ -318,13 +338,16 @@ TEST_F (EngineTest, TheFirstPlayingBlockResetsUnitsAndMidiState)
 TEST_F (EngineTest, ABackwardsJumpInsideAHostLoopRestartsTheSources)
 {
     prepare();
+    setSources (3);
     const std::vector<float> block (256, 0.0f);
     for (double ppq : { 4.0, 6.0, 7.9 })
         run (block, playing (ppq, 120.0, true, 4.0, 8.0));
     EXPECT_EQ (engine.getNumLoopRestarts(), 0);
+    EXPECT_EQ (LoopProbeSource::loopRestarts.load(), 0);
 
     run (block, playing (4.05, 120.0, true, 4.0, 8.0));
     EXPECT_EQ (engine.getNumLoopRestarts(), 1);
+    EXPECT_EQ (LoopProbeSource::loopRestarts.load(), 3) << "every source restarts";
     run (block, playing (4.1, 120.0, true, 4.0, 8.0));
     EXPECT_EQ (engine.getNumLoopRestarts(), 1);
 
@@ -333,6 +356,7 @@ TEST_F (EngineTest, ABackwardsJumpInsideAHostLoopRestartsTheSources)
     run (block, playing (1.0));
     run (block, playing (1.5, 120.0, true, 4.0, 8.0));
     EXPECT_EQ (engine.getNumLoopRestarts(), 1);
+    EXPECT_EQ (LoopProbeSource::loopRestarts.load(), 3);
 }
 
 //==============================================================================

@@ -84,7 +84,7 @@ TEST (EngineStress, ConcurrentEditsNeverAllocateOnTheAudioThreadOrBreakTheOutput
     int edits = 0;
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
-        switch (rnd.below (6))
+        switch (rnd.below (7))
         {
             case 0:
             case 1:
@@ -117,6 +117,15 @@ TEST (EngineStress, ConcurrentEditsNeverAllocateOnTheAudioThreadOrBreakTheOutput
             case 4:
                 rig.md.setParamVal (rnd.below (2) == 0 ? "Z_a" : "Z_h", (float) rnd.below (5));
                 break;
+            case 5:
+            {
+                // The modulation rack: LFOs come and go (built by the modulation engine's timer).
+                juce::String ids;
+                for (int i = 0, count = rnd.below (4); i < count; ++i)
+                    ids << (10100 + rnd.below (4)) << " ";
+                rig.masterTree.setProperty ("Z_b", "MOD:" + ids, nullptr);
+                break;
+            }
             default:
                 rig.md.setParamVal (juce::String ("C_") + (char) ('a' + rnd.below (15)), rnd.uniform());
                 break;

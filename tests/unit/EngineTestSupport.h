@@ -6,6 +6,7 @@
 #include "DataModelTestSupport.h"
 #include "FxTestRig.h"
 #include "engine/FxEngineMain.h"
+#include "modulation/ModSourceRegistry.h"
 
 #include <atomic>
 #include <cmath>
@@ -95,6 +96,26 @@ private:
     std::atomic<float> gain { 1.0f };
     std::vector<float> ring;
     int pos = 0;
+};
+
+// Modulation source of the tests (type 91): counts resets and loop restarts.
+class LoopProbeSource : public VoModEngineBase
+{
+public:
+    static constexpr int typeCode = 91;
+    static inline std::atomic<int> resets { 0 }, loopRestarts { 0 };
+
+    using VoModEngineBase::VoModEngineBase;
+
+    void reset() override { ++resets; }
+    void loopBackToStart() override { ++loopRestarts; }
+
+    static ModSourceRegistry registry()
+    {
+        auto r = ModSourceRegistry::builtIn();
+        r.add (typeCode, &ModSourceRegistry::make<LoopProbeSource>);
+        return r;
+    }
 };
 
 // Hub bound to its master tree, with scratch slots, as the processor sets them up.
