@@ -109,7 +109,7 @@ TEST_F (BlockFrameHost, MasterPowerOffPassesTheInputAtTheReportedLatency)
     setGainDb ("Out Gain", -30.0f);
     const auto in = vohost::makeNoise (24000, 2, 7);
     const auto out = render (in);
-    EXPECT_EQ (plugin().getLatencySamples(), 0); // the engine adds no latency yet
+    EXPECT_EQ (plugin().getLatencySamples(), 0); // empty lanes add no latency
     EXPECT_LT (maxDiff (out, 0, in, 0, 4800), 1.0e-6f);
     EXPECT_LT (maxDiff (out, 1, in, 1, 4800), 1.0e-6f);
 }
