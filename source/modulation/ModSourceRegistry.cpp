@@ -1,8 +1,10 @@
 #include "ModSourceRegistry.h"
 
 #include "VoEnvfEngine.h"
+#include "VoGateSeqEngine.h"
 #include "VoLfoEngine.h"
 #include "VoMidiEngines.h"
+#include "VoStepSeqEngine.h"
 #include "VoXyEngine.h"
 
 namespace
@@ -16,6 +18,8 @@ const ModSourceRegistry::Entry builtInSources[] = {
     { VoMidiVelEngine::typeCode, &ModSourceRegistry::make<VoMidiVelEngine> },
     { VoMidiCcEngine::typeCode, &ModSourceRegistry::make<VoMidiCcEngine> },
     { VoMidiMwEngine::typeCode, &ModSourceRegistry::make<VoMidiMwEngine> },
+    { VoStepSeqEngine::typeCode, &ModSourceRegistry::make<VoStepSeqEngine> },
+    { VoGateSeqEngine::typeCode, &ModSourceRegistry::make<VoGateSeqEngine> },
 };
 
 ModSourceRegistry makeBuiltIn()
