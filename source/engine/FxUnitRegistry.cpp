@@ -2,8 +2,11 @@
 
 #include "FxStandInEngine.h"
 #include "effects/time/BufferLoopEngine.h"
+#include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
+#include "effects/time/ModDlEngine.h"
 #include "effects/time/SmpDlEngine.h"
+#include "effects/time/TapeDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
 
 #include <array>
@@ -17,9 +20,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
     { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
     { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0" },
-    { 12, "FltDlEngine", nullptr, "" },
-    { 13, "ModDlEngine", nullptr, "" },
-    { 14, "TapeDlEngine", nullptr, "" },
+    { 12, "FltDlEngine", &FxUnitRegistry::make<FltDlEngine>, "l0=0" },
+    { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
+    { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
     { 15, "ChorusEngine", nullptr, "" },
     { 16, "TriChorusEngine", nullptr, "" },
