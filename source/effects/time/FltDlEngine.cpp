@@ -42,11 +42,8 @@ FltDlEngine::FltDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void FltDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void FltDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
 {
-    prepareBase (newSpec);
-    prepareSliders();
-    prepareGlobalStuff (newSpec);
 
     auto& bp = bandFilter;
     const bool tooLow = spec.sampleRate <= 1000.0;
@@ -57,17 +54,13 @@ void FltDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     bp.smoothHz = 0.0f;
     bp.smoothCoef = 0.01f;
 
-    setDryBlk (workBlk5);
-    reset();
 }
 
-void FltDlEngine::reset()
+void FltDlEngine::resetOwn()
 {
-    resetGlobalStuff();
     bandFilter.qSm.setCurrentAndTargetValue (bandFilter.qSm.getTargetValue());
     bandFilter.smoothHz = 0.0f; // the centre sweeps up again from the 20 Hz floor
     bandFilter.bpState = {};    // nothing of the old repeats rings on
-    needsUpdate = true;
 }
 
 void FltDlEngine::setParamVal (const juce::String& name, float value)

@@ -23,8 +23,8 @@ public:
     FltDlEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~FltDlEngine() override = default;
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
+    void prepareOwn (const juce::dsp::ProcessSpec& ownSpec) override;
+    void resetOwn() override;
     void setParamVal (const juce::String& name, float value) override;
 
     // The centre (Hz) and quality factor the band-pass ran with in the last block.

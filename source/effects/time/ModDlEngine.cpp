@@ -26,11 +26,8 @@ ModDlEngine::ModDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void ModDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void ModDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
 {
-    prepareBase (newSpec);
-    prepareSliders();
-    prepareGlobalStuff (newSpec);
 
     const double fs = spec.sampleRate;
     const auto maxBlock = std::max<juce::uint32> (1, spec.maximumBlockSize);
@@ -44,17 +41,13 @@ void ModDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     lfoBlk.setSize (2, (int) maxBlock, false, true, false);
     lfoBlk.clear();
 
-    setDryBlk (workBlk5);
-    reset();
 }
 
-void ModDlEngine::reset()
+void ModDlEngine::resetOwn()
 {
-    resetGlobalStuff();
     modItem.phasor.reset();
     modItem.depthSm.setCurrentAndTargetValue (modItem.depthSm.getTargetValue());
     modItem.stereoSm.setCurrentAndTargetValue (modItem.stereoSm.getTargetValue());
-    needsUpdate = true;
 }
 
 void ModDlEngine::setParamVal (const juce::String& name, float value)

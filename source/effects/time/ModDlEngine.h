@@ -21,8 +21,8 @@ public:
     ModDlEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~ModDlEngine() override = default;
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
+    void prepareOwn (const juce::dsp::ProcessSpec& ownSpec) override;
+    void resetOwn() override;
     void setParamVal (const juce::String& name, float value) override;
 
     enum Mode

@@ -18,22 +18,15 @@ TapeDlEngine::TapeDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void TapeDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void TapeDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
 {
-    prepareBase (newSpec);
-    prepareSliders();
-    prepareGlobalStuff (newSpec);
     wowFlutter.prepare ({ spec.sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 });
-    setDryBlk (workBlk5);
-    reset();
 }
 
-void TapeDlEngine::reset()
+void TapeDlEngine::resetOwn()
 {
-    resetGlobalStuff();
     wowFlutter.reset();
     wowFlutter.clearMemory(); // old repeats must not come back through the wobble's memory
-    needsUpdate = true;
 }
 
 void TapeDlEngine::setParamVal (const juce::String& name, float value)

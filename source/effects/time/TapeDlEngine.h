@@ -18,8 +18,8 @@ public:
     TapeDlEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~TapeDlEngine() override = default;
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
+    void prepareOwn (const juce::dsp::ProcessSpec& ownSpec) override;
+    void resetOwn() override;
     void setParamVal (const juce::String& name, float value) override;
 
 protected:
