@@ -1,6 +1,9 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/time/ModverbEngine.h"
+#include "effects/time/ReverbEngine.h"
+#include "effects/time/TremverbEngine.h"
 
 #include <array>
 
@@ -48,9 +51,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 39, "EnvShprEngine", nullptr, "" },
     { 40, "LimiterEngine", nullptr, "" },
     // reverb
-    { 41, "ReverbEngine", nullptr, "" },
-    { 42, "ModverbEngine", nullptr, "" },
-    { 43, "TremverbEngine", nullptr, "" },
+    { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
+    { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
+    { 43, "TremverbEngine", &FxUnitRegistry::make<TremverbEngine>, "g0=0" },
     // buffer
     { 44, "TapeStpEngine", nullptr, "" },
     { 45, "ReverseEngine", nullptr, "" },
