@@ -45,14 +45,6 @@ float PlateReverbBase::outputGainFromControl (float j) noexcept
     return juce::Decibels::decibelsToGain (db, -100.0f);
 }
 
-float PlateReverbBase::modulationReach (const MyParam<float>& p) noexcept
-{
-    if (! p.modulated.load())
-        return 0.0f;
-    const auto sum = std::abs (p.depth1.load()) + std::abs (p.depth2.load()) + std::abs (p.depth3.load());
-    return std::min (sum, 1.0f);
-}
-
 PlateReverbBase::Modulated PlateReverbBase::readParam (const MyParam<float>& p, int key) noexcept
 {
     float offset = 0.0f;
@@ -91,6 +83,8 @@ void PlateReverbBase::prepare (const juce::dsp::ProcessSpec& newSpec)
     lowPassLimit = (float) std::min (0.495 * fs, 20000.0);
 
     const juce::dsp::ProcessSpec stereo { fs, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 };
+    tailRate = (float) fs;
+    tailBlock = (int) stereo.maximumBlockSize;
     highPass.prepare (stereo);
     lowPass.prepare (stereo);
     diffuser.prepare (stereo);
@@ -267,16 +261,16 @@ double PlateReverbBase::getTailSeconds()
     if (! power.load())
         return mixerRampSeconds;
 
-    const auto fs = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    const auto fs = (double) tailRate.load();
 
     // The highest decay and pre-delay the controls and their modulation can reach.
-    const auto c = (double) decayFromControl (decay.value.load() + modulationReach (decay));
-    const auto x = clampControl (preDelay.value.load() + modulationReach (preDelay));
+    const auto c = (double) decayFromControl (decay.value.load() + decay.modulationReach());
+    const auto x = clampControl (preDelay.value.load() + preDelay.modulationReach());
     const auto preDelaySeconds = 0.5 * (std::pow (20.0, (double) x) - 1.0) / 19.0;
 
     // The tank's decay glides one step per block (floor(0.0007 fs) blocks): count the
     // whole glide as extra time at the earlier decay.
-    const auto glideSeconds = 0.0007 * (double) std::max<juce::uint32> (1, spec.maximumBlockSize) + preDelayGlideSeconds;
+    const auto glideSeconds = 0.0007 * (double) tailBlock.load() + preDelayGlideSeconds;
 
     const auto gainDb = 24.0 * (double) vo::clamp01 (outputGainControl.load()) - 12.0;
     const auto startDb = gainDb + headroomDb (c);

@@ -100,9 +100,6 @@ protected:
     };
     Modulated readParam (const MyParam<float>& p, int key) noexcept;
 
-    // The largest magnitude the modulation offset of p can reach (0 when unmodulated).
-    static float modulationReach (const MyParam<float>& p) noexcept;
-
     static float clampControl (float x) noexcept { return vo::clampFinite (x, 0.00001f, 0.999999f, 0.00001f); }
 
     //==============================================================================
@@ -132,4 +129,7 @@ private:
     const Letters letters;
     const MixCurve mixCurve;
     bool settleOnNextBlock = false;
+    // What the tail estimate needs of the setup, readable from any thread.
+    vo::Relaxed<float> tailRate { 44100.0f };
+    vo::Relaxed<int> tailBlock { 512 };
 };
