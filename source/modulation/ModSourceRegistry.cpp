@@ -1,12 +1,16 @@
 #include "ModSourceRegistry.h"
 
+#include "VoGateSeqEngine.h"
 #include "VoLfoEngine.h"
+#include "VoStepSeqEngine.h"
 
 namespace
 {
 // One line per source type.
 const ModSourceRegistry::Entry builtInSources[] = {
     { VoLfoEngine::typeCode, &ModSourceRegistry::make<VoLfoEngine> },
+    { VoStepSeqEngine::typeCode, &ModSourceRegistry::make<VoStepSeqEngine> },
+    { VoGateSeqEngine::typeCode, &ModSourceRegistry::make<VoGateSeqEngine> },
 };
 
 ModSourceRegistry makeBuiltIn()
