@@ -5,9 +5,12 @@
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
 #include "effects/time/ModDlEngine.h"
+#include "effects/time/ModverbEngine.h"
+#include "effects/time/ReverbEngine.h"
 #include "effects/time/SmpDlEngine.h"
 #include "effects/time/TapeDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
+#include "effects/time/TremverbEngine.h"
 
 #include <array>
 
@@ -55,9 +58,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 39, "EnvShprEngine", nullptr, "" },
     { 40, "LimiterEngine", nullptr, "" },
     // reverb
-    { 41, "ReverbEngine", nullptr, "" },
-    { 42, "ModverbEngine", nullptr, "" },
-    { 43, "TremverbEngine", nullptr, "" },
+    { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
+    { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
+    { 43, "TremverbEngine", &FxUnitRegistry::make<TremverbEngine>, "g0=0" },
     // buffer
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
     { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },
