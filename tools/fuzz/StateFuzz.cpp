@@ -1,5 +1,5 @@
-// libFuzzer target: a host state blob into a prepared processor, then one processed block and
-// a save. Any crash, sanitizer report or non-finite output sample is a finding. The processor
+// libFuzzer target: a host state blob into a prepared processor, then the blocks in which the
+// engine rebuilds from it, and a save. Any crash, sanitizer report or non-finite output sample is a finding. The processor
 // lives for the whole run, as in a host; before every input it is put back into its default
 // state, so that a finding reproduces from its input alone.
 //
@@ -74,6 +74,40 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     return 0;
 }
 
+namespace
+{
+// What the engine does after a load: the lanes and the rack build their units and sources on
+// the message thread (from the loaded trees), and the audio side fades them in over the next
+// blocks. Every output sample must stay finite.
+void settle (AudioPluginAudioProcessor& p)
+{
+    auto& engine = p.getEngine();
+    engine.handleMessageThreadWork();
+    engine.getModEngine().updateModChain();
+
+    juce::AudioBuffer<float> buffer (3, blockSize);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, 0.5f * (float) std::sin (0.05 * (i + block * blockSize) + ch));
+        midi.clear();
+        if (block == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        p.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    __builtin_trap();
+    }
+
+    engine.handleMessageThreadWork();
+    engine.getModEngine().updateModChain();
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     if (size > (size_t) std::numeric_limits<int>::max())
@@ -81,20 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     auto& p = *processor;
     p.setStateInformation (defaultState->getData(), (int) defaultState->getSize());
+    settle (p);
+
     p.setStateInformation (data, (int) size);
-
-    juce::AudioBuffer<float> buffer (3, blockSize);
-    for (int ch = 0; ch < 3; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (ch, i, 0.5f * (float) std::sin (0.05 * i + ch));
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    p.processBlock (buffer, midi);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            if (! std::isfinite (buffer.getSample (ch, i)))
-                __builtin_trap();
+    settle (p);
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);

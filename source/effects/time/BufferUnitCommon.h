@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/Intake.h"
+#include "core/MasterData.h"
+#include "core/MyParam.h"
+#include "engine/CalcUtils.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+
+// What the buffer units (tape stop, reverse, repeat) share: their time limits, the tempo
+// they compute with, the trigger rule and the intake of modulation and filter cutoffs.
+namespace vo::buffer
+{
+// The longest stop or capture time at any tempo, and the extra samples every buffer holds
+// beyond it. Buffers are sized for this once, in prepare.
+inline constexpr float longestSeconds = 5.0f;
+inline constexpr int guardSamples = 512;
+
+// Samples a buffer needs for the longest time at a sample rate.
+inline int bufferSamples (double sampleRate) noexcept
+{
+    return (int) std::ceil ((double) longestSeconds * sampleRate) + guardSamples;
+}
+
+// The host tempo as the buffer units use it: 10 BPM or less counts as 10 BPM; NaN reads
+// 120 BPM.
+inline float tempoOf (const MasterData& md) noexcept
+{
+    return vo::clampFinite (md.bpm.load(), 10.0f, 10000.0f, 120.0f);
+}
+
+// Upper limit of a tempo-synced time: three bars' worth of beats at four beats per bar
+// (720 / BPM seconds), kept within 2..5 s.
+inline float maxTimeFor (float bpm) noexcept
+{
+    return std::clamp (720.0f / bpm, 2.0f, longestSeconds);
+}
+
+// The modulation offset of a parameter: the clamped sum of its three slots (0 when it has
+// no modulation). The parameter's working value is its knob value plus this offset.
+inline float modOffset (const MasterData& md, const MyParam<float>& param) noexcept
+{
+    float sum = 0.0f;
+    CalcUtils::modSigHandler (sum, md.modSigMap, param);
+    return sum;
+}
+
+// A trigger (switch value plus modulation) is on from 0.5 upwards.
+inline bool triggerIsOn (float x) noexcept { return x >= 0.5f; }
+
+// Filter cutoffs stay below Nyquist (at most 0.49 x the sample rate) and are never
+// negative; NaN reads 0 Hz.
+inline float limitCutoff (float hz, float sampleRate) noexcept
+{
+    return vo::clampFinite (hz, 0.0f, 0.49f * sampleRate, 0.0f);
+}
+
+// The ProcessSpec a buffer unit prepares its stereo parts with: the host's sample rate (44.1 kHz
+// when it has none) and block size (at least one sample).
+inline juce::dsp::ProcessSpec stereoSpec (const juce::dsp::ProcessSpec& host) noexcept
+{
+    return { host.sampleRate > 0.0 ? host.sampleRate : 44100.0, std::max (1u, host.maximumBlockSize), 2 };
+}
+
+// The longest sub-block an engine processes at once: the prepared block size, and no more
+// than its mixer's dry store holds (when it has one).
+inline size_t chunkLimit (const juce::dsp::ProcessSpec& prepared, const juce::dsp::AudioBlock<float>& dryStore) noexcept
+{
+    const size_t maxBlock = std::max (1u, prepared.maximumBlockSize);
+    return dryStore.getNumSamples() > 0 ? std::min (maxBlock, dryStore.getNumSamples()) : maxBlock;
+}
+
+// Runs fn over consecutive sub-blocks of at most maxLen samples, so that an engine whose
+// per-block storage holds maxLen samples can take a longer block too.
+template <typename Fn>
+void forEachChunk (const juce::dsp::AudioBlock<float>& block, size_t maxLen, Fn&& fn)
+{
+    const size_t n = block.getNumSamples();
+    if (maxLen == 0)
+        return;
+    for (size_t start = 0; start < n; start += maxLen)
+        fn (block.getSubBlock (start, std::min (maxLen, n - start)));
+}
+} // namespace vo::buffer
