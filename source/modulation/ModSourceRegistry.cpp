@@ -1,12 +1,18 @@
 #include "ModSourceRegistry.h"
 
 #include "VoLfoEngine.h"
+#include "VoRndEngine.h"
+#include "VoShaperEngine.h"
+#include "VoTwodLfoEngine.h"
 
 namespace
 {
 // One line per source type.
 const ModSourceRegistry::Entry builtInSources[] = {
     { VoLfoEngine::typeCode, &ModSourceRegistry::make<VoLfoEngine> },
+    { VoTwodLfoEngine::typeCode, &ModSourceRegistry::make<VoTwodLfoEngine> },
+    { VoRndEngine::typeCode, &ModSourceRegistry::make<VoRndEngine> },
+    { VoShaperEngine::typeCode, &ModSourceRegistry::make<VoShaperEngine> },
 };
 
 ModSourceRegistry makeBuiltIn()
