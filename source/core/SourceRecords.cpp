@@ -114,7 +114,11 @@ void StepSeqData::setParamVal (const juce::String& name, float value)
             break;
         case 'i':
             if (const int i = vo::records::stepIndex (name, numSteps); i >= 0)
-                stepShapes[(size_t) i] = vo::truncToRange (value, 0, 6);
+            {
+                // A shape number outside the seven shapes plays flat.
+                const int shape = vo::truncToInt (value);
+                stepShapes[(size_t) i] = (shape >= 0 && shape <= 6) ? shape : 0;
+            }
             break;
         case 'j':
             if (const int i = vo::records::stepIndex (name, numSteps - 1); i >= 0)
@@ -154,8 +158,8 @@ void GateSeqData::setParamVal (const juce::String& name, float value)
             if (const int i = vo::records::stepIndex (name, numCells); i >= 0)
                 gates[(size_t) i] = vo::isOn (value);
             break;
-        // The sequence plays lastPos + 1 cells, so the position stays a valid cell index.
-        case 'h': lastPos = vo::truncToRange (value, 0, numCells - 1); break;
+        // The sequence walks lastPos + 1 positions: at least two, and never past the last cell.
+        case 'h': lastPos = vo::truncToRange (value, 1, numCells - 1); break;
         default: break;
     }
 }

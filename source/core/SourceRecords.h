@@ -118,7 +118,7 @@ struct StepSeqData
     vo::Relaxed<int> lastStep { 15 };     // "l", 0..15, never below firstStep
     std::array<vo::Relaxed<float>, numSteps> stepValues {};          // "h10".."h25", 0..1
     std::array<vo::Relaxed<bool>, numSteps - 1> stepConnections {};  // "j10".."j24"
-    std::array<vo::Relaxed<int>, numSteps> stepShapes {};            // "i10".."i25", 0..6
+    std::array<vo::Relaxed<int>, numSteps> stepShapes {};            // "i10".."i25", 0..6 (others read 0, flat)
 };
 
 struct GateSeqData
@@ -131,7 +131,7 @@ struct GateSeqData
     vo::Relaxed<bool> tempoSync { true }; // "b"
     vo::Relaxed<int> walkOrder { 0 };     // "d", 0..10
     vo::Relaxed<bool> reverse { false };  // "c", stored only
-    vo::Relaxed<int> lastPos { 16 };      // "h", 0..15 once set (16 only before the tree is replayed)
+    vo::Relaxed<int> lastPos { 16 };      // "h", 1..15 once set (16 only before the tree is replayed; plays as 15)
     MyParam<float> rate { 0.5f };         // "e"
     MyParam<float> probability { 1.0f };  // "f"
     std::array<vo::Relaxed<bool>, numCells> gates {}; // "g10".."g25"

@@ -2,6 +2,8 @@
 
 #include "FxStandInEngine.h"
 #include "effects/time/BufferLoopEngine.h"
+#include "effects/time/GrnDlEngine.h"
+#include "effects/time/SmpDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
 
 #include <array>
@@ -13,8 +15,8 @@ using Info = FxUnitRegistry::TypeInfo;
 // One row per type code, in code order. Rows without a factory run as stand-ins.
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
-    { 10, "SmpDlEngine", nullptr, "" },
-    { 11, "GrnDlEngine", nullptr, "" },
+    { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
+    { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0" },
     { 12, "FltDlEngine", nullptr, "" },
     { 13, "ModDlEngine", nullptr, "" },
     { 14, "TapeDlEngine", nullptr, "" },

@@ -1,8 +1,10 @@
 #include "ModSourceRegistry.h"
 
+#include "VoGateSeqEngine.h"
 #include "VoLfoEngine.h"
 #include "VoRndEngine.h"
 #include "VoShaperEngine.h"
+#include "VoStepSeqEngine.h"
 #include "VoTwodLfoEngine.h"
 
 namespace
@@ -10,6 +12,8 @@ namespace
 // One line per source type.
 const ModSourceRegistry::Entry builtInSources[] = {
     { VoLfoEngine::typeCode, &ModSourceRegistry::make<VoLfoEngine> },
+    { VoStepSeqEngine::typeCode, &ModSourceRegistry::make<VoStepSeqEngine> },
+    { VoGateSeqEngine::typeCode, &ModSourceRegistry::make<VoGateSeqEngine> },
     { VoTwodLfoEngine::typeCode, &ModSourceRegistry::make<VoTwodLfoEngine> },
     { VoRndEngine::typeCode, &ModSourceRegistry::make<VoRndEngine> },
     { VoShaperEngine::typeCode, &ModSourceRegistry::make<VoShaperEngine> },

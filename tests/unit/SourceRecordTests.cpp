@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -101,11 +102,31 @@ TEST_F (SourceRecordTest, StepArraysAreAddressedByTheirLastTwoDigits)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (g.gates[(size_t) i].load(), i == 0 || i == 15) << i;
 
+    // The last position: the sequence walks lastPos + 1 positions, at least two and at most
+    // the sixteen cells.
     EXPECT_EQ (g.lastPos.load(), 16);
-    g.setParamVal ("h0", 7.0f);
-    EXPECT_EQ (g.lastPos.load(), 7);
-    g.setParamVal ("h0", -1.0f); // the sequence length lastPos + 1 never reaches 0
-    EXPECT_EQ (g.lastPos.load(), 0);
+    struct LastPos { float value; int stored; };
+    for (const auto c : { LastPos { 7.0f, 7 }, LastPos { -1.0f, 1 }, LastPos { 0.0f, 1 }, LastPos { 16.0f, 15 },
+                          LastPos { 1.0e9f, 15 }, LastPos { std::nanf (""), 1 } })
+    {
+        g.setParamVal ("h0", c.value);
+        EXPECT_EQ (g.lastPos.load(), c.stored) << c.value;
+    }
+}
+
+// Shape numbers outside the seven shapes read 0, the flat shape.
+TEST_F (SourceRecordTest, StepShapesOutsideTheTableReadFlat)
+{
+    StepSeqData d (rack);
+    struct Case { float value; int shape; };
+    const Case cases[] = { { 6.0f, 6 }, { 6.9f, 6 }, { 3.0f, 3 }, { 7.0f, 0 }, { 16.0f, 0 },
+                           { -1.0f, 0 }, { 1.0e9f, 0 }, { -1.0e9f, 0 }, { std::nanf (""), 0 } };
+    for (const auto& c : cases)
+    {
+        d.setParamVal ("i13", 5.0f);
+        d.setParamVal ("i13", c.value);
+        EXPECT_EQ (d.stepShapes[3].load(), c.shape) << c.value;
+    }
 }
 
 TEST_F (SourceRecordTest, ShaperPointFlagRisesOnAnyValue)

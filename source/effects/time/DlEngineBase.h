@@ -1,0 +1,353 @@
+#pragma once
+
+#include "core/MyParam.h"
+#include "effects/time/VoDucker.h"
+#include "engine/VoDryWetMixer.h"
+#include "engine/VoFxEngineBase.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
+
+// The properties "a" to "o" that every delay unit shares. Written by the property intake
+// (message thread), read by the engine at its next block.
+struct DelayDataBase
+{
+    vo::Relaxed<bool> power { true };        // "a": off mutes the wet signal
+    vo::Relaxed<float> duckSens { 0.0f };    // "m": ducking sensitivity 0..1, 0 = no ducking
+    vo::Relaxed<float> duckRelease { 0.5f }; // "n": ducking release 0..1
+    vo::Relaxed<bool> sync { true };         // "b": time follows the host tempo
+    vo::Relaxed<int> divType { 0 };          // "o": 0 straight, 1 triplet, 2 dotted (others: straight)
+    vo::Relaxed<bool> pingPong { false };    // "c"
+    vo::Relaxed<bool> reverse { false };     // "d"
+    MyParam<float> time { 0.3f };            // "e": delay time, normalised
+    MyParam<float> offset { 0.5f };          // "f": time factor of both channels
+    MyParam<float> lrOffset { 0.5f };        // "g": extra time factor of the right channel
+    MyParam<float> feedback { 0.3f };        // "h"
+    MyParam<float> hpFreq { 0.0f };          // "i": feedback high-pass, 20..1200 Hz
+    MyParam<float> lpFreq { 0.8f };          // "j": feedback low-pass, 500 Hz..20 kHz
+    MyParam<float> gain { 0.5f };            // "k": wet gain, 24x - 12 dB
+    MyParam<float> wetMix { 0.3f };          // "l": dry/wet mix
+
+    // Stores one property whose name starts with "a".."o"; false for any other name.
+    bool setParamVal (const juce::String& name, float value);
+};
+
+// Two-channel delay memory with linear interpolation. Both channels share one write
+// position: per sample frame, write and read each channel, then `advance`.
+// `reset` is O(1): the line forgets what it holds (reads see silence until the frames
+// are written again), so a transport start never clears seconds of memory.
+class DlDelayLine
+{
+public:
+    // Allocates and clears room for delays up to maxDelaySamples (prepare only).
+    void allocate (int numChannels, int maxDelaySamples);
+    void reset() noexcept;
+
+    void write (int channel, float x) noexcept { data[(size_t) channel][(size_t) writePos] = x; }
+
+    // The sample written `delay` frames ago (0 = the one written in this frame); the delay
+    // is limited to 0..getMaxDelay(), NaN reads 0.
+    float read (int channel, float delay) const noexcept
+    {
+        delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f;
+        const int whole = (int) delay;
+        const float frac = delay - (float) whole;
+        const auto& buf = data[(size_t) channel];
+        const float a = whole <= framesWritten ? buf[(size_t) indexBack (whole)] : 0.0f;
+        const float b = whole < framesWritten ? buf[(size_t) indexBack (whole + 1)] : 0.0f;
+        return a + frac * (b - a);
+    }
+
+    void advance() noexcept
+    {
+        if (++writePos == size)
+            writePos = 0;
+        if (framesWritten < size)
+            ++framesWritten;
+    }
+
+    float getMaxDelay() const noexcept { return maxDelay; }
+    int getNumChannels() const noexcept { return (int) data.size(); }
+
+private:
+    int indexBack (int frames) const noexcept
+    {
+        const int i = writePos - frames;
+        return i < 0 ? i + size : i;
+    }
+
+    std::vector<std::vector<float>> data;
+    int size = 2;
+    int writePos = 0;
+    int framesWritten = 0; // frames completed since the last reset (capped at the size)
+    float maxDelay = 0.0f;
+};
+
+// Common engine of the delay units (simple, grain, filter, modulated and tape delay).
+//
+// It owns the shared delay: one two-channel line, the delay times (tempo-synced divisions
+// with straight, triplet and dotted variants, or free 30 ms .. 1 s), the time offsets, a
+// 0.6 Hz glide of every time change, the feedback path's high-pass, low-pass and soft
+// saturation, the reverse pre-processor, the wet gain, the ducker and the unit's dry/wet
+// mixer (square-root rule, mix shaped as x^1.8).
+//
+// An engine implements `processDelayBlock`, framed always the same way:
+//     preProcess (block);                      // ducker, times, parameters, dry push, reverse
+//     const float g = nextFeedbackGain();
+//     smoothDelayTime (numSamples);
+//     ... the engine's own steps, then runDelayLoop (block, g, pre, post) ...
+//     postProcess (block);                     // wet gain, ducking, dry/wet mix
+// The base's `prepare` readies everything shared, calls `prepareOwn` for the engine's own
+// processors, hands the mixer its dry store and ends with `reset`; `reset` clears the
+// shared state, calls `resetOwn` and raises needsUpdate. An engine's `setParamVal` passes
+// names it does not own to handleDelayParam, and its constructor ends with
+// loadUnitStateFromVt (unitVt).
+class DlEngineBase : public VoFxEngineBase
+{
+public:
+    DlEngineBase (int fxId, juce::ValueTree& masterTree, MasterData& md);
+    ~DlEngineBase() override;
+
+    // The scratch slots, the shared delay for the spec (the line sized for the slowest
+    // tempo), prepareOwn, the mixer's dry store (slot 5), then reset. Allocates.
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    // Transport start and power-on: clears the line, the feedback path, the mixer, the
+    // ducker and the reverse buffer, takes the maximum delay from the current tempo, calls
+    // resetOwn and raises needsUpdate (the next block starts at the exact targets).
+    void reset() override;
+
+    // Limits the input to finite values (at most +-1e6), then runs processDelayBlock on
+    // the first two channels in pieces of at most the prepared block size. Channels beyond
+    // two pass unchanged.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) final;
+
+    // The dry store of the unit's mixer.
+    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override { unitMixer.setDryBlock (blk); }
+
+    // An upper estimate from the current settings and their modulation ranges: the time
+    // for the feedback loop to bring a full-scale input below -120 dBFS. Infinity when the
+    // loop's gain may reach 1. Safe from any thread (reads atomics only).
+    double getTailSeconds() override;
+
+    //==============================================================================
+    // The line can hold at most this many samples per channel (about 29 MB for two
+    // channels): 54 s (the 10 BPM floor) up to 66.6 kHz, 18.75 s at 192 kHz.
+    static constexpr int maxLineSamples = 3600000;
+    static constexpr float minBpm = 10.0f;
+
+    float getMaxDelaySec() const noexcept { return maxDelaySec; }
+    float getMaxDelaySamples() const noexcept { return maxDelaySamples; }
+    float getTimeSecL() const noexcept { return timeSecL; }
+    float getTimeSecR() const noexcept { return timeSecR; }
+    float getLineCapacity() const noexcept { return delayLine.getMaxDelay(); }
+
+    // Tempo-synced delay time in seconds of division 0..7 (1/128 .. 1/1) and variant
+    // (0 straight, 1 triplet, 2 dotted, anything else straight).
+    static float syncedSeconds (int division, int variant, float bpm) noexcept;
+
+protected:
+    // What an engine's own processor adds to the feedback loop, for the tail estimate.
+    struct LoopTraits
+    {
+        double leadSeconds = 0.0;  // added once before the first echo
+        double passSeconds = 0.0;  // added to every pass through the line
+        float leadGain = 1.0f;     // largest gain before the line
+        float passGain = 1.0f;     // largest gain added to every pass
+    };
+    virtual LoopTraits getLoopTraits() const { return {}; }
+
+    // One piece of at most the prepared size, one or two channels, finite input.
+    virtual void processDelayBlock (const juce::dsp::AudioBlock<float>& block) = 0;
+    // The engine's own processors: prepared (for two channels) and reset with the engine.
+    virtual void prepareOwn (const juce::dsp::ProcessSpec&) {}
+    virtual void resetOwn() {}
+
+    // Names "a".."o" into `data`; false for other names.
+    bool handleDelayParam (const juce::String& name, float value) { return data.setParamVal (name, value); }
+
+    // Ducker detection, delay times, parameters (once per block), dry push, reverse.
+    void preProcess (const juce::dsp::AudioBlock<float>& block);
+    // The block's two delay times into the time block (called by preProcess).
+    void updateDelayTime (int numSamples);
+    // Glides the time block (or sets the glide after a reset). Expects the block as
+    // updateDelayTime filled it: one value per channel.
+    void smoothDelayTime (int numSamples);
+    // Wet gain, ducking, dry/wet mix.
+    void postProcess (const juce::dsp::AudioBlock<float>& block);
+
+    // The feedback amount, advanced one step (once per block).
+    float nextFeedbackGain() noexcept { return fbGainSm.getNextValue(); }
+
+    // Sum of a parameter's modulation slots from the bus (0 when unmodulated).
+    float modSum (const MyParam<float>& p) const noexcept
+    {
+        float s = 0.0f;
+        CalcUtils::modSigHandler (s, masterData.modSigMap, p);
+        return s;
+    }
+
+    // True when the loop of this block runs ping-pong (two channels, ping-pong on).
+    bool isPingPongBlock (const juce::dsp::AudioBlock<float>& block) const noexcept
+    {
+        return pingPongOn && block.getNumChannels() >= 2;
+    }
+
+    // The per-sample delay times (samples) of the current block, channel 0 left, 1 right.
+    float* timeChannel (int ch) const noexcept { return timeBlk.getChannelPointer ((size_t) ch); }
+
+    // The "leave the sample as it is" step of runDelayLoop.
+    struct Identity
+    {
+        float operator() (int, float x) const noexcept { return x; }
+    };
+    static constexpr Identity identity {};
+
+    // The feedback saturation: the rational tanh approximation, its argument limited to
+    // +-5 (where the approximation reaches 1; beyond, the rational function would grow
+    // again and overflow for loud signals).
+    static float saturate (float x) noexcept
+    {
+        x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
+        return juce::dsp::FastMathApproximations::tanh (x);
+    }
+
+    float feedbackFilter (int ch, float x) noexcept
+    {
+        return fbLowPass.processSample (ch, fbHighPass.processSample (ch, x));
+    }
+
+    // The delay loop over the block, in place. `pre (ch, x)` transforms the sample read
+    // from the line before the feedback filters, `post (ch, y)` the filtered sample; both
+    // are called for channel 0 before channel 1 of each sample frame.
+    //   plain:     line c <- x_c + fb_c; y_c = post (filters (pre (read c))); fb_c = tanh (g y_c)
+    //   ping-pong: line 0 <- 0.707 (x_L + x_R) + fb_1; y_L = post (filters (pre (read 0)));
+    //              line 1 <- y_L; y_R = post (filters (pre (read 1))); fb_1 = tanh (g y_R)
+    template <typename Pre, typename Post>
+    void runDelayLoop (const juce::dsp::AudioBlock<float>& block, float g, Pre&& pre, Post&& post) noexcept
+    {
+        const int n = (int) block.getNumSamples();
+        const int channels = juce::jmin (2, (int) block.getNumChannels());
+        const float limit = maxDelaySamples;
+        const float* t0 = timeChannel (0);
+        const float* t1 = timeChannel (1);
+
+        if (channels == 2 && pingPongOn)
+        {
+            float* l = block.getChannelPointer (0);
+            float* r = block.getChannelPointer (1);
+            for (int i = 0; i < n; ++i)
+            {
+                delayLine.write (0, (l[i] + r[i]) * 0.707f + fbSample[1]);
+                const float yL = post (0, feedbackFilter (0, pre (0, delayLine.read (0, juce::jmin (t0[i], limit)))));
+                l[i] = yL;
+                fbSample[0] = yL;
+                delayLine.write (1, yL);
+                const float yR = post (1, feedbackFilter (1, pre (1, delayLine.read (1, juce::jmin (t1[i], limit)))));
+                r[i] = yR;
+                fbSample[1] = saturate (g * yR);
+                delayLine.advance();
+            }
+            return;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                float* x = block.getChannelPointer ((size_t) c);
+                const float* t = c == 0 ? t0 : t1;
+                delayLine.write (c, x[i] + fbSample[(size_t) c]);
+                const float y = post (c, feedbackFilter (c, pre (c, delayLine.read (c, juce::jmin (t[i], limit)))));
+                x[i] = y;
+                fbSample[(size_t) c] = saturate (g * y);
+            }
+            delayLine.advance();
+        }
+    }
+
+    void runDelayLoop (const juce::dsp::AudioBlock<float>& block, float g) noexcept
+    {
+        runDelayLoop (block, g, identity, identity);
+    }
+
+    //==============================================================================
+    DelayDataBase data;
+
+    bool snapGlide = false;
+    float maxDelaySec = 2.0f;
+    float maxDelaySamples = 44100.0f;
+    float timeSecL = 0.0f, timeSecR = 0.0f;
+    bool pingPongOn = false;
+    bool duckOn = false;
+    bool reverseWasOn = false;
+    DlDelayLine delayLine;
+    juce::dsp::FirstOrderTPTFilter<float> fbHighPass, fbLowPass;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fbGainSm, hpSm, lpSm;
+    VoDryWetMixer<float> unitMixer { 0 }; // the delays add no latency: no dry delay
+    VoDucker_Engine ducker;
+    juce::dsp::Gain<float> outGain;
+    std::array<float, 2> fbSample {};
+    float sampleRateF = 44100.0f;
+    int revLength = 44100;
+    int revWritePos = 0;
+    juce::AudioBuffer<float> revBuffer;
+
+    // Reverse window w(x) = 1 - |2a - 1|^25 with a = 1 - |2x - 1|: exactly 0 at x = 0, 0.5
+    // and 1 (where the reversed pieces turn), 1 at 0.25 and 0.75, steep edges.
+    static float reverseWindow (float x) noexcept
+    {
+        x = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+        const float a = 1.0f - std::abs (2.0f * x - 1.0f);
+        const float t = std::abs (2.0f * a - 1.0f);
+        const float t2 = t * t, t4 = t2 * t2, t8 = t4 * t4, t16 = t8 * t8;
+        return 1.0f - t16 * t8 * t;
+    }
+
+private:
+    void prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec);
+    void resetGlobalStuff();
+
+    struct Times
+    {
+        float left, right; // seconds
+    };
+    // The two delay times for the given modulation sums of time, offset and lrOffset.
+    Times computeTimes (float timeSum, float offsetSum, float lrSum, float bpm, float maxSec) const noexcept;
+    float currentBpm() const noexcept;
+    void updateMaxDelay() noexcept;
+    void processReverse (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void clearReverse() noexcept;
+    float cutoffHz (int curve, float control) const noexcept;
+
+    // 0.6 Hz one-pole (topology-preserving) low-pass of the delay times, in double
+    // precision so that long delays still reach their exact target.
+    struct Glide
+    {
+        double coef = 0.0;
+        std::array<double, 2> state {};
+        double process (int ch, double x) noexcept
+        {
+            const double v = (x - state[(size_t) ch]) * coef;
+            const double y = v + state[(size_t) ch];
+            state[(size_t) ch] = y + v;
+            return y;
+        }
+    } glide;
+
+    juce::dsp::AudioBlock<float> timeBlk;  // workBlk3, or ownTimeBuffer when that is too small
+    juce::AudioBuffer<float> ownTimeBuffer;
+    bool prepared = false;
+
+    // What getTailSeconds needs of the audio thread's state, written once per block.
+    struct TailState
+    {
+        vo::Relaxed<float> fbGain { 0.0f }, hpCtl { 0.0f }, lpCtl { 1.0f }, gain { 1.0f };
+        vo::Relaxed<float> longestSec { 0.0f };  // the longer of the two current (glided) times
+        vo::Relaxed<float> maxSec { 1.5f };      // maxDelaySec
+        vo::Relaxed<float> limitSec { 1.5f };    // maxDelaySamples in seconds
+        vo::Relaxed<bool> reversing { false };   // the reverse buffer holds input
+        vo::Relaxed<double> sampleRate { 44100.0 };
+    } tailState;
+};
