@@ -1,40 +1,114 @@
 #pragma once
 
+#include "BnadSplitter2.h"
+#include "FxEngineMain.h"
+#include "SharedTablesHandle.h"
+#include "core/LockFree.h"
+#include "core/MasterData.h"
+#include "modulation/ModEngineMain.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
 
-#include <vector>
+#include <array>
 
-class MasterData;
-
-// Stand-in for the effect engine until the real one exists: passes the block through
-// unchanged. It keeps the interface that the processor's block frame uses.
-class EngineMain
+// The audio engine that the processor calls once per block, between its input and output
+// stages. In one block it takes the host transport into MasterData, runs the modulation
+// engine, splits the signal into one, two or three bands, routes it through the three
+// effect lanes ("Hi", "Mid", "Lo") by band mode and routing, sums the result and applies
+// the output fade that follows a state load. getLatency gives the engine's total latency
+// and sets each lane's alignment delay, so every path through the engine has that latency.
+//
+// Routing (B the block, S7..S9 the band scratch slots of MasterData):
+//   one band, routing 0: B -> S7, S8, S9 through lanes 0, 1, 2; B = sum x 0.34641016
+//   one band, routing 1: lanes 0, 1, 2 in series on B
+//   one band, routing 2: lane 1 on B, then lanes 0 and 2 in parallel, x 0.5
+//   one band, routing 3: lanes 0 and 2 in parallel, x 0.5, then lane 1
+//   two bands, routing 0: lane 1, then split (high -> lane 0, low -> lane 2), sum x 0.96
+//   two bands, routing 1: split, lanes 0 and 2, sum, lane 1, x 0.96
+//   three bands: split (high -> lane 0, mid -> lane 1, low -> lane 2), sum x 0.96
+//
+// Threads: process, reset and getLatency run on the audio thread. Unit engines and
+// modulation sources are built, loaded and destroyed on the message thread only: the
+// engine's own timer calls handleMessageThreadWork every 10 ms, which lets each lane build
+// what its new order needs and destroy what its audio side handed back (see FxEngineMain);
+// the modulation engine does the same for the rack with a timer of its own. prepare runs on
+// the message thread while audio is stopped (as the host's prepareToPlay does).
+class EngineMain : private juce::Timer
 {
 public:
-    // The largest latency the engine ever reports, in samples; the processor sizes its dry
-    // delay for it so that the dry path always stays aligned with the wet path.
+    // The largest latency the engine reports, in samples; the processor sizes its dry delay
+    // for it so that the dry path always stays aligned with the wet path.
     static constexpr int maxLatencySamples = 8192;
+    static constexpr int messageIntervalMs = 10;
+    static constexpr float outputFadeSeconds = 0.04f;
+    static constexpr float minHostBpm = 10.0f, maxHostBpm = 999.0f;
+    static constexpr float parallelGain = 0.34641016f; // three parallel lanes
+    static constexpr float pairGain = 0.5f;            // two parallel lanes
+    static constexpr float bandSumGain = 0.96f;        // the bands' re-sum (as the dry path's)
 
-    EngineMain (juce::ValueTree& masterTree, MasterData& masterData);
+    // Message thread; starts the engine's timer. `sources` serves the modulation engine.
+    EngineMain (juce::ValueTree& masterTree, MasterData& masterData,
+                const ModSourceRegistry& sources = ModSourceRegistry::builtIn());
+    ~EngineMain() override;
 
+    // Message thread, audio stopped: prepares the splitter, the lanes (and their units) and
+    // the output fade, then resets.
     void prepare (const juce::dsp::ProcessSpec& spec);
+    // Audio thread: one block in place. The position is empty when the host has no play head.
     void process (const juce::dsp::ProcessContextReplacing<float>& context,
                   juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    // Audio thread: resets the modulation sources and the lanes and clears the MIDI state.
     void reset() noexcept;
 
-    // Total latency of the engine in samples (0..maxLatencySamples).
+    // Audio thread: total latency in samples (0..maxLatencySamples); sets the lanes'
+    // alignment delays for the current band mode and routing.
     int getLatency() noexcept;
 
-    // Test hook of the stand-in: delays its pass-through by `samples` and reports that
-    // latency from then on (as a unit with latency would). Takes effect at the next prepare.
-    void setStandInLatency (int samples) noexcept;
+    // Message thread: the lanes' unit building and garbage collection (the timer's work;
+    // tests call it directly).
+    void handleMessageThreadWork();
+
+    // Message thread: the function that builds unit engines for every lane (the registry by
+    // default). Tests hand in units of their own.
+    void setUnitFactory (FxEngineMain::UnitFactory factory) noexcept;
+
+    FxEngineMain& getLane (int index) noexcept { return lanes[(size_t) juce::jlimit (0, 2, index)]; }
+    ModEngineMain& getModEngine() noexcept { return modEngine; }
+    const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
+    float getOutputFadeGain() const noexcept { return outputFade.getGainLinear(); }
+    // Backwards jumps inside a host loop seen so far (audio thread).
+    int getNumLoopRestarts() const noexcept { return numLoopRestarts; }
+
+    // Raised by the state loader after every state or preset load: the next block dips the
+    // output to silence over 0.04 s and brings it back over 0.04 s.
+    vo::Relaxed<bool> outputFadeRequest { true };
 
 private:
-    juce::ValueTree& masterTree;
+    void timerCallback() override { handleMessageThreadWork(); }
+
+    void takeTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    void route (juce::dsp::AudioBlock<float> block) noexcept;
+    void runLane (int index, juce::dsp::AudioBlock<float> block) noexcept;
+
     MasterData& masterData;
-    juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
-    int latency = 0;
-    std::vector<float> delayMemory; // channel-major ring of (latency + 1) samples per channel
-    int delayPos = 0;
+    juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
+
+    // Transport.
+    bool loopJumped = false;
+    bool wasStopped = true;
+    double lastLoopPpq = -1.0;
+    float lastHostBpm = 10.0f;
+    int numLoopRestarts = 0;
+
+    juce::dsp::Gain<float> outputFade;
+    BnadSplitter2 splitter;
+    XoverFreqMap freqMap;
+    SharedTablesHandle tables; // keeps the shared tables alive while sources use them
+    ModEngineMain modEngine;
+    std::array<FxEngineMain, 3> lanes;
+    std::array<int, 3> laneLatency {};
+
+    JUCE_DECLARE_NON_COPYABLE (EngineMain)
 };

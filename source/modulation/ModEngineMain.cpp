@@ -64,21 +64,24 @@ void ModEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void ModEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    process ((int) context.getOutputBlock().getNumSamples());
+    run (context);
 }
 
 void ModEngineMain::process (int numSamples) noexcept
 {
+    juce::dsp::AudioBlock<float> block (noChannels, 0, (size_t) juce::jmax (0, numSamples));
+    run (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+void ModEngineMain::run (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
     applyPackages();
 
-    const int n = juce::jmax (0, numSamples);
+    const int n = (int) context.getOutputBlock().getNumSamples();
     masterData.blockLen = n;
 
     for (int i = 0; i < MasterData::numMacros; ++i)
         masterData.modSigMap.set (macroBaseId + i, masterData.macroVals[(size_t) i].load());
-
-    juce::dsp::AudioBlock<float> block (noChannels, 0, (size_t) n);
-    const juce::dsp::ProcessContextReplacing<float> context (block);
 
     for (auto& source : sources)
         if (source != nullptr)

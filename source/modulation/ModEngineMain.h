@@ -51,8 +51,11 @@ public:
     // sets the block length to 0. Message thread, audio stopped.
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
 
-    // The block: only the context's sample count is used. Audio thread.
+    // The block. The context holds the main input (after the input gain): the sources read
+    // its sample count, and the envelope follower also reads its audio, which nothing
+    // changes. Audio thread.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // A block of `numSamples` without audio (the envelope follower hears silence).
     void process (int numSamples) noexcept;
 
     // Block length 0; every source resets. Audio thread.
@@ -91,6 +94,8 @@ private:
 
     void timerCallback() override;
 
+    // Audio thread: one block.
+    void run (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
     // Audio thread: applies every waiting package.
     void applyPackages() noexcept;
     // Message thread.

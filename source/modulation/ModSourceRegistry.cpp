@@ -1,17 +1,26 @@
 #include "ModSourceRegistry.h"
 
+#include "VoEnvfEngine.h"
 #include "VoGateSeqEngine.h"
 #include "VoLfoEngine.h"
+#include "VoMidiEngines.h"
 #include "VoRndEngine.h"
 #include "VoShaperEngine.h"
 #include "VoStepSeqEngine.h"
 #include "VoTwodLfoEngine.h"
+#include "VoXyEngine.h"
 
 namespace
 {
 // One line per source type.
 const ModSourceRegistry::Entry builtInSources[] = {
     { VoLfoEngine::typeCode, &ModSourceRegistry::make<VoLfoEngine> },
+    { VoEnvfEngine::typeCode, &ModSourceRegistry::make<VoEnvfEngine> },
+    { VoXyEngine::typeCode, &ModSourceRegistry::make<VoXyEngine> },
+    { VoMidiNoteEngine::typeCode, &ModSourceRegistry::make<VoMidiNoteEngine> },
+    { VoMidiVelEngine::typeCode, &ModSourceRegistry::make<VoMidiVelEngine> },
+    { VoMidiCcEngine::typeCode, &ModSourceRegistry::make<VoMidiCcEngine> },
+    { VoMidiMwEngine::typeCode, &ModSourceRegistry::make<VoMidiMwEngine> },
     { VoStepSeqEngine::typeCode, &ModSourceRegistry::make<VoStepSeqEngine> },
     { VoGateSeqEngine::typeCode, &ModSourceRegistry::make<VoGateSeqEngine> },
     { VoTwodLfoEngine::typeCode, &ModSourceRegistry::make<VoTwodLfoEngine> },

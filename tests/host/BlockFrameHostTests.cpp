@@ -92,6 +92,7 @@ TEST_F (BlockFrameHost, GainsActOnTheWetPathOnly)
     {
         SetUp();
         setNorm ("Band Select", 0.0f); // one band: the dry path is the plain input
+        setNorm ("1Band Routing", 1.0f / 3.0f); // lanes in series: empty lanes leave the wet path unchanged
         setGainDb ("In Gain", c.inDb);
         setGainDb ("Out Gain", c.outDb);
         setNorm ("Master Mix", c.mix);
@@ -108,7 +109,7 @@ TEST_F (BlockFrameHost, MasterPowerOffPassesTheInputAtTheReportedLatency)
     setGainDb ("Out Gain", -30.0f);
     const auto in = vohost::makeNoise (24000, 2, 7);
     const auto out = render (in);
-    EXPECT_EQ (plugin().getLatencySamples(), 0); // the engine adds no latency yet
+    EXPECT_EQ (plugin().getLatencySamples(), 0); // empty lanes add no latency
     EXPECT_LT (maxDiff (out, 0, in, 0, 4800), 1.0e-6f);
     EXPECT_LT (maxDiff (out, 1, in, 1, 4800), 1.0e-6f);
 }
@@ -145,6 +146,7 @@ TEST_F (BlockFrameHost, AMonoInputFeedsBothOutputsAndTheSideChainStaysOut)
     layout.inputBuses.getReference (1) = juce::AudioChannelSet::mono();
     ASSERT_TRUE (plugin().setBusesLayout (layout));
     setNorm ("Band Select", 0.0f);
+    setNorm ("1Band Routing", 1.0f / 3.0f);
 
     const auto in = vohost::makeSine (440.0, rate, 9600, 0.5f, 1);
     const auto sc = vohost::makeSine (3000.0, rate, 9600, 0.5f, 1);

@@ -137,6 +137,9 @@ RtViolations rtDisarm() noexcept
 }
 } // namespace vo::test
 
+// Under ThreadSanitizer the sanitizer owns these calls (its allocator and lock tracking must
+// see every one of them), so the replacements are left out and nothing is counted.
+#if ! VO_RT_CHECK_OFF
 //==============================================================================
 extern "C"
 {
@@ -332,3 +335,4 @@ void operator delete (void* p, const std::nothrow_t&) noexcept { if (p) deleteNo
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { if (p) deleteNow (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { if (p) deleteNow (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { if (p) deleteNow (p); }
+#endif // ! VO_RT_CHECK_OFF

@@ -1,3 +1,4 @@
+#include "EngineTestSupport.h"
 #include "SignalTestUtils.h"
 
 #include "core/PluginProcessor.h"
@@ -28,6 +29,19 @@ protected:
     }
 
     void set (const char* id, float value) { proc->getMasterData().setParamVal (id, value); }
+
+    // Puts a unit that delays its signal by `latency` samples into lane 0, so that the engine
+    // reports that latency (in one-band serial routing the wet path is that delay alone).
+    // Takes effect at the next prepare, which installs the unit at once.
+    void setEngineLatency (int latency)
+    {
+        proc->getEngine().setUnitFactory (&vo::test::ProbeUnit::create);
+        juce::ValueTree unit ("F15100");
+        unit.setProperty ("L", latency, nullptr);
+        proc->masterTree.appendChild (unit, nullptr);
+        proc->masterTree.setProperty ("Z_c0", "FX:15100", nullptr);
+        proc->getEngine().handleMessageThreadWork();
+    }
 
     // Runs `left`/`right` (and the side-chain) through the processor in blocks of `block`
     // samples; returns the two output channels.
@@ -132,6 +146,7 @@ TEST_F (BlockFrame, InputAndOutputGainsActOnTheWetPathOnly)
     {
         SetUp();
         set ("Z_a", 0.0f); // one band: the dry path is the plain input
+        set ("Z_h", 1.0f); // lanes in series: empty lanes leave the wet path unchanged
         set ("Z_i", c.inDb);
         set ("Z_j", c.outDb);
         set ("Z_p", c.mix);
@@ -147,12 +162,14 @@ TEST_F (BlockFrame, InputAndOutputGainsActOnTheWetPathOnly)
 TEST_F (BlockFrame, TheFirstBlockFadesTheWetPathInOverTwentyMilliseconds)
 {
     set ("Z_a", 0.0f);
+    set ("Z_h", 1.0f);
     prepare();
     const auto out = run (std::vector<float> (4800, 0.5f));
-    // Both gains ramp from 0 over 960 samples, so the wet path rises as the square of the ramp.
-    EXPECT_NEAR (out[0][0], 0.0f, 1.0e-3f);
-    EXPECT_NEAR (out[0][480], 0.5f * 0.25f, 2.0e-3f);
-    EXPECT_NEAR (out[0][960], 0.5f, 1.0e-3f);
+    // Both gains ramp from 0 over 960 samples and the engine's output fades in over 0.04 s
+    // (1919 samples), so the wet path rises as the product of the three ramps.
+    const auto ramp = [] (int i, int steps) { return std::min (1.0f, (float) (i + 1) / (float) steps); };
+    for (int i : { 0, 480, 960, 1500 })
+        EXPECT_NEAR (out[0][(size_t) i], 0.5f * ramp (i, 960) * ramp (i, 960) * ramp (i, 1919), 1.0e-3f) << i;
     EXPECT_NEAR (out[1][2000], 0.5f, 1.0e-6f);
 
     // A later prepare keeps the gains and does not fade again.
@@ -166,7 +183,7 @@ TEST_F (BlockFrame, MasterPowerOffGivesTheInputDelayedByTheReportedLatency)
     for (int latency : { 0, 64, 128, 3000 })
     {
         SetUp();
-        proc->getEngine().setStandInLatency (latency);
+        setEngineLatency (latency);
         set ("Z_q", 0.0f);
         set ("Z_i", -20.0f); // the gains must not reach the output
         prepare();
@@ -185,15 +202,17 @@ TEST_F (BlockFrame, WithPowerOnTheDryAndWetPathsStayAlignedAtAnyLatency)
     for (int latency : { 0, 200, 5000 })
     {
         SetUp();
-        proc->getEngine().setStandInLatency (latency);
+        setEngineLatency (latency);
         set ("Z_a", 0.0f);
+        set ("Z_h", 1.0f);
         set ("Z_p", 0.5f);
         prepare();
         const auto x = noise (48000, 5);
         const auto out = run (x);
-        // Aligned from the first block on, once the 0.02 s fade-in of the wet path has come
-        // through the engine (the mix ramp's two halves add to 1 within rounding).
-        EXPECT_LT (maxAbsDiff (out[0], x, latency + 1024, latency), 2.0e-4f) << latency;
+        // Aligned from the first block on, once the fade-in of the wet path (0.04 s at the
+        // engine's output) has come through the engine (the mix ramp's two halves add to 1
+        // within rounding).
+        EXPECT_LT (maxAbsDiff (out[0], x, latency + 2048, latency), 2.0e-4f) << latency;
     }
 }
 
@@ -237,7 +256,7 @@ TEST_F (BlockFrame, OutputIsClippedAtTwentyAndNeverNonFinite)
     // The states did not take the bad samples in: the three-band path recovers at once.
     set ("Z_a", 2.0f);
     const auto after = run (votest::sine (1000.0, rate, 9600, 0.5f));
-    EXPECT_NEAR (rmsDb (after[0], 4800), toDb (0.5 / std::sqrt (2.0)), 0.1);
+    EXPECT_NEAR (rmsDb (after[0], 4800), toDb (0.96 * 0.5 / std::sqrt (2.0)), 0.1);
 }
 
 TEST_F (BlockFrame, MidiNotesVelocitiesAndControllers)
@@ -291,19 +310,20 @@ TEST_F (BlockFrame, SideChainFillsSlotZeroAndNeverTheMainSignal)
         layout.outputBuses.add (Set::stereo());
         ASSERT_TRUE (proc->setBusesLayout (layout));
         set ("Z_a", 0.0f);
+        set ("Z_h", 1.0f);
         prepare();
 
-        const auto x = votest::sine (500.0, rate, 4 * blockSize, 0.3f);
-        const auto sc = votest::sine (3000.0, rate, 4 * blockSize, 0.4f);
+        const auto x = votest::sine (500.0, rate, 6 * blockSize, 0.3f);
+        const auto sc = votest::sine (3000.0, rate, 6 * blockSize, 0.4f);
         const std::vector<float> scPair[] = { sc, sc };
         const auto out = run (x, x, scPair);
 
         const auto& slot = proc->getMasterData().audioBlockSlots[0];
         for (int i : { 0, 100, 511 })
-            EXPECT_NEAR (slot.getSample (0, i), c.expectedScale * sc[(size_t) (3 * blockSize + i)], 1.0e-6f);
-        // Both outputs carry the main input alone.
+            EXPECT_NEAR (slot.getSample (0, i), c.expectedScale * sc[(size_t) (5 * blockSize + i)], 1.0e-6f);
+        // Both outputs carry the main input alone (once the engine's first fade-in is over).
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_LT (maxAbsDiff (out[(size_t) ch], x, 2 * blockSize), 1.0e-6f) << c.main.getDescription() << " / "
+            EXPECT_LT (maxAbsDiff (out[(size_t) ch], x, 4 * blockSize), 1.0e-6f) << c.main.getDescription() << " / "
                                                                                 << c.sc.getDescription();
     }
 }
@@ -390,7 +410,7 @@ TEST_F (BlockFrame, ALatencyChangeIsReportedOnce)
     } counter;
     proc->addListener (&counter);
 
-    proc->getEngine().setStandInLatency (100);
+    setEngineLatency (100);
     prepare();
     const std::vector<float> silence (blockSize, 0.0f);
     run (silence);

@@ -17,11 +17,7 @@ protected:
     // Builds an LFO as the modulation engine does: tree first, then replay, then prepare.
     std::unique_ptr<VoLfoEngine> make (int id, vo::test::Props props, double fs = 48000.0)
     {
-        vo::test::setSourceProps (tree, id, props);
-        auto engine = std::make_unique<VoLfoEngine> (id, tree, data(), tables);
-        engine->loadUnitStateFromVt (engine->getUnitTree());
-        engine->prepare ({ fs, 512, 1 });
-        return engine;
+        return buildSource<VoLfoEngine> (id, props, { fs, 512, 1 });
     }
 
     void build (vo::test::Props props, double fs = 48000.0) { lfo = make (lfoId, props, fs); }

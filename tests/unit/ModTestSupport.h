@@ -36,10 +36,28 @@ inline void runBlock (juce::dsp::ProcessorBase& processor, int n)
     processor.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
+// One block of audio for a processor that reads the block's channels.
+inline void runBlock (juce::dsp::ProcessorBase& processor, juce::dsp::AudioBlock<float> block)
+{
+    processor.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
 // A bound hub with the shared tables, as the processor holds them.
 struct ModRig : BoundHub
 {
     SharedTablesHandle tables;
     MasterData& data() { return *hub; }
+
+    // Builds a source as the modulation engine does: its tree first, then the replay of the
+    // tree, then prepare.
+    template <typename Engine>
+    std::unique_ptr<Engine> buildSource (int id, Props props, const juce::dsp::ProcessSpec& spec)
+    {
+        setSourceProps (tree, id, props);
+        auto engine = std::make_unique<Engine> (id, tree, data(), tables);
+        engine->loadUnitStateFromVt (engine->getUnitTree());
+        engine->prepare (spec);
+        return engine;
+    }
 };
 } // namespace vo::test

@@ -1,4 +1,4 @@
-// Cost of the processor's block frame around the pass-through engine, per sample, at
+// Cost of the processor's block frame around the engine with empty lanes, per sample, at
 // 48 kHz in each band mode, for host blocks of 64 and 512 samples.
 #include "core/PluginProcessor.h"
 

@@ -1,0 +1,357 @@
+#include "FxEngineMain.h"
+
+#include "core/Intake.h"
+
+#include <algorithm>
+#include <cmath>
+
+FxEngineMain::FxEngineMain (int index, juce::ValueTree& tree, MasterData& md)
+    : laneIndex (vo::clampInt (index, 0, MasterData::numLanes - 1)),
+      masterTree (tree),
+      masterData (md),
+      data (md.fxData[(size_t) laneIndex])
+{
+    mixer.setMixingRule (VoDryWetMixer<float>::linear);
+    mixer.setWetMixProportion (1.0f);
+    laneGain.setGainLinear (1.0f);
+    planned.reserve ((size_t) maxUnits);
+}
+
+FxEngineMain::~FxEngineMain() = default;
+
+int FxEngineMain::rampSteps (float seconds, double sampleRate) noexcept
+{
+    return juce::jmax (0, (int) std::floor ((double) seconds * sampleRate));
+}
+
+//==============================================================================
+void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    const juce::ScopedLock sl (messageLock);
+
+    spec = newSpec;
+
+    // Audio is stopped: whatever was on its way is applied now, without a fade.
+    takeArrivals();
+    applyPending();
+    rebuildPending = false;
+
+    alignDelay.prepare (spec);
+    alignDelay.setMaximumDelayInSamples (maxAlignDelay);
+    alignDelay.setDelay (alignDelaySamples);
+
+    for (int i = 0; i < numUnits; ++i)
+        units[(size_t) i]->prepare (spec);
+
+    mixer.prepare (spec);
+    mixer.setDryBlock (masterData.audioBlockSlots[6]);
+    updateDryDelay();
+
+    laneGain.prepare (spec);
+    laneGain.setRampDurationSeconds ((double) gainRampSeconds);
+
+    fadeSteps = rampSteps (fadeSeconds, spec.sampleRate);
+    muteRamp.reset (fadeSteps);
+    fadeRamp.reset (fadeSteps);
+
+    reset();
+}
+
+void FxEngineMain::reset()
+{
+    for (int i = 0; i < numUnits; ++i)
+        units[(size_t) i]->reset();
+
+    muteRamp.setCurrentAndTargetValue (1.0f);
+    // A rebuild that is under way must not be stranded at full level: the lane then stays
+    // silent until the rebuild has run at the next block, and fades in after it.
+    fadeRamp.setCurrentAndTargetValue (rebuildPending ? 0.0f : 1.0f);
+    alignDelay.reset();
+}
+
+//==============================================================================
+void FxEngineMain::setAlignDelay (float samples) noexcept
+{
+    const float d = vo::clampFinite (samples, 0.0f, (float) maxAlignDelay, 0.0f);
+    if (d > 0.0f && alignDelaySamples <= 0.0f)
+        alignDelay.reset(); // it was bypassed while at 0: start from silence, not stale samples
+    alignDelaySamples = d;
+    alignDelay.setDelay (d);
+    updateDryDelay();
+}
+
+int FxEngineMain::getUnitLatency() noexcept
+{
+    int sum = 0;
+    for (int i = 0; i < numUnits; ++i)
+        sum += juce::jmax (0, units[(size_t) i]->getNumLatency());
+    return sum;
+}
+
+void FxEngineMain::updateDryDelay() noexcept
+{
+    mixer.setWetLatency ((float) juce::jmin (maxDryDelay, (int) alignDelaySamples + getUnitLatency()));
+}
+
+VoFxEngineBase* FxEngineMain::getUnit (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numUnits) ? units[(size_t) index].get() : nullptr;
+}
+
+//==============================================================================
+void FxEngineMain::computeMute() noexcept
+{
+    const auto& lanes = masterData.fxData;
+    const int other1 = (laneIndex + 1) % 3, other2 = (laneIndex + 2) % 3;
+    const bool ownSolo = data.solo.load();
+    const bool otherSolo = lanes[(size_t) other1].solo.load() || lanes[(size_t) other2].solo.load();
+    muted = data.mute.load() || (otherSolo && ! ownSolo);
+
+    // A muted lane in a serial position passes its input on instead of breaking the chain.
+    bool passDry = false;
+    if (muted)
+    {
+        const int bandMode = vo::clampInt (masterData.bandMode.load(), 0, 2);
+        const int routing = vo::clampInt (masterData.routing1Band.load(), 0, 3);
+        const bool allMuted = lanes[0].mute.load() && lanes[1].mute.load() && lanes[2].mute.load();
+
+        if ((bandMode == 0 && routing != 0) || (bandMode == 1 && laneIndex == 1))
+            passDry = ! allMuted;
+        else if (bandMode == 1)
+            passDry = lanes[1].solo.load() && ! lanes[(size_t) (2 - laneIndex)].solo.load();
+    }
+
+    if (passDry)
+    {
+        muted = false;
+        wetProportion = 0.0f;
+    }
+    else
+    {
+        wetProportion = data.bypass.load() ? 0.0f : vo::clamp01 (data.mix.load());
+    }
+}
+
+bool FxEngineMain::takeArrivals() noexcept
+{
+    PackagePtr package;
+    bool arrived = false;
+    while (numPending < maxPackagesInFlight && toAudio.pop (package))
+    {
+        pending[(size_t) numPending++] = std::move (package);
+        arrived = true;
+    }
+
+    if (arrived)
+    {
+        // A fresh 30 ms fall from the current level (also when a fall is already under way).
+        rebuildPending = true;
+        fadeRamp.setTargetValue (1.0f);
+        fadeRamp.setTargetValue (0.0f);
+    }
+    return arrived;
+}
+
+void FxEngineMain::applyPackage (RebuildPackage& package) noexcept
+{
+    std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> next;
+    int numNext = 0;
+
+    for (int i = 0; i < package.numIds; ++i)
+    {
+        if (package.fresh[(size_t) i] != nullptr)
+        {
+            next[(size_t) numNext++] = std::move (package.fresh[(size_t) i]);
+            continue;
+        }
+
+        const int id = package.ids[(size_t) i];
+        for (int u = 0; u < numUnits; ++u)
+        {
+            auto& unit = units[(size_t) u];
+            if (unit != nullptr && unit->getFxId() == id)
+            {
+                next[(size_t) numNext++] = std::move (unit);
+                break;
+            }
+        }
+    }
+
+    package.numRetired = 0;
+    for (int u = 0; u < numUnits; ++u)
+        if (units[(size_t) u] != nullptr)
+            package.retired[(size_t) package.numRetired++] = std::move (units[(size_t) u]);
+
+    for (int i = 0; i < numNext; ++i)
+        units[(size_t) i] = std::move (next[(size_t) i]);
+    numUnits = numNext;
+}
+
+void FxEngineMain::applyPending() noexcept
+{
+    if (numPending == 0)
+        return;
+
+    for (int i = 0; i < numPending; ++i)
+    {
+        applyPackage (*pending[(size_t) i]);
+        const bool handedBack = fromAudio.push (std::move (pending[(size_t) i]));
+        // The message side never has more packages out than the return queue holds.
+        jassert (handedBack);
+        if (! handedBack)
+            (void) pending[(size_t) i].release(); // never destroy on the audio thread
+    }
+    numPending = 0;
+
+    updateDryDelay();
+    masterData.latencyChanged = true;
+}
+
+void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+    const auto numCh = block.getNumChannels();
+
+    // 1..3: mute, pass-dry and mix.
+    computeMute();
+    mixer.setWetMixProportion (wetProportion);
+
+    // 4: gain, 0..1 -> -12..+12 dB.
+    laneGain.setGainDecibels (24.0f * vo::clamp01 (data.gain.load()) - 12.0f);
+
+    // 5.
+    muteRamp.setTargetValue (muted ? 0.0f : 1.0f);
+
+    // 6: structure. A package that arrives restarts the fall; the rebuild runs in the first
+    // later block that starts below the silent level.
+    if (! takeArrivals() && rebuildPending && fadeRamp.getCurrentValue() < silentLevel)
+    {
+        applyPending();
+        rebuildPending = false;
+        fadeRamp.setTargetValue (1.0f);
+    }
+
+    // 7..10. At full wet with no dry delay and no ramp the mix changes nothing: skipped.
+    const bool mixerIdle = wetProportion >= 1.0f && ! mixer.isRamping() && mixer.getWetLatency() <= 0.0f;
+    if (! mixerIdle)
+        mixer.pushDrySamples (block);
+
+    if (alignDelaySamples > 0.0f)
+    {
+        for (size_t ch = 0; ch < numCh; ++ch)
+        {
+            auto* d = block.getChannelPointer (ch);
+            for (size_t i = 0; i < n; ++i)
+            {
+                alignDelay.pushSample ((int) ch, d[i]);
+                d[i] = alignDelay.popSample ((int) ch);
+            }
+        }
+    }
+
+    for (int u = 0; u < numUnits; ++u)
+        units[(size_t) u]->process (context);
+
+    if (! mixerIdle)
+        mixer.mixWetSamples (block);
+
+    // 11..13.
+    laneGain.process (context);
+
+    if (muted || muteRamp.isSmoothing())
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float g = muteRamp.getNextValue();
+            for (size_t ch = 0; ch < numCh; ++ch)
+                block.getChannelPointer (ch)[i] *= g;
+        }
+
+    if (rebuildPending || fadeRamp.isSmoothing())
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float g = fadeRamp.getNextValue();
+            for (size_t ch = 0; ch < numCh; ++ch)
+                block.getChannelPointer (ch)[i] *= g;
+        }
+
+    // 14.
+    for (int u = 0; u < numUnits; ++u)
+        units[(size_t) u]->updateDispSig();
+}
+
+//==============================================================================
+void FxEngineMain::handleMessageThreadWork()
+{
+    const juce::ScopedLock sl (messageLock);
+
+    collectSpent();
+
+    if (packagesInFlight >= maxPackagesInFlight || ! data.orderChanged.load())
+        return;
+
+    // The flag stays raised while no package can go out, so no request is lost.
+    data.orderChanged = false;
+    const bool reload = data.reloadUnits.exchange (false);
+
+    auto package = buildPackage (reload);
+    planned.assign (package->ids.begin(), package->ids.begin() + package->numIds);
+
+    const bool pushed = toAudio.push (std::move (package));
+    jassert (pushed); // the queue holds maxPackagesInFlight
+    if (pushed)
+        ++packagesInFlight;
+}
+
+void FxEngineMain::collectSpent()
+{
+    PackagePtr spent;
+    while (fromAudio.pop (spent))
+    {
+        --packagesInFlight;
+        spent.reset(); // destroys the units that left the lane and unused engines
+    }
+}
+
+FxEngineMain::PackagePtr FxEngineMain::buildPackage (bool reload)
+{
+    std::array<int, vo::OrderList::maxItems()> order {};
+    const int count = data.fxOrder.read (order.data());
+
+    auto package = std::make_unique<RebuildPackage>();
+
+    for (int i = 0; i < count && package->numIds < maxUnits; ++i)
+    {
+        const int id = order[(size_t) i];
+        const auto listed = package->ids.begin() + package->numIds;
+        if (std::find (package->ids.begin(), listed, id) != listed)
+            continue; // listed twice: one unit
+
+        const bool inLane = std::find (planned.begin(), planned.end(), id) != planned.end();
+        if (inLane && ! reload)
+        {
+            package->ids[(size_t) package->numIds++] = id;
+            continue;
+        }
+
+        auto engine = unitFactory (id, masterTree, masterData);
+        if (engine == nullptr)
+            continue; // not an effect type: no unit
+
+        if (spec.sampleRate > 0.0)
+        {
+            engine->prepare (spec);
+            engine->reset();
+        }
+        package->fresh[(size_t) package->numIds] = std::move (engine);
+        package->ids[(size_t) package->numIds++] = id;
+    }
+
+    return package;
+}
+
+std::vector<int> FxEngineMain::getPlannedIds() const
+{
+    const juce::ScopedLock sl (messageLock);
+    return planned;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "FxUnitRegistry.h"
+#include "VoDryWetMixer.h"
+#include "VoFxEngineBase.h"
+#include "core/MasterData.h"
+#include "core/SpscQueue.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// One effect lane: an ordered chain of unit engines with the lane's mute, solo, bypass,
+// gain and dry/wet mix, an alignment delay that lines the lane up with its parallel
+// partners, and fades that hide every change of the chain.
+//
+// Per block (audio thread): effective mute and the pass-dry rule of serial positions,
+// mix and gain from the lane's FxData, then dry into the mixer -> alignment delay ->
+// units in order -> mix -> gain -> mute ramp -> rebuild fade.
+//
+// Threads. Unit engines are built, loaded, prepared and destroyed on the message thread
+// only; the audio thread only moves owning pointers:
+//  - handleMessageThreadWork (message thread; EngineMain's timer calls it) destroys what
+//    the audio thread handed back, and when the lane's orderChanged is raised it reads
+//    fxOrder, builds and prepares the engines of ids that are new to the lane (every id
+//    when reloadUnits asks for a reload), and pushes a rebuild package (the new order plus
+//    the new engines) to the audio thread.
+//  - process (audio thread) fades the lane out over 30 ms when a package arrives (a
+//    further package restarts the fall from the current level), applies every waiting
+//    package at the bottom of the fade (moving kept units into the new order, new
+//    engines in, and the units that left into the package), fades back in and raises
+//    latencyChanged; the spent packages go back through a second queue.
+//  - prepare (message thread, audio stopped) applies any waiting package at once and
+//    prepares every unit for the new spec.
+// The message side keeps its own plan of the lane (the ids as they will be once every
+// pushed package is applied) and never reads the audio side's list.
+class FxEngineMain : public juce::dsp::ProcessorBase
+{
+public:
+    static constexpr int maxUnits = 32;               // ids past it in fxOrder are ignored
+    static constexpr int maxAlignDelay = 256;         // samples
+    static constexpr int maxUnitLatency = 3840;       // samples of all units together that the dry path follows
+    static constexpr int maxDryDelay = maxAlignDelay + maxUnitLatency;
+    static constexpr float fadeSeconds = 0.03f;       // mute and rebuild fades
+    static constexpr float gainRampSeconds = 0.04f;
+    static constexpr float silentLevel = 0.001f;      // the rebuild runs below this fade level
+    static constexpr int maxPackagesInFlight = 4;
+
+    using UnitFactory = FxUnitRegistry::Factory;
+
+    // laneIndex 0 "Hi", 1 "Mid", 2 "Lo". The master tree is where unit trees are found
+    // when engines are built (message thread); it must outlive the lane.
+    FxEngineMain (int laneIndex, juce::ValueTree& masterTree, MasterData& masterData);
+    ~FxEngineMain() override;
+
+    // Message thread, audio stopped.
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    // Audio thread: one block in place.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Audio thread: resets every unit; the mute and rebuild fades settle (a pending rebuild
+    // stays pending and runs at the next block); the alignment delay clears.
+    void reset() override;
+
+    // Audio thread (EngineMain::getLatency): alignment delay in samples, limited to
+    // 0..maxAlignDelay. The mixer's dry part follows alignment plus unit latency.
+    void setAlignDelay (float samples) noexcept;
+    float getAlignDelay() const noexcept { return alignDelaySamples; }
+    // Audio thread: the sum of the units' latencies.
+    int getUnitLatency() noexcept;
+
+    // Message thread; see the class comment.
+    void handleMessageThreadWork();
+
+    // Message thread: the function that builds unit engines (FxUnitRegistry::create by
+    // default). Tests hand in engines of their own.
+    void setUnitFactory (UnitFactory factory) noexcept { unitFactory = factory != nullptr ? factory : &FxUnitRegistry::create; }
+
+    // Ids that the lane will hold once every pushed package is applied. Message thread.
+    std::vector<int> getPlannedIds() const;
+
+    // Audio thread (or any thread while audio is stopped).
+    int getNumUnits() const noexcept { return numUnits; }
+    VoFxEngineBase* getUnit (int index) const noexcept;
+    bool isRebuildPending() const noexcept { return rebuildPending; }
+    bool isMuted() const noexcept { return muted; }
+    float getFadeLevel() const noexcept { return fadeRamp.getCurrentValue(); }
+    float getMuteLevel() const noexcept { return muteRamp.getCurrentValue(); }
+    int getFadeSteps() const noexcept { return fadeSteps; }
+    int getLaneIndex() const noexcept { return laneIndex; }
+    float getDryDelay() const noexcept { return mixer.getWetLatency(); }
+
+    // Steps of a ramp of `seconds` (taken as float) at `sampleRate`.
+    static int rampSteps (float seconds, double sampleRate) noexcept;
+
+private:
+    struct RebuildPackage
+    {
+        // The new order: only ids that yield a unit, each once, at most maxUnits.
+        std::array<int, maxUnits> ids {};
+        int numIds = 0;
+        // Per entry: a new engine, or empty to keep the lane's unit of that id.
+        std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> fresh;
+        // Filled by the audio thread: the units that left the lane.
+        std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> retired;
+        int numRetired = 0;
+    };
+    using PackagePtr = std::unique_ptr<RebuildPackage>;
+
+    // Audio side.
+    bool takeArrivals() noexcept;
+    void applyPending() noexcept;
+    void applyPackage (RebuildPackage& package) noexcept;
+    void updateDryDelay() noexcept;
+    void computeMute() noexcept;
+
+    // Message side.
+    void collectSpent();
+    PackagePtr buildPackage (bool reload);
+
+    const int laneIndex;
+    juce::ValueTree& masterTree;
+    MasterData& masterData;
+    FxData& data;
+
+    bool muted = false;
+    bool rebuildPending = false;
+    float wetProportion = 1.0f;
+    juce::dsp::ProcessSpec spec {};
+    VoDryWetMixer<float> mixer { maxDryDelay };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> muteRamp { 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeRamp { 0.0f };
+    int fadeSteps = 0;
+    juce::dsp::Gain<float> laneGain;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> alignDelay { maxAlignDelay };
+    float alignDelaySamples = 0.0f;
+
+    std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> units;
+    int numUnits = 0;
+
+    // Packages the audio side holds: arrived and not applied yet.
+    std::array<PackagePtr, maxPackagesInFlight> pending;
+    int numPending = 0;
+    vo::SpscQueue<PackagePtr, (size_t) maxPackagesInFlight> toAudio, fromAudio;
+
+    // Message side (the lock orders a host's prepare against the timer; the audio thread
+    // never takes it).
+    juce::CriticalSection messageLock;
+    std::vector<int> planned;
+    int packagesInFlight = 0;
+    UnitFactory unitFactory = &FxUnitRegistry::create;
+
+    JUCE_DECLARE_NON_COPYABLE (FxEngineMain)
+};
