@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 // A modulatable unit or source value: the knob's normalised base value plus three
 // modulation slots (source id, depth as a fraction). Every field is a relaxed atomic:
 // the owner's setParamVal writes it on the message thread, the audio thread reads it.
@@ -18,6 +20,19 @@ struct MyParam
     vo::Relaxed<float> depth1 { 0.0f }, depth2 { 0.0f }, depth3 { 0.0f };
     vo::Relaxed<int> source1 { 0 }, source2 { 0 }, source3 { 0 };
     vo::Relaxed<bool> modulated { false };
+
+    // The largest size the modulation offset can reach: the sum of the active slots'
+    // depths, at most 1 (0 when unmodulated).
+    float modulationReach() const noexcept
+    {
+        if (! modulated.load())
+            return 0.0f;
+        float d = 0.0f;
+        if (source1.load() >= 1) d += std::abs (depth1.load());
+        if (source2.load() >= 1) d += std::abs (depth2.load());
+        if (source3.load() >= 1) d += std::abs (depth3.load());
+        return d < 1.0f ? d : 1.0f;
+    }
 
     // The last character of `name` picks the field: 0 the value, 1/3/5 a slot's source id,
     // 2/4/6 a slot's depth in per cent. Anything else changes nothing. Values are clamped

@@ -2,9 +2,15 @@
 
 #include "FxStandInEngine.h"
 #include "effects/time/BufferLoopEngine.h"
+#include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
+#include "effects/time/ModDlEngine.h"
+#include "effects/time/ModverbEngine.h"
+#include "effects/time/ReverbEngine.h"
 #include "effects/time/SmpDlEngine.h"
+#include "effects/time/TapeDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
+#include "effects/time/TremverbEngine.h"
 
 #include <array>
 
@@ -17,9 +23,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
     { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
     { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0" },
-    { 12, "FltDlEngine", nullptr, "" },
-    { 13, "ModDlEngine", nullptr, "" },
-    { 14, "TapeDlEngine", nullptr, "" },
+    { 12, "FltDlEngine", &FxUnitRegistry::make<FltDlEngine>, "l0=0" },
+    { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
+    { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
     { 15, "ChorusEngine", nullptr, "" },
     { 16, "TriChorusEngine", nullptr, "" },
@@ -52,9 +58,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 39, "EnvShprEngine", nullptr, "" },
     { 40, "LimiterEngine", nullptr, "" },
     // reverb
-    { 41, "ReverbEngine", nullptr, "" },
-    { 42, "ModverbEngine", nullptr, "" },
-    { 43, "TremverbEngine", nullptr, "" },
+    { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
+    { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
+    { 43, "TremverbEngine", &FxUnitRegistry::make<TremverbEngine>, "g0=0" },
     // buffer
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
     { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },

@@ -1,4 +1,5 @@
 #include "FxTestSupport.h"
+#include "SignalTestUtils.h"
 #include "effects/time/PlateNetwork.h"
 
 #include <gtest/gtest.h>
@@ -41,31 +42,6 @@ struct Plate
     }
 };
 
-// Reverberation time from the backward-integrated energy between -5 and -35 dB, scaled to
-// 60 dB. Returns 0 when the curve never falls that far.
-double t60Of (const std::vector<float>& l, const std::vector<float>& r, double rate)
-{
-    std::vector<double> edc (l.size() + 1, 0.0);
-    for (size_t i = l.size(); i-- > 0;)
-        edc[i] = edc[i + 1] + (double) l[i] * l[i] + (double) r[i] * r[i];
-    const auto ref = edc[0];
-    long i5 = -1, i35 = -1;
-    for (size_t i = 0; i < l.size(); ++i)
-    {
-        const auto db = 10.0 * std::log10 (edc[i] / ref + 1e-300);
-        if (i5 < 0 && db <= -5.0)
-            i5 = (long) i;
-        if (i35 < 0 && db <= -35.0)
-        {
-            i35 = (long) i;
-            break;
-        }
-    }
-    if (i5 < 0 || i35 < 0)
-        return 0.0;
-    return 2.0 * (double) (i35 - i5) / rate;
-}
-
 double tankT60 (double rate, float decay)
 {
     DattoroTank tank;
@@ -81,7 +57,7 @@ double tankT60 (double rate, float decay)
     r.assign (l.size(), 0.0f);
     l[0] = r[0] = 1.0f;
     runStereo (tank, l, r, 256);
-    return t60Of (l, r, rate);
+    return votest::schroederT60 (l, r, rate);
 }
 
 } // namespace

@@ -47,6 +47,31 @@ inline double sineGain (const std::vector<float>& out, double freq, double sampl
     return 2.0 * std::sqrt (re * re + im * im) / n;
 }
 
+// Reverberation time of a stereo impulse response from its backward-integrated energy
+// between -5 and -35 dB, scaled to 60 dB. Returns 0 when the curve never falls that far.
+inline double schroederT60 (const std::vector<float>& l, const std::vector<float>& r, double rate)
+{
+    std::vector<double> edc (l.size() + 1, 0.0);
+    for (size_t i = l.size(); i-- > 0;)
+        edc[i] = edc[i + 1] + (double) l[i] * l[i] + (double) r[i] * r[i];
+    const auto ref = edc[0];
+    long i5 = -1, i35 = -1;
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        const auto db = 10.0 * std::log10 (edc[i] / ref + 1e-300);
+        if (i5 < 0 && db <= -5.0)
+            i5 = (long) i;
+        if (i35 < 0 && db <= -35.0)
+        {
+            i35 = (long) i;
+            break;
+        }
+    }
+    if (i5 < 0 || i35 < 0)
+        return 0.0;
+    return 2.0 * (double) (i35 - i5) / rate;
+}
+
 inline std::vector<float> sine (double freq, double sampleRate, int n, float amp = 1.0f)
 {
     std::vector<float> v ((size_t) n);

@@ -288,7 +288,13 @@ TEST_F (FxEngineBaseTest, RegistryUnitsOfOneTypeAreIndependent)
 
 TEST_F (FxEngineBaseTest, StandInPassesItsBlockThrough)
 {
-    auto e = rig.create (41250);
+    int type = FxUnitRegistry::lastType;
+    while (type >= FxUnitRegistry::firstType && ! FxUnitRegistry::isStandIn (type))
+        --type;
+    if (type < FxUnitRegistry::firstType)
+        GTEST_SKIP() << "every type has its engine";
+
+    auto e = rig.create (type * 1000 + 250);
     e->prepare ({ 48000.0, 64, 2 });
     juce::AudioBuffer<float> buf (2, 64);
     for (int ch = 0; ch < 2; ++ch)

@@ -22,6 +22,9 @@ public:
     // Oscillators restart at phase 0 with their rates at target, depth and flutter index at
     // target, modulation smoother cleared. The delay memory keeps its contents.
     void reset() override;
+    // Silences the delay memory, so that what played before cannot be heard again; the
+    // oscillators, ramps and smoother are left as they are.
+    void clearMemory() noexcept { line.reset(); }
 
     // Targets the owner sets before each block. Rates glide over 5 ms, depth and flutter
     // index over 50 ms.

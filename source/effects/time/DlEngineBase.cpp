@@ -17,18 +17,6 @@ constexpr float silenceLevel = 1.0e-6f; // -120 dBFS
 
 float clampTo (float x, float lo, float hi) noexcept { return vo::clampFinite (x, lo, hi, lo); }
 
-// The largest size a parameter's modulation sum can reach (sum of the active depths, at most 1).
-float modulationRange (const MyParam<float>& p) noexcept
-{
-    if (! p.modulated.load())
-        return 0.0f;
-    float d = 0.0f;
-    if (p.source1.load() >= 1) d += std::abs (p.depth1.load());
-    if (p.source2.load() >= 1) d += std::abs (p.depth2.load());
-    if (p.source3.load() >= 1) d += std::abs (p.depth3.load());
-    return std::min (d, 1.0f);
-}
-
 float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
 } // namespace
 
@@ -463,11 +451,11 @@ double DlEngineBase::getTailSeconds()
     // The largest loop gain: feedback amount times the peak of high-pass x low-pass
     // (b / (a + b) for first-order sections with prewarped cutoffs a < b).
     const float fbMax = std::max (tailState.fbGain.load(),
-                                  clampTo (data.feedback.value.load() + modulationRange (data.feedback), 0.00001f, 1.0f));
+                                  clampTo (data.feedback.value.load() + data.feedback.modulationReach(), 0.00001f, 1.0f));
     const float hpMin = std::min (tailState.hpCtl.load(),
-                                  clampTo (data.hpFreq.value.load() - modulationRange (data.hpFreq), 0.00001f, 0.999999f));
+                                  clampTo (data.hpFreq.value.load() - data.hpFreq.modulationReach(), 0.00001f, 0.999999f));
     const float lpMax = std::max (tailState.lpCtl.load(),
-                                  clampTo (data.lpFreq.value.load() + modulationRange (data.lpFreq), 0.00001f, 0.999999f));
+                                  clampTo (data.lpFreq.value.load() + data.lpFreq.modulationReach(), 0.00001f, 0.999999f));
     const auto prewarped = [&] (int curve, float control) {
         const float hz = vo::fx::safeCutoff (sharedTable->processSample (curve, control), rate);
         return std::tan (juce::MathConstants<double>::pi * hz / rate);
@@ -480,15 +468,15 @@ double DlEngineBase::getTailSeconds()
 
     // The loudest first echo: wet gain, the ping-pong sum of both inputs, a 2x margin.
     const float gainMax = std::max (tailState.gain.load(),
-                                    dbToGain (24.0f * clampTo (data.gain.value.load() + modulationRange (data.gain), 0.000001f, 1.0f) - 12.0f));
+                                    dbToGain (24.0f * clampTo (data.gain.value.load() + data.gain.modulationReach(), 0.000001f, 1.0f) - 12.0f));
     const double first = (double) gainMax * 1.5 * 2.0 * (double) traits.leadGain;
     const double passes = first <= (double) silenceLevel
                               ? 1.0
                               : std::max (1.0, std::ceil (std::log ((double) silenceLevel / first) / std::log (loopGain)) + 1.0);
 
     // The longest pass through the line, with every time modulation at its top.
-    const auto worst = computeTimes (modulationRange (data.time), modulationRange (data.offset),
-                                     modulationRange (data.lrOffset), currentBpm(), tailState.maxSec.load());
+    const auto worst = computeTimes (data.time.modulationReach(), data.offset.modulationReach(),
+                                     data.lrOffset.modulationReach(), currentBpm(), tailState.maxSec.load());
     const double limit = (double) tailState.limitSec.load();
     const double now = (double) tailState.longestSec.load();
     const double left = std::max (now, std::min ((double) worst.left, limit));

@@ -188,6 +188,15 @@ protected:
         return s;
     }
 
+    // A knob of this block: publishes its modulation sum under display key k and returns
+    // base value + sum limited to lo..hi (NaN reads lo).
+    float knobValue (const MyParam<float>& p, int k, float lo, float hi) noexcept
+    {
+        const float sum = modSum (p);
+        publishDisp (k, sum);
+        return vo::clampFinite (p.value.load() + sum, lo, hi, lo);
+    }
+
     // True when the loop of this block runs ping-pong (two channels, ping-pong on).
     bool isPingPongBlock (const juce::dsp::AudioBlock<float>& block) const noexcept
     {

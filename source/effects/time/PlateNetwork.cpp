@@ -118,6 +118,12 @@ void DattoroDiffuser::reset()
     preDelaySmoother.reset (vo::fx::rampSteps (0.03, sampleRate));
 }
 
+void DattoroDiffuser::restart() noexcept
+{
+    reset();
+    preDelayLine.reset();
+}
+
 void DattoroDiffuser::setPreDelay (float x) noexcept
 {
     x = vo::clampFinite (x, 0.0f, 1.0f, lastPreDelay);
@@ -311,6 +317,18 @@ void DattoroTank::reset()
     damping.reset();
     feedbackIntoRight = 0.0f;
     feedbackIntoLeft = 0.0f;
+}
+
+void DattoroTank::restart() noexcept
+{
+    reset();
+    for (auto* s : { &decaySmoother, &dampSmoother, &rateSmoother, &depthSmoother })
+        s->setCurrentAndTargetValue (s->getTargetValue());
+    const auto rate = rateSmoother.getTargetValue();
+    lfoPhasorL.setRate (std::abs (rate));
+    lfoPhasorR.setRate (std::abs (0.7f * rate));
+    lfoPhasorL.reset();
+    lfoPhasorR.reset();
 }
 
 void DattoroTank::setDamp (float x) noexcept

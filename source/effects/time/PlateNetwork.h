@@ -27,6 +27,9 @@ public:
     // line keeps its contents.
     void reset() override;
 
+    // reset() and an empty pre-delay line as well: nothing of earlier input is left.
+    void restart() noexcept;
+
     // x in 0..1: pre-delay of 0.5 x (20^x - 1) / 19 s, reached over 30 ms.
     void setPreDelay (float x) noexcept;
 
@@ -59,6 +62,10 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     // Clears every line, the damping state and the feedback; phasors and glides keep going.
     void reset() override;
+    // reset(), and the delay-modulation LFOs restart at phase 0 with every glide (decay,
+    // damping, modulation rate and depth) at its target: the same settings then always
+    // give the same output.
+    void restart() noexcept;
 
     // x in 0..1: damping target (8^(1 - x) - 1) / 7, 1 at x = 0 (brightest), 0 at x = 1.
     void setDamp (float x) noexcept;
@@ -72,6 +79,8 @@ public:
     float getDampingCutoff() const noexcept { return damping.getCutoffFrequency(); }
     float getDecayTarget() const noexcept { return decaySmoother.getTargetValue(); }
     float getDampTarget() const noexcept { return dampSmoother.getTargetValue(); }
+    float getModRateTarget() const noexcept { return rateSmoother.getTargetValue(); }
+    float getModDepthTarget() const noexcept { return depthSmoother.getTargetValue(); }
     int getInputAllpassLength (int channel) const noexcept;
     int getDecayAllpassLength (int channel) const noexcept;
 

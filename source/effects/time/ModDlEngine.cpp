@@ -1,0 +1,164 @@
+#include "ModDlEngine.h"
+
+#include "effects/FxCommon.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float modRangeMs = 6.0f;
+} // namespace
+
+float ModDlEngine::freeRateHz (float x) noexcept
+{
+    // 96^x as e^(ln 96 x)
+    return 0.05f + 19.95f * (std::exp (4.564348191467836f * x) - 1.0f) / 95.0f;
+}
+
+ModDlEngine::ModDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
+    : DlEngineBase (id, masterTree, md)
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float pi = juce::MathConstants<float>::pi;
+    modItem.sineTable.initialise ([] (float x) { return 0.5f + 0.5f * std::sin (twoPi * (x - 0.25f)); }, 0.0f, 1.0f);
+    modItem.triTable.initialise ([] (float x) { return 1.0f - std::abs (std::cos (pi * x)); }, 0.0f, 1.0f);
+    modItem.modRange = modRangeMs;
+    loadUnitStateFromVt (unitVt);
+}
+
+void ModDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
+{
+
+    const double fs = spec.sampleRate;
+    const auto maxBlock = std::max<juce::uint32> (1, spec.maximumBlockSize);
+    modItem.phasor.prepare ({ fs, maxBlock, 2 });
+    modItem.depthSm.reset (vo::fx::rampSteps (0.05, fs));
+    modItem.stereoSm.reset (vo::fx::rampSteps (0.0001, fs));
+    modItem.depthSm.setCurrentAndTargetValue (modItem.depthSm.getTargetValue());
+    modItem.stereoSm.setCurrentAndTargetValue (modItem.stereoSm.getTargetValue());
+    modItem.modRange = modRangeMs * (float) fs / 1000.0f;
+
+    lfoBlk.setSize (2, (int) maxBlock, false, true, false);
+    lfoBlk.clear();
+
+}
+
+void ModDlEngine::resetOwn()
+{
+    modItem.phasor.reset();
+    modItem.depthSm.setCurrentAndTargetValue (modItem.depthSm.getTargetValue());
+    modItem.stereoSm.setCurrentAndTargetValue (modItem.stereoSm.getTargetValue());
+}
+
+void ModDlEngine::setParamVal (const juce::String& name, float value)
+{
+    if (handleDelayParam (name, value))
+        return;
+    switch (name[0])
+    {
+        case 'p': rate.handleParamVals (name, value); break;
+        case 'q': depth.handleParamVals (name, value); break;
+        case 'r': stereo.handleParamVals (name, value); break;
+        case 's': modMode = vo::truncToRange (value, timeMode, ampMode); break;
+        case 't': lfoSync = vo::isOn (value); break;
+        case 'u': lfoWave = vo::truncToInt (value); break;
+        default: break;
+    }
+}
+
+void ModDlEngine::updateLfoControls (bool snap) noexcept
+{
+    auto& m = modItem;
+    m.lfoWave = lfoWave.load();
+    m.modMode = modMode.load();
+
+    const float bpm = vo::clampFinite (masterData.bpm.load(), minBpm, 1000.0f, 120.0f);
+    m.phasor.setTempo (bpm);
+
+    const float rateSum = modSum (rate);
+    publishDisp (8, rateSum);
+    const float x = rate.value.load() + rateSum;
+    const float hz = lfoSync.load() ? CalcUtils::getSyncedRateHz2 (vo::clamp01 (x), bpm)
+                                    : freeRateHz (vo::clampFinite (x, 0.0000001f, 0.9999999f, 0.0000001f));
+    m.phasor.setRate (std::abs (hz));
+
+    m.depthSm.setTargetValue (knobValue (depth, 9, 0.000001f, 0.9999999f));
+    m.stereoSm.setTargetValue (knobValue (stereo, 10, 0.000001f, 0.9999999f));
+
+    // After a reset or a state load the LFO starts from phase 0 with every control at its
+    // target, so that the block replays exactly.
+    if (snap)
+    {
+        m.depthSm.setCurrentAndTargetValue (m.depthSm.getTargetValue());
+        m.stereoSm.setCurrentAndTargetValue (m.stereoSm.getTargetValue());
+    }
+    m.phasor.setRightOffset (0.5f * m.stereoSm.getNextValue());
+    if (snap)
+        m.phasor.reset();
+}
+
+void ModDlEngine::shapeLfo (int channels, int n) noexcept
+{
+    const auto& table = modItem.shape();
+    for (int c = 0; c < channels; ++c)
+    {
+        float* w = lfoBlk.getWritePointer (c);
+        table.process (w, w, n);
+    }
+}
+
+void ModDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
+{
+    const int n = (int) block.getNumSamples();
+    const int channels = std::min (2, (int) block.getNumChannels());
+    auto& m = modItem;
+
+    // 1. LFO controls.
+    updateLfoControls (needsUpdate.load());
+
+    // 2., 3.
+    preProcess (block);
+    const float g = nextFeedbackGain();
+    smoothDelayTime (n);
+
+    // 4. LFO phases: channel 0 left, channel 1 right (left plus the stereo offset).
+    m.phasor.process (lfoBlk.getWritePointer (0), lfoBlk.getWritePointer (1), n);
+
+    if (m.modMode == ampMode)
+    {
+        // 6. The wet level follows the shape: y (1 - d (1 - w)).
+        runDelayLoop (block, g);
+        shapeLfo (channels, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = m.depthSm.getNextValue();
+            for (int c = 0; c < channels; ++c)
+            {
+                float* y = block.getChannelPointer ((size_t) c);
+                y[i] *= 1.0f - d * (1.0f - lfoBlk.getSample (c, i));
+            }
+        }
+    }
+    else
+    {
+        // 5. Each delay grows by shape x 6 ms x depth.
+        shapeLfo (channels, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float d = m.depthSm.getNextValue() * m.modRange;
+            for (int c = 0; c < channels; ++c)
+                timeChannel (c)[i] += d * lfoBlk.getSample (c, i);
+        }
+        runDelayLoop (block, g);
+    }
+
+    // 7.
+    postProcess (block);
+}
+
+DlEngineBase::LoopTraits ModDlEngine::getLoopTraits() const
+{
+    LoopTraits t;
+    t.passSeconds = modRangeMs * 0.001; // the modulation only lengthens the delay
+    return t;
+}
