@@ -4,7 +4,10 @@
 #include "VoGateSeqEngine.h"
 #include "VoLfoEngine.h"
 #include "VoMidiEngines.h"
+#include "VoRndEngine.h"
+#include "VoShaperEngine.h"
 #include "VoStepSeqEngine.h"
+#include "VoTwodLfoEngine.h"
 #include "VoXyEngine.h"
 
 namespace
@@ -20,6 +23,9 @@ const ModSourceRegistry::Entry builtInSources[] = {
     { VoMidiMwEngine::typeCode, &ModSourceRegistry::make<VoMidiMwEngine> },
     { VoStepSeqEngine::typeCode, &ModSourceRegistry::make<VoStepSeqEngine> },
     { VoGateSeqEngine::typeCode, &ModSourceRegistry::make<VoGateSeqEngine> },
+    { VoTwodLfoEngine::typeCode, &ModSourceRegistry::make<VoTwodLfoEngine> },
+    { VoRndEngine::typeCode, &ModSourceRegistry::make<VoRndEngine> },
+    { VoShaperEngine::typeCode, &ModSourceRegistry::make<VoShaperEngine> },
 };
 
 ModSourceRegistry makeBuiltIn()

@@ -4,15 +4,10 @@
 
 #include <cmath>
 
+using vo::clock::clampKnob;
+
 namespace
 {
-// Morph and Level never reach exactly 0 or 1.
-constexpr float knobFloor = 1.0e-7f, knobCeiling = 0.9999999f;
-
-float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor, knobCeiling, knobFloor); }
-
-float frac (float x) noexcept { return x - std::floor (x); }
-
 // Adds a phase offset in 0..1 to phases in 0..1 and keeps the fractional part.
 void shiftPhases (float* p, int n, float offset) noexcept
 {
@@ -27,6 +22,7 @@ void shiftPhases (float* p, int n, float offset) noexcept
 VoLfoEngine::VoLfoEngine (int id, juce::ValueTree& masterTree, MasterData& md, const SharedTablesHandle& sharedTables)
     : VoModEngineBase (id, masterTree, md, sharedTables),
       waves (sharedTables.waves()),
+      clock (sharedTables.table(), SharedTable::rate20Hz, 20.0f),
       record (md.modSrcData)
 {
     // Claim every key this source writes, so that the audio thread only updates them.
@@ -46,7 +42,7 @@ void VoLfoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     VoModEngineBase::prepare (newSpec);
     prepareSliders();
-    phasor.prepare (newSpec);
+    clock.phasor.prepare (newSpec);
     const int maxBlock = (int) newSpec.maximumBlockSize;
     prepareBlk (maxBlock, 1);
     ownLane.assign ((size_t) juce::jmax (1, maxBlock), 0.0f);
@@ -54,18 +50,9 @@ void VoLfoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void VoLfoEngine::reset()
 {
-    phasor.reset();
+    clock.phasor.reset();
     resetSliders();
     outBlock.clear();
-}
-
-float VoLfoEngine::rateHz (float v, bool synced, float bpm) const noexcept
-{
-    if (synced)
-        return std::abs (CalcUtils::getSyncedRateHz2 (vo::clamp01 (v), bpm));
-
-    const float hz = tables.table().processSample (SharedTable::rate20Hz, vo::clampFinite (v, knobFloor, knobCeiling, knobFloor));
-    return std::abs (juce::jlimit (0.01f, 20.0f, hz));
 }
 
 float* VoLfoEngine::secondLane (int n) noexcept
@@ -85,29 +72,19 @@ void VoLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
         return;
     }
 
-    const bool synced = record.tempoSync.load();
-    phasor.synced = synced;
-
-    const float bpm = juce::jmax (CalcUtils::minSyncBpm, vo::finiteOr0 (masterData.bpm.load()));
-    phasor.setTempo (bpm);
-
-    const float modF = modulationOf (record.rate, 0);
-    phasor.setRate (rateHz (record.rate.value.load() + modF, synced, bpm));
+    clock.startBlock (masterData, record.tempoSync.load(), record.rate.value.load() + modulationOf (record.rate, 0));
 
     const float m = clampKnob (record.morph.value.load() + modulationOf (record.morph, 1));
     slider0.setTargetValue (clampKnob (record.level.value.load() + modulationOf (record.level, 2)));
 
-    if (synced && ! record.rate.modulated.load() && masterData.isPlaying.load())
-        syncToHost (masterData.ppqPos.load(), false);
-    else if (firstBlock)
-        syncToHost (masterData.ppqPos.load(), false);
+    clock.alignForBlock (masterData, record.rate.modulated.load(), firstBlock, record.rate.value.load());
 
     if (n > 0)
     {
         float* const out = outBlock.getChannelPointer (0);
         float* const lane2 = secondLane (n);
 
-        phasor.process (out, n);
+        clock.phasor.process (out, n);
 
         juce::FloatVectorOperations::copy (lane2, out, n);
         if (const float offset2 = record.phase2.load(); offset2 != 0.0f)
@@ -144,25 +121,12 @@ void VoLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
 void VoLfoEngine::syncToHost (float ppq, bool force)
 {
-    const bool align = force || firstBlock;
-    if (align)
-        phasor.setIncrement (rateHz (record.rate.value.load(), phasor.synced, phasor.getTempo()) * phasor.getInvSampleRate());
-
-    // The host-derived phase uses the increment the LFO is heading for, so that the phase
-    // matches the host position even while a rate change still glides.
-    const float increment = phasor.getTargetIncrement();
-
-    if (phasor.synced)
-        phasor.setPhase (frac (std::abs (ppq) * (phasor.getSamplesPerBeat() * increment)));
-    else if (align && ppq >= 0.0f)
-        phasor.setPhase (frac ((std::abs (ppq) + 0.05f) * (increment * phasor.getSamplesPerBeat())));
-
-    firstBlock = false;
+    clock.syncToHost (ppq, force, firstBlock, record.rate.value.load());
 }
 
 void VoLfoEngine::updateDispSig()
 {
-    setDisp (50, phasor.getPhase());
+    setDisp (50, clock.phasor.getPhase());
     setDisp (51, displayValue);
     setDisp (52, record.bipolar.load() ? 1.0f : 0.0f);
 }

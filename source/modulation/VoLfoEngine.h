@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoModEngineBase.h"
-#include "VoSimdPhasor.h"
+#include "VoSourceClock.h"
 #include "core/SourceRecords.h"
 
 #include <vector>
@@ -31,20 +31,16 @@ public:
     void setParamVal (const juce::String& name, float value) override;
 
     const LfoData& getRecord() const noexcept { return record; }
-    const VoSimdPhasor& getPhasor() const noexcept { return phasor; }
+    const VoSimdPhasor& getPhasor() const noexcept { return clock.phasor; }
 
 private:
-    // Rate in Hz of the normalised control v: a tempo division when synced, else the free
-    // 0.01..20 Hz curve. Never negative.
-    float rateHz (float v, bool synced, float bpm) const noexcept;
-
     // The second wave's lane: the shared scratch block when it holds n samples, else the
     // engine's own buffer.
     float* secondLane (int n) noexcept;
 
     const WaveTables& waves;
     float displayValue = 0.0f;
-    VoSimdPhasor phasor;
+    vo::clock::SourceClock clock;
     LfoData record;
     std::vector<float> ownLane;
 };
