@@ -40,26 +40,6 @@ protected:
         return v;
     }
 
-    // The component part of the host's state: the plug-in's own blob.
-    static juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* c = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (c->getAllSubText());
-        return component;
-    }
-
-    static juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const std::string& component)
-    {
-        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* c = xml->getChildByName ("IComponent");
-        c->deleteAllChildElements();
-        c->addTextElement (juce::MemoryBlock (component.data(), component.size()).toBase64Encoding());
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (*xml, result);
-        return result;
-    }
 
     vohost::Loaded loaded;
 };
@@ -86,17 +66,17 @@ TEST_F (HostStateTest, EveryParameterSurvivesInAFreshInstance)
     // Saving the restored instance gives the same plug-in state again, but for the name: an
     // empty "pname" (no preset chosen yet) comes back as "Preset".
     const auto textOf = [] (const juce::MemoryBlock& m) { return std::string (static_cast<const char*> (m.getData()), m.getSize()); };
-    auto expected = textOf (componentState (state));
+    auto expected = textOf (vohost::unwrapPluginState (state));
     const auto at = expected.find (" pname=\"\"");
     ASSERT_NE (at, std::string::npos);
     expected.replace (at, 9, " pname=\"Preset\"");
-    const auto again = componentState (vohost::saveState (*other.instance));
+    const auto again = vohost::unwrapPluginState (vohost::saveState (*other.instance));
     EXPECT_EQ (textOf (again).substr (8), expected.substr (8));
 }
 
 TEST_F (HostStateTest, ComponentStateIsTheFramedStateElement)
 {
-    const auto component = componentState (vohost::saveState (plugin()));
+    const auto component = vohost::unwrapPluginState (vohost::saveState (plugin()));
     ASSERT_GT (component.getSize(), 9u);
     const auto* b = static_cast<const unsigned char*> (component.getData());
     EXPECT_EQ (std::memcmp (b, "VC2!", 4), 0);
@@ -121,14 +101,14 @@ TEST_F (HostStateTest, MalformedComponentStatesChangeNothing)
         if (input.bytes.size() > 100000)
             continue; // the largest ones are covered by the unit tests
         SCOPED_TRACE (input.name);
-        vohost::restoreState (plugin(), withComponentState (good, input.bytes));
+        vohost::restoreState (plugin(), vohost::wrapPluginState (juce::MemoryBlock (input.bytes.data(), input.bytes.size())));
         EXPECT_EQ (values (plugin()), before);
     }
 
     // The same path with a well-formed component state does restore.
     const auto valid = vo::test::frameBlob ("<ZIZEDEV3 pluginVersion=\"1.022\"><mainparams>"
                                             "<PARAM id=\"Z_p\" value=\"0.5\"/></mainparams></ZIZEDEV3>");
-    vohost::restoreState (plugin(), withComponentState (good, valid));
+    vohost::restoreState (plugin(), vohost::wrapPluginState (juce::MemoryBlock (valid.data(), valid.size())));
     auto* mix = vohost::findParameter (plugin(), "Master Mix");
     ASSERT_NE (mix, nullptr);
     EXPECT_NEAR (mix->getValue(), 0.5f, 1.0e-6);

@@ -99,6 +99,24 @@ void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
     p.setStateInformation (state.getData(), (int) state.getSize());
 }
 
+juce::MemoryBlock wrapPluginState (const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock out;
+    juce::AudioProcessor::copyXmlToBinary (state, out);
+    return out;
+}
+
+juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock out;
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* component = xml->getChildByName ("IComponent"))
+            out.fromBase64Encoding (component->getAllSubText());
+    return out;
+}
+
 juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude, int channels)
 {
     juce::AudioBuffer<float> b (channels, numSamples);

@@ -38,9 +38,14 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::Audio
                                  const juce::AudioBuffer<float>* sidechain, const juce::MidiBuffer& midi,
                                  const RenderSpec& spec);
 
-// Plug-in state as the host stores it in a project.
+// Plug-in state as the host stores it in a project (the hosting framework wraps the
+// plug-in's own state blob in a small XML document of its own).
 juce::MemoryBlock saveState (juce::AudioPluginInstance& p);
 void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state);
+
+// The same wrapping for a state blob in the plug-in's own format, made by a test, and back.
+juce::MemoryBlock wrapPluginState (const juce::MemoryBlock& pluginState);
+juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState);
 
 // Test signals.
 juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude = 0.5f, int channels = 2);
