@@ -313,9 +313,7 @@ void DlEngineBase::preProcess (const juce::dsp::AudioBlock<float>& block)
     duckOn = data.duckSens.load() > 0.0f;
     if (duckOn)
     {
-        ducker.sensitivity = ducker.sensitivityFromControl (data.duckSens.load());
-        ducker.releaseMs = VoDucker_Engine::releaseMsFromControl (data.duckRelease.load());
-        ducker.releaseCoef = ducker.coefForMs (ducker.releaseMs);
+        ducker.setControls (data.duckSens.load(), data.duckRelease.load());
         ducker.pushSourceSamples (juce::dsp::AudioBlock<const float> (block));
     }
 
@@ -425,10 +423,12 @@ void DlEngineBase::postProcess (const juce::dsp::AudioBlock<float>& block)
     auto wet = block;
     outGain.process (juce::dsp::ProcessContextReplacing<float> (wet));
 
+    // Switched off, the ducker forgets its envelope once (not again every block).
     if (duckOn)
         ducker.processBlock (block);
-    else
+    else if (duckWasOn)
         ducker.reset();
+    duckWasOn = duckOn;
 
     unitMixer.mixWetSamples (block);
 

@@ -290,6 +290,7 @@ protected:
     float timeSecL = 0.0f, timeSecR = 0.0f;
     bool pingPongOn = false;
     bool duckOn = false;
+    bool duckWasOn = false;
     bool reverseWasOn = false;
     DlDelayLine delayLine;
     juce::dsp::FirstOrderTPTFilter<float> fbHighPass, fbLowPass;

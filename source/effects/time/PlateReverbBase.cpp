@@ -208,11 +208,7 @@ void PlateReverbBase::process (const juce::dsp::ProcessContextReplacing<float>& 
     const auto sensitivity = duckSensitivity.load();
     const bool duck = sensitivity > 0.0f;
     if (duck)
-    {
-        ducker.sensitivity = ducker.sensitivityFromControl (sensitivity);
-        ducker.releaseMs = VoDucker_Engine::releaseMsFromControl (duckRelease.load());
-        ducker.releaseCoef = ducker.coefForMs (ducker.releaseMs);
-    }
+        ducker.setControls (sensitivity, duckRelease.load());
 
     // Pieces fit the ducker's gain block and the shared dry store.
     auto maxPiece = (size_t) std::max<juce::uint32> (1, spec.maximumBlockSize);

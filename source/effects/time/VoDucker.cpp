@@ -24,9 +24,21 @@ void VoDucker_Engine::prepare (const juce::dsp::ProcessSpec& s)
     releaseMs = 500.0f;
     attackCoef = coefForMs (attackMs);
     releaseCoef = coefForMs (releaseMs);
+    lastReleaseControl = -1.0f;
     envState.assign (1, 0.0f);
     gainData.assign ((size_t) juce::jmax<juce::uint32> (1, s.maximumBlockSize), 0.0f);
     lastBlockLength = 0;
+}
+
+void VoDucker_Engine::setControls (float sensitivityControl, float releaseControl) noexcept
+{
+    sensitivity = sensitivityFromControl (sensitivityControl);
+    if (releaseControl != lastReleaseControl)
+    {
+        lastReleaseControl = releaseControl;
+        releaseMs = releaseMsFromControl (releaseControl);
+        releaseCoef = coefForMs (releaseMs);
+    }
 }
 
 void VoDucker_Engine::reset()

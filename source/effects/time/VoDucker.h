@@ -27,6 +27,9 @@ public:
     static float releaseMsFromControl (float r);
     // The sensitivity the owners derive from their 0..1 control: 10 x curve(s), curve = s^1.3.
     float sensitivityFromControl (float s) const { return 10.0f * sensCurve (juce::jlimit (0.0f, 1.0f, s)); }
+    // Takes the owner's two 0..1 controls once per block: the sensitivity, and the release
+    // (its time and coefficient are recomputed only when the control has changed).
+    void setControls (float sensitivityControl, float releaseControl) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 0, 0 };
     float sensitivity = 0.0f;
@@ -45,4 +48,5 @@ public:
 private:
     std::vector<float> gainData;
     int lastBlockLength = 0;
+    float lastReleaseControl = -1.0f; // the release control behind releaseCoef (-1: none yet)
 };
