@@ -65,6 +65,21 @@ inline int rampSteps (double seconds, double sampleRate) noexcept
     const auto s = std::floor (seconds * sampleRate);
     return s > 0.0 ? (int) s : 0;
 }
+// The ProcessSpec a unit prepares its stereo parts with: the host's sample rate (44.1 kHz
+// when it has none) and block size (at least one sample).
+inline juce::dsp::ProcessSpec stereoSpec (const juce::dsp::ProcessSpec& host) noexcept
+{
+    return { host.sampleRate > 0.0 ? host.sampleRate : 44100.0, std::max (1u, host.maximumBlockSize), 2 };
+}
+
+// The longest piece a unit processes at once: the prepared block size, and no more than
+// its mixer's dry store holds (when it has one).
+inline size_t chunkLimit (const juce::dsp::ProcessSpec& prepared, const juce::dsp::AudioBlock<float>& dryStore) noexcept
+{
+    const size_t maxBlock = std::max (1u, prepared.maximumBlockSize);
+    return dryStore.getNumSamples() > 0 ? std::min (maxBlock, dryStore.getNumSamples()) : maxBlock;
+}
+
 // Runs `fn` on the first `maxChannels` channels of `block`, in pieces of at most
 // `maxBlock` samples (the size the processor's buffers were prepared for).
 template <typename Fn>

@@ -43,12 +43,12 @@ void BufferLoopEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     prepareBase (newSpec);
     prepareSliders();
-    const auto stereo = vo::buffer::stereoSpec (newSpec);
+    const auto stereo = vo::fx::stereoSpec (newSpec);
     sampleRate = (float) stereo.sampleRate;
 
     switchMixer.prepare (stereo);
     switchMixer.setDryBlock (workBlk5);
-    chunkLen = vo::buffer::chunkLimit (stereo, workBlk5);
+    chunkLen = vo::fx::chunkLimit (stereo, workBlk5);
     mixMixer.prepare (stereo);
 
     slot.increment.reset ((int) std::floor (sampleRate * passGlideSeconds));
@@ -97,7 +97,7 @@ void BufferLoopEngine::setDryBlk (juce::dsp::AudioBlock<float>& blk)
 {
     switchMixer.setDryBlock (blk);
     if (chunkLen > 0)
-        chunkLen = vo::buffer::chunkLimit (spec, blk);
+        chunkLen = vo::fx::chunkLimit (spec, blk);
 }
 
 void BufferLoopEngine::setParamVal (const juce::String& name, float value)
@@ -164,7 +164,7 @@ void BufferLoopEngine::process (const juce::dsp::ProcessContextReplacing<float>&
         sanitise (block);
         return;
     }
-    vo::buffer::forEachChunk (block, chunkLen, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); });
+    vo::fx::forEachPiece (block, block.getNumChannels(), chunkLen, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); });
 }
 
 void BufferLoopEngine::processChunk (const juce::dsp::AudioBlock<float>& block)

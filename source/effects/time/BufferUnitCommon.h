@@ -3,6 +3,7 @@
 #include "core/Intake.h"
 #include "core/MasterData.h"
 #include "core/MyParam.h"
+#include "effects/FxCommon.h"
 #include "engine/CalcUtils.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -57,30 +58,4 @@ inline float limitCutoff (float hz, float sampleRate) noexcept
     return vo::clampFinite (hz, 0.0f, 0.49f * sampleRate, 0.0f);
 }
 
-// The ProcessSpec a buffer unit prepares its stereo parts with: the host's sample rate (44.1 kHz
-// when it has none) and block size (at least one sample).
-inline juce::dsp::ProcessSpec stereoSpec (const juce::dsp::ProcessSpec& host) noexcept
-{
-    return { host.sampleRate > 0.0 ? host.sampleRate : 44100.0, std::max (1u, host.maximumBlockSize), 2 };
-}
-
-// The longest sub-block an engine processes at once: the prepared block size, and no more
-// than its mixer's dry store holds (when it has one).
-inline size_t chunkLimit (const juce::dsp::ProcessSpec& prepared, const juce::dsp::AudioBlock<float>& dryStore) noexcept
-{
-    const size_t maxBlock = std::max (1u, prepared.maximumBlockSize);
-    return dryStore.getNumSamples() > 0 ? std::min (maxBlock, dryStore.getNumSamples()) : maxBlock;
-}
-
-// Runs fn over consecutive sub-blocks of at most maxLen samples, so that an engine whose
-// per-block storage holds maxLen samples can take a longer block too.
-template <typename Fn>
-void forEachChunk (const juce::dsp::AudioBlock<float>& block, size_t maxLen, Fn&& fn)
-{
-    const size_t n = block.getNumSamples();
-    if (maxLen == 0)
-        return;
-    for (size_t start = 0; start < n; start += maxLen)
-        fn (block.getSubBlock (start, std::min (maxLen, n - start)));
-}
 } // namespace vo::buffer

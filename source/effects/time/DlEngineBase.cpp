@@ -117,11 +117,11 @@ void DlEngineBase::updateMaxDelay() noexcept
 
 void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
 {
+    const auto stereo = vo::fx::stereoSpec (newSpec);
+    const double rate = stereo.sampleRate;
+    const auto maxBlock = stereo.maximumBlockSize;
     spec = newSpec;
-    const double rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     spec.sampleRate = rate;
-    const auto maxBlock = std::max<juce::uint32> (1, spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec stereo { rate, maxBlock, 2 };
 
     sampleRateF = (float) rate;
     tailState.sampleRate = rate;
@@ -173,7 +173,7 @@ void DlEngineBase::prepare (const juce::dsp::ProcessSpec& newSpec)
     prepareBase (newSpec);
     prepareSliders();
     prepareGlobalStuff (newSpec);
-    prepareOwn ({ spec.sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 });
+    prepareOwn (vo::fx::stereoSpec (spec));
     setDryBlk (workBlk5);
     reset();
 }

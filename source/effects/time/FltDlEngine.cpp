@@ -44,7 +44,6 @@ FltDlEngine::FltDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
 
 void FltDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
 {
-
     auto& bp = bandFilter;
     const bool tooLow = spec.sampleRate <= 1000.0;
     bp.sampleRateF = tooLow ? 1000.0f : (float) spec.sampleRate;
@@ -53,7 +52,6 @@ void FltDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
     bp.qSm.setCurrentAndTargetValue (bp.qSm.getTargetValue());
     bp.smoothHz = 0.0f;
     bp.smoothCoef = 0.01f;
-
 }
 
 void FltDlEngine::resetOwn()

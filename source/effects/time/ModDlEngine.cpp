@@ -26,21 +26,18 @@ ModDlEngine::ModDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void ModDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
+void ModDlEngine::prepareOwn (const juce::dsp::ProcessSpec& ownSpec)
 {
-
-    const double fs = spec.sampleRate;
-    const auto maxBlock = std::max<juce::uint32> (1, spec.maximumBlockSize);
-    modItem.phasor.prepare ({ fs, maxBlock, 2 });
+    const double fs = ownSpec.sampleRate;
+    modItem.phasor.prepare (ownSpec);
     modItem.depthSm.reset (vo::fx::rampSteps (0.05, fs));
     modItem.stereoSm.reset (vo::fx::rampSteps (0.0001, fs));
     modItem.depthSm.setCurrentAndTargetValue (modItem.depthSm.getTargetValue());
     modItem.stereoSm.setCurrentAndTargetValue (modItem.stereoSm.getTargetValue());
     modItem.modRange = modRangeMs * (float) fs / 1000.0f;
 
-    lfoBlk.setSize (2, (int) maxBlock, false, true, false);
+    lfoBlk.setSize (2, (int) ownSpec.maximumBlockSize, false, true, false);
     lfoBlk.clear();
-
 }
 
 void ModDlEngine::resetOwn()

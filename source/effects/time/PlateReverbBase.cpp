@@ -77,12 +77,12 @@ void PlateReverbBase::prepare (const juce::dsp::ProcessSpec& newSpec)
     prepareBase (newSpec);
     prepareSliders();
 
-    const auto fs = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    const auto stereo = vo::fx::stereoSpec (spec);
+    const auto fs = stereo.sampleRate;
     // The first-order filters stay below Nyquist at every rate (at 32 kHz the curve's
     // 20 kHz would lie above it).
     lowPassLimit = (float) std::min (0.495 * fs, 20000.0);
 
-    const juce::dsp::ProcessSpec stereo { fs, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 };
     tailRate = (float) fs;
     tailBlock = (int) stereo.maximumBlockSize;
     highPass.prepare (stereo);
@@ -211,10 +211,7 @@ void PlateReverbBase::process (const juce::dsp::ProcessContextReplacing<float>& 
         ducker.setControls (sensitivity, duckRelease.load());
 
     // Pieces fit the ducker's gain block and the shared dry store.
-    auto maxPiece = (size_t) std::max<juce::uint32> (1, spec.maximumBlockSize);
-    if (workBlk5.getNumSamples() > 0)
-        maxPiece = std::min (maxPiece, workBlk5.getNumSamples());
-    vo::fx::forEachPiece (block, 2, maxPiece, [this, duck] (auto piece) { processPiece (piece, duck); });
+    vo::fx::forEachPiece (block, 2, vo::fx::chunkLimit (spec, workBlk5), [this, duck] (auto piece) { processPiece (piece, duck); });
 
     if (duck)
         duckingActive = true;

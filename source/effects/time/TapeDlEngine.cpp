@@ -18,9 +18,9 @@ TapeDlEngine::TapeDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     loadUnitStateFromVt (unitVt);
 }
 
-void TapeDlEngine::prepareOwn (const juce::dsp::ProcessSpec&)
+void TapeDlEngine::prepareOwn (const juce::dsp::ProcessSpec& ownSpec)
 {
-    wowFlutter.prepare ({ spec.sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), 2 });
+    wowFlutter.prepare (ownSpec);
 }
 
 void TapeDlEngine::resetOwn()

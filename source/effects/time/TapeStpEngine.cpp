@@ -31,12 +31,12 @@ void TapeStpEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     prepareBase (newSpec);
     prepareSliders();
-    const auto stereo = vo::buffer::stereoSpec (newSpec);
+    const auto stereo = vo::fx::stereoSpec (newSpec);
     sampleRate = (float) stereo.sampleRate;
 
     mixer.prepare (stereo);
     mixer.setDryBlock (workBlk5);
-    chunkLen = vo::buffer::chunkLimit (stereo, workBlk5);
+    chunkLen = vo::fx::chunkLimit (stereo, workBlk5);
 
     for (auto& lp : lowpass)
     {
@@ -76,7 +76,7 @@ void TapeStpEngine::setDryBlk (juce::dsp::AudioBlock<float>& blk)
 {
     mixer.setDryBlock (blk);
     if (chunkLen > 0)
-        chunkLen = vo::buffer::chunkLimit (spec, blk);
+        chunkLen = vo::fx::chunkLimit (spec, blk);
 }
 
 void TapeStpEngine::setParamVal (const juce::String& name, float value)
@@ -128,7 +128,7 @@ void TapeStpEngine::process (const juce::dsp::ProcessContextReplacing<float>& co
         sanitise (block);
         return;
     }
-    vo::buffer::forEachChunk (block, chunkLen, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); });
+    vo::fx::forEachPiece (block, block.getNumChannels(), chunkLen, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); });
 }
 
 void TapeStpEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
