@@ -231,8 +231,8 @@ void BufferLoopEngine::readSettings (float bpm)
     }
     const float lpHz = sharedTable->processSample (SharedTable::hz50to20000, lowpassRamp.getNextValue());
     const float hpHz = sharedTable->processSample (SharedTable::hz20to5000, highpassRamp.getNextValue());
-    lowpass.setCutoffFrequency (vo::buffer::limitCutoff (lpHz, sampleRate));
-    highpass.setCutoffFrequency (vo::buffer::limitCutoff (hpHz, sampleRate));
+    lowpass.setCutoffFrequency (vo::fx::safeCutoff (lpHz, sampleRate));
+    highpass.setCutoffFrequency (vo::fx::safeCutoff (hpHz, sampleRate));
 
     const float volMod = vo::buffer::modOffset (md, volumeParam);
     const float v = volumeParam.value.load() + volMod;

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 // What the buffer units (tape stop, reverse, repeat) share: their time limits, the tempo
-// they compute with, the trigger rule and the intake of modulation and filter cutoffs.
+// they compute with, the trigger rule and the intake of modulation.
 namespace vo::buffer
 {
 // The longest stop or capture time at any tempo, and the extra samples every buffer holds
@@ -50,12 +50,4 @@ inline float modOffset (const MasterData& md, const MyParam<float>& param) noexc
 
 // A trigger (switch value plus modulation) is on from 0.5 upwards.
 inline bool triggerIsOn (float x) noexcept { return x >= 0.5f; }
-
-// Filter cutoffs stay below Nyquist (at most 0.49 x the sample rate) and are never
-// negative; NaN reads 0 Hz.
-inline float limitCutoff (float hz, float sampleRate) noexcept
-{
-    return vo::clampFinite (hz, 0.0f, 0.49f * sampleRate, 0.0f);
-}
-
 } // namespace vo::buffer

@@ -41,7 +41,7 @@ void TapeStpEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& lp : lowpass)
     {
         lp.prepare ({ stereo.sampleRate, stereo.maximumBlockSize, 1 });
-        lp.setCutoffFrequency (vo::buffer::limitCutoff (openCutoffHz, sampleRate));
+        lp.setCutoffFrequency (vo::fx::safeCutoff (openCutoffHz, sampleRate));
     }
 
     // The tape holds the longest stop at any tempo: the delay never exceeds T / 2.
@@ -189,7 +189,7 @@ void TapeStpEngine::startStop (float timeMod, float bpm)
     for (auto& lp : lowpass)
     {
         lp.reset();
-        lp.setCutoffFrequency (vo::buffer::limitCutoff (openCutoffHz, sampleRate));
+        lp.setCutoffFrequency (vo::fx::safeCutoff (openCutoffHz, sampleRate));
     }
 
     mixer.setWetMixProportion (1.0f); // the mixer's own ramp crossfades from dry to tape
@@ -231,7 +231,7 @@ void TapeStpEngine::runTape (const juce::dsp::AudioBlock<float>& block) noexcept
             smoother.setTargetValue (s);
             const float b = smoother.getNextValue();
             if (j % cutoffInterval == 0)
-                lp.setCutoffFrequency (vo::buffer::limitCutoff (openCutoffHz - openCutoffHz * b, sampleRate));
+                lp.setCutoffFrequency (vo::fx::safeCutoff (openCutoffHz - openCutoffHz * b, sampleRate));
 
             tape.pushSample (ch, sanitise (d[j]) * fade);
             tape.setDelay (s * delayPerS);
