@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/MasterData.h"
+#include "core/MyParam.h"
+#include "engine/CalcUtils.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -65,6 +69,15 @@ inline int rampSteps (double seconds, double sampleRate) noexcept
     const auto s = std::floor (seconds * sampleRate);
     return s > 0.0 ? (int) s : 0;
 }
+// The modulation offset of a parameter: the clamped sum of its three slots (0 when it has
+// no modulation). The parameter's working value is its knob value plus this offset.
+inline float modOffset (const MasterData& md, const MyParam<float>& param) noexcept
+{
+    float sum = 0.0f;
+    CalcUtils::modSigHandler (sum, md.modSigMap, param);
+    return sum;
+}
+
 // The ProcessSpec a unit prepares its stereo parts with: the host's sample rate (44.1 kHz
 // when it has none) and block size (at least one sample).
 inline juce::dsp::ProcessSpec stereoSpec (const juce::dsp::ProcessSpec& host) noexcept

@@ -201,11 +201,11 @@ void BufferLoopEngine::readSettings (float bpm)
     const bool fresh = takeNeedsUpdate();
     const auto& md = masterData;
 
-    const float trigMod = vo::buffer::modOffset (md, triggerParam);
+    const float trigMod = vo::fx::modOffset (md, triggerParam);
     triggerOn = vo::buffer::triggerIsOn (triggerParam.value.load() + trigMod);
     publishDisp (0, trigMod);
 
-    const float durMod = vo::buffer::modOffset (md, durationParam);
+    const float durMod = vo::fx::modOffset (md, durationParam);
     publishDisp (1, durMod);
     if (triggerOn && ! slot.recording)
         startRecording (durationParam.value.load() + durMod, bpm);
@@ -216,7 +216,7 @@ void BufferLoopEngine::readSettings (float bpm)
     }
 
     // One pass of the slice takes T / speed.
-    const float speedMod = vo::buffer::modOffset (md, speedParam);
+    const float speedMod = vo::fx::modOffset (md, speedParam);
     const float speed = playSpeedFor (speedParam.value.load() + speedMod);
     slot.increment.setTargetValue (juce::jmin (0.25, std::abs ((double) speed * slot.passRate) / sampleRate));
     publishDisp (2, speedMod);
@@ -234,19 +234,19 @@ void BufferLoopEngine::readSettings (float bpm)
     lowpass.setCutoffFrequency (vo::fx::safeCutoff (lpHz, sampleRate));
     highpass.setCutoffFrequency (vo::fx::safeCutoff (hpHz, sampleRate));
 
-    const float volMod = vo::buffer::modOffset (md, volumeParam);
+    const float volMod = vo::fx::modOffset (md, volumeParam);
     const float v = volumeParam.value.load() + volMod;
     volume.setGainLinear (v < 0.0f ? 0.0f : (v > 1.0f ? 2.0f : 2.0f * v)); // 0.5 is unity
     publishDisp (3, volMod);
 
-    const float mixMod = vo::buffer::modOffset (md, mixParam);
+    const float mixMod = vo::fx::modOffset (md, mixParam);
     const float m = mixParam.value.load() + mixMod;
     constexpr float lo = 1.0e-7f, hi = 0.9999999f;
     const float wet = m < 0.0f ? lo : (m > 1.0f ? hi : juce::jlimit (lo, hi, std::pow (m, 2.1f)));
     mixMixer.setWetMixProportion (wet);
     publishDisp (4, mixMod);
 
-    const float panMod = vo::buffer::modOffset (md, panParam);
+    const float panMod = vo::fx::modOffset (md, panParam);
     const float p = juce::jlimit (1.0e-5f, 0.999999f, panParam.value.load() + panMod);
     panner.setPan (juce::jlimit (-1.0f, 1.0f, 2.0f * p - 1.0f));
     publishDisp (5, panMod);

@@ -2,16 +2,12 @@
 
 #include "core/Intake.h"
 #include "core/MasterData.h"
-#include "core/MyParam.h"
 #include "effects/FxCommon.h"
-#include "engine/CalcUtils.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 
 // What the buffer units (tape stop, reverse, repeat) share: their time limits, the tempo
-// they compute with, the trigger rule and the intake of modulation.
+// they compute with and the trigger rule.
 namespace vo::buffer
 {
 // The longest stop or capture time at any tempo, and the extra samples every buffer holds
@@ -37,15 +33,6 @@ inline float tempoOf (const MasterData& md) noexcept
 inline float maxTimeFor (float bpm) noexcept
 {
     return std::clamp (720.0f / bpm, 2.0f, longestSeconds);
-}
-
-// The modulation offset of a parameter: the clamped sum of its three slots (0 when it has
-// no modulation). The parameter's working value is its knob value plus this offset.
-inline float modOffset (const MasterData& md, const MyParam<float>& param) noexcept
-{
-    float sum = 0.0f;
-    CalcUtils::modSigHandler (sum, md.modSigMap, param);
-    return sum;
 }
 
 // A trigger (switch value plus modulation) is on from 0.5 upwards.

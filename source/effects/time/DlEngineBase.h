@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyParam.h"
+#include "effects/FxCommon.h"
 #include "effects/time/VoDucker.h"
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
@@ -181,12 +182,7 @@ protected:
     float nextFeedbackGain() noexcept { return fbGainSm.getNextValue(); }
 
     // Sum of a parameter's modulation slots from the bus (0 when unmodulated).
-    float modSum (const MyParam<float>& p) const noexcept
-    {
-        float s = 0.0f;
-        CalcUtils::modSigHandler (s, masterData.modSigMap, p);
-        return s;
-    }
+    float modSum (const MyParam<float>& p) const noexcept { return vo::fx::modOffset (masterData, p); }
 
     // A knob of this block: publishes its modulation sum under display key k and returns
     // base value + sum limited to lo..hi (NaN reads lo).

@@ -47,8 +47,7 @@ float PlateReverbBase::outputGainFromControl (float j) noexcept
 
 PlateReverbBase::Modulated PlateReverbBase::readParam (const MyParam<float>& p, int key) noexcept
 {
-    float offset = 0.0f;
-    CalcUtils::modSigHandler (offset, masterData.modSigMap, p);
+    const float offset = vo::fx::modOffset (masterData, p);
     publishDisp (key, offset);
     return { p.value.load(), offset };
 }

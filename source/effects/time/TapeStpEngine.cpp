@@ -140,11 +140,11 @@ void TapeStpEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
         mixer.setWetMixProportion (0.0f);
     else
     {
-        const float stopMod = vo::buffer::modOffset (masterData, stopParam);
+        const float stopMod = vo::fx::modOffset (masterData, stopParam);
         triggerOn = vo::buffer::triggerIsOn (stopParam.value.load() + stopMod);
         publishDisp (0, stopMod);
 
-        const float timeMod = vo::buffer::modOffset (masterData, timeParam);
+        const float timeMod = vo::fx::modOffset (masterData, timeParam);
         publishDisp (1, timeMod);
 
         if (triggerOn && ! stopping)
