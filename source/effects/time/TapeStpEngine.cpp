@@ -11,7 +11,6 @@ constexpr float minStopSeconds = 0.005f;
 constexpr float openCutoffHz = 20000.0f;
 constexpr float fadeStart = 0.9f;
 constexpr float fadeSpan = 1.0f - fadeStart; // the tape fades out while S runs from 0.9 to 1
-constexpr float idleRampSeconds = 0.5f;
 } // namespace
 
 TapeStpEngine::TapeStpEngine (int unitId, juce::ValueTree& masterTree, MasterData& md)
@@ -66,7 +65,7 @@ void TapeStpEngine::reset()
     for (auto& s : speed)
         s.setCurrentAndTargetValue (s.getTargetValue());
 
-    curveRamp.reset ((int) std::floor (idleRampSeconds * sampleRate));
+    curveRamp.setCurrentAndTargetValue (curveRamp.getTargetValue());
     triggerOn = false;
     stopping = false; // a trigger still held restarts the stop from full speed
     needsUpdate = true;
@@ -181,7 +180,6 @@ void TapeStpEngine::startStop (float timeMod, float bpm)
     curveRamp.reset (juce::jmax (1, (int) std::floor (stopTime * sampleRate)));
     curveRamp.setCurrentAndTargetValue (0.0f);
     curveRamp.setTargetValue (1.0f);
-    curveExponent = 2.0f;
 
     tape.setDelay (0.0f);
     for (auto& s : speed)
@@ -200,14 +198,14 @@ void TapeStpEngine::fillCurve (int n) noexcept
     if (! curveRamp.isSmoothing())
     {
         const float r = curveRamp.getTargetValue();
-        std::fill (curve.begin(), curve.begin() + n, std::pow (r, curveExponent));
+        std::fill (curve.begin(), curve.begin() + n, r * r);
         return;
     }
 
     for (int j = 0; j < n; ++j)
     {
         const float r = curveRamp.getNextValue(); // takes its target exactly on the last step
-        curve[(size_t) j] = curveExponent == 2.0f ? r * r : std::pow (r, curveExponent);
+        curve[(size_t) j] = r * r;
     }
 }
 

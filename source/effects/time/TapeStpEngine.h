@@ -59,8 +59,7 @@ private:
     // Low-pass control: follows the stop curve with a lag of speedSmoothSteps samples.
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 2> speed;
     std::vector<float> curve; // the stop curve S of the current block
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> curveRamp { 0.0f };
-    float curveExponent = 1.5f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> curveRamp { 0.0f }; // S = ramp^2
 
     vo::Relaxed<bool> power { true };
     vo::Relaxed<bool> sync { false };
