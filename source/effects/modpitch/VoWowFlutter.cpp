@@ -18,12 +18,11 @@ void VoWowFlutter::prepare (const juce::dsp::ProcessSpec& spec)
     wow.prepare (spec);
     flutter.prepare (spec);
 
-    // Coefficients of the modulation smoother (the same rising and falling here); at very
-    // low rates they are kept at or below 1 so the smoother cannot oscillate.
-    float coef = 1.0f / 500.0f;
+    // Coefficient of the modulation smoother (the same rising and falling); at very low
+    // rates it is kept at or below 1 so the smoother cannot oscillate.
+    smoothCoef = 1.0f / 500.0f;
     if (fs <= 8000.0f)
-        coef = std::min (std::max (16.0f / fs, 0.1f), 1.0f);
-    riseCoef = fallCoef = coef;
+        smoothCoef = std::min (std::max (16.0f / fs, 0.1f), 1.0f);
 
     modulationScale = 0.1f * std::min (0.05f * fs, 10000.0f);
     scratch.setSize (2, maxBlock);
@@ -102,8 +101,7 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
     auto s = smoothed;
     for (int i = 0; i < n; ++i)
     {
-        const auto diff = mod[i] - s;
-        s += diff * (diff > 0.0f ? riseCoef : fallCoef);
+        s += (mod[i] - s) * smoothCoef;
         mod[i] = s;
     }
     smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;

@@ -46,7 +46,7 @@ private:
     juce::SmoothedValue<float> depthRamp { 0.5f };
     juce::SmoothedValue<float> flutterIndexRamp { 0.009f };
     float smoothed = 0.0f;
-    float riseCoef = 1.0f / 500.0f, fallCoef = 1.0f / 500.0f;
+    float smoothCoef = 1.0f / 500.0f;
     float modulationScale = 220.5f;
     float lastWowPhase = 0.0f;
     int numChannels = 2;
