@@ -196,11 +196,7 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
         ap->makeDelayLine();
     }
 
-    firstDelayL.setup (tapTable[0][0], tapTable[0]);
-    firstDelayR.setup (tapTable[1][0], tapTable[1]);
-    secondDelayL.setup (tapTable[2][0], tapTable[2], 0.03f * (float) tapTable[2][0]);
-    secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
-
+    // The multi-tap rings count in samples at every rate: the constructor sized them once.
     damping.prepare ({ spec.sampleRate, spec.maximumBlockSize, 2 });
     damping.setCutoffFrequency (vo::fx::safeCutoff (std::min (0.5f * fs, 6500.0f), spec.sampleRate));
     dampSpan = 0.5f * fs > 14000.0f ? 12000.0f : std::max (0.0f, 0.5f * fs - 2000.0f);
