@@ -10,9 +10,7 @@ ModverbEngine::ModverbEngine (int id, juce::ValueTree& masterTree, MasterData& m
 {
     chorus.setStereoOffset (0.5f);
     chorus.mix = 0.5f;
-    chorus.update();
     chorus.rate = 3.0f;
-    chorus.update();
     chorus.depth = 0.696f;
     chorus.update();
 
@@ -45,9 +43,7 @@ void ModverbEngine::updateExtra()
     {
         case 0:
             chorus.rate = r;
-            chorus.update();
             chorus.depth = 0.98f * d + 0.01f;
-            chorus.update();
             chorus.mix = 0.25f;
             chorus.update();
             tank.setModRate (r);
@@ -55,7 +51,6 @@ void ModverbEngine::updateExtra()
             break;
         case 1:
             chorus.rate = r;
-            chorus.update();
             chorus.mix = std::min (0.5f * d, 0.05f);
             chorus.update();
             tank.setModRate (r);
