@@ -69,6 +69,18 @@ inline int rampSteps (double seconds, double sampleRate) noexcept
     const auto s = std::floor (seconds * sampleRate);
     return s > 0.0 ? (int) s : 0;
 }
+// The two LFO shapes of the chorus and the modulated delay over one cycle p (0..1): both
+// are 0 at p = 0 and 1 and reach 1 at p = 0.5. Owners sample them into lookup tables.
+inline float raisedSine (float p) noexcept
+{
+    return 0.5f + 0.5f * std::sin (juce::MathConstants<float>::twoPi * (p - 0.25f));
+}
+
+inline float roundedTriangle (float p) noexcept
+{
+    return 1.0f - std::abs (std::cos (juce::MathConstants<float>::pi * p));
+}
+
 // The modulation offset of a parameter: the clamped sum of its three slots (0 when it has
 // no modulation). The parameter's working value is its knob value plus this offset.
 inline float modOffset (const MasterData& md, const MyParam<float>& param) noexcept

@@ -13,9 +13,8 @@ constexpr float kMaxDelayMs = 100.0f;
 
 VoChorus::VoChorus()
 {
-    using C = juce::MathConstants<float>;
-    sineTable.initialise ([] (float p) { return 0.5f + 0.5f * std::sin (C::twoPi * (p - 0.25f)); }, 0.0f, 1.0f);
-    triangleTable.initialise ([] (float p) { return 1.0f - std::abs (std::sin (C::pi * (p + 0.5f))); }, 0.0f, 1.0f);
+    sineTable.initialise (vo::fx::raisedSine, 0.0f, 1.0f);
+    triangleTable.initialise (vo::fx::roundedTriangle, 0.0f, 1.0f);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
     highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
     lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);

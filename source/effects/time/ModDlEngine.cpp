@@ -18,10 +18,8 @@ float ModDlEngine::freeRateHz (float x) noexcept
 ModDlEngine::ModDlEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     : DlEngineBase (id, masterTree, md)
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
-    constexpr float pi = juce::MathConstants<float>::pi;
-    modItem.sineTable.initialise ([] (float x) { return 0.5f + 0.5f * std::sin (twoPi * (x - 0.25f)); }, 0.0f, 1.0f);
-    modItem.triTable.initialise ([] (float x) { return 1.0f - std::abs (std::cos (pi * x)); }, 0.0f, 1.0f);
+    modItem.sineTable.initialise (vo::fx::raisedSine, 0.0f, 1.0f);
+    modItem.triTable.initialise (vo::fx::roundedTriangle, 0.0f, 1.0f);
     modItem.modRange = modRangeMs;
     loadUnitStateFromVt (unitVt);
 }
