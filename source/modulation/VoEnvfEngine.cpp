@@ -1,15 +1,16 @@
 #include "VoEnvfEngine.h"
 
+#include "VoSourceClock.h"
 #include "engine/SharedFuncs.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float knobFloor = 1.0e-7f, knobCeiling = 0.9999999f;
-constexpr float flushLimit = 1.0e-8f;
+using vo::clock::clampKnob;
+using vo::clock::knobCeiling;
 
-float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor, knobCeiling, knobFloor); }
+constexpr float flushLimit = 1.0e-8f;
 
 float flushed (float s) noexcept { return std::abs (s) <= flushLimit ? 0.0f : s; }
 

@@ -1,5 +1,7 @@
 #include "VoStepClock.h"
 
+#include "VoSourceClock.h"
+
 #include "engine/CalcUtils.h"
 #include "engine/SharedTable.h"
 
@@ -51,7 +53,7 @@ float VoStepClock::cycleIncrement (float r) const noexcept
     }
     else
     {
-        const float stepsPerSecond = table.processSample (SharedTable::rate64Hz, vo::clampFinite (r, knobFloor, knobCeiling, knobFloor));
+        const float stepsPerSecond = table.processSample (SharedTable::rate64Hz, vo::clock::clampKnob (r));
         cyclesPerSecond = std::abs (juce::jlimit (0.01f, 64.0f, stepsPerSecond) / (float) numSteps);
     }
     return cyclesPerSecond * phasor.getInvSampleRate();

@@ -1,14 +1,16 @@
 #include "VoStepSeqEngine.h"
 
+#include "VoSourceClock.h"
+
 #include "engine/CalcUtils.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float knobFloor = VoStepClock::knobFloor, knobCeiling = VoStepClock::knobCeiling;
-
-float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor, knobCeiling, knobFloor); }
+using vo::clock::clampKnob;
+using vo::clock::knobCeiling;
+using vo::clock::knobFloor;
 
 // Output smoother: one pole at 200 Hz for 44.1 kHz; the same coefficients at every rate.
 constexpr float smootherPole = 0.97190696f, smootherGain = 0.02809304f;
