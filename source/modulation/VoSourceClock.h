@@ -115,7 +115,8 @@ private:
 };
 
 // One-pole low-pass of the Smooth knobs (random and shaper sources): a smoothing time
-// between 5 ms and 380 ms, or off at the knob's minimum.
+// between 5 ms and 380 ms, or off at the knob's minimum. The step sequencer runs it at its
+// default coefficients as its output smoother.
 struct OnePole
 {
     float sampleRate = 44100.0f;
