@@ -35,8 +35,7 @@ void VoXyEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     VoModEngineBase::prepare (newSpec);
 
-    const double fs = newSpec.sampleRate;
-    const int steps = fs > 8000.0 ? 512 : juce::jmax (0, (int) std::floor (0.064 * fs));
+    const int steps = rampSteps (newSpec.sampleRate);
     // A pad starts where its knobs stand, so a new or re-prepared pad does not glide in.
     const auto startAt = [steps] (Ramp& ramp, const MyParam<float>& knob) {
         ramp.reset (steps);
