@@ -8,11 +8,8 @@
 namespace
 {
 using vo::clock::clampKnob;
+using vo::clock::flushed;
 using vo::clock::knobCeiling;
-
-constexpr float flushLimit = 1.0e-8f;
-
-float flushed (float s) noexcept { return std::abs (s) <= flushLimit ? 0.0f : s; }
 
 // A usable sample rate: NaN and rates of 0 or less read 44100.
 double rateOr44100 (double fs) noexcept { return std::isfinite (fs) && fs > 0.0 ? fs : 44100.0; }

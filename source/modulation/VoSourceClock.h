@@ -20,6 +20,9 @@ inline float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor
 
 inline float frac (float x) noexcept { return x - std::floor (x); }
 
+// A filter or follower state within +-1e-8 becomes 0, so that no state decays into denormals.
+inline float flushed (float s) noexcept { return std::abs (s) <= 1.0e-8f ? 0.0f : s; }
+
 // The tempo a source runs at: the host's, at least 10 BPM (not finite reads 10).
 inline float tempoOf (float bpm) noexcept
 {
@@ -145,8 +148,7 @@ struct OnePole
     {
         for (int i = 0; i < n; ++i)
             x[i] = state = pole * state + gain * x[i];
-        if (std::abs (state) <= 1.0e-8f)
-            state = 0.0f;
+        state = flushed (state);
     }
 };
 } // namespace vo::clock
