@@ -1,17 +1,15 @@
 #include "VoEnvfEngine.h"
 
+#include "VoSourceClock.h"
 #include "engine/SharedFuncs.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float knobFloor = 1.0e-7f, knobCeiling = 0.9999999f;
-constexpr float flushLimit = 1.0e-8f;
-
-float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor, knobCeiling, knobFloor); }
-
-float flushed (float s) noexcept { return std::abs (s) <= flushLimit ? 0.0f : s; }
+using vo::clock::clampKnob;
+using vo::clock::flushed;
+using vo::clock::knobCeiling;
 
 // A usable sample rate: NaN and rates of 0 or less read 44100.
 double rateOr44100 (double fs) noexcept { return std::isfinite (fs) && fs > 0.0 ? fs : 44100.0; }

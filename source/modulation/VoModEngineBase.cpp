@@ -38,8 +38,7 @@ void VoModEngineBase::prepare (const juce::dsp::ProcessSpec& newSpec)
 void VoModEngineBase::prepareSliders()
 {
     copyScratchBlocks();
-    const double fs = spec.sampleRate;
-    slider0.reset (fs > 8000.0 ? 512 : juce::jmax (0, (int) std::floor (0.064 * fs)));
+    slider0.reset (rampSteps (spec.sampleRate));
     slider0.setCurrentAndTargetValue (0.0f);
 }
 

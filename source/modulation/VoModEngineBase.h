@@ -73,6 +73,15 @@ public:
     bool isFirstBlock() const noexcept { return firstBlock; }
 
 protected:
+    // Steps of the control ramps (level ramp and the like) at sample rate fs: 512, or
+    // floor(0.064 x fs) at 8000 Hz or below (0 for a rate that is not positive or NaN).
+    static int rampSteps (double fs) noexcept
+    {
+        if (fs > 8000.0)
+            return 512;
+        return fs > 0.0 ? (int) std::floor (0.064 * fs) : 0;
+    }
+
     // The block length a source renders: the host's count limited to the output block.
     int renderLength (const juce::dsp::ProcessContextReplacing<float>& context) const noexcept;
 

@@ -138,17 +138,12 @@ void VoRndEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
 void VoRndEngine::syncToHost (float ppq, bool force)
 {
-    ppq = vo::finiteOr0 (ppq);
     auto& phasor = clock.phasor;
     phasor.setIncrement (clock.rateHz (record.rate.value.load(), phasor.synced, phasor.getTempo()) * phasor.getInvSampleRate());
 
-    // As the LFO, the phase follows the increment the ramp is heading for.
-    const float increment = phasor.getTargetIncrement();
-    if (phasor.synced)
-        phasor.setPhase (vo::clock::frac (std::abs (ppq) * (phasor.getSamplesPerBeat() * increment)));
-    else if (force && ppq >= 0.0f)
-        phasor.setPhase (vo::clock::frac (std::abs (ppq) * (increment * phasor.getSamplesPerBeat())));
-    // The random source never clears firstBlock: it aligns only while synced.
+    // As the LFO, the phase follows the increment the ramp is heading for; free, only a forced
+    // sync places it. The random source never clears firstBlock: it aligns only while synced.
+    vo::clock::placeFromHost (phasor, ppq, force);
 }
 
 void VoRndEngine::updateDispSig()

@@ -20,11 +20,39 @@ inline float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor
 
 inline float frac (float x) noexcept { return x - std::floor (x); }
 
+// A filter or follower state within +-1e-8 becomes 0, so that no state decays into denormals.
+inline float flushed (float s) noexcept { return std::abs (s) <= 1.0e-8f ? 0.0f : s; }
+
 // The tempo a source runs at: the host's, at least 10 BPM (not finite reads 10).
-inline float hostTempo (const MasterData& md) noexcept
+inline float tempoOf (float bpm) noexcept
 {
-    const float bpm = md.bpm.load();
     return std::isfinite (bpm) && bpm > CalcUtils::minSyncBpm ? bpm : CalcUtils::minSyncBpm;
+}
+
+inline float hostTempo (const MasterData& md) noexcept { return tempoOf (md.bpm.load()); }
+
+// Rate in Hz of the normalised Rate control v, never negative: synced, one cycle per tempo
+// division (26 divisions from 64 bars to 1/64 bar); free, the table's `curve` at v (limited
+// to 1e-7..0.9999999), limited to 0.01 Hz..maxHz.
+inline float rateHz (const SharedTable& table, SharedTable::Curve curve, float maxHz, float v, bool synced, float bpm) noexcept
+{
+    if (synced)
+        return std::abs (CalcUtils::getSyncedRateHz2 (vo::clamp01 (v), bpm));
+    return std::abs (juce::jlimit (0.01f, maxHz, table.processSample (curve, clampKnob (v))));
+}
+
+// Places the phase of a ramp from the host position ppq (quarter notes), at the increment the
+// ramp heads for, so that it matches the host position even while a rate change still
+// glides. Synced, always: frac(|ppq| x cycles per beat); free, only when `placeFree` is set
+// and the position is not negative: frac((ppq + lead) x cycles per beat).
+inline void placeFromHost (VoSimdPhasor& phasor, float ppq, bool placeFree, float lead = 0.0f) noexcept
+{
+    ppq = vo::finiteOr0 (ppq);
+    const float cyclesPerBeat = phasor.getSamplesPerBeat() * phasor.getTargetIncrement();
+    if (phasor.synced)
+        phasor.setPhase (frac (std::abs (ppq) * cyclesPerBeat));
+    else if (placeFree && ppq >= 0.0f)
+        phasor.setPhase (frac ((ppq + lead) * cyclesPerBeat));
 }
 
 // The phase of a source that runs a ramp at a free or tempo-synced rate (LFO, random,
@@ -40,14 +68,10 @@ public:
 
     VoSimdPhasor phasor;
 
-    // Rate in Hz of the normalised Rate control v, never negative: synced, one cycle per
-    // tempo division (26 divisions from 64 bars to 1/64 bar); free, the rate curve at v
-    // (limited to 1e-7..0.9999999), limited to 0.01 Hz..maxHz.
+    // Rate in Hz of the normalised Rate control v (see vo::clock::rateHz).
     float rateHz (float v, bool synced, float bpm) const noexcept
     {
-        if (synced)
-            return std::abs (CalcUtils::getSyncedRateHz2 (vo::clamp01 (v), bpm));
-        return std::abs (juce::jlimit (0.01f, maxHz, table.processSample (curve, clampKnob (v))));
+        return clock::rateHz (table, curve, maxHz, v, synced, bpm);
     }
 
     // Start of a block: the sync switch goes into the phasor, the tempo is the host's (at
@@ -67,22 +91,15 @@ public:
     // alignment (`force`, or the source's first block, which this clears) first sets the
     // increment from the unmodulated Rate control. Synced, the phase becomes
     // frac(|ppq| x cycles per beat) at every call; free, only an alignment places it, at
-    // frac((|ppq| + 0.05) x cycles per beat) when the position is not negative. The phase is
-    // derived from the increment the ramp is heading for, so that it matches the host
-    // position even while a rate change still glides.
+    // frac((|ppq| + 0.05) x cycles per beat) when the position is not negative (see
+    // placeFromHost).
     void syncToHost (float ppq, bool force, bool& firstBlock, float unmodulatedRate) noexcept
     {
-        ppq = vo::finiteOr0 (ppq);
         const bool align = force || firstBlock;
         if (align)
             phasor.setIncrement (rateHz (unmodulatedRate, phasor.synced, phasor.getTempo()) * phasor.getInvSampleRate());
 
-        const float increment = phasor.getTargetIncrement();
-        if (phasor.synced)
-            phasor.setPhase (frac (std::abs (ppq) * (phasor.getSamplesPerBeat() * increment)));
-        else if (align && ppq >= 0.0f)
-            phasor.setPhase (frac ((std::abs (ppq) + 0.05f) * (increment * phasor.getSamplesPerBeat())));
-
+        placeFromHost (phasor, ppq, align, 0.05f);
         firstBlock = false;
     }
 
@@ -101,7 +118,8 @@ private:
 };
 
 // One-pole low-pass of the Smooth knobs (random and shaper sources): a smoothing time
-// between 5 ms and 380 ms, or off at the knob's minimum.
+// between 5 ms and 380 ms, or off at the knob's minimum. The step sequencer runs it at its
+// default coefficients as its output smoother.
 struct OnePole
 {
     float sampleRate = 44100.0f;
@@ -130,8 +148,7 @@ struct OnePole
     {
         for (int i = 0; i < n; ++i)
             x[i] = state = pole * state + gain * x[i];
-        if (std::abs (state) <= 1.0e-8f)
-            state = 0.0f;
+        state = flushed (state);
     }
 };
 } // namespace vo::clock

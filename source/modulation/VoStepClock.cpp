@@ -1,18 +1,15 @@
 #include "VoStepClock.h"
 
-#include "engine/CalcUtils.h"
+#include "VoSourceClock.h"
 #include "engine/SharedTable.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
 // The cycle count is kept modulo lcm(1..16): (count x 16 + step) mod length is then the same
 // for every sequence length 1..16, and the count never overflows.
 constexpr int cycleWrap = 720720;
-
-float frac (float x) noexcept { return x - std::floor (x); }
 } // namespace
 
 void VoStepClock::prepare (const juce::dsp::ProcessSpec& spec)
@@ -38,23 +35,13 @@ void VoStepClock::restart() noexcept
 
 void VoStepClock::setTempo (float hostBpm) noexcept
 {
-    const float bpm = vo::finiteOr0 (hostBpm);
-    phasor.setTempo (bpm <= CalcUtils::minSyncBpm ? CalcUtils::minSyncBpm : bpm);
+    phasor.setTempo (vo::clock::tempoOf (hostBpm));
 }
 
 float VoStepClock::cycleIncrement (float r) const noexcept
 {
-    float cyclesPerSecond;
-    if (phasor.synced)
-    {
-        cyclesPerSecond = std::abs (CalcUtils::getSyncedRateHz2 (vo::clamp01 (r), phasor.getTempo()) / (float) numSteps);
-    }
-    else
-    {
-        const float stepsPerSecond = table.processSample (SharedTable::rate64Hz, vo::clampFinite (r, knobFloor, knobCeiling, knobFloor));
-        cyclesPerSecond = std::abs (juce::jlimit (0.01f, 64.0f, stepsPerSecond) / (float) numSteps);
-    }
-    return cyclesPerSecond * phasor.getInvSampleRate();
+    const float stepsPerSecond = vo::clock::rateHz (table, SharedTable::rate64Hz, 64.0f, r, phasor.synced, phasor.getTempo());
+    return stepsPerSecond / (float) numSteps * phasor.getInvSampleRate();
 }
 
 void VoStepClock::syncToHost (float ppq, bool align, bool placeFree, float baseRate) noexcept
@@ -65,15 +52,7 @@ void VoStepClock::syncToHost (float ppq, bool align, bool placeFree, float baseR
         phasor.snapIncrement();
     }
 
-    // The phase uses the increment the clock heads for, so that it matches the host position
-    // even while a rate change still glides.
-    const float position = vo::finiteOr0 (ppq);
-    const float cyclesPerBeat = phasor.getSamplesPerBeat() * phasor.getTargetIncrement();
-
-    if (phasor.synced)
-        phasor.setPhase (frac (std::abs (position) * cyclesPerBeat));
-    else if (placeFree && position >= 0.0f)
-        phasor.setPhase (frac (position * cyclesPerBeat));
+    vo::clock::placeFromHost (phasor, ppq, placeFree);
 }
 
 int VoStepClock::stepOf (float phase) noexcept

@@ -21,9 +21,6 @@ class VoStepClock
 public:
     static constexpr int numSteps = 16;
 
-    // Rate knobs never reach exactly 0 or 1 in free mode.
-    static constexpr float knobFloor = 1.0e-7f, knobCeiling = 0.9999999f;
-
     explicit VoStepClock (const SharedTable& curves) : table (curves) {}
 
     // Sample rate, the phase block (one maximum block long); then `reset`.

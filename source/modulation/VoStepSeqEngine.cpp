@@ -1,17 +1,15 @@
 #include "VoStepSeqEngine.h"
 
+#include "VoSourceClock.h"
+
 #include "engine/CalcUtils.h"
 
-#include <cmath>
 
 namespace
 {
-constexpr float knobFloor = VoStepClock::knobFloor, knobCeiling = VoStepClock::knobCeiling;
-
-float clampKnob (float v) noexcept { return vo::clampFinite (v, knobFloor, knobCeiling, knobFloor); }
-
-// Output smoother: one pole at 200 Hz for 44.1 kHz; the same coefficients at every rate.
-constexpr float smootherPole = 0.97190696f, smootherGain = 0.02809304f;
+using vo::clock::clampKnob;
+using vo::clock::knobCeiling;
+using vo::clock::knobFloor;
 } // namespace
 
 VoStepSeqEngine::VoStepSeqEngine (int id, juce::ValueTree& masterTree, MasterData& md, const SharedTablesHandle& sharedTables)
@@ -43,7 +41,7 @@ void VoStepSeqEngine::reset()
 {
     VoStepSourceBase::reset();
     chainStart = -1;
-    smootherState = 0.0f;
+    smoother.state = 0.0f;
 }
 
 void VoStepSeqEngine::loopBackToStart()
@@ -157,10 +155,7 @@ void VoStepSeqEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
     else
         shapes.process (clock.phases(), out, n);
 
-    float state = smootherState;
-    for (int s = 0; s < n; ++s)
-        out[s] = state = smootherPole * state + smootherGain * out[s];
-    smootherState = std::abs (state) <= 1.0e-8f ? 0.0f : state;
+    smoother.process (out, n);
 
     slider0.applyGain (out, n);
     publishRendered (modId, n);

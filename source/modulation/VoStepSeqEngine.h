@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StepShapeGenerator.h"
+#include "VoSourceClock.h"
 #include "VoStepSourceBase.h"
 #include "core/SourceRecords.h"
 
@@ -57,7 +58,9 @@ private:
     int chainStart = -1;
     bool chainEnded = false;
     float jitterOffset = 0.0f;
-    float smootherState = 0.0f;
+    // Output smoother: the one pole's default coefficients (200 Hz at 44.1 kHz), the same at
+    // every rate.
+    vo::clock::OnePole smoother;
     StepShapeGenerator shapes;
     juce::Random random;
     StepSeqData record;

@@ -29,8 +29,7 @@ void VoTwodLfoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     VoModEngineBase::prepare (newSpec);
     prepareSliders();
     clock.phasor.prepare (newSpec);
-    const double fs = newSpec.sampleRate;
-    shapeRamp.reset (fs > 8000.0 ? 512 : juce::jmax (0, (int) std::floor (0.064 * fs)));
+    shapeRamp.reset (rampSteps (newSpec.sampleRate));
     prepareBlk ((int) newSpec.maximumBlockSize, 2);
     reset();
 }

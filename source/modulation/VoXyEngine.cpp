@@ -1,5 +1,7 @@
 #include "VoXyEngine.h"
 
+#include "VoSourceClock.h"
+
 #include <cmath>
 
 VoXyEngine::VoXyEngine (int id, juce::ValueTree& masterTree, MasterData& md, const SharedTablesHandle& sharedTables)
@@ -26,15 +28,14 @@ void VoXyEngine::setParamVal (const juce::String& name, float value)
 
 float VoXyEngine::positionOf (float v) noexcept
 {
-    return 2.0f * vo::clampFinite (v, 1.0e-7f, 0.9999999f, 0.5f) - 1.0f;
+    return 2.0f * vo::clampFinite (v, vo::clock::knobFloor, vo::clock::knobCeiling, 0.5f) - 1.0f;
 }
 
 void VoXyEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     VoModEngineBase::prepare (newSpec);
 
-    const double fs = newSpec.sampleRate;
-    const int steps = fs > 8000.0 ? 512 : juce::jmax (0, (int) std::floor (0.064 * fs));
+    const int steps = rampSteps (newSpec.sampleRate);
     // A pad starts where its knobs stand, so a new or re-prepared pad does not glide in.
     const auto startAt = [steps] (Ramp& ramp, const MyParam<float>& knob) {
         ramp.reset (steps);
