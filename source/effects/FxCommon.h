@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Intake.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -59,12 +61,9 @@ inline bool differs (float a, float b) noexcept
     return std::abs (a - b) > std::numeric_limits<float>::epsilon() * scale;
 }
 
-// Linear-ramp length in steps for a duration in seconds: floor(seconds x rate), never negative.
-inline int rampSteps (double seconds, double sampleRate) noexcept
-{
-    const auto s = std::floor (seconds * sampleRate);
-    return s > 0.0 ? (int) s : 0;
-}
+// Linear-ramp length in steps for a duration in seconds.
+using vo::rampSteps;
+
 // Runs `fn` on the first `maxChannels` channels of `block`, in pieces of at most
 // `maxBlock` samples (the size the processor's buffers were prepared for).
 template <typename Fn>

@@ -19,11 +19,6 @@ FxEngineMain::FxEngineMain (int index, juce::ValueTree& tree, MasterData& md)
 
 FxEngineMain::~FxEngineMain() = default;
 
-int FxEngineMain::rampSteps (float seconds, double sampleRate) noexcept
-{
-    return juce::jmax (0, (int) std::floor ((double) seconds * sampleRate));
-}
-
 //==============================================================================
 void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
@@ -50,7 +45,7 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
     laneGain.prepare (spec);
     laneGain.setRampDurationSeconds ((double) gainRampSeconds);
 
-    fadeSteps = rampSteps (fadeSeconds, spec.sampleRate);
+    fadeSteps = vo::rampSteps (fadeSeconds, spec.sampleRate);
     muteRamp.reset (fadeSteps);
     fadeRamp.reset (fadeSteps);
 

@@ -1,5 +1,7 @@
 #include "VoFxEngineBase.h"
 
+#include "core/Intake.h"
+
 #include <cmath>
 
 VoFxEngineBase::VoFxEngineBase (int id, juce::ValueTree& stateTree, MasterData& md)
@@ -38,9 +40,9 @@ void VoFxEngineBase::prepareSliders()
     copyScratchBlocks();
 
     const double rate = spec.sampleRate;
-    slider0.reset (rate > 8000.0 ? 512 : (int) std::floor (0.064 * rate));
+    slider0.reset (rate > 8000.0 ? 512 : vo::rampSteps (0.064, rate));
     slider0.setCurrentAndTargetValue (0.0f);
-    slider1.reset ((int) std::floor (rate * shortRampSec));
+    slider1.reset (vo::rampSteps (shortRampSec, rate));
     slider1.setCurrentAndTargetValue (1.0f);
 }
 

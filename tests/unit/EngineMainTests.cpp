@@ -252,7 +252,7 @@ TEST_F (EngineTest, OutputFadesInAtStartAndDipsAfterALoadRequest)
 
     for (const double rate : { 44100.0, 48000.0 })
     {
-        const int steps = FxEngineMain::rampSteps (EngineMain::outputFadeSeconds, rate);
+        const int steps = vo::rampSteps (EngineMain::outputFadeSeconds, rate);
         EXPECT_EQ (steps, rate == 44100.0 ? 1763 : 1919);
         prepare (rate, 256);
         run (std::vector<float> (1024, 1.0f));
