@@ -46,7 +46,7 @@ public:
     static constexpr float minHostBpm = 10.0f, maxHostBpm = 999.0f;
     static constexpr float parallelGain = 0.34641016f; // three parallel lanes
     static constexpr float pairGain = 0.5f;            // two parallel lanes
-    static constexpr float bandSumGain = 0.96f;        // the bands' re-sum (as the dry path's)
+    static constexpr float bandSumGain = BnadSplitter2::bandSumGain;
 
     // Message thread; starts the engine's timer. `sources` serves the modulation engine.
     EngineMain (juce::ValueTree& masterTree, MasterData& masterData,

@@ -104,11 +104,7 @@ void VoFxEngineBase::rebindUnitTree (juce::ValueTree& masterTree)
 //==============================================================================
 void VoFxEngineBase::sanitise (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto n = block.getNumSamples();
+    const auto n = (int) block.getNumSamples();
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* d = block.getChannelPointer (ch);
-        for (size_t i = 0; i < n; ++i)
-            d[i] = sanitise (d[i]);
-    }
+        vo::sanitise (block.getChannelPointer (ch), n);
 }
