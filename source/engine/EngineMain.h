@@ -99,7 +99,7 @@ private:
     bool loopJumped = false;
     bool wasStopped = true;
     double lastLoopPpq = -1.0;
-    float lastHostBpm = 10.0f;
+    float lastHostBpm = 0.0f; // below every tempo taken (10..999), so the first one is always stored
     int numLoopRestarts = 0;
 
     juce::dsp::Gain<float> outputFade;

@@ -304,6 +304,17 @@ TEST_F (EngineTest, TransportTakesPositionAndOnlyUsableTempos)
     EXPECT_FLOAT_EQ (md.bpm.load(), 97.5f);
 }
 
+TEST_F (EngineTest, AFirstHostTempoAtTheSlowestLimitReachesTheHub)
+{
+    prepare();
+    auto& md = rig.md;
+    const std::vector<float> block (256, 0.0f);
+
+    run (block, playing (0.0, 4.0)); // taken as 10 BPM, the slowest tempo
+    EXPECT_FLOAT_EQ (md.bpm.load(), 10.0f);
+    EXPECT_FLOAT_EQ (md.bpmRecip.load(), 0.1f);
+}
+
 TEST_F (EngineTest, TheFirstPlayingBlockResetsUnitsSourcesAndMidiState)
 {
     prepare();
