@@ -31,8 +31,7 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
     applyPending();
     rebuildPending = false;
 
-    alignDelay.prepare (spec);
-    alignDelay.setMaximumDelayInSamples (maxAlignDelay);
+    alignDelay.prepare (spec); // sized for maxAlignDelay at construction
     alignDelay.setDelay (alignDelaySamples);
 
     for (int i = 0; i < numUnits; ++i)
