@@ -39,4 +39,12 @@ inline float clamp01 (float v) noexcept { return clampFinite (v, 0.0f, 1.0f, 0.0
 
 // NaN and infinities read 0.
 inline float finiteOr0 (float v) noexcept { return std::isfinite (v) ? v : 0.0f; }
+
+// Steps of a linear ramp of `seconds` at `sampleRate`: floor(seconds x rate), never negative
+// (NaN reads 0). Every smoother and fade takes its length from here.
+inline int rampSteps (double seconds, double sampleRate) noexcept
+{
+    const auto s = std::floor (seconds * sampleRate);
+    return s > 0.0 ? (s < 2147483520.0 ? (int) s : INT_MAX) : 0;
+}
 } // namespace vo

@@ -300,15 +300,15 @@ DryPathSettings AudioPluginAudioProcessor::drySettings() const noexcept
 
 void AudioPluginAudioProcessor::updateLatency() noexcept
 {
-    auto& md = *masterData;
-    if (! md.latencyChanged)
+    // Cleared before the engine is asked, so that a change raised meanwhile (a host parameter
+    // on another thread) is seen at the next block rather than lost.
+    if (! masterData->latencyChanged.exchange (false))
         return;
 
     const int latency = juce::jmax (0, engine->getLatency());
     reportedLatency.store (latency);
     // The dry delay is sized for every latency the engine can report.
     masterMixer.setWetLatency ((float) juce::jmin (latency, EngineMain::maxLatencySamples));
-    md.latencyChanged = false;
 }
 
 void AudioPluginAudioProcessor::reportLatencyToHost()

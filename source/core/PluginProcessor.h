@@ -142,9 +142,11 @@ private:
     juce::dsp::ProcessSpec spec { 1000.0, 10, 2 };
     std::atomic<int> reportedLatency { 0 };
     Analyser<float> analyser;
+    // Declared before the engine, so that the engine (its lanes, units and sources all hold
+    // references into the hub) is destroyed first.
+    std::unique_ptr<MasterData> masterData; // large: on the heap
     std::unique_ptr<EngineMain> engine;
     juce::dsp::DryWetMixer<float> masterMixer { EngineMain::maxLatencySamples };
-    std::unique_ptr<MasterData> masterData; // large: on the heap
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

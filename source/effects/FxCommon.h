@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Intake.h"
 #include "core/MasterData.h"
 #include "core/MyParam.h"
 #include "engine/CalcUtils.h"
@@ -63,12 +64,9 @@ inline bool differs (float a, float b) noexcept
     return std::abs (a - b) > std::numeric_limits<float>::epsilon() * scale;
 }
 
-// Linear-ramp length in steps for a duration in seconds: floor(seconds x rate), never negative.
-inline int rampSteps (double seconds, double sampleRate) noexcept
-{
-    const auto s = std::floor (seconds * sampleRate);
-    return s > 0.0 ? (int) s : 0;
-}
+// Linear-ramp length in steps for a duration in seconds.
+using vo::rampSteps;
+
 // The two LFO shapes of the chorus and the modulated delay over one cycle p (0..1): both
 // are 0 at p = 0 and 1 and reach 1 at p = 0.5. Owners sample them into lookup tables.
 inline float raisedSine (float p) noexcept

@@ -12,6 +12,9 @@
 class BnadSplitter2
 {
 public:
+    // Scale of the bands' re-sum, the same on the wet path (EngineMain) and the dry path (DryProc).
+    static constexpr float bandSumGain = 0.96f;
+
     BnadSplitter2() = default;
 
     void prepare (const juce::dsp::ProcessSpec& newSpec);

@@ -21,8 +21,7 @@ struct DryPathSettings
 class DryProc : public juce::dsp::ProcessorBase
 {
 public:
-    // Scale of the band re-sum, the same as the engine's.
-    static constexpr float bandSumGain = 0.96f;
+    static constexpr float bandSumGain = BnadSplitter2::bandSumGain;
 
     DryProc();
 

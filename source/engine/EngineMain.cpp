@@ -152,6 +152,22 @@ void EngineMain::route (juce::dsp::AudioBlock<float> b) noexcept
     };
     const auto s7 = slot (7), s8 = slot (8), s9 = slot (9);
 
+    // Lanes 0, 1 and 2 on the bands in s7, s8 and s9, summed back into b.
+    const auto runThreeInParallel = [&] (float gain) {
+        runLane (0, s7);
+        runLane (1, s8);
+        runLane (2, s9);
+        b.replaceWithSumOf (s7, s8).add (s9).multiplyBy (gain);
+    };
+    // Lanes 0 and 2 in parallel on copies of b, summed back into b.
+    const auto runOuterPairInParallel = [&] {
+        s7.copyFrom (b);
+        s8.copyFrom (b);
+        runLane (0, s7);
+        runLane (2, s8);
+        b.replaceWithSumOf (s7, s8).multiplyBy (pairGain);
+    };
+
     const int bandMode = vo::clampInt (masterData.bandMode.load(), 0, 2);
 
     if (bandMode == 0)
@@ -162,10 +178,7 @@ void EngineMain::route (juce::dsp::AudioBlock<float> b) noexcept
                 s7.copyFrom (b);
                 s8.copyFrom (b);
                 s9.copyFrom (b);
-                runLane (0, s7);
-                runLane (1, s8);
-                runLane (2, s9);
-                b.replaceWithSumOf (s7, s8).add (s9).multiplyBy (parallelGain);
+                runThreeInParallel (parallelGain);
                 break;
             case 1:
                 runLane (0, b);
@@ -174,18 +187,10 @@ void EngineMain::route (juce::dsp::AudioBlock<float> b) noexcept
                 break;
             case 2:
                 runLane (1, b);
-                s7.copyFrom (b);
-                s8.copyFrom (b);
-                runLane (0, s7);
-                runLane (2, s8);
-                b.replaceWithSumOf (s7, s8).multiplyBy (pairGain);
+                runOuterPairInParallel();
                 break;
             default:
-                s7.copyFrom (b);
-                s8.copyFrom (b);
-                runLane (0, s7);
-                runLane (2, s8);
-                b.replaceWithSumOf (s7, s8).multiplyBy (pairGain);
+                runOuterPairInParallel();
                 runLane (1, b);
                 break;
         }
@@ -209,10 +214,7 @@ void EngineMain::route (juce::dsp::AudioBlock<float> b) noexcept
 
     splitter.process (juce::dsp::ProcessContextReplacing<float> (b), s9, s8, s7,
                       freqMap (masterData.xoverLowMid.load()), freqMap (masterData.xoverMidHi.load()), (int) n);
-    runLane (0, s7);
-    runLane (1, s8);
-    runLane (2, s9);
-    b.replaceWithSumOf (s7, s8).add (s9).multiplyBy (bandSumGain);
+    runThreeInParallel (bandSumGain);
 }
 
 //==============================================================================

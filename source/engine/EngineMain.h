@@ -46,7 +46,7 @@ public:
     static constexpr float minHostBpm = 10.0f, maxHostBpm = 999.0f;
     static constexpr float parallelGain = 0.34641016f; // three parallel lanes
     static constexpr float pairGain = 0.5f;            // two parallel lanes
-    static constexpr float bandSumGain = 0.96f;        // the bands' re-sum (as the dry path's)
+    static constexpr float bandSumGain = BnadSplitter2::bandSumGain;
 
     // Message thread; starts the engine's timer. `sources` serves the modulation engine.
     EngineMain (juce::ValueTree& masterTree, MasterData& masterData,
@@ -99,7 +99,7 @@ private:
     bool loopJumped = false;
     bool wasStopped = true;
     double lastLoopPpq = -1.0;
-    float lastHostBpm = 10.0f;
+    float lastHostBpm = 0.0f; // below every tempo taken (10..999), so the first one is always stored
     int numLoopRestarts = 0;
 
     juce::dsp::Gain<float> outputFade;

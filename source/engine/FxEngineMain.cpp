@@ -19,11 +19,6 @@ FxEngineMain::FxEngineMain (int index, juce::ValueTree& tree, MasterData& md)
 
 FxEngineMain::~FxEngineMain() = default;
 
-int FxEngineMain::rampSteps (float seconds, double sampleRate) noexcept
-{
-    return juce::jmax (0, (int) std::floor ((double) seconds * sampleRate));
-}
-
 //==============================================================================
 void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
@@ -36,8 +31,7 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
     applyPending();
     rebuildPending = false;
 
-    alignDelay.prepare (spec);
-    alignDelay.setMaximumDelayInSamples (maxAlignDelay);
+    alignDelay.prepare (spec); // sized for maxAlignDelay at construction
     alignDelay.setDelay (alignDelaySamples);
 
     for (int i = 0; i < numUnits; ++i)
@@ -50,7 +44,7 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
     laneGain.prepare (spec);
     laneGain.setRampDurationSeconds ((double) gainRampSeconds);
 
-    fadeSteps = rampSteps (fadeSeconds, spec.sampleRate);
+    fadeSteps = vo::rampSteps (fadeSeconds, spec.sampleRate);
     muteRamp.reset (fadeSteps);
     fadeRamp.reset (fadeSteps);
 

@@ -92,9 +92,6 @@ public:
     int getLaneIndex() const noexcept { return laneIndex; }
     float getDryDelay() const noexcept { return mixer.getWetLatency(); }
 
-    // Steps of a ramp of `seconds` (taken as float) at `sampleRate`.
-    static int rampSteps (float seconds, double sampleRate) noexcept;
-
 private:
     struct RebuildPackage
     {

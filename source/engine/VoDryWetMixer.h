@@ -178,7 +178,7 @@ public:
     Gains getCurrentGains() const noexcept { return { dryVolume.getCurrentValue(), wetVolume.getCurrentValue() }; }
     Gains getTargetGains() const noexcept { return { dryVolume.getTargetValue(), wetVolume.getTargetValue() }; }
     bool isRamping() const noexcept { return dryVolume.isSmoothing() || wetVolume.isSmoothing(); }
-    int rampSteps() const noexcept { return (int) std::floor (rampLengthSec * sampleRate); }
+    int rampSteps() const noexcept { return vo::rampSteps (rampLengthSec, sampleRate); }
 
 private:
     using Ramp = juce::SmoothedValue<SampleType, juce::ValueSmoothingTypes::Linear>;

@@ -1,5 +1,7 @@
 #include "VoFxEngineBase.h"
 
+#include "core/Intake.h"
+
 #include <cmath>
 
 VoFxEngineBase::VoFxEngineBase (int id, juce::ValueTree& stateTree, MasterData& md)
@@ -38,9 +40,9 @@ void VoFxEngineBase::prepareSliders()
     copyScratchBlocks();
 
     const double rate = spec.sampleRate;
-    slider0.reset (rate > 8000.0 ? 512 : (int) std::floor (0.064 * rate));
+    slider0.reset (rate > 8000.0 ? 512 : vo::rampSteps (0.064, rate));
     slider0.setCurrentAndTargetValue (0.0f);
-    slider1.reset ((int) std::floor (rate * shortRampSec));
+    slider1.reset (vo::rampSteps (shortRampSec, rate));
     slider1.setCurrentAndTargetValue (1.0f);
 }
 
@@ -102,11 +104,7 @@ void VoFxEngineBase::rebindUnitTree (juce::ValueTree& masterTree)
 //==============================================================================
 void VoFxEngineBase::sanitise (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto n = block.getNumSamples();
+    const auto n = (int) block.getNumSamples();
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* d = block.getChannelPointer (ch);
-        for (size_t i = 0; i < n; ++i)
-            d[i] = sanitise (d[i]);
-    }
+        vo::sanitise (block.getChannelPointer (ch), n);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Intake.h"
 #include "core/LockFree.h"
 #include "core/MasterData.h"
 #include "core/SampleGuard.h"
@@ -122,7 +123,7 @@ protected:
     // Publishes display value k under dispKeyBase + k.
     void publishDisp (int k, float value) noexcept { masterData.fxDispSigMap.set (dispKeyBase + k, value); }
 
-    static bool isOn (float v) noexcept { return v > 0.5f; }
+    static bool isOn (float v) noexcept { return vo::isOn (v); }
 
     juce::SharedResourcePointer<SharedTable> sharedTable;
     juce::SharedResourcePointer<SharedFuncs> sharedFuncs;

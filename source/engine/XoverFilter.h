@@ -38,7 +38,7 @@ public:
         sampleRate = rate > minSampleRate ? rate : minSampleRate;
         invFs = 1.0f / sampleRate;
         omegaPerHz = 6.2831855f * invFs;
-        freq.reset ((int) std::floor (spec.sampleRate * 0.0008));
+        freq.reset (vo::rampSteps (0.0008, spec.sampleRate));
         freq.setCurrentAndTargetValue (clampFreq (freq.getTargetValue()));
         reset();
     }

@@ -28,7 +28,7 @@ void VoRndEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     prepareSliders();
     clock.phasor.prepare (newSpec);
     smoother.sampleRate = clock.phasor.getSampleRate();
-    valueGlide.reset (juce::jmax (0, (int) std::floor (0.001 * newSpec.sampleRate)));
+    valueGlide.reset (vo::rampSteps (0.001, newSpec.sampleRate));
     prepareBlk ((int) newSpec.maximumBlockSize, 1);
 }
 

@@ -252,7 +252,7 @@ TEST_F (EngineTest, OutputFadesInAtStartAndDipsAfterALoadRequest)
 
     for (const double rate : { 44100.0, 48000.0 })
     {
-        const int steps = FxEngineMain::rampSteps (EngineMain::outputFadeSeconds, rate);
+        const int steps = vo::rampSteps (EngineMain::outputFadeSeconds, rate);
         EXPECT_EQ (steps, rate == 44100.0 ? 1763 : 1919);
         prepare (rate, 256);
         run (std::vector<float> (1024, 1.0f));
@@ -302,6 +302,17 @@ TEST_F (EngineTest, TransportTakesPositionAndOnlyUsableTempos)
     EXPECT_FALSE (md.isPlaying.load());
     EXPECT_FLOAT_EQ (md.ppqPos.load(), 4.0f);
     EXPECT_FLOAT_EQ (md.bpm.load(), 97.5f);
+}
+
+TEST_F (EngineTest, AFirstHostTempoAtTheSlowestLimitReachesTheHub)
+{
+    prepare();
+    auto& md = rig.md;
+    const std::vector<float> block (256, 0.0f);
+
+    run (block, playing (0.0, 4.0)); // taken as 10 BPM, the slowest tempo
+    EXPECT_FLOAT_EQ (md.bpm.load(), 10.0f);
+    EXPECT_FLOAT_EQ (md.bpmRecip.load(), 0.1f);
 }
 
 TEST_F (EngineTest, TheFirstPlayingBlockResetsUnitsSourcesAndMidiState)

@@ -133,7 +133,7 @@ TEST_F (LaneTest, RampLengthsFollowTheSampleRate)
         prepare (c.rate);
         EXPECT_EQ (lane (0).getFadeSteps(), c.fade) << c.rate;
     }
-    EXPECT_EQ (FxEngineMain::rampSteps (FxEngineMain::gainRampSeconds, 44100.0), 1763);
+    EXPECT_EQ (vo::rampSteps (FxEngineMain::gainRampSeconds, 44100.0), 1763);
 }
 
 // Adding a unit to a playing lane: a linear fall to silence over 30 ms, the rebuild, a
@@ -149,7 +149,7 @@ TEST_F (LaneTest, AddingAUnitFadesOutRebuildsAndFadesIn)
 
         rig.setOrder (0, "15100");
         const auto out = run (0, 8192);
-        const int steps = FxEngineMain::rampSteps (0.03f, rate);
+        const int steps = vo::rampSteps (0.03f, rate);
 
         const int fallStart = firstIndex (out, 0, [] (float x) { return x < 1.0f; });
         const int silent = firstIndex (out, fallStart, [] (float x) { return x == 0.0f; });
