@@ -120,6 +120,27 @@ protected:
     // for the next block).
     bool takeNeedsUpdate() noexcept { return needsUpdate.exchange (false); }
 
+    // One block's reading of a modulatable knob: m is the modulation offset (the slot sum
+    // limited to -1..1, 0 when unmodulated), raw the base value plus m, v raw limited to the
+    // knob's range (NaN reads lo); below/above tell that raw left the range, for curves that
+    // use fixed values at their ends.
+    struct Knob
+    {
+        float m = 0.0f, raw = 0.0f, v = 0.0f;
+        bool below = false, above = false;
+    };
+
+    // Evaluates knob k of this block and publishes its modulation offset m (not v) under
+    // display key k. Call once per block while the power is on, knobs in letter order.
+    Knob evalKnob (const MyParam<float>& p, int k, float lo = 0.00001f, float hi = 1.0f) noexcept
+    {
+        float m = 0.0f;
+        CalcUtils::modSigHandler (m, masterData.modSigMap, p);
+        publishDisp (k, m);
+        const float raw = p.value.load() + m;
+        return { m, raw, vo::clampFinite (raw, lo, hi, lo), raw < lo, raw > hi };
+    }
+
     // Publishes display value k under dispKeyBase + k.
     void publishDisp (int k, float value) noexcept { masterData.fxDispSigMap.set (dispKeyBase + k, value); }
 

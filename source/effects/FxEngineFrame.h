@@ -1,0 +1,153 @@
+#pragma once
+
+// The pieces that every effect engine of the modulation, pitch, filter, drive, dynamics and
+// utility families shares, beside the unit base (VoFxEngineBase) and FxCommon.h:
+//
+//   construction   the engine sets its fields, builds its processor and rate table, then
+//                  calls loadUnitStateFromVt (unitVt) as the last step of its constructor;
+//   setParamVal    switch on the first character: "a" power (isOn), switches (isOn), modes
+//                  and number boxes (vo::truncToInt, then clamped to their table on intake:
+//                  vo::fx::clampIndex), plain floats, and knob letters to their MyParam
+//                  (handleParamVals); anything else is ignored;
+//   process        if (checkPower (power)) { set modes and tone, evaluate each knob once
+//                  with evalKnob (k in letter order), which publishes m under id x 100 + k;
+//                  takeNeedsUpdate() } else { wet share 0 } ; then the processor runs in
+//                  both cases (power off fades to dry over the mixer's 0.05 s ramp, and the
+//                  first powered block after an off block resets the engine exactly once);
+//   ramps          juce::SmoothedValue<float, Linear> (vo::fx::Ramp) has the semantics the
+//                  processors need: a new target restarts the ramp from the current value
+//                  over its full length, the last step lands exactly on the target;
+//   latency        an engine whose getNumLatency() changes calls the base's
+//                  latency-change notice (see VoFxEngineBase) so the lane re-aligns.
+#include "FxCommon.h"
+#include "engine/CalcUtils.h"
+#include "engine/SharedTable.h"
+#include "engine/VoLookupTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vo::fx
+{
+using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+// An index read from a property (already truncated toward zero), limited to 0..count-1.
+inline int clampIndex (int index, int count) noexcept
+{
+    return index < 0 ? 0 : (index >= count ? count - 1 : index);
+}
+
+// Output gain knob: 24 v - 12 dB as a factor (v limited to 0..1, NaN reads 0.5).
+inline float knobGain (float v) noexcept
+{
+    const float db = 24.0f * vo::clampFinite (v, 0.0f, 1.0f, 0.5f) - 12.0f;
+    return juce::Decibels::decibelsToGain (db, -100.0f);
+}
+
+// The standard tone boxes: the high-pass box maps to 20 x 50^x Hz (20..1000 Hz), the
+// low-pass box to 800 x 25^x Hz (800..20 000 Hz); both limited below Nyquist.
+inline float toneHighPassHz (const SharedTable& t, float box, double sampleRate) noexcept
+{
+    return safeCutoff (t.processSample (SharedTable::hz20to1000, box), sampleRate, 20.0f);
+}
+
+inline float toneLowPassHz (const SharedTable& t, float box, double sampleRate) noexcept
+{
+    return safeCutoff (t.processSample (SharedTable::hz800to20000, box), sampleRate, 20000.0f);
+}
+
+// First-order TPT high-pass then low-pass on a stereo wet path, set from the tone boxes at
+// once (no smoothing). The coefficient is recomputed only when a cutoff changes.
+class ToneFilters
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+        const juce::dsp::ProcessSpec s { sampleRate, std::max (1u, spec.maximumBlockSize), 2 };
+        highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+        lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+        highPass.prepare (s);
+        lowPass.prepare (s);
+        hpHz = lpHz = -1.0f;
+        setCutoffs (20.0f, 20000.0f);
+    }
+
+    void reset() noexcept
+    {
+        highPass.reset();
+        lowPass.reset();
+    }
+
+    void setBoxes (const SharedTable& t, float hpBox, float lpBox)
+    {
+        setCutoffs (toneHighPassHz (t, hpBox, sampleRate), toneLowPassHz (t, lpBox, sampleRate));
+    }
+
+    void setCutoffs (float highPassHz, float lowPassHz)
+    {
+        highPassHz = safeCutoff (highPassHz, sampleRate, 20.0f);
+        lowPassHz = safeCutoff (lowPassHz, sampleRate, 20000.0f);
+        if (highPassHz != hpHz)
+            highPass.setCutoffFrequency (hpHz = highPassHz);
+        if (lowPassHz != lpHz)
+            lowPass.setCutoffFrequency (lpHz = lowPassHz);
+    }
+
+    float processSample (int channel, float x) noexcept
+    {
+        return lowPass.processSample (channel, highPass.processSample (channel, x));
+    }
+
+    float getHighPassHz() const noexcept { return hpHz; }
+    float getLowPassHz() const noexcept { return lpHz; }
+
+private:
+    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    double sampleRate = 44100.0;
+    float hpHz = -1.0f, lpHz = -1.0f;
+};
+
+// A free LFO rate curve: minHz + spanHz x (base^v - 1) / (base - 1) over v in 0..1, as a
+// 128-point table (built at construction, read-only after).
+inline void fillRateTable (VoLookupTable<float>& table, float minHz, float spanHz, float base)
+{
+    table.initialise ([=] (float v) { return minHz + spanHz * (std::pow (base, v) - 1.0f) / (base - 1.0f); },
+                      0.0f, 1.0f);
+}
+
+// A tempo-syncable LFO's rate for this block: synced, the division that v (limited to 0..1)
+// selects at the host tempo (10 BPM at the slowest); free, the rate table at v.
+inline float lfoRateHz (const VoLookupTable<float>& rateTable, float v, bool sync, float bpm) noexcept
+{
+    return sync ? CalcUtils::getSyncedRateHz2 (vo::clampFinite (v, 0.0f, 1.0f, 0.0f), bpm)
+                : rateTable.processSample (v);
+}
+
+// Host phase lock of a synced LFO, called before the block's rate is set. The phasor's own
+// `synced` flag keeps the previous block's sync state and is updated here. While synced, the
+// rate knob unmodulated, the host playing and the previous block synced as well, the phase
+// is set to the LFO cycles since the song's start at the phasor's current increment:
+//     frac (60 fs / max (tempo, 10) x increment x |position in quarter notes|).
+// Also hands the phasor the tempo (its samples per beat). Returns true when it locked.
+template <typename Phasor>
+bool lockPhaseToHost (Phasor& phasor, bool syncNow, bool rateModulated, const MasterData& md) noexcept
+{
+    const bool previous = phasor.synced;
+    phasor.synced = syncNow;
+    if (! syncNow)
+        return false;
+
+    const float bpm = std::max (10.0f, vo::clampFinite (md.bpm.load(), 10.0f, 1000.0f, 120.0f));
+    phasor.setTempo (bpm);
+    if (rateModulated || ! previous || ! md.isPlaying.load())
+        return false;
+
+    const double cycles = (double) phasor.getSamplesPerBeat() * (double) phasor.getIncrement()
+                        * std::abs ((double) vo::finiteOr0 (md.ppqPos.load()));
+    phasor.setPhase ((float) (cycles - std::floor (cycles)));
+    return true;
+}
+} // namespace vo::fx
