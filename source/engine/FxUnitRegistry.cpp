@@ -1,6 +1,10 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/tone/BassMonoEngine.h"
+#include "effects/tone/HaasEngine.h"
+#include "effects/tone/ScopeEngine.h"
+#include "effects/tone/UtilEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -67,10 +71,10 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
     { 47, "TrigEnvEngine", nullptr, "" },
     // utility
-    { 48, "UtilEngine", nullptr, "" },
-    { 49, "HaasEngine", nullptr, "" },
-    { 50, "BassMonoEngine", nullptr, "" },
-    { 51, "ScopeEngine", nullptr, "" },
+    { 48, "UtilEngine", &FxUnitRegistry::make<UtilEngine>, "" },
+    { 49, "HaasEngine", &FxUnitRegistry::make<HaasEngine>, "" },
+    { 50, "BassMonoEngine", &FxUnitRegistry::make<BassMonoEngine>, "" },
+    { 51, "ScopeEngine", &FxUnitRegistry::make<ScopeEngine>, "" },
 } };
 
 constexpr bool tableIsInCodeOrder()
