@@ -108,6 +108,18 @@ inline int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> are
     return n;
 }
 
+// A mouse event at `pos` (local to `c`) from the main mouse source, for calling a
+// component's mouse handlers directly.
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,
+                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                      int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now,
+                             clicks, false);
+}
+
 // Installs the editor's look-and-feel as the desktop default for the scope, as the editor
 // does while it is open.
 struct ScopedEditorLookAndFeel
