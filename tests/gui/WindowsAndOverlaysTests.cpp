@@ -313,11 +313,11 @@ TEST (VoStackBlur, FlatImagesStayFlatInEveryFormat)
     {
         juce::Image::PixelFormat format;
         juce::Colour colour;
-    } cases[] = { { juce::Image::ARGB, juce::Colour (0xc0336699) },
+    } cases[] = { { juce::Image::ARGB, juce::Colour (0xc0336699) }, { juce::Image::ARGB, juce::Colours::white },
                   { juce::Image::RGB, juce::Colour (0xff336699) },
                   { juce::Image::SingleChannel, juce::Colour (0x9a000000) } };
     for (const auto& c : cases)
-        for (int radius : { 1, 6, 40 })
+        for (int radius : { 1, 6, 40, VoStackBlur::maxRadius, 1000 })
         {
             juce::Image image (c.format, 31, 17, false);
             image.clear (image.getBounds(), c.colour);
