@@ -19,9 +19,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // The section panels of the last layout, for the rack view's placement checks.
-    const juce::Path& getSectionPath() const noexcept { return sections; }
-
 private:
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
     juce::Path labelGlyphs[4]; // ROUTING, MASTER, MODULATION, EFFECT, reading upwards

@@ -133,7 +133,7 @@ void VoCLAF_Base::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, bo
 
     if (isSeparator)
     {
-        const float lineY = y + jmin ((float) h, (float) h / 2.0f - 1.0f);
+        const float lineY = y + (float) jmin (h, h / 2 - 1);
         const float lineW = (float) jmax (0, w - 10);
         g.setColour (Colour (0x33000000));
         g.fillRect (x + 5.0f, lineY, lineW, 1.0f);
