@@ -195,3 +195,57 @@ TEST_F (BaseLookAndFeel, DrawTxtFitsOneLineAndShrinksLongText)
     }
     EXPECT_EQ (countPixelsUnlike (narrow, { 51, 0, 149, 40 }, 0), 0);
 }
+
+TEST_F (BaseLookAndFeel, MenuItemHighlightTickAndSubMenuMark)
+{
+    const auto draw = [this] (bool active, bool highlighted, bool ticked, bool sub)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 24, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        laf.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, active, highlighted, ticked, sub, "Item", "Ctrl+I",
+                               nullptr, nullptr);
+        return image;
+    };
+    const juce::Rectangle<int> markColumn (164, 0, 20, 24), textColumn (16, 0, 148, 24);
+
+    const auto plain = draw (true, false, false, false);
+    EXPECT_TRUE (pixelIs (plain, 2, 2, 0xff000000));
+    EXPECT_EQ (countPixelsUnlike (plain, markColumn, 0xff000000), 0);
+    EXPECT_EQ (countPixelsUnlike (plain, { 184, 0, 16, 24 }, 0xff000000), 0); // no shortcut text
+    EXPECT_GT (countPixelsUnlike (plain, textColumn, 0xff000000), 20);
+
+    const auto lit = draw (true, true, false, false);
+    const auto highlight = juce::Colours::black.overlaidWith (juce::Colour (0xffdce8ff).withAlpha (0.08f));
+    EXPECT_TRUE (pixelIs (lit, 2, 2, highlight.getARGB(), 1));
+
+    EXPECT_GT (countPixelsUnlike (draw (true, false, true, false), markColumn.reduced (4), 0xff000000), 10);
+    EXPECT_GT (countPixelsUnlike (draw (true, false, false, true), markColumn.reduced (8), 0xff000000), 5);
+
+    // Inactive text is drawn much fainter.
+    int brightestActive = 0, brightestInactive = 0;
+    const auto inactive = draw (false, false, false, false);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 16; x < 164; ++x)
+        {
+            brightestActive = juce::jmax (brightestActive, (int) plain.getPixelAt (x, y).getRed());
+            brightestInactive = juce::jmax (brightestInactive, (int) inactive.getPixelAt (x, y).getRed());
+        }
+    EXPECT_NEAR (brightestActive, 0.7 * 255, 3);
+    EXPECT_NEAR (brightestInactive, 0.25 * 255, 3);
+}
+
+TEST_F (BaseLookAndFeel, LassoIsYellowGreenWithItsOutline)
+{
+    juce::Component lasso;
+    lasso.setBounds (0, 0, 30, 20);
+    lasso.setColour (0x1000441, juce::Colour (0xff0000ff));
+    juce::Image image (juce::Image::ARGB, 30, 20, true);
+    {
+        juce::Graphics g (image);
+        laf.drawLasso (g, lasso);
+    }
+    EXPECT_TRUE (regionIs (image, { 1, 1, 28, 18 }, 0xff9acd32));
+    EXPECT_TRUE (regionIs (image, { 0, 0, 30, 1 }, 0xff0000ff));
+    EXPECT_TRUE (regionIs (image, { 0, 0, 1, 20 }, 0xff0000ff));
+}
