@@ -119,6 +119,20 @@ TEST (VoBgComp, HeadersBandColumnAndRoutingSidePart)
     }
 }
 
+TEST (VoBgComp, SmallOrOddSizesDrawOnlyWhatFits)
+{
+    VoBgComp bg;
+    for (auto size : { juce::Point<int> (1, 1), { 5, 5 }, { 40, 100 }, { 300, 60 }, { 600, 300 }, { 2552, 1672 } })
+    {
+        bg.setBounds (0, 0, size.x, size.y);
+        const auto image = renderComponent (bg);
+        EXPECT_EQ (image.getWidth(), size.x);
+        // Nothing is drawn outside the margins at the sides.
+        if (size.x > 12 && size.y > 2)
+            EXPECT_TRUE (regionIs (image, { 0, 1, 6, size.y - 2 }, editorBg)) << size.toString();
+    }
+}
+
 TEST (VoMessageWindow, LayoutAt100PixelsHigh)
 {
     const struct
