@@ -1,6 +1,7 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/tone/CompEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -53,7 +54,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 35, "GrnShftrEngine", nullptr, "" },
     { 36, "FrqShftrEngine", nullptr, "" },
     // dynamics
-    { 37, "CompEngine", nullptr, "" },
+    { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
     { 38, "GateEngine", nullptr, "" },
     { 39, "EnvShprEngine", nullptr, "" },
     { 40, "LimiterEngine", nullptr, "" },

@@ -1,0 +1,133 @@
+// The dynamics units (compressor, gate, envelope shaper, limiter) and the envelope trigger,
+// measured at their outputs.
+#include "DelayTestSupport.h"
+#include "SignalTestUtils.h"
+#include "effects/tone/CompEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// Any unit built from its tree through the registry and fed block by block (the delay
+// units' rig serves every type).
+using Unit = vo::test::DelayUnit;
+using vo::test::Props;
+
+constexpr int compType = 37;
+
+float dbOf (float x) { return 20.0f * std::log10 (x); }
+
+// The knob position of a threshold in dB (66 t^0.7 - 60).
+float thresholdKnob (float db) { return std::pow ((db + 60.0f) / 66.0f, 1.0f / 0.7f); }
+
+// The ratio knob position that gives ratio R (1 + 9 L(r)), by bisection over the table.
+float ratioKnob (float ratio)
+{
+    const VoCompressor c;
+    float lo = 0.0f, hi = 1.0f;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float mid = 0.5f * (lo + hi);
+        (1.0f + 9.0f * c.curve (mid) < ratio ? lo : hi) = mid;
+    }
+    return 0.5f * (lo + hi);
+}
+
+// A sine of `db` dBFS peak on both channels.
+std::function<float (int, int)> sineAt (float db, double freq = 1000.0, double rate = 48000.0)
+{
+    const float amp = std::pow (10.0f, db / 20.0f);
+    return [=] (int, int i) { return amp * (float) std::sin (2.0 * juce::MathConstants<double>::pi * freq * i / rate); };
+}
+
+Props compAt (float thresholdDb, float ratio, bool withMakeup)
+{
+    return { { "b0", thresholdKnob (thresholdDb) }, { "c0", ratioKnob (ratio) }, { "d0", 0.5f }, { "e0", 1.0f },
+             { "h", withMakeup ? 1.0f : 0.0f } };
+}
+} // namespace
+
+//==============================================================================
+TEST (Compressor, KnobCurvesAndMakeup)
+{
+    EXPECT_NEAR (dbOf (vo::dyn::thresholdFromKnob (0.8728f)), 0.0f, 0.01f);
+    EXPECT_NEAR (dbOf (vo::dyn::thresholdFromKnob (0.0f)), -60.0f, 0.01f);
+    EXPECT_NEAR (dbOf (vo::dyn::thresholdFromKnob (0.999999f)), 6.0f, 0.01f);
+
+    const VoCompressor c;
+    EXPECT_NEAR (1.0f + 9.0f * c.curve (0.00001f), 1.0f, 1.0e-3f) << "ratio 0 is about 1:1";
+    EXPECT_NEAR (c.curve (1.0f), 0.99896f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (CompEngine::makeupFactor (0.1f, 4.0f), 3.75f);
+    EXPECT_FLOAT_EQ (CompEngine::makeupFactor (1.0f, 4.0f), 1.0f) << "a threshold of 0 dB keeps the minimum";
+    EXPECT_FLOAT_EQ (CompEngine::makeupFactor (0.1f, 1.0f), 1.0f);
+}
+
+TEST (Compressor, SteadySineSettlesAtTheStaticGainAndMakeupLiftsIt)
+{
+    // -20 dB threshold, 4:1, a -8 dBFS sine: 12 dB over, 9 dB of reduction, -17 dBFS out.
+    Unit plain (compType, compAt (-20.0f, 4.0f, false));
+    plain.run (plain.samples (1.0), sineAt (-8.0f));
+    const int settled = plain.samples (0.8);
+    const float peak = plain.peak (0, settled, plain.samples (1.0));
+    EXPECT_NEAR (dbOf (peak), -17.0f, 0.15f);
+    EXPECT_NEAR (plain.peak (1, settled, plain.samples (1.0)), peak, 1.0e-6f) << "both channels get one gain";
+
+    Unit lifted (compType, compAt (-20.0f, 4.0f, true));
+    lifted.run (lifted.samples (1.0), sineAt (-8.0f));
+    EXPECT_NEAR (lifted.peak (0, settled, lifted.samples (1.0)) / peak, 3.75f, 0.01f);
+}
+
+TEST (Compressor, DetectorFollowsTheLouderChannelWhicheverItsSign)
+{
+    // Left at -6 dBFS below zero, right slightly positive: the left channel sets the level
+    // (a signed maximum would see only the right's 0.05 and leave both untouched).
+    Unit u (compType, compAt (-20.0f, 4.0f, false));
+    u.run (u.samples (0.5), [] (int ch, int) { return ch == 0 ? -0.5f : 0.05f; });
+    const int end = u.samples (0.5);
+    const float expectedGain = std::pow (0.5f / 0.1f, 0.25f - 1.0f);
+    EXPECT_NEAR (u.out[0][(size_t) end - 1], -0.5f * expectedGain, 0.005f);
+    EXPECT_NEAR (u.out[1][(size_t) end - 1], 0.05f * expectedGain, 0.0005f);
+}
+
+TEST (Compressor, PublishesTheHistoryAndTheGainReduction)
+{
+    Unit u (compType, compAt (-20.0f, 4.0f, false));
+    const int fxId = u.fxId;
+    u.run (u.samples (1.0), sineAt (-8.0f));
+    EXPECT_NEAR (u.rig.md.fxDispSigMap.get (fxId * 100 + 50), 1.0f - std::pow (10.0f, -9.0f / 20.0f), 0.01f);
+
+    const auto* entry = u.rig.md.curveDataMap.find (fxId);
+    ASSERT_NE (entry, nullptr);
+    std::vector<double> values ((size_t) vo::CurveData::maxItems());
+    const int count = entry->read (values.data());
+    ASSERT_GT (count, 0);
+    EXPECT_NEAR (values[(size_t) count - 1], 0.65 * std::pow (10.0, -8.0 / 20.0), 0.01) << "block peak x 0.65";
+
+    // Long runs never hold more than 513 values; the history keeps filling while off.
+    u.set ({ { "a", 0.0f } });
+    int most = 0;
+    for (int i = 0; i < 1200; ++i)
+    {
+        u.run (u.maxBlock, sineAt (-8.0f));
+        most = std::max (most, dynamic_cast<CompEngine&> (*u.engine).getHistorySize());
+    }
+    EXPECT_EQ (most, CompEngine::historyLength);
+}
+
+TEST (Compressor, PowerOffFadesToDryAndPowerOnStartsTheDetectorAfresh)
+{
+    Unit u (compType, compAt (-40.0f, 10.0f, false));
+    u.run (u.samples (0.3), sineAt (-6.0f));
+    u.set ({ { "a", 0.0f } });
+    u.run (u.samples (0.2), sineAt (-6.0f));
+    const int n = (int) u.out[0].size();
+    EXPECT_NEAR (dbOf (u.peak (0, n - u.samples (0.05), n)), -6.0f, 0.01f) << "dry after the fade";
+
+    u.set ({ { "a", 1.0f } });
+    u.run (u.maxBlock, sineAt (-6.0f));
+    const auto& c = dynamic_cast<CompEngine&> (*u.engine).getCompressor();
+    // The first powered block starts from gain 1: the attack takes the gain down gradually.
+    EXPECT_GT (c.getBlockGain(), 0.9f);
+}
