@@ -2,6 +2,7 @@
 
 #include "FxStandInEngine.h"
 #include "effects/tone/CompEngine.h"
+#include "effects/tone/GateEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -55,7 +56,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 36, "FrqShftrEngine", nullptr, "" },
     // dynamics
     { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
-    { 38, "GateEngine", nullptr, "" },
+    { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
     { 39, "EnvShprEngine", nullptr, "" },
     { 40, "LimiterEngine", nullptr, "" },
     // reverb

@@ -3,6 +3,7 @@
 #include "DelayTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/tone/CompEngine.h"
+#include "effects/tone/GateEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using Unit = vo::test::DelayUnit;
 using vo::test::Props;
 
 constexpr int compType = 37;
+constexpr int gateType = 38;
 
 float dbOf (float x) { return 20.0f * std::log10 (x); }
 
@@ -130,4 +132,88 @@ TEST (Compressor, PowerOffFadesToDryAndPowerOnStartsTheDetectorAfresh)
     const auto& c = dynamic_cast<CompEngine&> (*u.engine).getCompressor();
     // The first powered block starts from gain 1: the attack takes the gain down gradually.
     EXPECT_GT (c.getBlockGain(), 0.9f);
+}
+
+//==============================================================================
+TEST (Gate, ThresholdAndDepthCurves)
+{
+    EXPECT_NEAR (dbOf (vo::dyn::thresholdFromKnob (0.3f)), -31.6f, 0.1f);
+    EXPECT_NEAR (dbOf (vo::dyn::thresholdFromKnob (0.5f)), -19.4f, 0.1f);
+
+    VoGate g;
+    const struct { float knob, db, tolerance; } cases[] = {
+        { 0.00001f, 0.0f, 0.01f }, { 0.992f, -20.0f, 0.2f }, { 0.999999f, -98.0f, 0.5f } };
+    for (const auto& c : cases)
+    {
+        g.setDepthFromKnob (c.knob);
+        EXPECT_NEAR (g.getDepthDb(), c.db, c.tolerance) << c.knob;
+    }
+    EXPECT_NEAR (VoGate::closingMsFromBox (0.0f), 0.5f, 1.0e-4f);
+    EXPECT_NEAR (VoGate::closingMsFromBox (1.0f), 150.0f, 1.0e-3f);
+    EXPECT_NEAR (VoGate::openingMsFromBox (0.0f), 1.0f, 1.0e-4f);
+    EXPECT_NEAR (VoGate::openingMsFromBox (1.0f), 1000.0f, 1.0e-2f);
+}
+
+TEST (Gate, LoudSinePassesAtUnityAndQuietOneIsShut)
+{
+    // Threshold about -19.4 dB, the deepest depth.
+    const Props settings { { "b0", 0.5f }, { "c0", 1.0f } };
+    Unit loud (gateType, settings);
+    const auto in = sineAt (-10.0f);
+    loud.run (loud.samples (0.5), in);
+    float worst = 0.0f;
+    for (int i = loud.samples (0.3); i < loud.samples (0.5); ++i)
+        worst = std::max (worst, std::abs (loud.out[0][(size_t) i] - in (0, i)));
+    EXPECT_LT (worst, 1.0e-6f) << "a -10 dBFS sine passes unchanged";
+    EXPECT_NEAR (loud.rig.md.fxDispSigMap.get (loud.fxId * 100 + 50), 0.0f, 1.0e-6f) << "no reduction shown";
+
+    Unit quiet (gateType, settings);
+    quiet.run (quiet.samples (0.5), sineAt (-40.0f));
+    const float peak = quiet.peak (0, quiet.samples (0.3), quiet.samples (0.5));
+    EXPECT_LT (dbOf (peak), -40.0f - 90.0f) << "a -40 dBFS sine is attenuated by at least 90 dB";
+    EXPECT_NEAR (quiet.rig.md.fxDispSigMap.get (quiet.fxId * 100 + 50), 1.0f, 1.0e-3f);
+}
+
+TEST (Gate, DetectorFollowsTheLouderChannelWhicheverItsSign)
+{
+    // Threshold about -19.4 dB: the left channel's 0.9 keeps the gate open; a signed maximum
+    // would see only the right's 0.1 (-20 dB) and shut both.
+    Unit u (gateType, { { "b0", 0.5f }, { "c0", 1.0f } });
+    u.run (u.samples (0.3), [] (int ch, int) { return ch == 0 ? -0.9f : 0.1f; });
+    const auto last = u.out[0].size() - 1;
+    EXPECT_FLOAT_EQ (u.out[0][last], -0.9f);
+    EXPECT_FLOAT_EQ (u.out[1][last], 0.1f);
+}
+
+TEST (Gate, HistoryStaysWithin65Values)
+{
+    Unit u (gateType, {});
+    int most = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        u.run (u.maxBlock, sineAt (-10.0f));
+        most = std::max (most, dynamic_cast<GateEngine&> (*u.engine).getHistorySize());
+    }
+    EXPECT_EQ (most, GateEngine::historyLength);
+    const auto* entry = u.rig.md.curveDataMap.find (u.fxId);
+    ASSERT_NE (entry, nullptr);
+    std::vector<double> values ((size_t) vo::CurveData::maxItems());
+    EXPECT_GT (entry->read (values.data()), 0);
+    EXPECT_NEAR (values[0], std::pow (10.0, -10.0 / 20.0) / std::sqrt (2.0), 0.01) << "the block's RMS level";
+}
+
+TEST (Gate, FirstPoweredBlockAfterOffStartsOpen)
+{
+    // Slowest closing: a gate that starts open is still mostly open after one block of
+    // silence; one that kept its closed state would stay shut.
+    Unit u (gateType, { { "d", 1.0f } });
+    u.runSilence (u.samples (3.0));
+    const auto& gate = dynamic_cast<GateEngine&> (*u.engine).getGate();
+    EXPECT_GT (gate.getState(), 0.99f);
+    u.set ({ { "a", 0.0f } });
+    u.runSilence (u.samples (0.1));
+    EXPECT_GT (gate.getState(), 0.99f) << "the gate runs on while off";
+    u.set ({ { "a", 1.0f } });
+    u.runSilence (u.maxBlock);
+    EXPECT_LT (gate.getState(), 0.5f);
 }

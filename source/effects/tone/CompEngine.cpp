@@ -1,16 +1,14 @@
 #include "CompEngine.h"
 
-#include "effects/FxCommon.h"
 #include "effects/FxEngineFrame.h"
 
 #include <algorithm>
 #include <cmath>
 
 CompEngine::CompEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : VoFxEngineBase (id, masterTree, md),
+    : DynEngineBase (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, 0, true),
       history (md, id)
 {
-    mixer.setMixingRule (VoDryWetMixer<float>::squareRoot3dB);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -37,27 +35,18 @@ float CompEngine::makeupFactor (float threshold, float ratio) noexcept
     return vo::clampFinite (0.5f * (1.0f - 1.0f / ratio) / threshold, 1.0f, 100.0f, 1.0f);
 }
 
-void CompEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void CompEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    prepareBase (newSpec);
-    prepareSliders();
-    const auto stereo = vo::fx::stereoSpec (newSpec);
     history.prepare (stereo.sampleRate);
     comp.prepare (stereo);
     outGain.prepare (stereo);
     outGain.setRampDurationSeconds (gainRampSec);
-    mixer.prepare (stereo);
-    mixer.setDryBlock (workBlk5);
-    reset();
 }
 
-void CompEngine::reset()
+void CompEngine::resetUnit()
 {
     comp.reset();
     outGain.reset();
-    mixer.reset();
-    settle = true;
-    needsUpdate = true;
 }
 
 void CompEngine::updateControls()
@@ -65,7 +54,7 @@ void CompEngine::updateControls()
     const auto t = evalKnob (thresholdKnob, 0, 0.00001f, 0.999999f);
     const auto r = evalKnob (ratioKnob, 1, 0.00001f, 0.999999f);
     comp.setTargets (t.v, r.v, attack.load(), release.load());
-    if (settle)
+    if (settling())
         comp.reset();
     comp.advance();
 
@@ -77,51 +66,19 @@ void CompEngine::updateControls()
     outGain.setGainLinear (vo::fx::knobGain (g.v) * gainUp);
 }
 
-void CompEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
+void CompEngine::processWet (juce::dsp::AudioBlock<float> piece) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-    const auto& block = context.getOutputBlock();
-    const auto n = (int) block.getNumSamples();
-    const auto channels = std::min<size_t> (2, block.getNumChannels());
-    for (size_t ch = 0; ch < channels; ++ch)
-        vo::fx::limitInput (block.getChannelPointer (ch), n);
-    if (n == 0 || channels == 0)
-        return;
-
-    if (checkPower (power.load()))
-    {
-        updateControls();
-        takeNeedsUpdate();
-    }
-    else
-    {
-        mixer.setWetMixProportion (0.0f);
-        if (settle)
-            comp.reset();
-    }
-    if (settle)
-    {
-        mixer.reset();
-        outGain.reset();
-        settle = false;
-    }
-
-    blockLevel = 0.0f;
-    blockGain = 0.0f;
-    vo::fx::forEachPiece (block, 2, vo::fx::chunkLimit (spec, workBlk5), [this] (auto piece) { processPiece (piece); });
-    sanitise (block.getSubsetChannelBlock (0, channels));
-
-    if (history.add (0.65 * (double) blockLevel, n))
-        publishDisp (50, 1.0f - blockGain);
-}
-
-void CompEngine::processPiece (juce::dsp::AudioBlock<float> piece) noexcept
-{
-    mixer.pushDrySamples (piece);
     juce::dsp::ProcessContextReplacing<float> ctx (piece);
     comp.process (ctx);
     outGain.process (ctx);
-    mixer.mixWetSamples (piece);
     blockLevel = std::max (blockLevel, comp.getBlockLevel());
     blockGain = std::max (blockGain, comp.getBlockGain());
+}
+
+void CompEngine::afterBlock (int numSamples)
+{
+    if (history.add (0.65 * (double) blockLevel, numSamples))
+        publishDisp (50, 1.0f - blockGain);
+    blockLevel = 0.0f;
+    blockGain = 0.0f;
 }

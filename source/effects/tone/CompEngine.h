@@ -1,9 +1,8 @@
 #pragma once
 
+#include "DynEngineBase.h"
 #include "DynamicsCommon.h"
 #include "VoCompressor.h"
-#include "engine/VoDryWetMixer.h"
-#include "engine/VoFxEngineBase.h"
 
 // Effect type 37, the compressor: VoCompressor, then the output gain (with the automatic
 // make-up when it is on), mixed with the dry signal by the square-root 3 dB rule.
@@ -16,15 +15,11 @@
 // Display: every 0.07 s, also while off, the history of block peak levels (x 0.65, at most
 // 513 values) goes to the unit's curve entry and 1 - the last block's largest gain factor
 // to key 50.
-class CompEngine : public VoFxEngineBase
+class CompEngine : public DynEngineBase
 {
 public:
     CompEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override;
-    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override { mixer.setDryBlock (blk); }
     void setParamVal (const juce::String& name, float value) override;
 
     // The make-up factor for a linear threshold and a ratio R.
@@ -36,17 +31,19 @@ public:
     static constexpr int historyLength = 513;
 
 private:
-    void updateControls();
-    void processPiece (juce::dsp::AudioBlock<float> piece) noexcept;
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    void updateControls() override;
+    void settleUnit() override { outGain.reset(); }
+    void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
+    void afterBlock (int numSamples) override;
 
-    vo::Relaxed<bool> power { true }, makeup { false };
+    vo::Relaxed<bool> makeup { false };
     MyParam<float> thresholdKnob { 0.8728f }, ratioKnob { 0.552f }, outGainKnob { 0.5f }, mixKnob { 1.0f };
     vo::Relaxed<float> attack { 0.15f }, release { 0.43f };
 
     VoCompressor comp;
     juce::dsp::Gain<float> outGain;
-    VoDryWetMixer<float> mixer { 0 };
     vo::dyn::LevelHistory<historyLength> history;
-    float blockLevel = 0.0f, blockGain = 1.0f;
-    bool settle = true; // after a reset the next block starts every glide at its settings
+    float blockLevel = 0.0f, blockGain = 0.0f;
 };

@@ -17,6 +17,13 @@ namespace vo::dyn
 // dynamics units. Accurate for the small negative arguments those take.
 inline float padeExp (float x) noexcept { return juce::dsp::FastMathApproximations::exp (x); }
 
+// Starts a glide at its target.
+template <typename Ramp>
+void snapToTarget (Ramp& ramp) noexcept
+{
+    ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+}
+
 // Threshold knob of the compressor and the gate: 66 t^0.7 - 60 dB (-60..+6 dB) as a factor.
 inline float thresholdFromKnob (float t) noexcept
 {

@@ -31,7 +31,7 @@ void VoCompressor::reset()
     for (auto* ramp : { &thresholdRamp, &ratioRamp, &attackRamp, &releaseRamp })
     {
         ramp->reset (steps);
-        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+        vo::dyn::snapToTarget (*ramp);
     }
 
     threshold = 1.0f; // until the next block's controls recompute it
