@@ -2,6 +2,7 @@
 
 #include "FxStandInEngine.h"
 #include "effects/tone/CompEngine.h"
+#include "effects/tone/EnvShprEngine.h"
 #include "effects/tone/GateEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
@@ -57,7 +58,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // dynamics
     { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
     { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
-    { 39, "EnvShprEngine", nullptr, "" },
+    { 39, "EnvShprEngine", &FxUnitRegistry::make<EnvShprEngine>, "" },
     { 40, "LimiterEngine", nullptr, "" },
     // reverb
     { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },

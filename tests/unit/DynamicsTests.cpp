@@ -3,6 +3,7 @@
 #include "DelayTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/tone/CompEngine.h"
+#include "effects/tone/EnvShprEngine.h"
 #include "effects/tone/GateEngine.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using vo::test::Props;
 
 constexpr int compType = 37;
 constexpr int gateType = 38;
+constexpr int shaperType = 39;
 
 float dbOf (float x) { return 20.0f * std::log10 (x); }
 
@@ -216,4 +218,76 @@ TEST (Gate, FirstPoweredBlockAfterOffStartsOpen)
     u.set ({ { "a", 1.0f } });
     u.runSilence (u.maxBlock);
     EXPECT_LT (gate.getState(), 0.5f);
+}
+
+//==============================================================================
+namespace
+{
+// A drum-like hit every 0.25 s: a 150 Hz sine under a 40 ms decay, after silence.
+float hit (int, int i)
+{
+    const double t = std::fmod (i / 48000.0, 0.25);
+    return 0.5f * (float) (std::exp (-t / 0.04) * std::sin (2.0 * juce::MathConstants<double>::pi * 150.0 * t));
+}
+
+float energy (const Unit& u, int from, int to)
+{
+    double e = 0.0;
+    for (int i = from; i < to; ++i)
+        e += (double) u.out[0][(size_t) i] * u.out[0][(size_t) i];
+    return (float) e;
+}
+} // namespace
+
+TEST (EnvShaper, NeutralSettingsGiveExactly1Point1TimesTheInput)
+{
+    const struct { const char* what; std::function<float (int, int)> in; } cases[] = {
+        { "noise", [] (int ch, int i) { return std::sin (0.37f * (float) i + (float) ch) * std::cos (0.011f * (float) i); } },
+        { "a hit", hit },
+        { "a negative constant", [] (int, int) { return -0.3f; } },
+    };
+    for (const auto& c : cases)
+    {
+        Unit u (shaperType, {});
+        u.run (u.samples (0.3), c.in);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < (int) u.out[ch].size(); ++i)
+                ASSERT_EQ (u.out[ch][(size_t) i], c.in (ch, i) * 1.1f) << c.what << ", sample " << i;
+    }
+}
+
+TEST (EnvShaper, CoefficientsAtTheEndsOfTheKnobs)
+{
+    VoEnvShaper s;
+    s.setAttack (0.999999f);
+    EXPECT_NEAR (std::log10 (s.getK2()), -4.0f, 0.001f);
+    EXPECT_NEAR (std::log10 (s.getK1()), -1.5f, 0.001f);
+    s.setSustain (0.00001f);
+    EXPECT_NEAR (std::log10 (1.0f - s.getD1()), -3.177f, 0.002f);
+    EXPECT_NEAR (std::log10 (1.0f - s.getD2()), -4.5f, 0.01f);
+}
+
+TEST (EnvShaper, AttackLiftsTheOnsetAndLowSustainShortensTheTail)
+{
+    Unit neutral (shaperType, {}), punchy (shaperType, { { "b0", 1.0f } }), tight (shaperType, { { "c0", 0.0f } });
+    const int n = neutral.samples (1.0);
+    for (auto* u : { &neutral, &punchy, &tight })
+        u->run (n, hit);
+
+    // The third hit: its first 5 ms, and its tail from 60 to 240 ms.
+    const int start = neutral.samples (0.5);
+    const float onsetGain = punchy.peak (0, start, start + neutral.samples (0.005)) / neutral.peak (0, start, start + neutral.samples (0.005));
+    EXPECT_GT (dbOf (onsetGain), 2.0f) << "attack 1 makes the hit louder";
+
+    const int tailFrom = start + neutral.samples (0.06), tailTo = start + neutral.samples (0.24);
+    const float tailRatio = energy (tight, tailFrom, tailTo) / energy (neutral, tailFrom, tailTo);
+    EXPECT_LT (10.0f * std::log10 (tailRatio), -3.0f) << "sustain 0 shortens the tail";
+}
+
+TEST (EnvShaper, MixAddsDryAndWetLinearly)
+{
+    Unit u (shaperType, { { "d0", 0.5f } });
+    u.run (u.samples (0.1), [] (int, int i) { return 0.25f * std::sin (0.05f * (float) i); });
+    const int i = u.samples (0.09);
+    EXPECT_NEAR (u.out[0][(size_t) i], 1.05f * 0.25f * std::sin (0.05f * (float) i), 1.0e-6f);
 }
