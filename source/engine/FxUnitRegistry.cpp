@@ -4,6 +4,7 @@
 #include "effects/tone/CompEngine.h"
 #include "effects/tone/EnvShprEngine.h"
 #include "effects/tone/GateEngine.h"
+#include "effects/tone/LimiterEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -59,7 +60,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
     { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
     { 39, "EnvShprEngine", &FxUnitRegistry::make<EnvShprEngine>, "" },
-    { 40, "LimiterEngine", nullptr, "" },
+    { 40, "LimiterEngine", &FxUnitRegistry::make<LimiterEngine>, "b0=1" },
     // reverb
     { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
     { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },

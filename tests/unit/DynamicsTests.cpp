@@ -5,6 +5,7 @@
 #include "effects/tone/CompEngine.h"
 #include "effects/tone/EnvShprEngine.h"
 #include "effects/tone/GateEngine.h"
+#include "effects/tone/LimiterEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ using vo::test::Props;
 constexpr int compType = 37;
 constexpr int gateType = 38;
 constexpr int shaperType = 39;
+constexpr int limiterType = 40;
 
 float dbOf (float x) { return 20.0f * std::log10 (x); }
 
@@ -290,4 +292,94 @@ TEST (EnvShaper, MixAddsDryAndWetLinearly)
     u.run (u.samples (0.1), [] (int, int i) { return 0.25f * std::sin (0.05f * (float) i); });
     const int i = u.samples (0.09);
     EXPECT_NEAR (u.out[0][(size_t) i], 1.05f * 0.25f * std::sin (0.05f * (float) i), 1.0e-6f);
+}
+
+//==============================================================================
+TEST (Limiter, LookAheadDelayAndRingFollowTheRate)
+{
+    {
+        vo::test::FxTestRig rig;
+        rig.unitTree (limiterType * 1000 + 100);
+        EXPECT_EQ (rig.create (limiterType * 1000 + 100)->getNumLatency(), 1) << "before prepare";
+    }
+    const struct { double rate; int latency, ring; } cases[] = {
+        { 44100.0, 88, 128 }, { 48000.0, 96, 128 }, { 96000.0, 192, 256 }, { 192000.0, 384, 512 } };
+    for (const auto& c : cases)
+    {
+        Unit u (limiterType, {}, c.rate);
+        auto& lim = dynamic_cast<LimiterEngine&> (*u.engine);
+        EXPECT_EQ (lim.getNumLatency(), c.latency) << c.rate;
+        EXPECT_EQ (lim.getLimiter().getRingSize(), c.ring) << c.rate;
+        EXPECT_FLOAT_EQ (lim.getDryDelay(), (float) c.latency) << "the dry path holds the look-ahead at " << c.rate;
+    }
+}
+
+TEST (Limiter, SpikesAreCaughtExactlyOneLookAheadLater)
+{
+    // Threshold 0 dB; +6 dBFS single-sample spikes every 0.1 s after silence.
+    Unit u (limiterType, { { "b0", 1.0f } });
+    const int every = u.samples (0.1);
+    u.run (u.samples (1.0), [every] (int, int i) { return i > 0 && i % every == 0 ? 2.0f : 0.0f; });
+    for (int spike = every; spike + every <= u.samples (1.0); spike += every)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (u.peakIndex (ch, spike, spike + every), spike + 96);
+            EXPECT_LE (u.peak (ch, spike, spike + every), 1.0052f);
+            EXPECT_GE (u.peak (ch, spike, spike + every), 0.99f);
+        }
+}
+
+TEST (Limiter, LevelsBelowAndAboveTheThreshold)
+{
+    const struct { const char* what; Props props; float inDb, outDb, tolerance; } cases[] = {
+        { "below the threshold: unity", {}, -10.0f, -10.0f, 0.001f },
+        { "default threshold -0.96 dB", { { "b0", 0.84f } }, 0.0f, -0.96f, 0.05f },
+        { "threshold 0: -6 dB", { { "b0", 0.0f } }, 0.0f, -6.0f, 0.05f },
+        { "+12 dB input gain into 0 dB", { { "b0", 1.0f }, { "c0", 1.0f } }, -6.0f, 0.0f, 0.05f },
+    };
+    for (const auto& c : cases)
+    {
+        Unit u (limiterType, c.props);
+        u.run (u.samples (0.5), sineAt (c.inDb, 100.0));
+        EXPECT_NEAR (dbOf (u.peak (0, u.samples (0.3), u.samples (0.5))), c.outDb, c.tolerance) << c.what;
+    }
+}
+
+TEST (Limiter, PowerSwitchingStaysTimeAligned)
+{
+    // Below the threshold the wet path is the input delayed by the look-ahead; the dry path
+    // is delayed as much, so the power fades never comb, and switching on again continues
+    // the running delay instead of restarting it.
+    Unit u (limiterType, {});
+    const auto in = sineAt (-12.0f, 440.0);
+    const auto checkAligned = [&] (int from, int to, float lo, float hi, const char* what) {
+        for (int i = from; i < to; ++i)
+        {
+            const float ref = in (0, i - 96);
+            if (std::abs (ref) > 0.05f)
+            {
+                const float ratio = u.out[0][(size_t) i] / ref;
+                ASSERT_TRUE (ratio >= lo && ratio <= hi) << what << ": sample " << i << " ratio " << ratio;
+            }
+        }
+    };
+    u.run (u.samples (0.2), in);
+    checkAligned (u.samples (0.1), u.samples (0.2), 0.9999f, 1.0001f, "on");
+    u.set ({ { "a", 0.0f } });
+    u.run (u.samples (0.2), in);
+    checkAligned (u.samples (0.2), u.samples (0.4), 0.9999f, 1.4143f, "fading off");
+    checkAligned (u.samples (0.3), u.samples (0.4), 0.9999f, 1.0001f, "off");
+    u.set ({ { "a", 1.0f } });
+    u.run (u.samples (0.2), in);
+    checkAligned (u.samples (0.4), u.samples (0.6), 0.9999f, 1.4143f, "fading on");
+}
+
+TEST (Limiter, ResetLeavesNoOldAudioInTheLookAhead)
+{
+    Unit u (limiterType, {});
+    u.run (u.samples (0.1), sineAt (-3.0f));
+    u.engine->reset();
+    u.runSilence (u.samples (0.05));
+    EXPECT_EQ (u.peak (0, u.samples (0.1), u.samples (0.15)), 0.0f);
+    EXPECT_EQ (u.peak (1, u.samples (0.1), u.samples (0.15)), 0.0f);
 }
