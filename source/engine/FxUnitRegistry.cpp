@@ -5,6 +5,7 @@
 #include "effects/tone/EnvShprEngine.h"
 #include "effects/tone/GateEngine.h"
 #include "effects/tone/LimiterEngine.h"
+#include "effects/tone/TrigEnvEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -69,7 +70,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
     { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },
     { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
-    { 47, "TrigEnvEngine", nullptr, "" },
+    { 47, "TrigEnvEngine", &FxUnitRegistry::make<TrigEnvEngine>, "e0=0" },
     // utility
     { 48, "UtilEngine", nullptr, "" },
     { 49, "HaasEngine", nullptr, "" },

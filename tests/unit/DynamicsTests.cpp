@@ -6,6 +6,7 @@
 #include "effects/tone/EnvShprEngine.h"
 #include "effects/tone/GateEngine.h"
 #include "effects/tone/LimiterEngine.h"
+#include "effects/tone/TrigEnvEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ constexpr int compType = 37;
 constexpr int gateType = 38;
 constexpr int shaperType = 39;
 constexpr int limiterType = 40;
+constexpr int trigType = 47;
 
 float dbOf (float x) { return 20.0f * std::log10 (x); }
 
@@ -382,4 +384,113 @@ TEST (Limiter, ResetLeavesNoOldAudioInTheLookAhead)
     u.runSilence (u.samples (0.05));
     EXPECT_EQ (u.peak (0, u.samples (0.1), u.samples (0.15)), 0.0f);
     EXPECT_EQ (u.peak (1, u.samples (0.1), u.samples (0.15)), 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+// Fully wet at 0 dB, fed a constant 1: the output is the envelope itself.
+Props trigWet (Props extra = {})
+{
+    Props p { { "e0", 1.0f }, { "g", 0.5f }, { "b0", 0.0f }, { "c0", 0.0f }, { "d0", 0.0f } };
+    p.insert (p.end(), extra.begin(), extra.end());
+    return p;
+}
+
+float one (int, int) { return 1.0f; }
+
+// Bursts in the output so far: runs of non-zero samples that start after a zero.
+int bursts (const Unit& u)
+{
+    int count = 0;
+    float prev = 0.0f;
+    for (const float y : u.out[0])
+    {
+        count += (prev == 0.0f && y != 0.0f) ? 1 : 0;
+        prev = y;
+    }
+    return count;
+}
+} // namespace
+
+TEST (EnvTrigger, FiresOncePerRiseOfTheTrigger)
+{
+    Unit u (trigType, trigWet());
+    u.run (u.samples (0.2), one);
+    EXPECT_EQ (bursts (u), 0) << "silent until triggered";
+
+    u.set ({ { "h0", 1.0f } });
+    u.run (u.samples (0.3), one);
+    EXPECT_EQ (bursts (u), 1);
+    EXPECT_NEAR (u.peak (0, u.samples (0.2), u.samples (0.5)), 1.0f, 1.0e-6f);
+    EXPECT_EQ (u.out[0].back(), 0.0f) << "the burst (1 ms attack, 5 ms decay) is over";
+
+    u.run (u.samples (0.3), one);
+    EXPECT_EQ (bursts (u), 1) << "a trigger that stays at 1 does not fire again";
+
+    u.set ({ { "h0", 0.9f } }); // a new write fires again
+    u.run (u.samples (0.1), one);
+    u.set ({ { "h0", 0.2f } });
+    u.run (u.samples (0.1), one);
+    EXPECT_EQ (bursts (u), 2);
+}
+
+TEST (EnvTrigger, AModulationSourceFiresOnEveryUpwardCrossing)
+{
+    constexpr int lfo = 10100;
+    Unit u (trigType, trigWet ({ { "h1", (float) lfo }, { "h2", 100.0f } }));
+    for (const float bus : { 0.0f, 0.8f, 0.8f, 0.3f, 0.9f, 1.0f, 0.0f, 0.6f })
+    {
+        u.rig.md.modSigMap.set (lfo, bus);
+        u.run (u.samples (0.05), one);
+    }
+    EXPECT_EQ (bursts (u), 3);
+}
+
+TEST (EnvTrigger, ATriggerWrittenWhileOffFiresAtTheFirstPoweredBlock)
+{
+    Unit u (trigType, trigWet ({ { "a", 0.0f } }));
+    u.run (u.samples (0.1), one);
+    u.set ({ { "h0", 1.0f } });
+    u.run (u.samples (0.1), one);
+    const auto& env = dynamic_cast<TrigEnvEngine&> (*u.engine).getEnvelope();
+    EXPECT_EQ (env.getState(), vo::env::idle);
+    u.set ({ { "a", 1.0f } });
+    u.run (u.maxBlock, one);
+    EXPECT_NE (env.getState(), vo::env::idle);
+}
+
+TEST (EnvTrigger, SegmentTimesAndShape)
+{
+    // Attack 0 (about 1 ms), no hold, decay 1 (about 1000 ms); shape 0 nearly straight,
+    // shape 1 strongly curved.
+    Unit straight (trigType, trigWet ({ { "d0", 1.0f }, { "f", 0.0f }, { "h0", 1.0f } }));
+    Unit curved (trigType, trigWet ({ { "d0", 1.0f }, { "f", 1.0f }, { "h0", 1.0f } }));
+    for (auto* u : { &straight, &curved })
+        u->run (u->samples (1.2), one);
+
+    EXPECT_NEAR (straight.peakIndex (0, 0, straight.samples (0.1)), straight.samples (0.001), 2);
+    EXPECT_NEAR (curved.peakIndex (0, 0, curved.samples (0.1)), curved.samples (0.001), 2);
+    const int half = straight.samples (0.5);
+    EXPECT_NEAR (straight.out[0][(size_t) half], 0.5f, 0.15f);
+    EXPECT_LT (curved.out[0][(size_t) half], 0.05f);
+    for (auto* u : { &straight, &curved })
+    {
+        EXPECT_GT (u->out[0][(size_t) u->samples (0.85)], 0.0f);
+        EXPECT_EQ (u->out[0][(size_t) u->samples (1.05)], 0.0f) << "the decay ends after about 1000 ms";
+    }
+}
+
+TEST (EnvTrigger, MixShapeAndGain)
+{
+    EXPECT_NEAR (TrigEnvEngine::wetShare (0.5f), 0.2333f, 0.0005f);
+    EXPECT_FLOAT_EQ (TrigEnvEngine::wetShare (-0.2f), 0.0000001f);
+    EXPECT_FLOAT_EQ (TrigEnvEngine::wetShare (1.4f), 1.0f);
+    EXPECT_NEAR (TrigEnvEngine::ratioFromShape (1.0f), 0.0001f, 1.0e-5f);
+    EXPECT_NEAR (TrigEnvEngine::ratioFromShape (0.0f), 2.0f, 0.01f);
+
+    // Idle envelope at mix 0.5: only the dry share (1 - 0.233, linear rule) is left.
+    Unit u (trigType, trigWet ({ { "e0", 0.5f } }));
+    u.run (u.samples (0.1), one);
+    EXPECT_NEAR (u.out[0].back(), 1.0f - std::pow (0.5f, 2.1f), 1.0e-4f);
 }
