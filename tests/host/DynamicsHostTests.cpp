@@ -1,7 +1,7 @@
 // The dynamics units and the envelope trigger through the VST3 bundle: each alone in a
 // lane (one band, lanes in series, the other lanes empty), restored as a host restores a
 // project, measured at the plug-in's output.
-#include "HostCore.h"
+#include "HostStateLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,6 @@
 
 namespace
 {
-juce::MemoryBlock blobOf (const juce::String& xml)
-{
-    const auto text = R"(<?xml version="1.0" encoding="UTF-8"?> )" + xml;
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 // One band, serial routing, `unit` (the tree "F<id> ...") alone in lane 0, and a MIDI
 // controller source on controller 20 in the modulation rack.
 juce::String stateXml (int fxId, const juce::String& props)
@@ -44,15 +33,10 @@ protected:
     void load (int fxId, const juce::String& props, double sampleRate = 48000.0)
     {
         rate = sampleRate;
-        loaded = vohost::loadPlugin (VO_BUNDLE_PATH, rate, block);
-        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-        auto& p = *loaded.instance;
-        ASSERT_TRUE (vohost::setStandardLayout (p, false));
-        p.setRateAndBufferSizeDetails (rate, block);
-        p.prepareToPlay (rate, block);
-        vohost::restoreState (p, vohost::wrapPluginState (blobOf (stateXml (fxId, props))));
-        // The plug-in rebuilds its lanes on its own message thread; the first blocks build the unit.
-        juce::Thread::sleep (1500);
+        vo::test::loadWithState (loaded, stateXml (fxId, props), rate, block);
+        if (loaded.instance == nullptr)
+            return;
+        // The first blocks build the unit.
         run (vohost::makeSine (1000.0, rate, (int) rate / 4, 0.0f));
     }
 
