@@ -314,6 +314,13 @@ TEST (Limiter, LookAheadDelayAndRingFollowTheRate)
         EXPECT_EQ (lim.getLimiter().getRingSize(), c.ring) << c.rate;
         EXPECT_FLOAT_EQ (lim.getDryDelay(), (float) c.latency) << "the dry path holds the look-ahead at " << c.rate;
     }
+
+    // Built switched off, the unit already delays its dry path by the look-ahead.
+    Unit off (limiterType, { { "a", 0.0f } });
+    const auto in = sineAt (-3.0f, 300.0);
+    off.run (off.samples (0.1), in);
+    for (int i = 96; i < off.samples (0.1); ++i)
+        ASSERT_NEAR (off.out[0][(size_t) i], in (0, i - 96), 1.0e-6f) << i;
 }
 
 TEST (Limiter, SpikesAreCaughtExactlyOneLookAheadLater)
@@ -493,4 +500,61 @@ TEST (EnvTrigger, MixShapeAndGain)
     Unit u (trigType, trigWet ({ { "e0", 0.5f } }));
     u.run (u.samples (0.1), one);
     EXPECT_NEAR (u.out[0].back(), 1.0f - std::pow (0.5f, 2.1f), 1.0e-4f);
+}
+
+//==============================================================================
+TEST (DynamicsUnits, PublishTheModulationSumOfEachKnobUnderItsKey)
+{
+    constexpr int lfo = 10100;
+    const struct { int type; const char* letter; int key; } cases[] = {
+        { compType, "b", 0 }, { compType, "c", 1 }, { compType, "d", 2 }, { compType, "e", 3 },
+        { gateType, "b", 0 }, { gateType, "c", 1 },
+        { shaperType, "b", 0 }, { shaperType, "c", 1 }, { shaperType, "d", 2 },
+        { limiterType, "b", 0 }, { limiterType, "c", 1 }, { limiterType, "d", 2 },
+        { trigType, "h", 0 }, { trigType, "b", 1 }, { trigType, "c", 2 }, { trigType, "d", 3 }, { trigType, "e", 4 },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String letter (c.letter);
+        Unit u (c.type, {});
+        u.set ({ { (letter + "1").toRawUTF8(), (float) lfo }, { (letter + "2").toRawUTF8(), 50.0f } });
+        u.rig.md.modSigMap.set (lfo, 0.8f);
+        u.runSilence (u.maxBlock);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_FLOAT_EQ (u.rig.md.fxDispSigMap.get (u.fxId * 100 + k), k == c.key ? 0.4f : 0.0f)
+                << "type " << c.type << " knob " << c.letter << ", key " << k;
+    }
+}
+
+TEST (DynamicsUnits, AOneChannelBlockIsProcessedWithTheLeftChannelsSettings)
+{
+    // The same signal on both channels (the envelope shaper, which sums its channels: left
+    // only) gives the left output of a stereo run.
+    const struct { int type; Props props; bool sums; } cases[] = {
+        { compType, compAt (-20.0f, 4.0f, false), false },
+        { gateType, { { "c0", 1.0f } }, false },
+        { shaperType, { { "b0", 0.9f } }, true },
+        { limiterType, { { "b0", 0.0f } }, false },
+        { trigType, trigWet ({ { "h0", 1.0f }, { "d0", 0.3f } }), false },
+    };
+    for (const auto& c : cases)
+    {
+        Unit stereo (c.type, c.props);
+        const auto in = [] (int, int i) { return (i / 700) % 2 ? 0.8f * std::sin (0.03f * (float) i) : 0.01f * std::sin (0.2f * (float) i); };
+        stereo.run (4800, [&] (int ch, int i) { return ch == 1 && c.sums ? 0.0f : in (ch, i); });
+
+        Unit mono (c.type, c.props);
+        std::vector<float> out (4800);
+        for (int start = 0; start < 4800; start += mono.maxBlock)
+        {
+            const int n = std::min (mono.maxBlock, 4800 - start);
+            for (int i = 0; i < n; ++i)
+                out[(size_t) (start + i)] = in (0, start + i);
+            float* chans[] = { out.data() + start };
+            juce::dsp::AudioBlock<float> block (chans, 1, (size_t) n);
+            mono.engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+        for (int i = 0; i < 4800; ++i)
+            ASSERT_NEAR (out[(size_t) i], stereo.out[0][(size_t) i], 1.0e-6f) << "type " << c.type << ", sample " << i;
+    }
 }
