@@ -2,8 +2,13 @@
 
 #include "FxStandInEngine.h"
 #include "effects/tone/BassMonoEngine.h"
+#include "effects/tone/CompEngine.h"
+#include "effects/tone/EnvShprEngine.h"
+#include "effects/tone/GateEngine.h"
 #include "effects/tone/HaasEngine.h"
+#include "effects/tone/LimiterEngine.h"
 #include "effects/tone/ScopeEngine.h"
+#include "effects/tone/TrigEnvEngine.h"
 #include "effects/tone/UtilEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
@@ -57,10 +62,10 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 35, "GrnShftrEngine", nullptr, "" },
     { 36, "FrqShftrEngine", nullptr, "" },
     // dynamics
-    { 37, "CompEngine", nullptr, "" },
-    { 38, "GateEngine", nullptr, "" },
-    { 39, "EnvShprEngine", nullptr, "" },
-    { 40, "LimiterEngine", nullptr, "" },
+    { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
+    { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
+    { 39, "EnvShprEngine", &FxUnitRegistry::make<EnvShprEngine>, "" },
+    { 40, "LimiterEngine", &FxUnitRegistry::make<LimiterEngine>, "b0=1" },
     // reverb
     { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
     { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
@@ -69,7 +74,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
     { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },
     { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
-    { 47, "TrigEnvEngine", nullptr, "" },
+    { 47, "TrigEnvEngine", &FxUnitRegistry::make<TrigEnvEngine>, "e0=0" },
     // utility
     { 48, "UtilEngine", &FxUnitRegistry::make<UtilEngine>, "" },
     { 49, "HaasEngine", &FxUnitRegistry::make<HaasEngine>, "" },
