@@ -458,3 +458,33 @@ TEST (ModFx2Units, AMonoBlockIsTheLeftChannelOfAStereoBlock)
             ASSERT_NEAR (m[i], l[i], 1.0e-6f) << "type " << type << ", sample " << i;
     }
 }
+
+TEST (ModFx2Units, TailEstimateCoversTheLongestRinging)
+{
+    // Settings that ring longest (most feedback, longest loops, +12 dB where there is a
+    // gain knob), fully wet: after an impulse and the estimated tail, silence.
+    struct Case { int type; std::initializer_list<std::pair<const char*, juce::var>> props; };
+    const Case cases[] = {
+        { 19, { { "d0", 1.0f }, { "e0", 1.0f }, { "g0", 1.0f }, { "h0", 1.0f } } },
+        { 19, { { "d0", 1.0f }, { "e0", 0.0f }, { "g0", 1.0f }, { "h0", 1.0f } } },
+        { 20, { { "d0", 0.0f }, { "e0", 0.0f }, { "f0", 1.0f }, { "i", 4 } } },
+        { 20, { { "d0", 1.0f }, { "e0", 0.0f }, { "f0", 1.0f }, { "i", 4 } } },
+        { 21, { { "e0", 1.0f }, { "f0", 1.0f }, { "g0", 0.2f }, { "h0", 0.5f }, { "i0", 1.0f }, { "j0", 1.0f } } },
+        { 21, { { "e0", 0.0f }, { "f0", 1.0f }, { "g0", 0.05f }, { "h0", 0.1f }, { "i0", 1.0f }, { "j0", 1.0f } } },
+        { 21, { { "e0", 0.0f }, { "f0", 0.0f }, { "g0", 0.6f }, { "h0", 1.0f }, { "i0", 1.0f }, { "j0", 1.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        ModUnitRig u (c.type, 48000.0, 512, c.props);
+        const double tail = u.engine->getTailSeconds();
+        ASSERT_TRUE (std::isfinite (tail) && tail < 30.0) << "type " << c.type;
+        auto l = vo::test::impulseAt (4096 + u.samples (tail), 4096), r = l;
+        u.render (l, &r);
+        auto sl = vo::test::constant (u.samples (0.2), 0.0f), sr = sl;
+        u.render (sl, &sr);
+        float peak = 0.0f;
+        for (size_t i = 0; i < sl.size(); ++i)
+            peak = std::max ({ peak, std::abs (sl[i]), std::abs (sr[i]) });
+        EXPECT_LT (peak, 1.0e-6f) << "type " << c.type << ", tail " << tail << " s";
+    }
+}

@@ -74,11 +74,15 @@ void DualCombEngine::runProcessor (const juce::dsp::ProcessContextReplacing<floa
 
 double DualCombEngine::getTailSeconds()
 {
-    // A pass round the loop takes comb 1's delay plus at most comb 2's and scales by at
-    // most the loop gain (tanh, filters and the all-pass comb add none); comb 2 alone rings
-    // down by its coefficient (at most 0.9) per pass.
-    const float reach = feedback.modulated.load() ? 1.0f : std::max (feedback.value.load(), comb.getFeedbackReach());
-    const double loop = comb.getLongestDelay();
-    return vo::fx::feedbackTailSeconds (loop, VoDualComb::loopGain (reach))
-         + vo::fx::feedbackTailSeconds (loop, 0.9) + 0.25;
+    // A pass round the loop scales by at most the loop gain (tanh, filters and the all-pass
+    // comb add none) and takes comb 1's delay plus the all-pass comb's group delay, which
+    // reaches (1 + a) / (1 - a) times comb 2's delay near its resonances. Modulated knobs
+    // count at their worst.
+    const auto worst = [] (const MyParam<float>& p, float top) { return p.modulated.load() ? top : p.value.load(); };
+    const float reach = std::max (worst (feedback, 1.0f), comb.getFeedbackReach());
+    const double a = tone.modulated.load() ? 0.9 : (double) std::clamp (1.0f - tone.value.load(), 0.01f, 0.9f);
+    const double d1 = VoDualComb::delaySeconds (worst (delay1, 1.0f), long1.load());
+    const double d2 = VoDualComb::delaySeconds (worst (delay2, 1.0f), long2.load());
+    const double loop = 1.1 * std::max (d1 + d2 * (1.0 + a) / (1.0 - a), (double) comb.getLongestDelay());
+    return vo::fx::feedbackTailSeconds (loop, VoDualComb::loopGain (reach)) + 0.25;
 }

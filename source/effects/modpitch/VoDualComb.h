@@ -47,8 +47,8 @@ public:
     void setGainTarget (float factor) noexcept { gain.setGainLinear (factor); }
     void setWet (float w) noexcept { mixer.setWetMixProportion (vo::clamp01 (w)); }
 
-    // The longest delay now gliding or aimed at (seconds), and the feedback glide's larger
-    // end, for tail estimates.
+    // The two combs' delays now gliding or aimed at (the longer of the sums, seconds), and
+    // the feedback glide's larger end, for tail estimates.
     float getLongestDelay() const noexcept;
     float getFeedbackReach() const noexcept { return std::max (feedbackRamp.getCurrentValue(), feedbackRamp.getTargetValue()); }
 
