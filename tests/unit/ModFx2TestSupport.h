@@ -3,6 +3,7 @@
 // A modulation unit (types 19..23) alone, built from its tree the way a lane builds it and
 // driven block by block.
 #include "FxTestRig.h"
+#include "ToneScan.h"
 #include "TreeBuilders.h"
 
 #include <algorithm>
@@ -57,34 +58,6 @@ inline std::vector<float> impulseAt (int n, int at, float v = 1.0f)
     std::vector<float> x ((size_t) n, 0.0f);
     x[(size_t) at] = v;
     return x;
-}
-
-// Frequency (Hz) of the strongest component of x between lo and hi Hz, by a fine scan of
-// the signal's correlation with sines (for slow LFO-like signals); the mean is removed.
-inline double dominantFrequency (const std::vector<float>& x, double rate, double lo, double hi, double step)
-{
-    double mean = 0.0;
-    for (auto v : x)
-        mean += v;
-    mean /= (double) x.size();
-    double best = lo, bestPower = -1.0;
-    for (double f = lo; f <= hi; f += step)
-    {
-        double re = 0.0, im = 0.0;
-        const double w = 2.0 * juce::MathConstants<double>::pi * f / rate;
-        for (size_t i = 0; i < x.size(); ++i)
-        {
-            re += (x[i] - mean) * std::cos (w * (double) i);
-            im += (x[i] - mean) * std::sin (w * (double) i);
-        }
-        const double p = re * re + im * im;
-        if (p > bestPower)
-        {
-            bestPower = p;
-            best = f;
-        }
-    }
-    return best;
 }
 
 // Index of the first sample at or after `from` whose magnitude reaches `threshold`; -1 if none.
