@@ -140,6 +140,24 @@ TEST (BbpFlanger, RateModulationCountsEightTenths)
     EXPECT_FLOAT_EQ (u.disp (0), 0.5f) << "the offset is published unscaled";
 }
 
+TEST (BbpFlanger, FallingDelaysRaiseThePitchAndRisingOnesLowerIt)
+{
+    // Depth 1 (0..6 ms per cycle) at about 1 Hz: a 1 kHz tone moves by about 6 Hz, up while
+    // the delays fall (direction 0), down while they rise.
+    const double fs = 48000.0;
+    const double rateHz = 0.1 + 2.9 * (std::pow (64.0, 0.727) - 1.0) / 63.0;
+    for (const int direction : { 0, 1 })
+    {
+        ModUnitRig u (19, fs, 256, { { "b", direction }, { "c0", 0.727f }, { "d0", 1.0f }, { "e0", 0.5f },
+                                     { "h0", 1.0f }, { "j", 1.0f } });
+        auto l = votest::sine (1000.0, fs, 2 * (int) fs), r = l;
+        u.render (l, &r);
+        const std::vector<float> settled (l.begin() + (int) fs / 2, l.end());
+        const double shift = vo::test::dominantFrequency (settled, fs, 980.0, 1020.0, 0.1) - 1000.0;
+        EXPECT_NEAR (shift, (direction == 0 ? 1.0 : -1.0) * 6.0e-3 * rateHz * 1000.0, 0.5) << "direction " << direction;
+    }
+}
+
 //==============================================================================
 // Phaser
 
@@ -368,6 +386,54 @@ TEST (TrePan, WaveIndexIsLimitedToItsFourTablesAndPublished)
     EXPECT_NE (run (2.0f), run (3.0f));
 }
 
+TEST (TrePan, SyncedWaveFollowsTheHostFromTheSecondBlockUnlessTheRateIsModulated)
+{
+    // 120 BPM, rate 0.5: half a bar, 1 Hz, one cycle per two beats. At 1.25 beats the
+    // phase is 0.625: the sine's m = 0.5 + 0.5 sin (2 pi 0.625).
+    for (const bool modulated : { false, true })
+    {
+        ModUnitRig u (22, 48000.0, 256);
+        if (modulated)
+        {
+            u.set ("c1", lfo1);
+            u.set ("c2", 1.0f);
+        }
+        u.rig.md.bpm = 120.0f;
+        u.rig.md.isPlaying = true;
+        auto l = vo::test::constant (256, 1.0f), r = l;
+        u.render (l, &r);
+        u.rig.md.ppqPos = 1.25f;
+        l = vo::test::constant (256, 1.0f);
+        r = l;
+        u.render (l, &r);
+        const double locked = 0.5 + 0.5 * std::sin (2.0 * pi * (0.625 + 1.0 / 48000.0));
+        if (modulated)
+            EXPECT_GT (std::abs (l[0] - locked), 0.1) << "a modulated rate runs free";
+        else
+            EXPECT_NEAR (l[0], locked, 2.0e-3);
+    }
+}
+
+TEST (TrePan, PublishesItsWaveAndBaseValuesWhilePowered)
+{
+    ModUnitRig u (22, 48000.0, 64, { { "i", 1 }, { "d0", 0.6f }, { "e0", 0.3f }, { "f0", 0.2f }, { "g0", 0.1f } });
+    auto l = vo::test::constant (64, 1.0f), r = l;
+    u.render (l, &r);
+    EXPECT_EQ (u.disp (50), 1.0f);
+    EXPECT_EQ (u.disp (51), 1.0f);
+    EXPECT_FLOAT_EQ (u.disp (52), 0.1f);
+    EXPECT_FLOAT_EQ (u.disp (53), 0.2f);
+    EXPECT_FLOAT_EQ (u.disp (54), 0.3f);
+    EXPECT_FLOAT_EQ (u.disp (55), 0.6f);
+
+    u.set ("a", 0);
+    u.set ("i", 3);
+    u.rig.md.fxDispSigMap.set (u.fxId * 100 + 50, 0.0f);
+    u.render (l, &r);
+    EXPECT_EQ (u.disp (50), 1.0f) << "the new-data flag comes power on or off";
+    EXPECT_EQ (u.disp (51), 1.0f) << "the rest keeps its last value while off";
+}
+
 //==============================================================================
 // Wow and flutter
 
@@ -444,6 +510,40 @@ TEST (WowFlutter, PowerOffGlidesTheDepthToZeroOver50Milliseconds)
 
 //==============================================================================
 // All five
+
+TEST (ModFx2Units, PowerOffFadesToDryAndPowerOnFadesTheWetBackIn)
+{
+    // The units with a dry/wet mixer, fully wet: off, the output becomes the input within
+    // 0.05 s; on again, it starts from the input and is wet again after 0.05 s.
+    struct Case { int type; const char* mix; };
+    for (const auto c : { Case { 19, "h0" }, Case { 20, "h0" }, Case { 21, "j0" }, Case { 22, "d0" } })
+    {
+        const double fs = 48000.0;
+        ModUnitRig u (c.type, fs, 64, { { c.mix, 1.0f } });
+        auto l = noise (u.samples (0.2), 15), r = noise (u.samples (0.2), 16);
+        u.render (l, &r);
+
+        u.set ("a", 0);
+        l = noise (u.samples (0.1), 17);
+        r = noise (u.samples (0.1), 18);
+        auto x = l;
+        u.render (l, &r);
+        for (size_t i = (size_t) u.samples (0.051); i < l.size(); ++i)
+            ASSERT_EQ (l[i], x[i]) << "type " << c.type << ": dry while off, sample " << i;
+
+        u.set ("a", 1);
+        l = noise (u.samples (0.1), 19);
+        r = noise (u.samples (0.1), 20);
+        x = l;
+        u.render (l, &r);
+        for (size_t i = 0; i < 16; ++i)
+            ASSERT_NEAR (l[i], x[i], 0.05f) << "type " << c.type << ": no jump at power on, sample " << i;
+        double wet = 0.0;
+        for (size_t i = (size_t) u.samples (0.06); i < l.size(); ++i)
+            wet = std::max (wet, (double) std::abs (l[i] - x[i]));
+        EXPECT_GT (wet, 0.1) << "type " << c.type << ": wet again";
+    }
+}
 
 TEST (ModFx2Units, AMonoBlockIsTheLeftChannelOfAStereoBlock)
 {
