@@ -1,6 +1,11 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/modpitch/BbpFlangerEngine.h"
+#include "effects/modpitch/DualCombEngine.h"
+#include "effects/modpitch/PhaserEngine.h"
+#include "effects/modpitch/TrePanEngine.h"
+#include "effects/modpitch/WowFlutterEngine.h"
 #include "effects/tone/BassMonoEngine.h"
 #include "effects/tone/CompEngine.h"
 #include "effects/tone/EnvShprEngine.h"
@@ -40,11 +45,11 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 16, "TriChorusEngine", nullptr, "" },
     { 17, "VibratoEngine", nullptr, "" },
     { 18, "FlangerEngine", nullptr, "" },
-    { 19, "BbpFlangerEngine", nullptr, "" },
-    { 20, "PhaserEngine", nullptr, "" },
-    { 21, "DualCombEngine", nullptr, "" },
-    { 22, "TrePanEngine", nullptr, "" },
-    { 23, "WowFlutterEngine", nullptr, "" },
+    { 19, "BbpFlangerEngine", &FxUnitRegistry::make<BbpFlangerEngine>, "h0=0" },
+    { 20, "PhaserEngine", &FxUnitRegistry::make<PhaserEngine>, "h0=0" },
+    { 21, "DualCombEngine", &FxUnitRegistry::make<DualCombEngine>, "j0=0" },
+    { 22, "TrePanEngine", &FxUnitRegistry::make<TrePanEngine>, "d0=0 i=2" },
+    { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0" },
     // filter
     { 24, "BiquadEngine", nullptr, "" },
     { 25, "LadderEngine", nullptr, "" },

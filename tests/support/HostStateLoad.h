@@ -21,18 +21,41 @@ inline juce::MemoryBlock pluginStateBlob (const juce::String& xml)
     return out.getMemoryBlock();
 }
 
-// Loads the bundle with the standard stereo layout, prepares it and restores the state
-// `xml`, then waits while the plug-in rebuilds its lanes and its modulation rack on its own
-// message thread. Fails the test (and leaves `loaded` empty) when the bundle does not load.
-inline void loadWithState (vohost::Loaded& loaded, const juce::String& xml, double rate, int block)
+// Time the plug-in gets after a restore to rebuild its lanes and its modulation rack on its
+// own message thread (generous: host tests run in parallel on a loaded machine).
+inline constexpr int rebuildWaitMs = 2500;
+
+// Loads the bundle with stereo in and out, prepares it and restores the plug-in state blob,
+// then waits while the plug-in rebuilds. On failure the instance is null and `error` says why.
+inline vohost::Loaded loadWithBlob (const char* bundle, double rate, int block, const juce::MemoryBlock& blob)
 {
-    loaded = vohost::loadPlugin (VO_BUNDLE_PATH, rate, block);
-    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto loaded = vohost::loadPlugin (bundle, rate, block);
+    if (loaded.instance == nullptr)
+        return loaded;
     auto& p = *loaded.instance;
-    ASSERT_TRUE (vohost::setStandardLayout (p, false));
+    if (! vohost::setStandardLayout (p, false))
+    {
+        loaded.instance.reset();
+        loaded.error = "no stereo layout";
+        return loaded;
+    }
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
-    vohost::restoreState (p, vohost::wrapPluginState (pluginStateBlob (xml)));
-    juce::Thread::sleep (1500);
+    vohost::restoreState (p, vohost::wrapPluginState (blob));
+    juce::Thread::sleep (rebuildWaitMs);
+    return loaded;
+}
+
+// The same from a state XML text.
+inline vohost::Loaded loadWithState (const char* bundle, double rate, int block, const juce::String& xml)
+{
+    return loadWithBlob (bundle, rate, block, pluginStateBlob (xml));
+}
+
+// The same into `loaded`, failing the test when the bundle does not load.
+inline void loadWithState (vohost::Loaded& loaded, const juce::String& xml, double rate, int block)
+{
+    loaded = loadWithState (VO_BUNDLE_PATH, rate, block, xml);
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
 }
 } // namespace vo::test
