@@ -1,0 +1,87 @@
+#include "VoPulseMod.h"
+
+#include "core/Intake.h"
+#include "effects/FxCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+float VoPulseMod::notePeriodMs (float x) noexcept
+{
+    const float note = 127.0f * vo::clamp01 (x);
+    return 1000.0f / (440.0f * std::exp2 ((note - 69.0f) / 12.0f));
+}
+
+float VoPulseMod::getPhaseRateHz() const noexcept
+{
+    const float l = notePeriodMs (pulseWidth), q = notePeriodMs (train);
+    return std::abs (1000.0f / (6.0f * l + q));
+}
+
+void VoPulseMod::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    hostRate = std::max (8000.0, spec.sampleRate);
+    const auto maxBlock = std::max (1u, spec.maximumBlockSize);
+    oversampler.prepare ({ hostRate, maxBlock, 2 });
+
+    // The DC filter runs on the oversampled signal, so its coefficient uses that rate.
+    highPassRate = oversampler.getOversampledRate();
+    dcBlock.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    dcBlock.prepare ({ highPassRate, maxBlock * (juce::uint32) FxOversampler::factor, 2 });
+    dcBlock.setCutoffFrequency (dcCutoffHz);
+
+    sampleGains.assign ((size_t) maxBlock * FxOversampler::factor, 0.0f);
+    reset();
+}
+
+void VoPulseMod::reset()
+{
+    oversampler.reset();
+    dcBlock.reset();
+    phase = 0.0;
+}
+
+void VoPulseMod::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (context.isBypassed || sampleGains.empty())
+        return;
+
+    const float l = notePeriodMs (pulseWidth), q = notePeriodMs (train);
+    const double increment = (double) std::abs (1000.0f / (6.0f * l + q)) / hostRate;
+    const float steps = 6.0f + q / l;
+
+    std::array<float, numSteps> gains {};
+    gains[0] = 0.001f * vo::clamp01 (amplitude);
+    for (size_t k = 1; k < gains.size(); ++k)
+        gains[k] = gains[k - 1] * stepRatio;
+
+    const int mode = rectifier;
+    oversampler.process (context.getOutputBlock(), [&] (juce::dsp::AudioBlock<float>& up) {
+        const auto n = std::min (up.getNumSamples(), sampleGains.size());
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            phase += increment;
+            phase -= std::floor (phase);
+            const float v = (float) phase * steps;
+            const int k = v > 6.0f ? 6 : (int) (v + 0.5f);
+            sampleGains[i] = gains[(size_t) k];
+        }
+
+        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        {
+            auto* x = up.getChannelPointer (ch);
+            for (size_t i = 0; i < n; ++i)
+            {
+                float s = x[i];
+                if (mode == half)
+                    s = std::clamp (s, 0.0f, 1.0f);
+                else if (mode == full)
+                    s = std::abs (s);
+                s = dcBlock.processSample ((int) ch, s);
+                x[i] = std::clamp (sampleGains[i] * s, -1.0f, 1.0f);
+            }
+        }
+    });
+    dcBlock.snapToZero();
+}
