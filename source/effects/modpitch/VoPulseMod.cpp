@@ -26,9 +26,8 @@ void VoPulseMod::prepare (const juce::dsp::ProcessSpec& spec)
 
     // The DC filter runs on the oversampled signal, so its coefficient uses that rate.
     highPassRate = oversampler.getOversampledRate();
-    dcBlock.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    dcBlock.prepare ({ highPassRate, maxBlock * (juce::uint32) FxOversampler::factor, 2 });
-    dcBlock.setCutoffFrequency (dcCutoffHz);
+    const double g = std::tan (juce::MathConstants<double>::pi * dcCutoffHz / highPassRate);
+    dcCoef = (float) (g / (1.0 + g));
 
     sampleGains.assign ((size_t) maxBlock * FxOversampler::factor, 0.0f);
     reset();
@@ -37,7 +36,7 @@ void VoPulseMod::prepare (const juce::dsp::ProcessSpec& spec)
 void VoPulseMod::reset()
 {
     oversampler.reset();
-    dcBlock.reset();
+    dcState = {};
     phase = 0.0;
 }
 
@@ -71,17 +70,22 @@ void VoPulseMod::process (const juce::dsp::ProcessContextReplacing<float>& conte
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
         {
             auto* x = up.getChannelPointer (ch);
+            if (mode == half)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = std::clamp (x[i], 0.0f, 1.0f);
+            else if (mode == full)
+                for (size_t i = 0; i < n; ++i)
+                    x[i] = std::abs (x[i]);
+
+            float s = dcState[ch];
             for (size_t i = 0; i < n; ++i)
             {
-                float s = x[i];
-                if (mode == half)
-                    s = std::clamp (s, 0.0f, 1.0f);
-                else if (mode == full)
-                    s = std::abs (s);
-                s = dcBlock.processSample ((int) ch, s);
-                x[i] = std::clamp (sampleGains[i] * s, -1.0f, 1.0f);
+                const float v = (x[i] - s) * dcCoef;
+                const float low = v + s;
+                s = low + v;
+                x[i] = std::clamp (sampleGains[i] * (x[i] - low), -1.0f, 1.0f);
             }
+            dcState[ch] = vo::fx::flushTiny (s);
         }
     });
-    dcBlock.snapToZero();
 }

@@ -60,6 +60,9 @@ private:
     float pulseWidth = 0.5f, train = 0.5f, amplitude = 0.8f;
     double phase = 0.0;
     FxOversampler oversampler;
-    juce::dsp::FirstOrderTPTFilter<float> dcBlock;
+    // First-order TPT high-pass at 20 Hz on the oversampled signal: G = g / (1 + g),
+    // g = tan (pi 20 / rate); one state per channel.
+    float dcCoef = 0.0f;
+    std::array<float, 2> dcState {};
     std::vector<float> sampleGains;
 };
