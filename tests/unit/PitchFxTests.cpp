@@ -331,3 +331,73 @@ TEST (PitchFxUnits, MixZeroPassesTheInput)
             ASSERT_NEAR (u.out[0][(size_t) i], in[(size_t) (i - c.delay)], 2.0e-6f) << "type " << c.type << " sample " << i;
     }
 }
+
+TEST (PitchFxUnits, MonoBlocksProcessChannelZeroAsTheLeft)
+{
+    for (const int type : { pulseType, ringType, grainType, freqType })
+    {
+        DelayUnit stereo (type, { { "c0", 0.8f } }, rate, 64);
+        const auto in = votest::sine (440.0, rate, 2048, 0.5f);
+        stereo.run (2048, [&] (int, int i) { return in[(size_t) i]; });
+
+        DelayUnit mono (type, { { "c0", 0.8f } }, rate, 64);
+        std::vector<float> left (in);
+        for (size_t start = 0; start < left.size(); start += 64)
+        {
+            float* chans[] = { left.data() + start };
+            juce::dsp::AudioBlock<float> b (chans, 1, std::min<size_t> (64, left.size() - start));
+            mono.engine->process (juce::dsp::ProcessContextReplacing<float> (b));
+        }
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_NEAR (left[i], stereo.out[0][i], 1.0e-6f) << "type " << type << " sample " << i;
+    }
+}
+
+TEST (PitchFxUnits, PowerOnAgainFadesTheWetSignalIn)
+{
+    // The ring modulator, the pitch shifter and the frequency shifter are reset when they
+    // are switched on again, and their wet signal ramps in over the mixer's 0.05 s: the
+    // first block after the switch is still almost the dry input. The pulse modulator is
+    // not reset: its train runs on where it was.
+    struct Case
+    {
+        int type;
+        Props props;
+    };
+    const Case cases[] = {
+        { ringType, {} },
+        { grainType, { { "b0", 0.75f } } },
+        { freqType, { { "c0", 1.0f }, { "d0", 0.5f } } },
+    };
+    for (const auto& c : cases)
+    {
+        DelayUnit u (c.type, c.props, rate, 64);
+        const auto in = sineInput (700.0, 0.5f);
+        u.run ((int) (0.2 * rate), in);
+        u.set ({ { "a", 0.0f } });
+        u.run ((int) (0.1 * rate), in);
+        u.set ({ { "a", 1.0f } });
+        const int on = (int) u.out[0].size();
+        u.run (64, in);
+        double diff = 0.0, ref = 0.0;
+        for (int i = on; i < on + 64; ++i)
+        {
+            diff += std::pow (u.out[0][(size_t) i] - in (0, i), 2.0f);
+            ref += std::pow (in (0, i), 2.0f);
+        }
+        EXPECT_LT (std::sqrt (diff / ref), 0.2) << "type " << c.type;
+    }
+
+    DelayUnit toggled (pulseType, {}, rate, 64), steady (pulseType, {}, rate, 64);
+    for (auto* u : { &toggled, &steady })
+        u->runSilence (4096);
+    toggled.set ({ { "a", 0.0f } });
+    for (auto* u : { &toggled, &steady })
+        u->runSilence (640);
+    toggled.set ({ { "a", 1.0f } });
+    for (auto* u : { &toggled, &steady })
+        u->runSilence (64);
+    const auto phaseOf = [] (DelayUnit& u) { return dynamic_cast<PlsMdEngine&> (*u.engine).getPulseStage().getPhase(); };
+    EXPECT_EQ (phaseOf (toggled), phaseOf (steady));
+    EXPECT_GT (phaseOf (toggled), 0.0);
+}
