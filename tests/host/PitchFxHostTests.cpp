@@ -77,7 +77,7 @@ TEST_F (PitchFxHostTest, RingModulatorPutsSidebandsAroundTheTone)
     const auto out = renderSine (34100, "b0=\"0.3\" c0=\"0.5\" d0=\"1\"", 1000.0);
     ASSERT_EQ (out.getNumChannels(), 2);
     const double upper = toneDb (out, 0, 1019.06, settled), lower = toneDb (out, 0, 980.94, settled);
-    EXPECT_NEAR (std::abs (upper - lower), 6.0, 0.7);
+    EXPECT_NEAR (upper - lower, 6.0, 0.7);
     EXPECT_LT (toneDb (out, 0, 1000.0, settled), std::max (upper, lower) - 30.0);
 }
 

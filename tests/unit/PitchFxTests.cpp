@@ -182,7 +182,7 @@ TEST (RingMod, SidebandsSixDbApartWithoutTheCarrierLine)
         const double lower = levelDb (u.out[ch], 980.94, rate, from);
         const double line = levelDb (u.out[ch], 1000.0, rate, from);
         const double input = votest::toDb (0.5);
-        EXPECT_NEAR (std::abs (upper - lower), 6.02, 0.5) << "channel " << ch;
+        EXPECT_NEAR (upper - lower, 6.02, 0.5) << "channel " << ch;
         EXPECT_NEAR (std::max (upper, lower) - input, votest::toDb (0.4 * std::sqrt (0.5) * 2.0), 0.5);
         EXPECT_LT (line - input, -30.0) << "channel " << ch;
     }

@@ -9,7 +9,7 @@
 // Ring modulation through the analytic signal: two all-pass chains split the input into
 // branches A and B about 90 degrees apart; with the carrier phase c, the products
 // A sin c + B cos c and A sin c - B cos c are the two single sidebands, blended 1 : 2
-// (the lower and upper sideband 6 dB apart) and scaled by 0.4.
+// (the upper sideband 6 dB above the lower) and scaled by 0.4.
 //
 // The left carrier runs at the carrier frequency; the right one at that frequency plus an
 // offset (at least 1 Hz), or exactly in step with the left one when the offset is 0. Both
