@@ -9,7 +9,9 @@
 #include "effects/modpitch/PlsMdEngine.h"
 #include "effects/modpitch/RingEngine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -164,6 +166,74 @@ TEST (PulseMod, DcFilterCornerIsTwentyHzAtEveryRate)
             db[t] = levelDb (u.out[0], hz, sampleRate, (size_t) (0.5 * sampleRate));
         }
         EXPECT_NEAR (db[0] - db[1], -6.02, 0.4) << sampleRate;
+    }
+}
+
+TEST (PulseMod, RectifierModes)
+{
+    // A 1 kHz tone at -6 dBFS through the stage at a gain of 1: none keeps it, half-wave
+    // rectification halves the fundamental and adds the second harmonic at 2 / (3 pi), the
+    // full wave leaves the second harmonic alone at 4 / (3 pi).
+    struct Case
+    {
+        int mode;
+        double fundamental, second; // amplitude relative to the input; 0: below -40 dB
+    };
+    const Case cases[] = { { 0, 1.0, 0.0 }, { 1, 0.5, 2.0 / (3.0 * juce::MathConstants<double>::pi) },
+                           { 2, 0.0, 4.0 / (3.0 * juce::MathConstants<double>::pi) } };
+    for (const auto& c : cases)
+    {
+        DelayUnit u (pulseType, with (flatPulse, { { "b", (float) c.mode } }), rate, 256);
+        u.run ((int) rate / 2, sineInput (1000.0, 0.5f));
+        const auto from = (size_t) rate / 4;
+        for (const auto& [hz, expected] : { std::pair { 1000.0, c.fundamental }, std::pair { 2000.0, c.second } })
+        {
+            const double db = levelDb (u.out[0], hz, rate, from) - votest::toDb (0.5);
+            if (expected > 0.0)
+                EXPECT_NEAR (db, votest::toDb (expected), 0.5) << "mode " << c.mode << " at " << hz << " Hz";
+            else
+                EXPECT_LT (db, -40.0) << "mode " << c.mode << " at " << hz << " Hz";
+        }
+    }
+
+    // Half-wave rectification also limits the signal to 1 before the gain: a tone at
+    // +6 dBFS with the gap step at 0.25 swings over 0.25 (and a little overshoot of the
+    // flat tops through the return to the host rate), not 0.5.
+    DelayUnit u (pulseType, { { "c0", 1.0f }, { "d0", 0.0f }, { "e0", 0.25f / (0.001f * 4750.1047f) }, { "b", 1.0f } }, rate, 256);
+    u.run ((int) rate / 2, sineInput (1000.0, 2.0f));
+    const auto [lo, hi] = std::minmax_element (u.out[0].begin() + (long) rate / 4, u.out[0].begin() + (long) rate / 4 + 960);
+    EXPECT_NEAR (*hi - *lo, 0.25f, 0.05f);
+}
+
+TEST (PitchFxUnits, PublishTheModulationOfEachKnobUnderItsIndex)
+{
+    struct Case
+    {
+        int type;
+        const char* knobs;
+    };
+    const Case cases[] = { { pulseType, "cdefg" }, { ringType, "bcd" }, { grainType, "bcde" }, { freqType, "bcde" } };
+    for (const auto& c : cases)
+    {
+        Props props;
+        std::vector<std::string> names;
+        const std::string letters (c.knobs);
+        for (size_t k = 0; k < letters.size(); ++k)
+        {
+            names.push_back (letters.substr (k, 1) + "1");
+            names.push_back (letters.substr (k, 1) + "2");
+        }
+        for (size_t k = 0; k < letters.size(); ++k)
+        {
+            props.push_back ({ names[2 * k].c_str(), 10100.0f });
+            props.push_back ({ names[2 * k + 1].c_str(), 10.0f * (float) (k + 1) });
+        }
+        DelayUnit u (c.type, props, rate, 64);
+        u.rig.md.modSigMap.set (10100, 0.5f);
+        u.runSilence (64);
+        for (size_t k = 0; k < letters.size(); ++k)
+            EXPECT_NEAR (u.rig.md.fxDispSigMap.get (u.fxId * 100 + (int) k), 0.05f * (float) (k + 1), 1e-6f)
+                << "type " << c.type << " knob " << letters[k];
     }
 }
 
