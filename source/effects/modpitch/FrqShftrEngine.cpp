@@ -104,14 +104,17 @@ void FrqShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
 {
     const auto n = std::min (piece.getNumSamples(), rotCos.size());
 
-    // The oscillator for this piece, the same for every channel: e^(i (angle + j step)).
-    const std::complex<double> step (std::cos (angleStep), std::sin (angleStep));
-    std::complex<double> rot (std::cos (angle), std::sin (angle));
+    // The oscillator for this piece, the same for every channel: e^(i (angle + j step)),
+    // by rotation from the piece's start angle.
+    const double stepC = std::cos (angleStep), stepS = std::sin (angleStep);
+    double c = std::cos (angle), s = std::sin (angle);
     for (size_t j = 0; j < n; ++j)
     {
-        rotCos[j] = (float) rot.real();
-        rotSin[j] = (float) rot.imag();
-        rot *= step;
+        rotCos[j] = (float) c;
+        rotSin[j] = (float) s;
+        const double next = c * stepC - s * stepS;
+        s = c * stepS + s * stepC;
+        c = next;
     }
     angle = std::remainder (angle + (double) n * angleStep, juce::MathConstants<double>::twoPi);
 
@@ -121,7 +124,9 @@ void FrqShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
         for (size_t j = 0; j < n; ++j)
         {
             const auto a = analysis.analyse (ch, x[j]);
-            x[j] = synthesis.synthesise (ch, a * std::complex<float> (rotCos[j], rotSin[j]));
+            const std::complex<float> b (a.real() * rotCos[j] - a.imag() * rotSin[j],
+                                         a.real() * rotSin[j] + a.imag() * rotCos[j]);
+            x[j] = synthesis.synthesise (ch, b);
         }
     }
 
