@@ -28,9 +28,6 @@ public:
     static float coarseShiftHz (float f) noexcept;
     static float fineShiftHz (float e) noexcept;
 
-    float getShiftHz() const noexcept { return shiftHz; }
-    double getAngle() const noexcept { return angle; }
-
     static constexpr int shiftDisplayKey = 50;
 
 private:

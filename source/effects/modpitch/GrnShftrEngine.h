@@ -22,8 +22,6 @@ public:
     // 0.00001..0.999999.
     static float semitonesFor (float tuneRaw, float fineRaw) noexcept;
 
-    const VoGrainShifter5& getShifter() const noexcept { return shifter; }
-
     static constexpr int shiftDisplayKey = 50;
 
 private:

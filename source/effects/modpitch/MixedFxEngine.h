@@ -24,8 +24,6 @@ public:
     void reset() final;
     void setDryBlk (juce::dsp::AudioBlock<float>& blk) final { mixer.setDryBlock (blk); }
 
-    const VoDryWetMixer<float>& getMixer() const noexcept { return mixer; }
-
 protected:
     // mixingRule: a VoDryWetMixer rule; maxDryDelay: the longest latency the dry path matches.
     MixedFxEngine (int fxId, juce::ValueTree& masterTree, MasterData& md, int mixingRule, int maxDryDelay,

@@ -18,8 +18,6 @@ public:
     double getTailSeconds() override { return 600.0 / vo::fx::stereoSpec (spec).sampleRate; }
     void setParamVal (const juce::String& name, float value) override;
 
-    const VoRingMod& getRingMod() const noexcept { return ring; }
-
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { ring.prepare (stereo); }
     void resetUnit() override { ring.reset(); }

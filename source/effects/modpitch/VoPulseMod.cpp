@@ -12,12 +12,6 @@ float VoPulseMod::notePeriodMs (float x) noexcept
     return 1000.0f / (440.0f * std::exp2 ((note - 69.0f) / 12.0f));
 }
 
-float VoPulseMod::getPhaseRateHz() const noexcept
-{
-    const float l = notePeriodMs (pulseWidth), q = notePeriodMs (train);
-    return std::abs (1000.0f / (6.0f * l + q));
-}
-
 void VoPulseMod::prepare (const juce::dsp::ProcessSpec& spec)
 {
     hostRate = std::max (8000.0, spec.sampleRate);
@@ -25,7 +19,7 @@ void VoPulseMod::prepare (const juce::dsp::ProcessSpec& spec)
     oversampler.prepare ({ hostRate, maxBlock, 2 });
 
     // The DC filter runs on the oversampled signal, so its coefficient uses that rate.
-    highPassRate = oversampler.getOversampledRate();
+    const double highPassRate = oversampler.getOversampledRate();
     const double g = std::tan (juce::MathConstants<double>::pi * dcCutoffHz / highPassRate);
     dcCoef = (float) (g / (1.0 + g));
 

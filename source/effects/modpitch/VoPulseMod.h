@@ -46,16 +46,12 @@ public:
 
     // Period in ms of MIDI note 127 x (x limited to 0..1).
     static float notePeriodMs (float x) noexcept;
-    // The phase rate f in Hz for the current PW and Train; the train repeats at 2 f.
-    float getPhaseRateHz() const noexcept;
     double getPhase() const noexcept { return phase; }
-    double getHighPassRate() const noexcept { return highPassRate; }
 
     static constexpr float dcCutoffHz = 20.0f;
 
 private:
     double hostRate = 44100.0;
-    double highPassRate = 88200.0;
     int rectifier = none;
     float pulseWidth = 0.5f, train = 0.5f, amplitude = 0.8f;
     double phase = 0.0;

@@ -35,21 +35,14 @@ public:
     // 0 for 0.495 < x < 0.505, else sign (x - 0.5) x 500 (150^|2x - 1| - 1) / 149 Hz.
     static float offsetHz (float x) noexcept;
 
-    float getLeftHz() const noexcept { return left.target; }
-    float getRightHz() const noexcept { return rightFollowsLeft ? left.target : right.target; }
-
 private:
     // Carrier phase generator: phase 0..1, advanced by the gliding frequency / fs.
     struct Carrier
     {
         vo::fx::Ramp glide { 0.0f };
-        float phase = 0.0f, invRate = 1.0f / 44100.0f, target = 0.0f;
+        float phase = 0.0f, invRate = 1.0f / 44100.0f;
 
-        void setFrequency (float hz) noexcept
-        {
-            target = hz;
-            glide.setTargetValue (std::abs (hz));
-        }
+        void setFrequency (float hz) noexcept { glide.setTargetValue (std::abs (hz)); }
 
         float next() noexcept
         {
