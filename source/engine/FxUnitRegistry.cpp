@@ -3,7 +3,11 @@
 #include "FxStandInEngine.h"
 #include "effects/modpitch/BbpFlangerEngine.h"
 #include "effects/modpitch/DualCombEngine.h"
+#include "effects/modpitch/FrqShftrEngine.h"
+#include "effects/modpitch/GrnShftrEngine.h"
 #include "effects/modpitch/PhaserEngine.h"
+#include "effects/modpitch/PlsMdEngine.h"
+#include "effects/modpitch/RingEngine.h"
 #include "effects/modpitch/TrePanEngine.h"
 #include "effects/modpitch/WowFlutterEngine.h"
 #include "effects/tone/BassMonoEngine.h"
@@ -61,11 +65,11 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 30, "ClipEngine", nullptr, "" },
     { 31, "OdDistEngine", nullptr, "" },
     { 32, "FoldEngine", nullptr, "" },
-    { 33, "PlsMdEngine", nullptr, "" },
-    { 34, "RingEngine", nullptr, "" },
+    { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0" },
+    { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0" },
     // pitch and frequency
-    { 35, "GrnShftrEngine", nullptr, "" },
-    { 36, "FrqShftrEngine", nullptr, "" },
+    { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0" },
+    { 36, "FrqShftrEngine", &FxUnitRegistry::make<FrqShftrEngine>, "e0=0" },
     // dynamics
     { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
     { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
