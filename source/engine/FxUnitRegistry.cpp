@@ -1,6 +1,7 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/tone/BiquadEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -37,7 +38,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 22, "TrePanEngine", nullptr, "" },
     { 23, "WowFlutterEngine", nullptr, "" },
     // filter
-    { 24, "BiquadEngine", nullptr, "" },
+    { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
     { 25, "LadderEngine", nullptr, "" },
     { 26, "ThrBndEQEngine", nullptr, "" },
     { 27, "FormantEngine", nullptr, "" },

@@ -1,0 +1,255 @@
+// The filter units (biquad, ladder, three-band EQ, formant, tilt EQ), measured from their
+// output: levels of steady sines in dB, spectra of noise, impulse responses, plus the
+// display data they hand to their panels.
+#include "FxTestRig.h"
+#include "FxTestSupport.h"
+#include "SignalTestUtils.h"
+#include "effects/tone/BiquadEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using vo::test::FxTestRig;
+using votest::toDb;
+
+constexpr int instance = 100;
+
+// One unit alone: its tree, its engine prepared at a rate, and stereo rendering.
+class Unit
+{
+public:
+    Unit (int type, std::initializer_list<std::pair<const char*, float>> props, double sampleRate = 44100.0,
+          int maxBlock = 512)
+        : fxId (type * 1000 + instance), rate (sampleRate), block (maxBlock)
+    {
+        rig.prepareScratch (maxBlock);
+        set (props);
+        engine = rig.create (fxId);
+        engine->prepare ({ rate, (juce::uint32) maxBlock, 2 });
+    }
+
+    void set (std::initializer_list<std::pair<const char*, float>> props)
+    {
+        auto t = rig.unitTree (fxId);
+        for (const auto& [name, value] : props)
+            t.setProperty (juce::Identifier (name), value, nullptr);
+    }
+
+    // Both channels get `in`; returns the left output (the right is checked to match).
+    std::vector<float> render (const std::vector<float>& in, int blockLen = 0)
+    {
+        std::vector<float> l = in, r = in;
+        vo::test::runStereo (*engine, l, r, blockLen > 0 ? blockLen : block);
+        EXPECT_EQ (l, r);
+        return l;
+    }
+
+    // Level in dB of a steady sine of `hz` through the unit (settled part).
+    double sineDb (double hz, double seconds = 0.5)
+    {
+        const int n = (int) (seconds * rate);
+        const auto out = render (votest::sine (hz, rate, n, 0.25f));
+        return toDb (votest::sineGain (out, hz, rate, n / 2) / 0.25);
+    }
+
+    float disp (int k) const { return rig.md.fxDispSigMap.get (fxId * 100 + k); }
+    void setDisp (int k, float v) { rig.md.fxDispSigMap.set (fxId * 100 + k, v); }
+
+    std::vector<float> coefs() const
+    {
+        std::vector<float> c (6, 0.0f);
+        int n = 0;
+        if (auto* slot = rig.md.filterCoefMap.find (fxId))
+            slot->tryRead (c.data(), n);
+        c.resize ((size_t) n);
+        return c;
+    }
+
+    std::vector<double> curve() const
+    {
+        std::vector<double> c (1024, 0.0);
+        int n = 0;
+        if (auto* slot = rig.md.curveDataMap.find (fxId))
+            slot->tryRead (c.data(), n);
+        c.resize ((size_t) n);
+        return c;
+    }
+
+    template <typename Engine>
+    Engine& as() { return dynamic_cast<Engine&> (*engine); }
+
+    FxTestRig rig;
+    const int fxId;
+    const double rate;
+    const int block;
+    std::unique_ptr<VoFxEngineBase> engine;
+};
+
+std::vector<float> noise (int n, uint64_t seed = 1, float amp = 0.25f)
+{
+    vo::test::TestRandom rnd (seed);
+    std::vector<float> v ((size_t) n);
+    for (auto& x : v)
+        x = amp * rnd.bipolar();
+    return v;
+}
+
+float peakOf (const std::vector<float>& v, size_t from = 0)
+{
+    float p = 0.0f;
+    for (size_t i = from; i < v.size(); ++i)
+        p = std::max (p, std::abs (v[i]));
+    return p;
+}
+
+// Every knob at both ends, every mode: the output stays finite and bounded under noise.
+void expectStableAtEnds (int type, std::initializer_list<const char*> modeLetters, int modes,
+                         std::initializer_list<const char*> knobs, double rate)
+{
+    for (int mode = 0; mode < modes; ++mode)
+        for (int corner = 0; corner < (1 << knobs.size()); ++corner)
+        {
+            Unit u (type, {}, rate);
+            for (auto* m : modeLetters)
+                u.set ({ { m, (float) mode } });
+            int bit = 0;
+            for (auto* k : knobs)
+                u.set ({ { k, (corner >> bit++) & 1 ? 1.0f : 0.0f } });
+            const auto out = u.render (noise ((int) rate));
+            SCOPED_TRACE ("rate " + std::to_string (rate) + " mode " + std::to_string (mode) + " corner "
+                          + std::to_string (corner));
+            ASSERT_TRUE (vo::test::allFinite (out));
+            EXPECT_LT (peakOf (out, out.size() / 2), 50.0f);
+        }
+}
+} // namespace
+
+//==============================================================================
+// Biquad
+
+TEST (BiquadUnit, ResponsesOfTheSevenTypesAtTheirFigures)
+{
+    // Cutoff knob 0.5 is 20 x 1100^0.5 = 663.32 Hz, Q knob 0.5 is Q 0.904, gain knob 1 +12 dB.
+    struct Case
+    {
+        int type;
+        double hz, expectedDb, tolDb;
+    };
+    const Case cases[] = {
+        { BiquadEngine::peak, 663.32, 12.00, 0.02 },    { BiquadEngine::peak, 2653.0, 1.18, 0.03 },
+        { BiquadEngine::lowPass, 663.32, -0.88, 0.05 }, { BiquadEngine::lowPass, 40.0, 0.0, 0.05 },
+        { BiquadEngine::highPass, 663.32, -0.88, 0.05 }, { BiquadEngine::highPass, 15000.0, 0.0, 0.1 },
+        { BiquadEngine::bandPass, 663.32, 0.0, 0.05 },  { BiquadEngine::bandPass, 40.0, -24.0, 1.0 },
+        { BiquadEngine::lowShelf, 663.32, 6.0, 0.05 },  { BiquadEngine::lowShelf, 20.0, 12.0, 0.1 },
+        { BiquadEngine::highShelf, 663.32, 6.0, 0.05 }, { BiquadEngine::highShelf, 15000.0, 12.0, 0.1 },
+    };
+    for (const auto& c : cases)
+    {
+        Unit u (24, { { "b", (float) c.type }, { "c0", 0.5f }, { "d0", 0.5f }, { "e0", 1.0f } });
+        EXPECT_NEAR (u.sineDb (c.hz, 1.0), c.expectedDb, c.tolDb) << "type " << c.type << " at " << c.hz << " Hz";
+    }
+
+    Unit notch (24, { { "b", 3.0f }, { "c0", 0.5f }, { "d0", 0.5f } });
+    EXPECT_LT (notch.sineDb (663.32, 1.0), -40.0);
+
+    // The gain knob leaves types 0 to 3 alone and is flat at 0.5.
+    Unit lp (24, { { "b", 0.0f }, { "c0", 0.5f }, { "d0", 0.5f }, { "e0", 0.0f } });
+    EXPECT_NEAR (lp.sineDb (663.32), -0.88, 0.05);
+    Unit flat (24, { { "b", 5.0f }, { "c0", 0.5f }, { "d0", 1.0f }, { "e0", 0.5f } });
+    EXPECT_NEAR (flat.sineDb (663.32), 0.0, 0.01);
+}
+
+TEST (BiquadUnit, AKnobChangeGlidesOverTwentyTwoChunks)
+{
+    Unit u (24, { { "b", 0.0f }, { "c0", 0.0f }, { "d0", 0.0f } }, 44100.0, 64);
+    u.render (std::vector<float> (64 * 10, 0.0f), 64);
+    auto& bq = u.as<BiquadEngine>();
+    const auto start = bq.getCoefficients();
+
+    u.set ({ { "c0", 1.0f } });
+    const auto finalSet = vo::tone::normalise (
+        BiquadEngine::makeCoefs (0, 44100.0, vo::fx::safeCutoff ((float) BiquadEngine::cutoffHz ((double) 0.999999f), 44100.0),
+                                 BiquadEngine::qOf ((double) 0.00001f), 1.0));
+    int doneAt = -1;
+    for (int chunk = 1; chunk <= 30 && doneAt < 0; ++chunk)
+    {
+        u.render (std::vector<float> (64, 0.0f), 64);
+        if (bq.getCoefficients().a1 == finalSet.a1 && bq.getCoefficients().b0 == finalSet.b0)
+            doneAt = chunk * 64;
+        else
+            EXPECT_NE (bq.getCoefficients().a1, start.a1) << "did not start moving in chunk " << chunk;
+    }
+    EXPECT_EQ (doneAt, 1408);
+}
+
+TEST (BiquadUnit, CutoffStaysBelowNyquistAndEveryTypeIsStableAtLowRates)
+{
+    for (const double rate : { 22050.0, 32000.0 })
+    {
+        expectStableAtEnds (24, { "b" }, BiquadEngine::numTypes, { "c0", "d0", "e0" }, rate);
+
+        Unit top (24, { { "b", 0.0f }, { "c0", 1.0f } }, rate);
+        top.render (noise (4096));
+        EXPECT_LT (vo::tone::poleRadius (top.as<BiquadEngine>().getCoefficients()), 1.0);
+    }
+}
+
+TEST (BiquadUnit, DisplayCoefficientsFor44kAndTheirRepublishRules)
+{
+    Unit u (24, { { "b", 5.0f }, { "c0", 0.5f }, { "d0", 0.25f }, { "e0", 1.0f } }, 96000.0);
+    u.render (noise (512));
+
+    // Undivided coefficients of the peak at 663.32 Hz for 44.1 kHz, whatever the host rate.
+    const auto expected = BiquadEngine::calcGuiCoefs (5, 663.324958, BiquadEngine::qOf (0.25), std::pow (10.0, 0.6));
+    const auto shown = u.coefs();
+    ASSERT_EQ (shown.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR (shown[i], expected[i], 1.0e-4 * std::abs (expected[i]) + 1.0e-6) << "coefficient " << i;
+    EXPECT_NE (shown[3], 1.0f); // not divided by a0
+    EXPECT_EQ (u.disp (50), 1.0f);
+    EXPECT_EQ (u.disp (60), 1.0f);
+    EXPECT_FLOAT_EQ (u.disp (51), 0.5f);
+    EXPECT_FLOAT_EQ (u.disp (52), 0.25f);
+
+    // Unchanged settings publish nothing more; a reader clearing key 60 asks again.
+    u.setDisp (50, 0.0f);
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 0.0f);
+    u.setDisp (60, 0.0f);
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 1.0f);
+
+    // A change publishes; so does a cleared key 60 while the unit is off.
+    u.setDisp (50, 0.0f);
+    u.set ({ { "b", 6.0f } });
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 1.0f);
+    EXPECT_NEAR (u.coefs()[0], BiquadEngine::calcGuiCoefs (6, 663.324958, BiquadEngine::qOf (0.25), std::pow (10.0, 0.6))[0], 1.0e-3);
+    u.set ({ { "a", 0.0f } });
+    u.render (noise (512));
+    u.setDisp (50, 0.0f);
+    u.setDisp (60, 0.0f);
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 1.0f);
+}
+
+TEST (BiquadUnit, PowerOffFadesToTheDryInput)
+{
+    Unit u (24, { { "b", 0.0f }, { "c0", 0.1f } });
+    const auto in = votest::sine (5000.0, 44100.0, 44100, 0.25f);
+    auto out = u.render (in);
+    EXPECT_LT (toDb (votest::sineGain (out, 5000.0, 44100.0, 22050) / 0.25), -40.0);
+
+    u.set ({ { "a", 0.0f } });
+    out = u.render (in);
+    const int settled = (int) (0.06 * 44100.0);
+    for (size_t i = (size_t) settled; i < in.size(); ++i)
+        ASSERT_NEAR (out[i], in[i], 1.0e-6f) << "sample " << i;
+}
