@@ -2,6 +2,8 @@
 
 #include "FxStandInEngine.h"
 #include "effects/tone/BiquadEngine.h"
+#include "effects/tone/ThrBndEQEngine.h"
+#include "effects/tone/TiltEqEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -40,9 +42,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // filter
     { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
     { 25, "LadderEngine", nullptr, "" },
-    { 26, "ThrBndEQEngine", nullptr, "" },
+    { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5" },
     { 27, "FormantEngine", nullptr, "" },
-    { 28, "TiltEqEngine", nullptr, "" },
+    { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },
     // drive
     { 29, "LofiEngine", nullptr, "" },
     { 30, "ClipEngine", nullptr, "" },

@@ -5,6 +5,8 @@
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/tone/BiquadEngine.h"
+#include "effects/tone/ThrBndEQEngine.h"
+#include "effects/tone/TiltEqEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -252,4 +254,154 @@ TEST (BiquadUnit, PowerOffFadesToTheDryInput)
     const int settled = (int) (0.06 * 44100.0);
     for (size_t i = (size_t) settled; i < in.size(); ++i)
         ASSERT_NEAR (out[i], in[i], 1.0e-6f) << "sample " << i;
+}
+
+//==============================================================================
+// Three-band EQ
+
+TEST (ThreeBandEq, BandGainsReachTenDecibelsAtTheirCentres)
+{
+    struct Case
+    {
+        std::initializer_list<std::pair<const char*, float>> props;
+        double hz, expectedDb, tolDb;
+    };
+    const Case cases[] = {
+        { { { "c0", 1.0f } }, 1048.81, 10.0, 0.02 },                   // peak at 220 x (5000/220)^0.5
+        { { { "c0", 0.0f } }, 1048.81, -10.0, 0.02 },
+        { { { "b0", 1.0f }, { "e0", 1.0f } }, 500.0, 5.0, 0.05 },      // a shelf is half way at its frequency
+        { { { "b0", 0.0f }, { "e0", 0.0f } }, 25.0, -5.0, 0.05 },
+        { { { "b0", 1.0f }, { "e0", 0.5f } }, 20.0, 10.0, 0.25 },      // and near full below it
+        { { { "d0", 1.0f }, { "g0", 0.5f } }, 4000.0, 5.0, 0.05 },     // 800 x (20000/800)^0.5
+        { { { "d0", 0.0f }, { "g0", 0.0f } }, 16000.0, -10.0, 0.25 },
+        { {}, 1000.0, 0.0, 0.001 },                                   // every knob at 0.5: flat
+    };
+    for (const auto& c : cases)
+    {
+        Unit u (26, c.props);
+        EXPECT_NEAR (u.sineDb (c.hz, 1.0), c.expectedDb, c.tolDb) << "at " << c.hz << " Hz";
+    }
+}
+
+TEST (ThreeBandEq, CurveHoldsTheMagnitudeAtItsEightyFrequencies)
+{
+    const auto& fd = ThrBndEQEngine::displayFrequencies();
+    EXPECT_EQ (fd[0], 20.0);
+    EXPECT_NEAR (fd[79], 20156.0, 1.0);
+
+    Unit u (26, { { "b0", 0.9f }, { "c0", 0.2f }, { "d0", 0.7f }, { "e0", 0.3f }, { "f0", 0.6f }, { "g0", 0.4f } });
+    u.render (noise (1024));
+    const auto curve = u.curve();
+    ASSERT_EQ (curve.size(), 80u);
+    EXPECT_EQ (u.disp (50), 1.0f);
+    for (const int i : { 5, 25, 45, 60, 70 })
+    {
+        Unit probe (26, { { "b0", 0.9f }, { "c0", 0.2f }, { "d0", 0.7f }, { "e0", 0.3f }, { "f0", 0.6f }, { "g0", 0.4f } });
+        EXPECT_NEAR (toDb (curve[(size_t) i]), probe.sineDb (fd[(size_t) i], 1.0), 0.02) << "point " << i;
+    }
+}
+
+TEST (ThreeBandEq, ModulatedFrequencyRepublishesEveryBlockAndSettledDoesNot)
+{
+    Unit u (26, { { "f1", 10100.0f }, { "f2", 50.0f } });
+    for (int blockIndex = 0; blockIndex < 4; ++blockIndex)
+    {
+        u.rig.md.modSigMap.set (10100, blockIndex % 2 ? 0.5f : -0.5f);
+        u.setDisp (50, 0.0f);
+        u.render (noise (512));
+        EXPECT_EQ (u.disp (50), 1.0f) << "block " << blockIndex;
+        EXPECT_FLOAT_EQ (u.disp (4), blockIndex % 2 ? 0.25f : -0.25f);
+    }
+
+    Unit settled (26, {});
+    settled.render (noise (4096));
+    settled.setDisp (50, 0.0f);
+    settled.render (noise (512));
+    EXPECT_EQ (settled.disp (50), 0.0f);
+}
+
+TEST (ThreeBandEq, HighShelfStaysBelowNyquistAndBandsAreStableAtLowRates)
+{
+    for (const double rate : { 22050.0, 32000.0 })
+    {
+        expectStableAtEnds (26, {}, 1, { "b0", "d0", "e0", "g0" }, rate);
+        Unit u (26, { { "g0", 1.0f } }, rate);
+        EXPECT_NEAR (u.as<ThrBndEQEngine>().getHighTopHz(), std::min (0.499 * rate, 20000.0), 1.0e-6);
+        EXPECT_LE (u.as<ThrBndEQEngine>().bandHz (ThrBndEQEngine::high, 1.0), 0.49 * rate);
+    }
+}
+
+//==============================================================================
+// Tilt EQ
+
+TEST (TiltEq, TiltAtItsEndsAndCentre)
+{
+    // Tilt 0 lifts the lows and cuts the highs around 50 x 240^0.5 = 774.6 Hz.
+    Unit down (28, { { "c0", 0.0f } });
+    EXPECT_NEAR (down.sineDb (30.0, 1.0), 11.99, 0.03);
+    EXPECT_NEAR (down.sineDb (774.6, 1.0), 0.0, 0.02);
+    EXPECT_NEAR (down.sineDb (15000.0, 1.0), -11.99, 0.03);
+
+    Unit up (28, { { "c0", 1.0f } });
+    EXPECT_NEAR (up.sineDb (30.0, 1.0), -11.99, 0.03);
+    EXPECT_NEAR (up.sineDb (15000.0, 1.0), 11.99, 0.03);
+
+    Unit flat (28, { { "b0", 0.2f }, { "d0", 1.0f } });
+    EXPECT_NEAR (flat.sineDb (200.0), 0.0, 0.001);
+}
+
+TEST (TiltEq, ExtraFiltersSwitchInInsideTheirRange)
+{
+    // High-pass 0.5 is 20 x 50^0.5 = 141.4 Hz, low-pass 0.5 is 1000 x 20^0.5 = 4472 Hz.
+    Unit hpf (28, { { "e", 0.5f } });
+    EXPECT_NEAR (hpf.sineDb (141.42, 1.0), -3.01, 0.05);
+    Unit lpf (28, { { "f", 0.5f } });
+    EXPECT_NEAR (lpf.sineDb (4472.1, 1.0), -3.01, 0.05);
+
+    Unit out (28, { { "e", 0.0f }, { "f", 1.0f } });
+    const auto in = noise (4096);
+    EXPECT_EQ (out.render (in), in);
+}
+
+TEST (TiltEq, CurveIsTheProductOfItsStagesAtEightyFrequencies)
+{
+    const auto& fd = TiltEqEngine::displayFrequencies();
+    EXPECT_EQ (fd[0], 20.0);
+    EXPECT_NEAR (fd[79], 21000.0, 1.0);
+
+    for (const bool extras : { false, true })
+    {
+        Unit u (28, { { "b0", 0.3f }, { "c0", 0.8f }, { "d0", 0.2f }, { "e", extras ? 0.4f : 0.0f }, { "f", extras ? 0.6f : 1.0f } });
+        u.render (noise (8192), 64);
+        const auto curve = u.curve();
+        ASSERT_EQ (curve.size(), 80u);
+        EXPECT_EQ (u.disp (60), 1.0f);
+        for (const int i : { 3, 30, 50, 70 })
+        {
+            Unit probe (28, { { "b0", 0.3f }, { "c0", 0.8f }, { "d0", 0.2f }, { "e", extras ? 0.4f : 0.0f }, { "f", extras ? 0.6f : 1.0f } });
+            EXPECT_NEAR (toDb (curve[(size_t) i]), probe.sineDb (fd[(size_t) i], 1.0), 0.02) << "point " << i << (extras ? " with" : " without") << " extras";
+        }
+    }
+
+    // A reader clearing key 60 gets the curve again.
+    Unit u (28, {});
+    u.render (noise (2048));
+    u.setDisp (50, 0.0f);
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 0.0f);
+    u.setDisp (60, 0.0f);
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 1.0f);
+}
+
+TEST (TiltEq, CutoffsCappedAndStableAtLowRates)
+{
+    for (const double rate : { 22050.0, 32000.0 })
+    {
+        expectStableAtEnds (28, {}, 1, { "b0", "c0", "d0", "f" }, rate);
+        Unit u (28, { { "b0", 1.0f }, { "c0", 1.0f }, { "f", 0.999f } }, rate);
+        u.render (noise (4096));
+        for (int s = 0; s < TiltEqEngine::numStages; ++s)
+            EXPECT_LT (vo::tone::poleRadius (u.as<TiltEqEngine>().getStageCoefs (s)), 1.0) << "stage " << s;
+    }
 }

@@ -8,7 +8,7 @@ constexpr float knobLo = 0.00001f, knobHi = 0.999999f;
 } // namespace
 
 BiquadEngine::BiquadEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : VoFxEngineBase (id, masterTree, md)
+    : FilterUnitBase (id, masterTree, md)
 {
     glides[0].setCurrentAndTargetValue (1.0f);
     glides[1].setCurrentAndTargetValue (0.0f);
@@ -44,13 +44,8 @@ std::array<double, 6> BiquadEngine::makeCoefs (int t, double rate, double hz, do
 //==============================================================================
 void BiquadEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
-    prepareBase (newSpec);
-    prepareSliders();
-    const auto stereo = vo::fx::stereoSpec (newSpec);
-    glides.reset (vo::rampSteps (vo::tone::knobGlideSec, stereo.sampleRate));
-    mixer.prepare (stereo, workBlk5);
-    chunkLen = vo::fx::chunkLimit (stereo, workBlk5);
-    needsUpdate = true;
+    prepareUnit (newSpec);
+    glides.reset (vo::rampSteps (vo::tone::knobGlideSec, rate));
     reset();
     updateFilterState(); // a valid filter before the first powered block
 }
@@ -62,13 +57,6 @@ void BiquadEngine::reset()
     mixer.reset();
     needsUpdate = true;
     snapPending = true; // the first powered block applies its settings at once
-}
-
-void BiquadEngine::setDryBlk (juce::dsp::AudioBlock<float>& blk)
-{
-    mixer.setDryBlock (blk);
-    if (chunkLen > 0)
-        chunkLen = vo::fx::chunkLimit (spec, blk);
 }
 
 void BiquadEngine::setParamVal (const juce::String& name, float value)
@@ -85,60 +73,41 @@ void BiquadEngine::setParamVal (const juce::String& name, float value)
 }
 
 //==============================================================================
-void BiquadEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
+float BiquadEngine::beginBlock()
 {
-    const auto& block = context.getOutputBlock();
-    if (chunkLen == 0) // not prepared
+    powered = checkPower (power.load());
+    if (! powered)
+        return 0.0f;
+
+    rampMode = false;
+    publishDisp (51, cutoff.value.load());
+    targetCut = evalKnob (cutoff, 0, knobLo, knobHi).v;
+    publishDisp (52, quality.value.load());
+    targetQ = evalKnob (quality, 1, knobLo, knobHi).v;
+    targetGain = (float) gainOf (evalKnob (gain, 2, knobLo, knobHi).v);
+
+    glides[0].setTargetValue (targetCut);
+    glides[1].setTargetValue (targetQ);
+    glides[2].setTargetValue (targetGain);
+    if (snapPending)
     {
-        sanitise (block);
-        return;
+        glides.snap();
+        snapPending = false;
     }
-    vo::tone::limitBlock (block);
 
-    const bool powered = checkPower (power.load());
-    if (powered)
-    {
-        rampMode = false;
-        publishDisp (51, cutoff.value.load());
-        targetCut = evalKnob (cutoff, 0, knobLo, knobHi).v;
-        publishDisp (52, quality.value.load());
-        targetQ = evalKnob (quality, 1, knobLo, knobHi).v;
-        targetGain = (float) gainOf (evalKnob (gain, 2, knobLo, knobHi).v);
-
-        glides[0].setTargetValue (targetCut);
-        glides[1].setTargetValue (targetQ);
-        glides[2].setTargetValue (targetGain);
-        if (snapPending)
-        {
-            glides.snap();
-            snapPending = false;
-        }
-
-        const bool changed = takeNeedsUpdate();
-        if (glides.moving() || changed)
-            rampMode = true;
-        else
-            updateFilterState();
-        mixer.setWet (1.0f);
-    }
+    const bool changed = takeNeedsUpdate();
+    if (glides.moving() || changed)
+        rampMode = true;
     else
-    {
-        mixer.setWet (0.0f);
-    }
-
-    vo::fx::forEachPiece (block, block.getNumChannels(), chunkLen,
-                          [this] (const juce::dsp::AudioBlock<float>& piece) { processPiece (piece); });
-    publishDisplay (powered);
+        updateFilterState();
+    return 1.0f;
 }
 
-void BiquadEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
+void BiquadEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
 {
-    mixer.push (block);
     vo::tone::filterInChunks (
         block, rampMode, [this] { updateFilterState(); },
         [this] (const juce::dsp::AudioBlock<float>& chunk) { filter.process (chunk); });
-    mixer.mix (block);
-    sanitise (block);
 }
 
 void BiquadEngine::updateFilterState() noexcept
@@ -154,7 +123,7 @@ void BiquadEngine::updateFilterState() noexcept
     filter.setCoefs (makeCoefs (typeInUse, rate, hz, qOf (q), g));
 }
 
-void BiquadEngine::publishDisplay (bool powered) noexcept
+void BiquadEngine::endBlock()
 {
     const std::array<float, 3> set { targetCut, targetQ, targetGain };
     const bool pending = needsUpdate.load();
@@ -175,19 +144,16 @@ void BiquadEngine::publishDisplay (bool powered) noexcept
 double BiquadEngine::getTailSeconds()
 {
     const double rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-    const auto c = vo::tone::knobSpan (cutoff, knobLo, knobHi);
-    const auto q = vo::tone::knobSpan (quality, knobLo, knobHi);
+    const auto c = vo::tone::widen (vo::tone::knobSpan (cutoff, knobLo, knobHi), glides[0].getCurrentValue());
+    const auto q = vo::tone::widen (vo::tone::knobSpan (quality, knobLo, knobHi), glides[1].getCurrentValue());
     const auto g = vo::tone::knobSpan (gain, knobLo, knobHi);
 
     double r = vo::tone::poleRadius (filter.coefs());
     for (const int t : { type.load(), typeInUse })
-        for (const float cx : { c.lo, c.hi, glides[0].getCurrentValue() })
-            for (const float qx : { q.lo, q.hi, glides[1].getCurrentValue() })
-                for (const float gx : { g.lo, g.hi })
-                {
-                    const double hz = vo::fx::safeCutoff ((float) cutoffHz (cx), rate);
-                    r = std::max (r, vo::tone::poleRadius (makeCoefs (t, rate, hz, qOf (qx), gainOf (gx))));
-                }
+        r = std::max (r, vo::tone::worstPoleRadius (c, q, g, [&] (float cx, float qx, float gx) {
+                          const double hz = vo::fx::safeCutoff ((float) cutoffHz (cx), rate);
+                          return makeCoefs (t, rate, hz, qOf (qx), gainOf (gx));
+                      }));
     // Coefficients that move while the filter rings slow its decay: twice the frozen
     // estimate then. The mixer's 0.05 s ramp and a chunk of slack on top.
     const bool moving = cutoff.modulated.load() || quality.modulated.load() || gain.modulated.load();

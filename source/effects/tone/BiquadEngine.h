@@ -1,8 +1,7 @@
 #pragma once
 
-#include "FilterUnitCommon.h"
+#include "FilterUnitBase.h"
 #include "core/MyParam.h"
-#include "engine/VoFxEngineBase.h"
 
 #include <array>
 
@@ -19,15 +18,13 @@
 // Display: keys 0..2 the modulation offsets, 51 and 52 the unmodulated cutoff and Q; when
 // the settings change (or key 60 reads 0) the curve's coefficients for 44.1 kHz go to
 // filterCoefMap under the unit id, undivided, and keys 50 and 60 become 1.
-class BiquadEngine : public VoFxEngineBase
+class BiquadEngine : public FilterUnitBase
 {
 public:
     BiquadEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
-    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override;
 
@@ -64,23 +61,21 @@ public:
     int getTypeInUse() const noexcept { return typeInUse; }
 
 private:
-    void processPiece (const juce::dsp::AudioBlock<float>& block);
+    float beginBlock() override;
+    void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void endBlock() override;
     void updateFilterState() noexcept;
-    void publishDisplay (bool powered) noexcept;
 
     vo::tone::StereoBiquad filter;
     vo::tone::GlideSet<3> glides; // normalised cutoff, normalised Q, gain factor
-    vo::tone::UnitMixer mixer;
-    size_t chunkLen = 0;
 
     float targetCut = 1.0f, targetQ = 0.0f, targetGain = 1.0f;
     int typeInUse = lowPass;
     bool rampMode = false;
-    bool snapPending = false;
+    bool powered = false;
     std::array<float, 3> shownSet {};
     int shownType = 0;
 
-    vo::Relaxed<bool> power { true };
     vo::Relaxed<int> type { lowPass };
     MyParam<float> cutoff { 1.0f }, quality { 0.0f }, gain { 0.5f };
 };

@@ -195,6 +195,22 @@ inline KnobSpan knobSpan (const MyParam<float>& p, float lo, float hi) noexcept
     return { vo::clampFinite (base - reach, lo, hi, lo), vo::clampFinite (base + reach, lo, hi, lo) };
 }
 
+// The span widened to hold v (a glide's current value).
+inline KnobSpan widen (KnobSpan s, float v) noexcept { return { std::min (s.lo, v), std::max (s.hi, v) }; }
+
+// The slowest decay (largest pole radius) of the sections `coefsFor (x, y, z)` makes at the
+// corners of three knob spans: the figure a unit's tail estimate starts from.
+template <typename Fn>
+double worstPoleRadius (KnobSpan a, KnobSpan b, KnobSpan c, Fn&& coefsFor)
+{
+    double r = 0.0;
+    for (const float x : { a.lo, a.hi })
+        for (const float y : { b.lo, b.hi })
+            for (const float z : { c.lo, c.hi })
+                r = std::max (r, poleRadius (coefsFor (x, y, z)));
+    return r;
+}
+
 //==============================================================================
 // The unit's dry/wet mixer (square-root 3 dB rule, dry store in the shared scratch slot).
 // While it sits fully wet (wet 1, dry 0, no ramp) it is skipped: the output is the wet
