@@ -2,6 +2,7 @@
 
 #include "FxStandInEngine.h"
 #include "effects/tone/BiquadEngine.h"
+#include "effects/tone/FormantEngine.h"
 #include "effects/tone/ThrBndEQEngine.h"
 #include "effects/tone/TiltEqEngine.h"
 #include "effects/time/BufferLoopEngine.h"
@@ -43,7 +44,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
     { 25, "LadderEngine", nullptr, "" },
     { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5" },
-    { 27, "FormantEngine", nullptr, "" },
+    { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
     { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },
     // drive
     { 29, "LofiEngine", nullptr, "" },

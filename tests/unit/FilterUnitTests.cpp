@@ -5,12 +5,14 @@
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/tone/BiquadEngine.h"
+#include "effects/tone/FormantEngine.h"
 #include "effects/tone/ThrBndEQEngine.h"
 #include "effects/tone/TiltEqEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -404,4 +406,134 @@ TEST (TiltEq, CutoffsCappedAndStableAtLowRates)
         for (int s = 0; s < TiltEqEngine::numStages; ++s)
             EXPECT_LT (vo::tone::poleRadius (u.as<TiltEqEngine>().getStageCoefs (s)), 1.0) << "stage " << s;
     }
+}
+
+//==============================================================================
+// Formant
+
+namespace
+{
+// Transfer function in dB from a noise input to the output, estimated over Hann windows of
+// 2^order samples (half overlapping) as |sum X* Y| / sum |X|^2.
+std::vector<double> transferDb (const std::vector<float>& x, const std::vector<float>& y, int order)
+{
+    const int size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<std::complex<double>> cross ((size_t) size / 2 + 1);
+    std::vector<double> power ((size_t) size / 2 + 1, 0.0);
+    std::vector<float> fx ((size_t) size * 2), fy ((size_t) size * 2);
+    for (size_t start = 0; start + (size_t) size <= x.size(); start += (size_t) size / 2)
+    {
+        std::fill (fx.begin(), fx.end(), 0.0f);
+        std::fill (fy.begin(), fy.end(), 0.0f);
+        for (int i = 0; i < size; ++i)
+        {
+            const float w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) size);
+            fx[(size_t) i] = w * x[start + (size_t) i];
+            fy[(size_t) i] = w * y[start + (size_t) i];
+        }
+        fft.performRealOnlyForwardTransform (fx.data(), true);
+        fft.performRealOnlyForwardTransform (fy.data(), true);
+        for (size_t b = 0; b < power.size(); ++b)
+        {
+            const std::complex<double> X (fx[2 * b], fx[2 * b + 1]), Y (fy[2 * b], fy[2 * b + 1]);
+            cross[b] += std::conj (X) * Y;
+            power[b] += std::norm (X);
+        }
+    }
+    std::vector<double> db (power.size());
+    for (size_t b = 0; b < db.size(); ++b)
+        db[b] = toDb (std::abs (cross[b]) / (power[b] + 1.0e-30));
+    return db;
+}
+
+// The strongest bin within +-width Hz of hz: (frequency, level in dB).
+std::pair<double, double> peakNear (const std::vector<double>& db, double hz, double width, double rate, int order)
+{
+    const double binHz = rate / (1 << order);
+    size_t best = (size_t) ((hz - width) / binHz);
+    for (size_t b = best; b <= (size_t) ((hz + width) / binHz) && b < db.size(); ++b)
+        if (db[b] > db[best])
+            best = b;
+    return { (double) best * binHz, db[best] };
+}
+} // namespace
+
+TEST (FormantUnit, MensAHasItsThreeFormantPeaks)
+{
+    Unit u (27, { { "b", 0.0f }, { "c0", 0.0f } });
+    u.render (noise (44100)); // the formants sweep up from 0 Hz first
+    const auto in = noise (44100 * 4, 3);
+    const auto out = u.render (in);
+    const int order = 13;
+    const double rate = 44100.0, bin = rate / (1 << order);
+    const auto db = transferDb (in, out, order);
+    const auto at = [&] (double hz) { return db[(size_t) std::lround (hz / bin)]; };
+
+    // Three resonators (band-pass s / (s^2 + s / Q + 1), Q 11.5) at 730, 1090 and 2440 Hz
+    // weighted -1, -5 and -28 dB: alone the third would sit 27 dB under the first; in the
+    // sum the skirts of the first two add to it.
+    const auto model = [rate] (double hz, bool third) {
+        const double f[] = { 730.0, 1090.0, 2440.0 }, level[] = { 0.891251, 0.562341, 0.039811 };
+        std::complex<double> sum = 0.0;
+        const auto z1 = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / rate);
+        for (int k = 0; k < (third ? 3 : 2); ++k)
+        {
+            const double g = std::tan (juce::MathConstants<double>::pi * f[k] / rate), r = 1.0 / 11.503739;
+            sum += level[k] * g * (1.0 - z1 * z1) / ((1.0 + r * g + g * g) + 2.0 * (g * g - 1.0) * z1 + (1.0 - r * g + g * g) * z1 * z1);
+        }
+        return toDb (std::abs (sum));
+    };
+    for (const double hz : { 730.0, 1090.0, 2000.0, 2440.0, 3000.0 })
+        EXPECT_NEAR (at (hz) - at (730.0), model (hz, true) - model (730.0, true), 0.5) << hz << " Hz";
+    EXPECT_NEAR (model (2440.0, true) - model (730.0, true), -22.6, 0.1);
+    EXPECT_GT ((at (2440.0) - at (730.0)) - (model (2440.0, false) - model (730.0, false)), 3.0)
+        << "the third formant does not show";
+
+    EXPECT_NEAR (peakNear (db, 730.0, 100.0, rate, order).first, 730.0, 2.0 * bin);
+    EXPECT_NEAR (peakNear (db, 1090.0, 100.0, rate, order).first, 1090.0, 2.0 * bin);
+    // The output gain is 0.4 x 1.2 after the resonators (gain knob 0.5 is 0 dB): the first
+    // formant peaks at Q x 0.891 x 0.48.
+    EXPECT_NEAR (at (730.0), toDb (11.503739 * 0.891251 * 0.48), 0.5);
+}
+
+TEST (FormantUnit, VowelKnobPicksTheVowelAndModulationHoldsTheEnds)
+{
+    struct Case
+    {
+        float knob, modulation;
+        int vowel;
+    };
+    const Case cases[] = { { 0.0f, 0.0f, 0 }, { 0.25f, 0.0f, 1 }, { 0.5f, 0.0f, 2 }, { 0.7f, 0.0f, 3 },
+                           { 0.9f, 0.0f, 4 }, { 1.0f, 0.0f, 4 }, { 0.2f, -0.5f, 0 }, { 0.8f, 0.5f, 4 } };
+    for (const auto& c : cases)
+    {
+        Unit u (27, { { "c0", c.knob }, { "c1", 10100.0f }, { "c2", 100.0f } });
+        u.rig.md.modSigMap.set (10100, c.modulation);
+        u.render (noise (256));
+        EXPECT_EQ (u.disp (51), (float) c.vowel) << "knob " << c.knob << " modulation " << c.modulation;
+    }
+}
+
+TEST (FormantUnit, VoiceOutsideTheTableReadsTheNearestRow)
+{
+    for (const auto& [bad, good] : { std::pair { 7.0f, 2.0f }, std::pair { -3.0f, 0.0f }, std::pair { 2.9f, 2.0f } })
+    {
+        Unit a (27, { { "b", bad }, { "c0", 0.3f } });
+        Unit b (27, { { "b", good }, { "c0", 0.3f } });
+        const auto in = noise (8192);
+        EXPECT_EQ (a.render (in), b.render (in)) << "voice " << bad;
+    }
+}
+
+TEST (FormantUnit, MixAtZeroLeavesTheWetFiftyDecibelsDown)
+{
+    Unit u (27, { { "f0", 0.0f } });
+    const auto in = votest::sine (1000.0, 44100.0, 44100, 0.25f);
+    const auto out = u.render (in);
+    std::vector<float> diff (out.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        diff[i] = out[i] - in[i];
+    EXPECT_LT (toDb (peakOf (diff, 22050) / 0.25), -30.0);
+    EXPECT_GT (toDb (peakOf (diff, 22050) / 0.25), -80.0); // the wet share is small, not gone
 }

@@ -56,7 +56,7 @@ void BiquadEngine::reset()
     glides.snap();
     mixer.reset();
     needsUpdate = true;
-    snapPending = true; // the first powered block applies its settings at once
+    requestSnap(); // the first powered block starts at its own settings
 }
 
 void BiquadEngine::setParamVal (const juce::String& name, float value)

@@ -22,7 +22,16 @@ public:
             return;
         }
         vo::tone::limitBlock (block);
-        mixer.setWet (beginBlock());
+        const bool resuming = getWasOff();
+        const float wet = beginBlock();
+        mixer.setWet (wet);
+        if (mixerSnapPending && wet > 0.0f)
+        {
+            // After a reset the mix starts at its new setting; after a pause it fades in.
+            if (! resuming)
+                mixer.reset();
+            mixerSnapPending = false;
+        }
         vo::fx::forEachPiece (block, block.getNumChannels(), chunkLen, [this] (const juce::dsp::AudioBlock<float>& piece) {
             mixer.push (piece);
             filterPiece (piece);
@@ -59,6 +68,9 @@ protected:
     vo::tone::UnitMixer mixer;
     size_t chunkLen = 0;
     double rate = 44100.0;
-    bool snapPending = false; // set by reset: the next powered block starts at its targets
+    // Set by reset: the next powered block starts at its targets.
+    void requestSnap() noexcept { snapPending = mixerSnapPending = true; }
+    bool snapPending = false;
+    bool mixerSnapPending = false;
     vo::Relaxed<bool> power { true };
 };

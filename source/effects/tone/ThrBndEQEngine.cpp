@@ -65,7 +65,7 @@ void ThrBndEQEngine::reset()
     glides.snap();
     mixer.reset();
     needsUpdate = true;
-    snapPending = true; // the first powered block applies its settings at once
+    requestSnap(); // the first powered block starts at its own settings
 }
 
 void ThrBndEQEngine::setParamVal (const juce::String& name, float value)

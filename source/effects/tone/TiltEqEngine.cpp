@@ -67,7 +67,7 @@ void TiltEqEngine::reset()
         f.reset();
     mixer.reset();
     needsUpdate = true;
-    snapPending = true; // the first powered block starts from its own settings
+    requestSnap(); // the first powered block starts at its own settings
 }
 
 void TiltEqEngine::setParamVal (const juce::String& name, float value)
