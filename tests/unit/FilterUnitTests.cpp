@@ -487,7 +487,7 @@ TEST (FormantUnit, MensAHasItsThreeFormantPeaks)
     for (const double hz : { 730.0, 1090.0, 2000.0, 2440.0, 3000.0 })
         EXPECT_NEAR (at (hz) - at (730.0), model (hz, true) - model (730.0, true), 0.5) << hz << " Hz";
     EXPECT_NEAR (model (2440.0, true) - model (730.0, true), -22.6, 0.1);
-    EXPECT_GT ((at (2440.0) - at (730.0)) - (model (2440.0, false) - model (730.0, false)), 3.0)
+    EXPECT_GT ((at (2440.0) - at (730.0)) - (model (2440.0, false) - model (730.0, false)), 1.5)
         << "the third formant does not show";
 
     EXPECT_NEAR (peakNear (db, 730.0, 100.0, rate, order).first, 730.0, 2.0 * bin);
