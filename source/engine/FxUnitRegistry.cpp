@@ -3,6 +3,7 @@
 #include "FxStandInEngine.h"
 #include "effects/tone/BiquadEngine.h"
 #include "effects/tone/FormantEngine.h"
+#include "effects/tone/LadderEngine.h"
 #include "effects/tone/ThrBndEQEngine.h"
 #include "effects/tone/TiltEqEngine.h"
 #include "effects/time/BufferLoopEngine.h"
@@ -42,7 +43,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 23, "WowFlutterEngine", nullptr, "" },
     // filter
     { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
-    { 25, "LadderEngine", nullptr, "" },
+    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0" },
     { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5" },
     { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
     { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },

@@ -6,6 +6,7 @@
 #include "SignalTestUtils.h"
 #include "effects/tone/BiquadEngine.h"
 #include "effects/tone/FormantEngine.h"
+#include "effects/tone/LadderEngine.h"
 #include "effects/tone/ThrBndEQEngine.h"
 #include "effects/tone/TiltEqEngine.h"
 
@@ -113,6 +114,19 @@ float peakOf (const std::vector<float>& v, size_t from = 0)
     return p;
 }
 
+// The display coefficients in filterCoefMap, the published flags and the knob positions.
+void expectShownCoefs (const Unit& u, const std::array<double, 6>& expected, float cutoffKnob, float qKnob)
+{
+    const auto shown = u.coefs();
+    ASSERT_EQ (shown.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR (shown[i], expected[i], 1.0e-4 * std::abs (expected[i]) + 1.0e-6) << "coefficient " << i;
+    EXPECT_EQ (u.disp (50), 1.0f);
+    EXPECT_EQ (u.disp (60), 1.0f);
+    EXPECT_FLOAT_EQ (u.disp (51), cutoffKnob);
+    EXPECT_FLOAT_EQ (u.disp (52), qKnob);
+}
+
 // Every knob at both ends, every mode: the output stays finite and bounded under noise.
 void expectStableAtEnds (int type, std::initializer_list<const char*> modeLetters, int modes,
                          std::initializer_list<const char*> knobs, double rate)
@@ -211,16 +225,8 @@ TEST (BiquadUnit, DisplayCoefficientsFor44kAndTheirRepublishRules)
     u.render (noise (512));
 
     // Undivided coefficients of the peak at 663.32 Hz for 44.1 kHz, whatever the host rate.
-    const auto expected = BiquadEngine::calcGuiCoefs (5, 663.324958, BiquadEngine::qOf (0.25), std::pow (10.0, 0.6));
-    const auto shown = u.coefs();
-    ASSERT_EQ (shown.size(), 6u);
-    for (size_t i = 0; i < 6; ++i)
-        EXPECT_NEAR (shown[i], expected[i], 1.0e-4 * std::abs (expected[i]) + 1.0e-6) << "coefficient " << i;
-    EXPECT_NE (shown[3], 1.0f); // not divided by a0
-    EXPECT_EQ (u.disp (50), 1.0f);
-    EXPECT_EQ (u.disp (60), 1.0f);
-    EXPECT_FLOAT_EQ (u.disp (51), 0.5f);
-    EXPECT_FLOAT_EQ (u.disp (52), 0.25f);
+    expectShownCoefs (u, BiquadEngine::calcGuiCoefs (5, 663.324958, BiquadEngine::qOf (0.25), std::pow (10.0, 0.6)), 0.5f, 0.25f);
+    EXPECT_NE (u.coefs()[3], 1.0f); // not divided by a0
 
     // Unchanged settings publish nothing more; a reader clearing key 60 asks again.
     u.setDisp (50, 0.0f);
@@ -536,4 +542,138 @@ TEST (FormantUnit, MixAtZeroLeavesTheWetFiftyDecibelsDown)
         diff[i] = out[i] - in[i];
     EXPECT_LT (toDb (peakOf (diff, 22050) / 0.25), -30.0);
     EXPECT_GT (toDb (peakOf (diff, 22050) / 0.25), -80.0); // the wet share is small, not gone
+}
+
+
+//==============================================================================
+// Ladder
+
+namespace
+{
+// Cutoff knob for a frequency: 20 x 1100^x Hz.
+float ladderKnob (double hz) { return (float) (std::log (hz / 20.0) / std::log (1100.0)); }
+
+// A ladder at 1 kHz, resonance and drive at their lowest, settled (the cutoff glides up
+// from 20 Hz in a new unit).
+std::unique_ptr<Unit> settledLadder (int mode, float resonance = 0.0f)
+{
+    auto u = std::make_unique<Unit> (
+        25, std::initializer_list<std::pair<const char*, float>> { { "b", (float) mode }, { "c0", ladderKnob (1000.0) },
+                                                                   { "d0", resonance }, { "e0", 0.0f }, { "f", 0.0f } });
+    u->render (std::vector<float> (22050, 0.0f));
+    return u;
+}
+
+double ladderDb (Unit& u, double hz)
+{
+    const int n = (int) u.rate;
+    const auto out = u.render (votest::sine (hz, u.rate, n, 0.01f));
+    return toDb (votest::sineGain (out, hz, u.rate, n / 2) / 0.01);
+}
+} // namespace
+
+TEST (LadderUnit, SlopesOfTheThreeModes)
+{
+    // Low-pass: 24 dB per octave above the cutoff; high-pass: 24 dB below it; band-pass:
+    // 12 dB on each side.
+    struct Case
+    {
+        int mode;
+        double hzNear, hzFar, slopeDb, tolDb;
+    };
+    const Case cases[] = {
+        { VoLadderFilter::lowPass, 4000.0, 8000.0, -24.0, 1.5 },
+        { VoLadderFilter::highPass, 250.0, 125.0, -24.0, 1.5 },
+        { VoLadderFilter::bandPass, 4000.0, 8000.0, -12.0, 1.5 },
+        { VoLadderFilter::bandPass, 250.0, 125.0, -12.0, 1.5 },
+    };
+    for (const auto& c : cases)
+    {
+        auto u = settledLadder (c.mode);
+        const double near = ladderDb (*u, c.hzNear), far = ladderDb (*u, c.hzFar);
+        EXPECT_NEAR (far - near, c.slopeDb, c.tolDb) << "mode " << c.mode << " from " << c.hzNear << " to " << c.hzFar << " Hz";
+    }
+
+    auto lp = settledLadder (VoLadderFilter::lowPass);
+    // Pass band: output weight 1.2 on u (1 + 4 R comp) / (1 + 4 R gain2), R 0.1, comp 0.5.
+    EXPECT_NEAR (ladderDb (*lp, 100.0), toDb (1.2 * 1.2 / 1.4), 0.1);
+}
+
+TEST (LadderUnit, ResonancePeaksAtTheCutoffAndRingsOnItsOwnAtTheTop)
+{
+    auto flat = settledLadder (VoLadderFilter::lowPass, 0.0f);
+    auto peaked = settledLadder (VoLadderFilter::lowPass, 0.8f);
+    double flatPeak = -400.0, resPeak = -400.0;
+    for (double hz = 600.0; hz <= 1400.0; hz += 50.0)
+    {
+        flatPeak = std::max (flatPeak, ladderDb (*flat, hz));
+        resPeak = std::max (resPeak, ladderDb (*peaked, hz));
+    }
+    EXPECT_GT (resPeak - flatPeak, 10.0);
+
+    // At resonance 1 the loop sits at the edge of oscillation: an impulse rings for seconds.
+    auto ringing = settledLadder (VoLadderFilter::lowPass, 1.0f);
+    std::vector<float> kick (44100, 0.0f);
+    kick[0] = 0.5f;
+    const auto out = ringing->render (kick);
+    EXPECT_GT (toDb (peakOf (out, 40000)), -100.0);
+    const double tail = ringing->engine->getTailSeconds();
+    EXPECT_GT (tail, 2.0);
+    auto after = ringing->render (std::vector<float> ((size_t) (tail * 44100.0), 0.0f));
+    EXPECT_LT (peakOf (after, after.size() - 4410), 1.0e-6f) << "still ringing after the estimated tail";
+    EXPECT_LT (flat->engine->getTailSeconds(), 1.0);
+}
+
+TEST (LadderUnit, ReportsTwoSamplesAndDelaysItsDryPathToMatch)
+{
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0 })
+    {
+        Unit u (25, { { "a", 0.0f } }, rate, 64);
+        EXPECT_EQ (u.engine->getNumLatency(), 2) << rate;
+
+        std::vector<float> in (256, 0.0f);
+        in[10] = 1.0f;
+        const auto out = u.render (in, 64);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR (out[i], i == 12 ? 1.0f : 0.0f, 1.0e-6f) << "sample " << i << " at " << rate;
+
+        u.set ({ { "a", 1.0f } });
+        EXPECT_EQ (u.engine->getNumLatency(), 2);
+    }
+
+}
+
+TEST (LadderUnit, StableAtLowRatesWithTheKnobsAtTheirEnds)
+{
+    for (const double rate : { 22050.0, 32000.0 })
+        expectStableAtEnds (25, { "b" }, VoLadderFilter::numModes, { "c0", "d0", "e0" }, rate);
+}
+
+TEST (LadderUnit, DisplayShowsASecondOrderCurveOfTheSameMode)
+{
+    Unit u (25, { { "b", 2.0f }, { "c0", 0.5f }, { "d0", 0.25f } }, 96000.0);
+    u.render (noise (512));
+    expectShownCoefs (u, BiquadEngine::calcGuiCoefs (2, BiquadEngine::cutoffHz (0.5), BiquadEngine::qOf (0.25), 0.0), 0.5f, 0.25f);
+
+    u.setDisp (50, 0.0f);
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 0.0f);
+    u.set ({ { "d0", 0.5f } });
+    u.render (noise (512));
+    EXPECT_EQ (u.disp (50), 1.0f);
+}
+
+TEST (LadderUnit, GlideSpeedOfTheSmoothSetting)
+{
+    // Halving times of 7, 10, 14 and 82 glide steps at 44.1 kHz (88.2 kHz inside).
+    const std::pair<float, double> cases[] = { { 0.0f, 0.0982 }, { 0.3f, 0.0693 }, { 0.5f, 0.0498 }, { 1.0f, 0.00838 } };
+    for (const auto& [h, coef] : cases)
+        EXPECT_NEAR (LadderEngine::glideCoefficient (h, 88200.0), coef, 0.0005) << "smooth " << h;
+
+    // A new unit starts its cutoff at 20 Hz; blocks of 16 host samples are one glide step each.
+    Unit u (25, { { "c0", 1.0f }, { "f", 0.0f } }, 44100.0, 16);
+    auto& ladder = u.as<LadderEngine>();
+    EXPECT_EQ (ladder.getGlide(), 0.0f);
+    u.render (std::vector<float> (16, 0.0f), 16);
+    EXPECT_NEAR (ladder.getGlide(), 0.999999f * (float) LadderEngine::glideCoefficient (0.0f, 88200.0), 1.0e-5);
 }

@@ -164,8 +164,8 @@ public:
             }
 
             stats.laneScratchTouched += laneScratchChanges (len);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < len; ++i)
+            for (int i = 0; i < len; ++i) // frame by frame: `out` holds interleaved stereo
+                for (int ch = 0; ch < 2; ++ch)
                 {
                     const float y = buffer.getSample (ch, i);
                     if (! std::isfinite (y))
