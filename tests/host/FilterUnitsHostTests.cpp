@@ -1,6 +1,7 @@
 // The filter units end to end: a saved state with one unit alone in a lane, restored through
 // the VST3 bundle as a host restores a project, and a steady sine measured at the output.
 #include "HostCore.h"
+#include "HostStateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int block = 256;
 
-juce::MemoryBlock blobOf (const juce::String& xml)
-{
-    const auto text = R"(<?xml version="1.0" encoding="UTF-8"?> )" + xml;
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
+using vo::test::stateBlobOf;
 
 // One band, serial routing, the unit "F" + id with the given properties in lane 0.
 juce::String stateXml (int unitId, const juce::String& properties)
@@ -43,7 +35,7 @@ protected:
         ASSERT_TRUE (vohost::setStandardLayout (p, false));
         p.setRateAndBufferSizeDetails (rate, block);
         p.prepareToPlay (rate, block);
-        vohost::restoreState (p, vohost::wrapPluginState (blobOf (stateXml (unitId, properties))));
+        vohost::restoreState (p, vohost::wrapPluginState (stateBlobOf (stateXml (unitId, properties))));
         juce::Thread::sleep (1500); // the lanes are rebuilt on the plug-in's message thread
     }
 
