@@ -144,15 +144,6 @@ void filterInChunks (const juce::dsp::AudioBlock<float>& block, bool rampMode, U
 }
 
 //==============================================================================
-// |H| of a section at `hz` for the rate it was made for.
-inline double magnitudeAt (const Coefs& c, double hz, double sampleRate) noexcept
-{
-    const std::complex<double> z1 = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / sampleRate);
-    const std::complex<double> z2 = z1 * z1;
-    const double d = std::abs (1.0 + c.a1 * z1 + c.a2 * z2);
-    return d > 0.0 ? std::abs (c.b0 + c.b1 * z1 + c.b2 * z2) / d : 0.0;
-}
-
 // Largest pole radius of 1 + a1 z^-1 + a2 z^-2 (the decay per sample).
 inline double poleRadius (double a1, double a2) noexcept
 {
@@ -274,6 +265,47 @@ inline std::array<double, curvePoints> displayFrequencies (double lo, double rat
         f[(size_t) i] = (double) (float) (lo * std::pow (ratio, (double) i / div));
     return f;
 }
+
+// The display frequencies as points on the unit circle for one rate, so that a curve costs
+// a few multiplications per section and point.
+class CurveGrid
+{
+public:
+    void prepare (const std::array<double, curvePoints>& hz, double sampleRate)
+    {
+        for (size_t i = 0; i < hz.size(); ++i)
+        {
+            z1[i] = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz[i] / sampleRate);
+            z2[i] = z1[i] * z1[i];
+        }
+    }
+
+    // Starts a curve: every point at 0 dB.
+    void begin() noexcept { squared.fill (1.0); }
+
+    // Multiplies the curve by a section's magnitude.
+    void add (const Coefs& c) noexcept
+    {
+        for (size_t i = 0; i < squared.size(); ++i)
+        {
+            const double den = std::norm (1.0 + c.a1 * z1[i] + c.a2 * z2[i]);
+            squared[i] *= den > 0.0 ? std::norm (c.b0 + c.b1 * z1[i] + c.b2 * z2[i]) / den : 0.0;
+        }
+    }
+
+    // The linear magnitudes.
+    std::array<double, curvePoints> magnitudes() const noexcept
+    {
+        std::array<double, curvePoints> m;
+        for (size_t i = 0; i < m.size(); ++i)
+            m[i] = std::sqrt (squared[i]);
+        return m;
+    }
+
+private:
+    std::array<std::complex<double>, curvePoints> z1 {}, z2 {};
+    std::array<double, curvePoints> squared {};
+};
 
 inline void publishCurve (MasterData& md, int fxId, const std::array<double, curvePoints>& mags) noexcept
 {

@@ -53,6 +53,7 @@ void ThrBndEQEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     prepareUnit (newSpec);
     highTopHz = std::min (0.499 * rate, 20000.0);
     glides.reset (vo::rampSteps (vo::tone::knobGlideSec, rate));
+    curveGrid.prepare (displayFrequencies(), rate);
     reset();
     for (int b = 0; b < numBands; ++b)
         updateBand (b);
@@ -128,16 +129,10 @@ void ThrBndEQEngine::endBlock()
 {
     if (! curveDue)
         return;
-    std::array<double, vo::tone::curvePoints> mags;
-    const auto& fd = displayFrequencies();
-    for (size_t i = 0; i < mags.size(); ++i)
-    {
-        double m = 1.0;
-        for (const auto& f : filters)
-            m *= vo::tone::magnitudeAt (f.coefs(), fd[i], rate);
-        mags[i] = m;
-    }
-    vo::tone::publishCurve (masterData, fxId, mags);
+    curveGrid.begin();
+    for (const auto& f : filters)
+        curveGrid.add (f.coefs());
+    vo::tone::publishCurve (masterData, fxId, curveGrid.magnitudes());
     publishDisp (50, 1.0f);
     curveDue = false;
 }

@@ -50,6 +50,7 @@ private:
 
     std::array<vo::tone::StereoBiquad, numBands> filters;
     vo::tone::GlideSet<2 * numBands> glides; // gain, frequency of each band
+    vo::tone::CurveGrid curveGrid;
     double highTopHz = 16000.0;
 
     bool rampMode = false;

@@ -52,6 +52,7 @@ void TiltEqEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     prepareUnit (newSpec);
     shelfGlides.reset (vo::rampSteps (vo::tone::knobGlideSec, rate));
+    curveGrid.prepare (displayFrequencies(), rate);
     for (auto* g : { &hpGlide, &lpGlide })
     {
         g->reset (vo::rampSteps (boxGlideSec, rate));
@@ -162,19 +163,14 @@ void TiltEqEngine::endBlock()
 {
     if (! curveDue && masterData.fxDispSigMap.get (dispKeyBase + 60) != 0.0f)
         return;
-    std::array<double, vo::tone::curvePoints> mags;
-    const auto& fd = displayFrequencies();
-    for (size_t i = 0; i < mags.size(); ++i)
-    {
-        double m = vo::tone::magnitudeAt (filters[ls].coefs(), fd[i], rate)
-                 * vo::tone::magnitudeAt (filters[hs].coefs(), fd[i], rate);
-        if (hpBox.load() > 0.0f)
-            m *= vo::tone::magnitudeAt (filters[hp].coefs(), fd[i], rate);
-        if (lpBox.load() < 1.0f)
-            m *= vo::tone::magnitudeAt (filters[lp].coefs(), fd[i], rate);
-        mags[i] = m;
-    }
-    vo::tone::publishCurve (masterData, fxId, mags);
+    curveGrid.begin();
+    curveGrid.add (filters[ls].coefs());
+    curveGrid.add (filters[hs].coefs());
+    if (hpBox.load() > 0.0f)
+        curveGrid.add (filters[hp].coefs());
+    if (lpBox.load() < 1.0f)
+        curveGrid.add (filters[lp].coefs());
+    vo::tone::publishCurve (masterData, fxId, curveGrid.magnitudes());
     publishDisp (50, 1.0f);
     publishDisp (60, 1.0f);
     curveDue = false;

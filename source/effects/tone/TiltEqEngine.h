@@ -60,6 +60,7 @@ private:
     std::array<vo::tone::StereoBiquad, numStages> filters;
     vo::tone::GlideSet<3> shelfGlides; // centre, tilt, Q (both shelves move together)
     vo::fx::Ramp hpGlide { 0.0f }, lpGlide { 1.0f };
+    vo::tone::CurveGrid curveGrid;
 
     bool hpOn = false, lpOn = false;
     bool rampMode = false;
