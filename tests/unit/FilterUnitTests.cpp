@@ -677,3 +677,33 @@ TEST (LadderUnit, GlideSpeedOfTheSmoothSetting)
     u.render (std::vector<float> (16, 0.0f), 16);
     EXPECT_NEAR (ladder.getGlide(), 0.999999f * (float) LadderEngine::glideCoefficient (0.0f, 88200.0), 1.0e-5);
 }
+
+//==============================================================================
+// All five
+
+TEST (FilterUnits, FormantStableAtLowRatesWithTheKnobsAtTheirEnds)
+{
+    for (const double rate : { 22050.0, 32000.0 })
+        expectStableAtEnds (27, { "b" }, FormantEngine::numVoices, { "c0", "d0", "e0", "f0" }, rate);
+}
+
+TEST (FilterUnits, AMonoBlockRunsLikeTheLeftChannel)
+{
+    for (const int type : { 24, 25, 26, 27, 28 })
+    {
+        const std::initializer_list<std::pair<const char*, float>> props { { "b0", 0.3f }, { "c0", 0.6f }, { "d0", 0.7f }, { "e0", 0.2f } };
+        Unit stereo (type, props), mono (type, props);
+        const auto in = noise (4096);
+        const auto left = stereo.render (in, 256);
+
+        auto x = in;
+        for (size_t start = 0; start < x.size(); start += 256)
+        {
+            float* chans[] = { x.data() + start };
+            juce::dsp::AudioBlock<float> b (chans, 1, 256);
+            mono.engine->process (juce::dsp::ProcessContextReplacing<float> (b));
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR (x[i], left[i], 1.0e-6f) << "type " << type << " sample " << i;
+    }
+}
