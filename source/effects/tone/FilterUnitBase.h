@@ -57,6 +57,8 @@ protected:
         const auto stereo = vo::fx::stereoSpec (newSpec);
         rate = stereo.sampleRate;
         mixer.prepare (stereo, workBlk5);
+        if (! power.load())
+            mixer.setWet (0.0f); // a unit built switched off starts on its dry path
         chunkLen = vo::fx::chunkLimit (stereo, workBlk5);
         return stereo;
     }

@@ -45,8 +45,6 @@ void LadderEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     oversampler.prepare (stereo);
     ladder.prepare (oversampler.getOversampledRate());
     mixer.setDryDelay (oversampler.getLatencySamples());
-    if (! power.load())
-        mixer.setWet (0.0f); // a unit built switched off starts on its dry path
     reset();
     snapPending = false; // a new unit sweeps its cutoff up from where the glide stands
 }
