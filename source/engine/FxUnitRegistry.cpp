@@ -11,12 +11,17 @@
 #include "effects/modpitch/TrePanEngine.h"
 #include "effects/modpitch/WowFlutterEngine.h"
 #include "effects/tone/BassMonoEngine.h"
+#include "effects/tone/BiquadEngine.h"
 #include "effects/tone/CompEngine.h"
 #include "effects/tone/EnvShprEngine.h"
+#include "effects/tone/FormantEngine.h"
 #include "effects/tone/GateEngine.h"
 #include "effects/tone/HaasEngine.h"
+#include "effects/tone/LadderEngine.h"
 #include "effects/tone/LimiterEngine.h"
 #include "effects/tone/ScopeEngine.h"
+#include "effects/tone/ThrBndEQEngine.h"
+#include "effects/tone/TiltEqEngine.h"
 #include "effects/tone/TrigEnvEngine.h"
 #include "effects/tone/UtilEngine.h"
 #include "effects/time/BufferLoopEngine.h"
@@ -55,11 +60,11 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 22, "TrePanEngine", &FxUnitRegistry::make<TrePanEngine>, "d0=0 i=2" },
     { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0" },
     // filter
-    { 24, "BiquadEngine", nullptr, "" },
-    { 25, "LadderEngine", nullptr, "" },
-    { 26, "ThrBndEQEngine", nullptr, "" },
-    { 27, "FormantEngine", nullptr, "" },
-    { 28, "TiltEqEngine", nullptr, "" },
+    { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
+    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0" },
+    { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5" },
+    { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
+    { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },
     // drive
     { 29, "LofiEngine", nullptr, "" },
     { 30, "ClipEngine", nullptr, "" },
