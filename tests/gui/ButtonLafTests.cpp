@@ -2,13 +2,11 @@
 
 #include "LafTestSupport.h"
 
-#include <map>
-
 using namespace vo::test;
 
 namespace
 {
-constexpr juce::uint32 body = 0xff303030, on = 0xff2060c0, textOff = 0xffff0000, textOn = 0xffffff00;
+using namespace buttonColours;
 
 // Pixels of the image within `tolerance` of the colour.
 int countLike (const juce::Image& image, juce::uint32 colour, int tolerance = 40)
@@ -17,40 +15,10 @@ int countLike (const juce::Image& image, juce::uint32 colour, int tolerance = 40
 }
 
 template <typename Laf>
-struct ButtonWith
-{
-    explicit ButtonWith (const juce::String& text, int w = 60, int h = 30,
-                         std::map<juce::String, juce::var> props = {})
-    {
-        button.setButtonText (text);
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (body));
-        button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (on));
-        button.setColour (juce::TextButton::textColourOffId, juce::Colour (textOff));
-        button.setColour (juce::TextButton::textColourOnId, juce::Colour (textOn));
-        button.setLookAndFeel (&laf.get());
-        button.setBounds (0, 0, w, h);
-        for (const auto& [key, value] : props)
-            button.getProperties().set (juce::Identifier (key), value);
-    }
-    ~ButtonWith() { button.setLookAndFeel (nullptr); }
-
-    juce::Image render (float scale = 1.0f, bool highlighted = false)
-    {
-        Canvas c ((int) std::ceil ((float) button.getWidth() * scale), (int) std::ceil ((float) button.getHeight() * scale));
-        c.g.addTransform (juce::AffineTransform::scale (scale));
-        button.paintButton (c.g, highlighted, false);
-        return c.image;
-    }
-
-    juce::SharedResourcePointer<Laf> laf;
-    juce::TextButton button;
-};
-
-template <typename Laf>
-void expectCaptionOnlyWhileEnabled (const juce::String& text, std::map<juce::String, juce::var> props = {})
+void expectCaptionOnlyWhileEnabled (const juce::String& text, std::initializer_list<std::pair<const char*, juce::var>> props = {})
 {
     SCOPED_TRACE (typeid (Laf).name());
-    ButtonWith<Laf> b (text, 60, 30, props);
+    TestButton<Laf> b (text, 60, 30, props);
     for (float scale : { 1.0f, secondScale })
     {
         b.button.setEnabled (true);
@@ -73,7 +41,7 @@ TEST (ButtonLafs, DisabledButtonsShowTheirBackgroundButNoCaptionOrIcon)
     expectCaptionOnlyWhileEnabled<VoCLAF_ModSelButton> ("LFO");
     expectCaptionOnlyWhileEnabled<VoCLAF_ModeButton> ("HP");
 
-    ButtonWith<VoCLAF_TpWavBtn> wave ("4");
+    TestButton<VoCLAF_TpWavBtn> wave ("4");
     EXPECT_GT (countLike (wave.render(), textOff, 60), 3);
     wave.button.setEnabled (false);
     EXPECT_EQ (maxAlpha (wave.render()), 0);
@@ -81,18 +49,18 @@ TEST (ButtonLafs, DisabledButtonsShowTheirBackgroundButNoCaptionOrIcon)
 
 TEST (ButtonLafs, NamesThatMatchNoIconDrawNoIcon)
 {
-    ButtonWith<VoCLAF_IconButton> icon ("Nope");
+    TestButton<VoCLAF_IconButton> icon ("Nope");
     EXPECT_EQ (countLike (icon.render(), textOff, 60), 0);
-    ButtonWith<VoCLAF_PauseButton> pause ("", 60, 30, { { "svgname", "stop" } });
+    TestButton<VoCLAF_PauseButton> pause ("", 60, 30, { { "svgname", "stop" } });
     EXPECT_EQ (countLike (pause.render(), textOff, 60), 0);
-    ButtonWith<VoCLAF_SvgButton> svg ("", 30, 30, { { "svgname", "zzz" } });
+    TestButton<VoCLAF_SvgButton> svg ("", 30, 30, { { "svgname", "zzz" } });
     EXPECT_EQ (maxAlpha (svg.render()), 0);
-    ButtonWith<VoCLAF_SvgButton> noName ("", 30, 30);
+    TestButton<VoCLAF_SvgButton> noName ("", 30, 30);
     EXPECT_EQ (maxAlpha (noName.render()), 0);
     svg.button.getProperties().set ("svgname", "power");
     EXPECT_GT (countLike (svg.render(), textOff), 10);
 
-    ButtonWith<VoCLAF_MenuButton2> menu ("", 30, 30, { { "svgname", "other" } });
+    TestButton<VoCLAF_MenuButton2> menu ("", 30, 30, { { "svgname", "other" } });
     EXPECT_EQ (maxAlpha (menu.render()), 0);
     menu.button.getProperties().set ("svgname", "menu");
     EXPECT_GT (countLike (menu.render(), textOff), 10);
@@ -102,7 +70,7 @@ TEST (ButtonLafs, ShapeNumbersOutsideTheTableDrawTheNearestShape)
 {
     const auto image = [] (const char* text)
     {
-        ButtonWith<VoCLAF_ShapeButton> b (text, 40, 40);
+        TestButton<VoCLAF_ShapeButton> b (text, 40, 40);
         return b.render();
     };
     EXPECT_TRUE (sameImage (image ("abc"), image ("0")));
@@ -121,7 +89,7 @@ TEST (ButtonLafs, ShapePickersClampTheirIndexes)
 {
     const auto ply = [] (int typ, int wave)
     {
-        ButtonWith<VoCLAF_PlyFxButton> b ("", 40, 40, { { "typ", typ }, { "wave", wave } });
+        TestButton<VoCLAF_PlyFxButton> b ("", 40, 40, { { "typ", typ }, { "wave", wave } });
         return b.render();
     };
     EXPECT_TRUE (sameImage (ply (1, 9), ply (1, 5)));
@@ -135,7 +103,7 @@ TEST (ButtonLafs, ShapePickersClampTheirIndexes)
 
     const auto tp = [] (const char* text)
     {
-        ButtonWith<VoCLAF_TpWavBtn> b (text, 40, 30);
+        TestButton<VoCLAF_TpWavBtn> b (text, 40, 30);
         return b.render();
     };
     EXPECT_TRUE (sameImage (tp ("77"), tp ("39")));
@@ -143,7 +111,7 @@ TEST (ButtonLafs, ShapePickersClampTheirIndexes)
 
     const auto wave = [] (int w, bool toggled)
     {
-        ButtonWith<VoCLAF_WaveButton> b ("", 80, 30, { { "wave", w } });
+        TestButton<VoCLAF_WaveButton> b ("", 80, 30, { { "wave", w } });
         b.button.setToggleState (toggled, juce::dontSendNotification);
         return b.render();
     };
@@ -164,7 +132,7 @@ TEST (ButtonLafs, IconScaleShrinksOnlyTheIconButtonButEnlargesTheSvgButton)
 {
     const auto iconBounds = [] (double scale)
     {
-        ButtonWith<VoCLAF_IconButton> b ("Add", 60, 40, { { "scale", scale } });
+        TestButton<VoCLAF_IconButton> b ("Add", 60, 40, { { "scale", scale } });
         b.button.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
         return litBounds (b.render());
     };
@@ -173,7 +141,7 @@ TEST (ButtonLafs, IconScaleShrinksOnlyTheIconButtonButEnlargesTheSvgButton)
 
     const auto svgBounds = [] (double scale)
     {
-        ButtonWith<VoCLAF_SvgButton> b ("", 60, 60, { { "svgname", "del" }, { "scale", scale } });
+        TestButton<VoCLAF_SvgButton> b ("", 60, 60, { { "svgname", "del" }, { "scale", scale } });
         return litBounds (b.render());
     };
     const auto plain = svgBounds (1.0), big = svgBounds (1.5);
@@ -183,7 +151,7 @@ TEST (ButtonLafs, IconScaleShrinksOnlyTheIconButtonButEnlargesTheSvgButton)
 
 TEST (ButtonLafs, ArrowIsOutlinedWhenDisabledAndFramedWhenHovered)
 {
-    ButtonWith<VoCLAF_ArrowButton> arrow ("<", 40, 40);
+    TestButton<VoCLAF_ArrowButton> arrow ("<", 40, 40);
     for (float scale : { 1.0f, secondScale })
     {
         const auto c = juce::roundToInt (22 * scale);
@@ -208,14 +176,14 @@ TEST (ButtonLafs, BackgroundAndCaptionColoursFollowTheButtonState)
     {
         const auto mid = juce::roundToInt (15 * scale);
 
-        ButtonWith<VoCLAF_StgButton> stage ("", 60, 30);
+        TestButton<VoCLAF_StgButton> stage ("", 60, 30);
         EXPECT_TRUE (pixelIs (stage.render (scale), mid, mid, body));
         stage.button.setToggleState (true, juce::dontSendNotification);
         EXPECT_TRUE (pixelIs (stage.render (scale), mid, mid, on));
 
         // Pressing lights a text toggle's caption, not a mode button's.
-        ButtonWith<VoCLAF_TxtButton> txt ("MMM", 60, 30);
-        ButtonWith<VoCLAF_ModeButton> mode ("MMM", 60, 30);
+        TestButton<VoCLAF_TxtButton> txt ("MMM", 60, 30);
+        TestButton<VoCLAF_ModeButton> mode ("MMM", 60, 30);
         txt.button.setState (juce::Button::buttonDown);
         mode.button.setState (juce::Button::buttonDown);
         EXPECT_GT (countLike (txt.render (scale), textOn), 3);
@@ -223,14 +191,14 @@ TEST (ButtonLafs, BackgroundAndCaptionColoursFollowTheButtonState)
         EXPECT_GT (countLike (mode.render (scale), textOff), 3);
         EXPECT_EQ (countLike (mode.render (scale), textOn), 0);
 
-        ButtonWith<VoCLAF_GridButton> cell ("", 30, 30);
+        TestButton<VoCLAF_GridButton> cell ("", 30, 30);
         EXPECT_TRUE (pixelIs (cell.render (scale), mid, mid, textOff));
         EXPECT_TRUE (pixelIs (cell.render (scale), 0, 0, body));
         cell.button.setToggleState (true, juce::dontSendNotification);
         EXPECT_TRUE (pixelIs (cell.render (scale), mid, mid, textOn));
 
         // A toggled preset button: darkened fill while disabled, caption in "svgoncolor".
-        ButtonWith<VoCLAF_PresetButton> preset ("MMMM", 60, 30, { { "svgoncolor", "0xff00ffff" } });
+        TestButton<VoCLAF_PresetButton> preset ("MMMM", 60, 30, { { "svgoncolor", "0xff00ffff" } });
         preset.button.setToggleState (true, juce::dontSendNotification);
         EXPECT_GT (countLike (preset.render (scale), 0xff00ffff), 3);
         preset.button.setEnabled (false);
@@ -240,7 +208,7 @@ TEST (ButtonLafs, BackgroundAndCaptionColoursFollowTheButtonState)
 
 TEST (ButtonLafs, CornerFlagsRoundOnlyTheNamedCorners)
 {
-    ButtonWith<VoCLAF_TxtButton> b ("", 40, 20, { { "cnr", 8 }, { "cnrflg", "1001" } });
+    TestButton<VoCLAF_TxtButton> b ("", 40, 20, { { "cnr", 8 }, { "cnrflg", "1001" } });
     const auto image = b.render();
     EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 100);
     EXPECT_TRUE (pixelIs (image, 39, 0, body, 3));
@@ -248,7 +216,7 @@ TEST (ButtonLafs, CornerFlagsRoundOnlyTheNamedCorners)
     EXPECT_LT (image.getPixelAt (39, 19).getAlpha(), 100);
 
     // Connected edges square the corners of the connected side.
-    ButtonWith<VoCLAF_PresetButton> joined ("", 40, 20);
+    TestButton<VoCLAF_PresetButton> joined ("", 40, 20);
     joined.button.setConnectedEdges (juce::Button::ConnectedOnLeft);
     const auto joinedImage = joined.render();
     EXPECT_GT (joinedImage.getPixelAt (0, 0).getAlpha(), 100);

@@ -51,4 +51,41 @@ struct Canvas
     juce::Image image;
     juce::Graphics g;
 };
+// A text button drawn by look-and-feel `Laf`, with four distinct colours in its colour
+// table, painted offscreen with the mouse-over flag the framework would pass.
+namespace buttonColours
+{
+inline constexpr juce::uint32 body = 0xff303030, on = 0xff2060c0, textOff = 0xffff0000, textOn = 0xffffff00;
+}
+
+template <typename Laf>
+struct TestButton
+{
+    explicit TestButton (const juce::String& text, int w = 60, int h = 30,
+                         std::initializer_list<std::pair<const char*, juce::var>> props = {})
+    {
+        button.setButtonText (text);
+        button.setColour (juce::TextButton::buttonColourId, juce::Colour (buttonColours::body));
+        button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (buttonColours::on));
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (buttonColours::textOff));
+        button.setColour (juce::TextButton::textColourOnId, juce::Colour (buttonColours::textOn));
+        button.setLookAndFeel (&laf.get());
+        button.setBounds (0, 0, w, h);
+        for (const auto& [key, value] : props)
+            button.getProperties().set (key, value);
+    }
+    ~TestButton() { button.setLookAndFeel (nullptr); }
+
+    juce::Image render (float scale = 1.0f, bool highlighted = false)
+    {
+        Canvas c ((int) std::ceil ((float) button.getWidth() * scale),
+                  (int) std::ceil ((float) button.getHeight() * scale));
+        c.g.addTransform (juce::AffineTransform::scale (scale));
+        button.paintButton (c.g, highlighted, false);
+        return c.image;
+    }
+
+    juce::SharedResourcePointer<Laf> laf;
+    juce::TextButton button;
+};
 } // namespace vo::test

@@ -28,6 +28,19 @@ juce::Path fitted (const juce::Path& path, juce::Rectangle<float> box)
     return p;
 }
 
+void addPolyline (juce::Path& path, std::initializer_list<juce::Point<float>> points)
+{
+    bool first = true;
+    for (auto pt : points)
+    {
+        if (first)
+            path.startNewSubPath (pt);
+        else
+            path.lineTo (pt);
+        first = false;
+    }
+}
+
 juce::Path strokeOutline (const juce::Path& path, float width)
 {
     juce::Path out;

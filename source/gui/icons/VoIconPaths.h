@@ -19,6 +19,9 @@ std::optional<juce::AffineTransform> fitTransform (const juce::Path& path, juce:
 // `path` fitted into `box` (an empty path when it cannot be fitted).
 juce::Path fitted (const juce::Path& path, juce::Rectangle<float> box);
 
+// Appends one open sub-path through the points to `path`.
+void addPolyline (juce::Path& path, std::initializer_list<juce::Point<float>> points);
+
 // The outline of the path's stroke (mitred joints, butt ends).
 juce::Path strokeOutline (const juce::Path& path, float width);
 

@@ -54,15 +54,7 @@ void fullCurve (Path& p, Rectangle<float> r, int first, int last, Fn&& fn)
 Path polyline (std::initializer_list<juce::Point<float>> points)
 {
     Path p;
-    bool first = true;
-    for (auto pt : points)
-    {
-        if (first)
-            p.startNewSubPath (pt);
-        else
-            p.lineTo (pt);
-        first = false;
-    }
+    VoIcons::addPolyline (p, points);
     return p;
 }
 
