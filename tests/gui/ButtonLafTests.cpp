@@ -15,7 +15,8 @@ int countLike (const juce::Image& image, juce::uint32 colour, int tolerance = 40
 }
 
 template <typename Laf>
-void expectCaptionOnlyWhileEnabled (const juce::String& text, std::initializer_list<std::pair<const char*, juce::var>> props = {})
+void expectCaptionOnlyWhileEnabled (const juce::String& text,
+                                    std::initializer_list<std::pair<const char*, juce::var>> props = {})
 {
     SCOPED_TRACE (typeid (Laf).name());
     TestButton<Laf> b (text, 60, 30, props);
@@ -77,6 +78,9 @@ TEST (ButtonLafs, ShapeNumbersOutsideTheTableDrawTheNearestShape)
     EXPECT_TRUE (sameImage (image ("-2"), image ("0")));
     EXPECT_TRUE (sameImage (image ("9"), image ("6")));
     EXPECT_FALSE (sameImage (image ("5"), image ("6")));
+    EXPECT_EQ (VoCLAF_ShapeButton::tooltipFor (3), "Down curve2 shape");
+    EXPECT_EQ (VoCLAF_ShapeButton::tooltipFor (-1), "Flat shape");
+    EXPECT_EQ (VoCLAF_ShapeButton::tooltipFor (7), "Up curve2 shape");
 
     // Shape 0 is a thin filled bar across the middle of its narrow box (x 14..26).
     const auto bar = image ("0");

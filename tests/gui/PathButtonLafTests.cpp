@@ -35,7 +35,8 @@ TEST (RoutingDiagrams, ParallelLanesLitWithTheirLetters)
             EXPECT_TRUE (designRegionIs (image, scale, { 88, 39, 11, 1 }, colour));
             for (const auto& r : boxes)
             {
-                EXPECT_TRUE (designRegionIs (image, scale, { r.getX() + 1, r.getY() + 1, 8, r.getHeight() - 2 }, colour));
+                EXPECT_TRUE (
+                    designRegionIs (image, scale, { r.getX() + 1, r.getY() + 1, 8, r.getHeight() - 2 }, colour));
                 // A letter in the darkest grey, centred on its box.
                 const auto centre = coveredPixels (r.withSizeKeepingCentre (12, 14), scale);
                 EXPECT_GT (countLike (image, centre, caption, 12), (int) (6 * scale)) << r.toString();

@@ -32,7 +32,8 @@ Path connectedRoundedRect (const Button& b, Rectangle<float> r, float corner)
 
 Path flaggedRoundedRect (Rectangle<float> r, float corner, const String& flags)
 {
-    const auto rounded = [&] (int i) { return i < flags.length() && String::charToString (flags[i]).getIntValue() > 0; };
+    const auto rounded = [&] (int i)
+    { return i < flags.length() && String::charToString (flags[i]).getIntValue() > 0; };
     Path p;
     p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner, corner, rounded (0), rounded (1),
                            rounded (2), rounded (3));
@@ -70,7 +71,8 @@ void fillScaledIcon (Graphics& g, const Path& icon, Rectangle<float> area, float
     g.fillPath (p);
 }
 
-const VoIcons::Blob* blobFor (const String& key, std::initializer_list<std::pair<const char*, const VoIcons::Blob*>> table)
+const VoIcons::Blob* blobFor (const String& key,
+                              std::initializer_list<std::pair<const char*, const VoIcons::Blob*>> table)
 {
     for (const auto& [name, blob] : table)
         if (key == name)
@@ -84,6 +86,14 @@ VoCLAF_ShapeButton::VoCLAF_ShapeButton()
 {
     for (int i = 0; i < VoStepShapes::numShapes; ++i)
         shapes[(size_t) i] = VoIcons::strokeOutline (VoStepShapes::centreLine (i), 3.0f);
+}
+
+juce::String VoCLAF_ShapeButton::tooltipFor (int index)
+{
+    static const char* const tips[VoStepShapes::numShapes] = { "Flat shape", "Down shape",     "Down curve shape",
+                                                               "Down curve2 shape", "Up shape", "Up curve shape",
+                                                               "Up curve2 shape" };
+    return tips[jlimit (0, VoStepShapes::numShapes - 1, index)];
 }
 
 void VoCLAF_ShapeButton::drawButtonBackground (Graphics& g, Button& b, const Colour&, bool highlighted, bool)
@@ -200,18 +210,19 @@ void VoCLAF_SvgButton::drawButtonBackground (Graphics& g, Button& b, const Colou
 {
     const auto name = VoProps::text (b, "svgname", {});
     const bool toggled = b.getToggleState();
-    const auto* blob = blobFor (name, { { "power", &VoIcons::onoffSvgData2 },
-                                        { "power2", &VoIcons::onoffSvgData3 },
-                                        { "minimize", toggled ? &VoIcons::panelShowSvgData : &VoIcons::panelHideSvgData },
-                                        { "menu", &VoIcons::menuSvgData },
-                                        { "<", &VoIcons::arrowLeftSvgData },
-                                        { ">", &VoIcons::arrowRightSvgData },
-                                        { "mod", &VoIcons::modSvgData },
-                                        { "show", &VoIcons::circleArrowSvgData },
-                                        { "sync", &VoIcons::svgMetronome },
-                                        { "rev", &VoIcons::svgBack },
-                                        { "lock", &VoIcons::svgLock },
-                                        { "del", &VoIcons::svgClose2 } });
+    const auto* blob =
+        blobFor (name, { { "power", &VoIcons::onoffSvgData2 },
+                         { "power2", &VoIcons::onoffSvgData3 },
+                         { "minimize", toggled ? &VoIcons::panelShowSvgData : &VoIcons::panelHideSvgData },
+                         { "menu", &VoIcons::menuSvgData },
+                         { "<", &VoIcons::arrowLeftSvgData },
+                         { ">", &VoIcons::arrowRightSvgData },
+                         { "mod", &VoIcons::modSvgData },
+                         { "show", &VoIcons::circleArrowSvgData },
+                         { "sync", &VoIcons::svgMetronome },
+                         { "rev", &VoIcons::svgBack },
+                         { "lock", &VoIcons::svgLock },
+                         { "del", &VoIcons::svgClose2 } });
     if (blob != nullptr)
     {
         g.setColour (toggled && b.isEnabled() ? textOn (b) : textOff (b));

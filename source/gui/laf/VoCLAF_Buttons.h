@@ -22,6 +22,9 @@ public:
     VoCLAF_ShapeButton();
     VO_BUTTON_LAF_OPERATIONS
 
+    // The tooltip of the step-shape button showing shape `index` (clamped to 0..6).
+    static juce::String tooltipFor (int index);
+
 private:
     std::array<juce::Path, VoStepShapes::numShapes> shapes;
 };

@@ -164,6 +164,7 @@ void VoCLAF_PlyFxMenu::drawLabel (Graphics& g, Label& label)
     const auto icon = iconFor (label.getText().getIntValue());
     const auto b = label.getLocalBounds().toFloat();
     g.setColour (label.findColour (Label::textColourId));
-    VoIcons::strokeFitted (g, pathFor (icon), VoIcons::box (b.getX(), b.getY() + 1.0f, b.getWidth(), b.getHeight() - 2.0f),
+    VoIcons::strokeFitted (g, pathFor (icon),
+                           VoIcons::box (b.getX(), b.getY() + 1.0f, b.getWidth(), b.getHeight() - 2.0f),
                            icon.thickness);
 }

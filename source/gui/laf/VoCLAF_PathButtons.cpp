@@ -174,7 +174,8 @@ VoCLAF_FilterModeButton::VoCLAF_FilterModeButton()
     icons[1] = rounded (polylines ({ { { 0, 100 }, { 30, 15 }, { 70, 15 }, { 100, 100 } } }));
     icons[2] = mirroredAndRounded (icons[0]);
     icons[3] = rounded (polylines ({ { { 0, 0 }, { 20, 0 }, { 40, 100 }, { 60, 100 }, { 80, 0 }, { 100, 0 } } }));
-    icons[4] = rounded (polylines ({ { { 0, 10 }, { 30, 10 }, { 60, 50 } }, { { 0, 90 }, { 30, 90 }, { 60, 50 }, { 100, 50 } } }));
+    icons[4] = rounded (
+        polylines ({ { { 0, 10 }, { 30, 10 }, { 60, 50 } }, { { 0, 90 }, { 30, 90 }, { 60, 50 }, { 100, 50 } } }));
     icons[5] = rounded (polylines ({ { { 0, 50 }, { 25, 50 }, { 40, 10 }, { 60, 10 }, { 75, 50 } },
                                      { { 25, 50 }, { 40, 90 }, { 60, 90 }, { 75, 50 }, { 100, 50 } } }));
     icons[6] = mirroredAndRounded (icons[4]);
@@ -243,7 +244,8 @@ void VoCLAF_DirButton::drawButtonBackground (Graphics& g, Button& b, const Colou
     const float w = (float) b.getWidth(), h = (float) b.getHeight();
     if (w - 1.0f <= 0.0f || h - 1.0f <= 0.0f)
         return;
-    g.setColour (VoButtonLook::isLit (b) && b.isEnabled() ? VoButtonLook::onColour (b) : VoButtonLook::buttonColour (b));
+    g.setColour (VoButtonLook::isLit (b) && b.isEnabled() ? VoButtonLook::onColour (b)
+                                                          : VoButtonLook::buttonColour (b));
     g.fillPath (VoButtonLook::connectedRoundedRect (b, { 0.5f, 0.5f, w - 1.0f, h - 1.0f },
                                                     (float) VoProps::number (b, "cnr", 2.0)));
 }
@@ -268,8 +270,10 @@ void VoCLAF_DirButton::drawButtonText (Graphics& g, TextButton& b, bool, bool)
     }
 
     const auto fitInto = [] (Rectangle<float> r, float f)
-    { return VoIcons::box (r.getX() + f * r.getWidth(), r.getY() + f * r.getHeight(), r.getWidth() - 2.0f * f * r.getWidth(),
-                           r.getHeight() - 2.0f * f * r.getHeight()); };
+    {
+        return VoIcons::box (r.getX() + f * r.getWidth(), r.getY() + f * r.getHeight(),
+                             r.getWidth() - 2.0f * f * r.getWidth(), r.getHeight() - 2.0f * f * r.getHeight());
+    };
 
     if (text == ">" || text == "<")
         VoIcons::fillFitted (g, VoIcons::load (text == ">" ? VoIcons::arrowRightSvgData : VoIcons::arrowLeftSvgData),
@@ -294,7 +298,8 @@ void VoCLAF_DirButton::drawButtonText (Graphics& g, TextButton& b, bool, bool)
         const float M = r.getWidth(), halfW = jmax (0.0f, 0.5f * M - 0.5f);
         const auto ques = VoIcons::load (VoIcons::svgQues);
         VoIcons::fillFitted (g, ques, box (r.getX(), r.getY(), halfW, r.getHeight()));
-        VoIcons::fillFitted (g, ques, box (r.getX() + 0.5f * M + jmin (0.5f * M, 0.5f), r.getY(), halfW, r.getHeight()));
+        VoIcons::fillFitted (g, ques,
+                             box (r.getX() + 0.5f * M + jmin (0.5f * M, 0.5f), r.getY(), halfW, r.getHeight()));
     }
     else if (text == "Menu")
         VoIcons::fillFitted (g, VoIcons::load (VoIcons::svgMenu), fitInto (area, 0.22f));
