@@ -226,3 +226,53 @@ TEST (ButtonLafs, CornerFlagsRoundOnlyTheNamedCorners)
     EXPECT_GT (joinedImage.getPixelAt (0, 0).getAlpha(), 100);
     EXPECT_LT (joinedImage.getPixelAt (39, 0).getAlpha(), 100);
 }
+
+TEST (ButtonLafs, EveryNamedIconDraws)
+{
+    for (auto text : { "Sync", "sync", "Phi", "Exp", "Sat", "sc", "lin", "Ext", "Open", "Close", "Connect", "cnct",
+                       "Trash", "Trash2", "Dice", "Add", "xfb", "inv", "pingpong", "PP", "Duck", "Bi", "Rev", "Cross",
+                       "Diam" })
+    {
+        TestButton<VoCLAF_IconButton> icon (text, 40, 40);
+        const auto image = icon.render();
+        EXPECT_GT (countLike (image, textOff), 10) << text;
+        // Fitted into the base box (x, y + 0.12 h, w, h - 0.24 h): the top and bottom rows stay clear.
+        EXPECT_TRUE (regionIs (image, { 0, 0, 40, 4 }, body, 3)) << text;
+        EXPECT_TRUE (regionIs (image, { 0, 36, 40, 4 }, body, 3)) << text;
+    }
+
+    for (auto name : { "power", "power2", "minimize", "menu", "<", ">", "mod", "show", "sync", "rev", "lock", "del" })
+    {
+        TestButton<VoCLAF_SvgButton> svg ("", 30, 30, { { "svgname", name } });
+        EXPECT_GT (countLike (svg.render(), textOff), 10) << name;
+        svg.button.setToggleState (true, juce::dontSendNotification);
+        EXPECT_GT (countLike (svg.render(), textOn), 10) << name;
+        // Hovering frames the button in light grey.
+        EXPECT_TRUE (pixelIs (svg.render (1.0f, true), 0, 15, 0xffaaaaaa, 2)) << name;
+    }
+
+    for (auto name : { "pause", "reverse", "repeat", "trig" })
+    {
+        TestButton<VoCLAF_PauseButton> trigger ("", 30, 30, { { "svgname", name } });
+        EXPECT_GT (countLike (trigger.render(), textOff), 10) << name;
+    }
+
+    // The top bar's icon texts are drawn as icons, any other text as text.
+    for (auto text : { "<", ">", "Undo", "Redo", "Menu", "Init" })
+    {
+        TestButton<VoCLAF_PresetButton> preset (text, 60, 30);
+        EXPECT_GT (countLike (preset.render(), textOff), 5) << text;
+    }
+    TestButton<VoCLAF_PresetButton> undo ("Undo", 60, 30), redo ("Redo", 60, 30);
+    EXPECT_FALSE (sameImage (undo.render(), redo.render()));
+
+    // Side-chain: the toggle swaps the open box for the filled one (both lit while pressed).
+    TestButton<VoCLAF_IconButton> sc ("sc", 40, 40);
+    sc.button.setState (juce::Button::buttonDown);
+    const int open = countLike (sc.render(), textOn);
+    sc.button.setState (juce::Button::buttonNormal);
+    sc.button.setToggleState (true, juce::dontSendNotification);
+    const int filled = countLike (sc.render(), textOn);
+    EXPECT_GT (open, 10);
+    EXPECT_GT (filled, open + 50);
+}
