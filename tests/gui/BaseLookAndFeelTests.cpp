@@ -1,6 +1,6 @@
 #include "gui/base/VoCLAF_Base.h"
 
-#include "GuiTestSupport.h"
+#include "LafTestSupport.h"
 
 using namespace vo::test;
 
@@ -11,15 +11,6 @@ class BaseLookAndFeel : public ::testing::Test
 protected:
     ScopedEditorLookAndFeel editorLaf;
     VoCLAF_Base& laf = editorLaf.laf.get();
-
-    static int maxAlpha (const juce::Image& image)
-    {
-        int best = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                best = juce::jmax (best, (int) image.getPixelAt (x, y).getAlpha());
-        return best;
-    }
 };
 } // namespace
 
