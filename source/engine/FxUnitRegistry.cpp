@@ -2,6 +2,8 @@
 
 #include "FxStandInEngine.h"
 #include "effects/time/BufferLoopEngine.h"
+#include "effects/tone/ClipEngine.h"
+#include "effects/tone/FoldEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
 #include "effects/time/ModDlEngine.h"
@@ -42,11 +44,12 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 26, "ThrBndEQEngine", nullptr, "" },
     { 27, "FormantEngine", nullptr, "" },
     { 28, "TiltEqEngine", nullptr, "" },
-    // drive
+    // drive (the 2x oversampled units report the stage's 2.34-sample group delay as 2, while
+    // its impulse response peaks at 3: their dry alignment is checked by their own tests)
     { 29, "LofiEngine", nullptr, "" },
-    { 30, "ClipEngine", nullptr, "" },
+    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, nullptr },
     { 31, "OdDistEngine", nullptr, "" },
-    { 32, "FoldEngine", nullptr, "" },
+    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, nullptr },
     { 33, "PlsMdEngine", nullptr, "" },
     { 34, "RingEngine", nullptr, "" },
     // pitch and frequency

@@ -1,0 +1,175 @@
+#pragma once
+
+// What the drive units (lo-fi, clipper, overdrive, wavefolder) share: the 4-wide shaping
+// loop with its scalar remainder, the maths that runs in both (select, clamp, a sine), the
+// block-rate gliding high-pass/low-pass pair and the mix-knob law.
+//
+// Every curve is written once as a generic function of a value type V, which is either
+// float or Vec4 (four lanes of GCC's <experimental/simd>); the loop calls it with Vec4 for
+// each whole group of four samples and with float for the rest, so the remainder computes
+// exactly the same function.
+#include "effects/FxEngineFrame.h"
+#include "engine/SharedTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <experimental/simd>
+
+namespace vo::drive
+{
+namespace stdx = std::experimental;
+using Vec4 = stdx::fixed_size_simd<float, 4>;
+using Vec4d = stdx::fixed_size_simd<double, 4>;
+
+//==============================================================================
+// Lane-wise helpers with one spelling for scalars and vectors.
+inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
+inline double select (bool m, double a, double b) noexcept { return m ? a : b; }
+
+template <typename T, typename Abi>
+stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T, Abi>& a, stdx::simd<T, Abi> b) noexcept
+{
+    stdx::where (m, b) = a;
+    return b;
+}
+
+template <typename V> V absOf (const V& x) noexcept { using std::abs; using stdx::abs; return abs (x); }
+template <typename V> V floorOf (const V& x) noexcept { using std::floor; using stdx::floor; return floor (x); }
+template <typename V> V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
+
+template <typename V, typename S>
+V clampTo (const V& x, S lo, S hi) noexcept
+{
+    return select (x < lo, V (lo), select (x > hi, V (hi), x));
+}
+
+// Single-precision sine for any finite argument: reduced to [-pi, pi] (two-part 2 pi),
+// folded into [-pi/2, pi/2] and evaluated by its odd series to x^11 (error below 1e-7).
+template <typename V>
+V sine (const V& x) noexcept
+{
+    constexpr float halfPi = 1.57079637f, pi = 3.14159274f;
+    const V n = floorOf (V (x * 0.159154943f + 0.5f));
+    V r = x - n * 6.28125f;
+    r = r - n * 0.00193530717f;
+    r = select (r > halfPi, V (pi - r), select (r < -halfPi, V (-pi - r), r));
+    const V r2 = r * r;
+    V p = -2.50521084e-8f;
+    p = p * r2 + 2.75573192e-6f;
+    p = p * r2 - 1.98412698e-4f;
+    p = p * r2 + 8.33333333e-3f;
+    p = p * r2 - 1.66666667e-1f;
+    return r + r * r2 * p;
+}
+
+//==============================================================================
+// Shapes n samples of x in place: out = fn (x, aux, p) with p = next() taken once per
+// group of four samples (the trailing partial group included). aux is a second input read
+// alongside x (pass x itself when there is none).
+template <typename Next, typename Fn>
+void shapeGroups (float* x, const float* aux, int n, Next&& next, Fn&& fn)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto p = next();
+        const Vec4 a (x + i, stdx::element_aligned), b (aux + i, stdx::element_aligned);
+        const Vec4 y = fn (a, b, p);
+        y.copy_to (x + i, stdx::element_aligned);
+    }
+    if (i < n)
+    {
+        const auto p = next();
+        for (; i < n; ++i)
+            x[i] = fn (x[i], aux[i], p);
+    }
+}
+
+// Shapes n samples of x in place with a memoryless curve fn (x).
+template <typename Fn>
+void shape (float* x, int n, Fn&& fn)
+{
+    shapeGroups (x, x, n, [] { return 0; }, [&fn] (const auto& v, const auto&, int) { return fn (v); });
+}
+
+//==============================================================================
+// Wet share of a mix knob value: clamp (v, 0, 1)^1.5.
+inline float mixShare (float v) noexcept
+{
+    const float c = vo::clamp01 (v);
+    return c * std::sqrt (c);
+}
+
+// The drive units' high-pass then low-pass after the shaper: first-order TPT filters whose
+// boxes glide through linear ramps advanced one step per block over floor(0.0004 x rate)
+// steps (starting at 0.1 and 0.99), mapped to Hz through two shared tables; the low-pass is
+// held at 0.495 x the rate.
+class GlidingTone
+{
+public:
+    GlidingTone (int highPassCurve, int lowPassCurve) : hpCurve (highPassCurve), lpCurve (lowPassCurve)
+    {
+        hpBox.setCurrentAndTargetValue (0.1f);
+        lpBox.setCurrentAndTargetValue (0.99f);
+        highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+        lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+    }
+
+    void prepare (const juce::dsp::ProcessSpec& stereo)
+    {
+        sampleRate = stereo.sampleRate;
+        highPass.prepare (stereo);
+        lowPass.prepare (stereo);
+        hpHz = lpHz = -1.0f;
+        reset();
+    }
+
+    // Clears the filters; the boxes jump to their targets.
+    void reset() noexcept
+    {
+        highPass.reset();
+        lowPass.reset();
+        const int steps = vo::rampSteps (0.0004, sampleRate);
+        hpBox.reset (steps);
+        lpBox.reset (steps);
+    }
+
+    // One block's step of both glides towards the boxes (limited to 0..1); with snap set they
+    // jump there.
+    void step (const SharedTable& table, float highPassBox, float lowPassBox, bool snap) noexcept
+    {
+        hpBox.setTargetValue (vo::clamp01 (highPassBox));
+        lpBox.setTargetValue (vo::clamp01 (lowPassBox));
+        if (snap)
+        {
+            hpBox.setCurrentAndTargetValue (hpBox.getTargetValue());
+            lpBox.setCurrentAndTargetValue (lpBox.getTargetValue());
+        }
+        const float hp = table.processSample (hpCurve, hpBox.getNextValue());
+        const float lp = std::min (table.processSample (lpCurve, lpBox.getNextValue()), (float) (0.495 * sampleRate));
+        if (hp != hpHz)
+            highPass.setCutoffFrequency (hpHz = hp);
+        if (lp != lpHz)
+            lowPass.setCutoffFrequency (lpHz = lp);
+    }
+
+    void process (juce::dsp::AudioBlock<float> block) noexcept
+    {
+        const juce::dsp::ProcessContextReplacing<float> ctx (block);
+        highPass.process (ctx);
+        lowPass.process (ctx);
+    }
+
+    float getHighPassHz() const noexcept { return hpHz; }
+    float getLowPassHz() const noexcept { return lpHz; }
+
+private:
+    const int hpCurve, lpCurve;
+    vo::fx::Ramp hpBox { 0.1f }, lpBox { 0.99f };
+    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    double sampleRate = 44100.0;
+    float hpHz = -1.0f, lpHz = -1.0f;
+};
+} // namespace vo::drive

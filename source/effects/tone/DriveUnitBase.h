@@ -1,0 +1,67 @@
+#pragma once
+
+#include "DriveCommon.h"
+#include "core/MyParam.h"
+#include "engine/VoDryWetMixer.h"
+#include "engine/VoFxEngineBase.h"
+
+// The frame of the lo-fi, clipper and wavefolder engines: power, a wet path that ends in the
+// gliding high-pass/low-pass pair, and a square-root (3 dB) unit mixer whose dry store is the
+// shared scratch block. The dry signal is delayed by the unit's latency, so a mix below 1
+// does not comb and switching the power does not shift the timing.
+//
+// These units never reset on power: while off, only the wet share goes to 0 (the mixer fades
+// to dry over 0.05 s) and the wet path keeps running, so switching on again fades the wet
+// signal back in with every state current.
+//
+// Per block: input limited to finite, bounded values; while powered, updateUnit() reads the
+// knobs (once per block); then, in pieces the dry store holds: dry in, processWet, tone,
+// mix; the output is sanitised.
+class DriveUnitBase : public VoFxEngineBase
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override;
+    // The high-pass (20 Hz at the lowest) lets a step decay by -140 dB within 0.13 s; the
+    // shaper's and the mixer's own memories are far shorter.
+    double getTailSeconds() override { return 0.15; }
+
+    const VoDryWetMixer<float>& getMixer() const noexcept { return mixer; }
+    const vo::drive::GlidingTone& getTone() const noexcept { return tone; }
+
+protected:
+    DriveUnitBase (int fxId, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve);
+
+    // Prepares the unit's own processors (stereo spec at the host rate).
+    virtual void prepareUnit (const juce::dsp::ProcessSpec& stereo) = 0;
+    // Resets the unit's own processors.
+    virtual void resetUnit() = 0;
+    // Once per powered block: knobs, modes, tone boxes (through stepTone) and mix. snap is set
+    // in the first powered block after a reset: ramps then start at their new targets instead
+    // of gliding from values left by the settings before the reset.
+    virtual void updateUnit (bool snap) = 0;
+    // The wet path up to the tone filters, in place.
+    virtual void processWet (juce::dsp::AudioBlock<float> block) = 0;
+    // After every block, powered or not.
+    virtual void afterBlock() {}
+
+    void stepTone (bool snap) noexcept { tone.step (*sharedTable, highPassBox.load(), lowPassBox.load(), snap); }
+    // The output gain knob k: 24 v - 12 dB over a 0.01 s ramp (units that have one).
+    void updateOutputGain (const MyParam<float>& param, int k, bool snap) noexcept;
+    // The mix knob k: wet share = v^1.5, v limited to 0..1.
+    void updateMix (const MyParam<float>& param, int k) noexcept;
+
+    vo::Relaxed<bool> power { true };
+    vo::Relaxed<float> highPassBox { 0.0f }, lowPassBox { 1.0f };
+    juce::dsp::Gain<float> outputGain;
+
+private:
+    void processPiece (const juce::dsp::AudioBlock<float>& piece);
+
+    vo::drive::GlidingTone tone;
+    VoDryWetMixer<float> mixer { 8 };
+    size_t chunkLen = 0; // longest piece the dry store takes (0 until prepared)
+    bool snapNext = true;
+};

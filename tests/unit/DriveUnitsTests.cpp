@@ -1,0 +1,209 @@
+// The drive units: lo-fi (29), clipper (30), overdrive/distortion (31) and wavefolder (32),
+// measured from their output against the figures of their curves and filters.
+#include "FxTestRig.h"
+#include "FxTestSupport.h"
+#include "SignalTestUtils.h"
+#include "effects/tone/DriveUnitBase.h"
+#include "effects/tone/VoClip.h"
+#include "effects/tone/VoWavefolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Props = std::vector<std::pair<const char*, float>>;
+
+// One unit built from its tree through the registry and prepared; signals run through both
+// channels block by block.
+class DriveUnit
+{
+public:
+    DriveUnit (int type, Props props, double rate = 48000.0, int block = 256)
+        : fxId (type * 1000 + 100), sampleRate (rate), maxBlock (block)
+    {
+        rig.prepareScratch (block);
+        set (props);
+        engine = rig.create (fxId);
+        engine->prepare ({ rate, (juce::uint32) block, 2 });
+    }
+
+    void set (const Props& props)
+    {
+        auto tree = rig.unitTree (fxId);
+        for (const auto& [name, value] : props)
+            tree.setProperty (name, value, nullptr);
+    }
+
+    // The left output for `in` on both channels (the right one kept in `right`).
+    std::vector<float> run (std::vector<float> in)
+    {
+        right = in;
+        vo::test::runStereo (*engine, in, right, maxBlock);
+        return in;
+    }
+
+    float disp (int k) const { return rig.md.fxDispSigMap.get (fxId * 100 + k); }
+
+    const int fxId;
+    const double sampleRate;
+    const int maxBlock;
+    vo::test::FxTestRig rig;
+    std::unique_ptr<VoFxEngineBase> engine;
+    std::vector<float> right;
+};
+
+// Amplitude of harmonic h of f0 in the settled second half of `out`.
+double harmonic (const std::vector<float>& out, double f0, int h, double rate)
+{
+    return votest::sineGain (out, f0 * h, rate, (int) out.size() / 2);
+}
+
+std::vector<float> impulse (int n, float amp = 1.0f)
+{
+    std::vector<float> v ((size_t) n, 0.0f);
+    v[0] = amp;
+    return v;
+}
+} // namespace
+
+
+//==============================================================================
+// Clipper
+
+// Every curve at the points its description names, and the vector body and the scalar
+// remainder agree sample for sample on a block whose length is not a multiple of four.
+TEST (Clipper, CurvesAtTheirPointsAndTheRemainderMatchesTheVectorBody)
+{
+    struct Case { int curve; float in, out; };
+    const Case cases[] = {
+        { 1, 1.0f, 0.70710678f }, { 1, -3.0f, -0.9486833f }, { 2, 0.5f, 0.45833333f }, { 2, 1.5f, 0.6666667f },
+        { 2, -7.0f, -0.6666667f }, { 3, 1.0f, 0.9f }, { 3, 2.0f, 0.0f }, { 3, 10.0f, -0.0848f }, { 3, -10.0f, 0.0848f },
+        { 7, 1.7f, 1.7f }, { -1, -2.5f, -2.5f },
+    };
+    for (const auto& c : cases)
+    {
+        float prev = 0.0f;
+        float x = c.in;
+        VoClip::shapeSamples (c.curve, &x, 1, prev);
+        EXPECT_NEAR (x, c.out, 2.0e-4f) << "curve " << c.curve << " at " << c.in;
+    }
+
+    // Curve 0: a settled 3 clips to exactly 1; inside +-1 it averages this and the last input.
+    float prev = 3.0f, x[] = { 3.0f, 3.0f, 0.2f, 0.6f, -0.4f };
+    VoClip::shapeSamples (0, x, 5, prev);
+    EXPECT_EQ (x[0], 1.0f);
+    EXPECT_EQ (x[1], 1.0f);
+    EXPECT_NEAR (x[3], 0.4f, 1.0e-6f);
+    EXPECT_NEAR (x[4], 0.1f, 1.0e-6f);
+    EXPECT_EQ (prev, -0.4f);
+
+    for (int curve = 0; curve < 4; ++curve)
+    {
+        std::vector<float> block (11), single (11);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = single[i] = 2.5f * std::sin (0.9f * (float) i);
+        float p1 = 0.3f, p2 = 0.3f;
+        VoClip::shapeSamples (curve, block.data(), 11, p1);
+        for (auto& v : single)
+            VoClip::shapeSamples (curve, &v, 1, p2);
+        for (size_t i = 0; i < block.size(); ++i)
+            EXPECT_NEAR (block[i], single[i], 1.0e-6f) << "curve " << curve << " sample " << i;
+    }
+}
+
+// Curve 2 on a 0.5 sine: u - u^3/3 gives 0.5 - 0.125/4 at the fundamental and 0.125/12 at
+// the third harmonic, and an odd curve makes no second harmonic.
+TEST (Clipper, CubicCurveHarmonicsFromTheOutput)
+{
+    const double rate = 48000.0, f0 = 1000.0;
+    DriveUnit u (30, { { "b", 2.0f } }, rate);
+    const auto out = u.run (votest::sine (f0, rate, 48000, 0.5f));
+    EXPECT_NEAR (harmonic (out, f0, 1, rate), 0.46875, 0.002);
+    EXPECT_NEAR (harmonic (out, f0, 3, rate), 0.010417, 0.0003);
+    EXPECT_LT (votest::toDb (harmonic (out, f0, 2, rate)), -80.0);
+}
+
+// The 2x stage delays the wet signal by 2.34 samples; the unit reports 2 and delays its dry
+// signal by exactly that, so a dry-only mix is the input two samples late, and an even mix
+// of the unshaped path does not comb.
+TEST (Clipper, ReportsTwoSamplesAndDelaysItsDrySignalByThem)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        DriveUnit dry (30, { { "e0", 0.0f } }, rate, 64);
+        EXPECT_EQ (dry.engine->getNumLatency(), 2) << rate;
+        std::vector<float> in (512);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5f * std::sin (0.37f * (float) i) + 0.2f * std::sin (2.1f * (float) i);
+        const auto out = dry.run (in);
+        for (size_t i = 2; i < in.size(); ++i)
+            ASSERT_NEAR (out[i], in[i - 2], 1.0e-6f) << "sample " << i << " at " << rate;
+
+    }
+
+    // sqrt(0.5) of each path, 0.34 samples and the low-pass's 8 degrees apart at 3 kHz: +2.9 dB
+    // (an undelayed dry signal would sit 52 degrees further off: +1.8 dB).
+    DriveUnit even (30, { { "b", 7.0f }, { "e0", 0.629960525f } }, 48000.0, 64); // wet share 0.5
+    const auto tone = even.run (votest::sine (3000.0, 48000.0, 9600, 0.5f));
+    EXPECT_NEAR (votest::toDb (harmonic (tone, 3000.0, 1, 48000.0) / 0.5), 2.92, 0.2);
+}
+
+TEST (Clipper, LowPassStaysBelowNyquist)
+{
+    DriveUnit u (30, { { "g", 1.0f } }, 32000.0, 64);
+    u.run (std::vector<float> (64, 0.0f));
+    const auto* unit = dynamic_cast<DriveUnitBase*> (u.engine.get());
+    ASSERT_NE (unit, nullptr);
+    EXPECT_FLOAT_EQ (unit->getTone().getLowPassHz(), 15840.0f);
+}
+
+//==============================================================================
+// Wavefolder
+
+// For small signals the cascade is a gain of 64 x 0.9671 d: about 1.55 at drive 0.
+TEST (Wavefolder, SmallSignalGainAndTheLevelAtPointOne)
+{
+    const double rate = 48000.0, f0 = 500.0;
+    DriveUnit small (32, {}, rate);
+    const auto quiet = small.run (votest::sine (f0, rate, 48000, 0.01f));
+    EXPECT_NEAR (harmonic (quiet, f0, 1, rate) / 0.01, 1.54, 0.01);
+
+    DriveUnit u (32, {}, rate);
+    const auto out = u.run (votest::sine (f0, rate, 48000, 0.1f));
+    EXPECT_NEAR (harmonic (out, f0, 1, rate), 0.1482, 0.0015);
+    float peak = 0.0f;
+    for (size_t i = out.size() / 2; i < out.size(); ++i)
+        peak = std::max (peak, std::abs (out[i]));
+    EXPECT_NEAR (peak, 0.1470, 0.0015);
+    EXPECT_NEAR (u.disp (50), 0.00001f, 1.0e-7f);
+}
+
+// Inside |x| <= 1 / (0.9671 d) the folds keep the output within +-1; beyond it the input is
+// wrapped, so an input of 2 at full drive stays in range too (unbounded it would reach 1.3e5).
+TEST (Wavefolder, FoldsStayBoundedAndZeroMapsToZero)
+{
+    const float deep = 0.995f + 0.025f;
+    for (float d : { 0.025f, 0.5f, deep })
+    {
+        EXPECT_EQ (VoWavefolder::fold (0.0f, d), 0.0f);
+        for (float x = -60.0f; x <= 60.0f; x += 0.01f)
+            ASSERT_LE (std::abs (VoWavefolder::fold (x, d)), 1.0f + 1.0e-5f) << x << " at depth " << d;
+    }
+    // Inside the range the curve is the plain cascade.
+    auto plain = [] (float x, float d) {
+        auto f = [] (float v) { return v * std::abs (v) - 2.0f * v; };
+        return f (2.0f * f (2.0f * f (-1.9342f * d * x)));
+    };
+    for (float x : { -1.0f, -0.37f, 0.2f, 0.9f })
+        EXPECT_NEAR (VoWavefolder::fold (x, deep), plain (x, deep), 1.0e-5f) << x;
+    EXPECT_GT (std::abs (plain (2.0f, deep)), 1.0e4f);
+
+    DriveUnit u (32, { { "b0", 1.0f } }, 48000.0);
+    const auto out = u.run (votest::sine (300.0, 48000.0, 24000, 2.0f));
+    for (size_t i = 4800; i < out.size(); ++i)
+        ASSERT_LE (std::abs (out[i]), 1.2f) << i;
+}
