@@ -4,6 +4,7 @@
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/tone/ClipEngine.h"
 #include "effects/tone/FoldEngine.h"
+#include "effects/tone/OdDistEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
 #include "effects/time/ModDlEngine.h"
@@ -48,7 +49,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // its impulse response peaks at 3: their dry alignment is checked by their own tests)
     { 29, "LofiEngine", nullptr, "" },
     { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, nullptr },
-    { 31, "OdDistEngine", nullptr, "" },
+    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, nullptr },
     { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, nullptr },
     { 33, "PlsMdEngine", nullptr, "" },
     { 34, "RingEngine", nullptr, "" },

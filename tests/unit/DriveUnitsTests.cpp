@@ -207,3 +207,56 @@ TEST (Wavefolder, FoldsStayBoundedAndZeroMapsToZero)
     for (size_t i = 4800; i < out.size(); ++i)
         ASSERT_LE (std::abs (out[i]), 1.2f) << i;
 }
+
+//==============================================================================
+// Overdrive and distortion
+
+// Settled constant inputs through each mode (flat EQ, mix 1, 0 dB): the curves' own values.
+TEST (Overdrive, ModesMapSettledInputsOntoTheirCurves)
+{
+    struct Case { int mode; float drive, in, out; };
+    const Case cases[] = {
+        { 0, 1.0f, 1.0f, -0.9510565f },  // OD at full drive folds: sin(1.6 pi)
+        { 0, 1.0f, -1.0f, 0.9510565f },
+        { 0, 0.0f, 0.8f, 0.8f },         // sin(0.0314 x) / sin(0.0314) is nearly x
+        { 1, 0.3f, 0.8f, 0.28f },        // Dist: the high band is 0, 0.35 x clamp (x, +-1.4)
+        { 1, 0.9f, -2.0f, -0.49f },
+        { 2, 0.0f, 2.0f, 1.0f },         // Satu at drive 0: a hard clip at 1
+        { 2, 1.0f, 0.5f, 0.4f },         // at drive 1: x / (1 + x^2) up to 1...
+        { 2, 1.0f, -3.0f, -0.5f },       // ...and 0.5 beyond
+        { 3, 1.0f, 3.0f, 3.0f },         // any other mode: unshaped
+    };
+    for (const auto& c : cases)
+    {
+        DriveUnit u (31, { { "b", (float) c.mode }, { "c0", c.drive } }, 48000.0, 128);
+        const auto out = u.run (std::vector<float> (9600, c.in));
+        EXPECT_NEAR (out.back(), c.out, 2.0e-4f) << "mode " << c.mode << " drive " << c.drive << " input " << c.in;
+        EXPECT_NEAR (u.right.back(), c.out, 2.0e-4f);
+    }
+}
+
+// OD at drive 0 with the bands at 0 dB is nearly transparent: level and distortion of a 0.5 sine.
+TEST (Overdrive, DriveZeroIsNearlyLinear)
+{
+    const double rate = 48000.0, f0 = 1000.0;
+    DriveUnit u (31, {}, rate);
+    const auto out = u.run (votest::sine (f0, rate, 48000, 0.5f));
+    EXPECT_NEAR (votest::toDb (harmonic (out, f0, 1, rate) / 0.5), 0.0, 0.01);
+    EXPECT_LT (votest::toDb (harmonic (out, f0, 3, rate)), -90.0);
+}
+
+// Each band box at 0 and 1 gives -10 and +10 dB where its filter acts (unshaped mode).
+TEST (Overdrive, EqualiserBandsSpanTenDecibelsEachWay)
+{
+    struct Case { const char* band; double freq; };
+    const Case cases[] = { { "h", 100.0 }, { "g", 976.0 }, { "f", 20000.0 } };
+    const double rate = 96000.0;
+    for (const auto& c : cases)
+        for (float box : { 0.0f, 1.0f })
+        {
+            DriveUnit u (31, { { "b", 3.0f }, { c.band, box } }, rate, 512);
+            const auto out = u.run (votest::sine (c.freq, rate, 96000, 0.1f));
+            EXPECT_NEAR (votest::toDb (harmonic (out, c.freq, 1, rate) / 0.1), 20.0 * box - 10.0, 0.35)
+                << c.band << " = " << box << " at " << c.freq << " Hz";
+        }
+}

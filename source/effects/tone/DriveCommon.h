@@ -94,6 +94,19 @@ void shape (float* x, int n, Fn&& fn)
     shapeGroups (x, x, n, [] { return 0; }, [&fn] (const auto& v, const auto&, int) { return fn (v); });
 }
 
+// A new target for every ramp of a set (one per channel); with snap set they jump there.
+template <typename Ramps>
+void setTargets (Ramps& ramps, float target, bool snap) noexcept
+{
+    for (auto& r : ramps)
+    {
+        if (snap)
+            r.setCurrentAndTargetValue (target);
+        else
+            r.setTargetValue (target);
+    }
+}
+
 //==============================================================================
 // Wet share of a mix knob value: clamp (v, 0, 1)^1.5.
 inline float mixShare (float v) noexcept

@@ -1,7 +1,9 @@
 #include "DriveUnitBase.h"
 
 DriveUnitBase::DriveUnitBase (int id, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve)
-    : VoFxEngineBase (id, masterTree, md), tone (highPassCurve, lowPassCurve)
+    : VoFxEngineBase (id, masterTree, md),
+      hasTone (highPassCurve != noTone && lowPassCurve != noTone),
+      tone (std::max (0, highPassCurve), std::max (0, lowPassCurve))
 {
     mixer.setMixingRule (VoDryWetMixer<float>::squareRoot3dB);
     mixer.setWetMixProportion (1.0f);
@@ -87,6 +89,7 @@ void DriveUnitBase::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     mixer.pushDrySamples (piece);
     processWet (piece);
-    tone.process (piece);
+    if (hasTone)
+        tone.process (piece);
     mixer.mixWetSamples (piece);
 }

@@ -5,9 +5,10 @@
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
 
-// The frame of the lo-fi, clipper and wavefolder engines: power, a wet path that ends in the
-// gliding high-pass/low-pass pair, and a square-root (3 dB) unit mixer whose dry store is the
-// shared scratch block. The dry signal is delayed by the unit's latency, so a mix below 1
+// The frame of the drive engines (lo-fi, clipper, overdrive, wavefolder): power, a wet path
+// that ends in the gliding high-pass/low-pass pair (for units built with tone curves), an
+// output gain stage for the units that have one, and a square-root (3 dB) unit mixer whose
+// dry store is the shared scratch block. The dry signal is delayed by the unit's latency, so a mix below 1
 // does not comb and switching the power does not shift the timing.
 //
 // These units never reset on power: while off, only the wet share goes to 0 (the mixer fades
@@ -32,6 +33,8 @@ public:
     const vo::drive::GlidingTone& getTone() const noexcept { return tone; }
 
 protected:
+    // The tone curves are SharedTable curves; noTone leaves the tone filters out.
+    static constexpr int noTone = -1;
     DriveUnitBase (int fxId, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve);
 
     // Prepares the unit's own processors (stereo spec at the host rate).
@@ -47,7 +50,11 @@ protected:
     // After every block, powered or not.
     virtual void afterBlock() {}
 
-    void stepTone (bool snap) noexcept { tone.step (*sharedTable, highPassBox.load(), lowPassBox.load(), snap); }
+    void stepTone (bool snap) noexcept
+    {
+        if (hasTone)
+            tone.step (*sharedTable, highPassBox.load(), lowPassBox.load(), snap);
+    }
     // The output gain knob k: 24 v - 12 dB over a 0.01 s ramp (units that have one).
     void updateOutputGain (const MyParam<float>& param, int k, bool snap) noexcept;
     // The mix knob k: wet share = v^1.5, v limited to 0..1.
@@ -60,6 +67,7 @@ protected:
 private:
     void processPiece (const juce::dsp::AudioBlock<float>& piece);
 
+    const bool hasTone;
     vo::drive::GlidingTone tone;
     VoDryWetMixer<float> mixer { 8 };
     size_t chunkLen = 0; // longest piece the dry store takes (0 until prepared)

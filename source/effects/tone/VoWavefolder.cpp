@@ -32,14 +32,7 @@ VoWavefolder::VoWavefolder()
 
 float VoWavefolder::fold (float x, float d) noexcept { return foldCascade (x, d); }
 
-void VoWavefolder::setDepth (float d, bool snap) noexcept
-{
-    for (auto& r : depth)
-        if (snap)
-            r.setCurrentAndTargetValue (d);
-        else
-            r.setTargetValue (d);
-}
+void VoWavefolder::setDepth (float d, bool snap) noexcept { setTargets (depth, d, snap); }
 
 void VoWavefolder::prepare (const juce::dsp::ProcessSpec& spec)
 {
