@@ -4,6 +4,7 @@
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/tone/ClipEngine.h"
 #include "effects/tone/FoldEngine.h"
+#include "effects/tone/LofiEngine.h"
 #include "effects/tone/OdDistEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -47,7 +48,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 28, "TiltEqEngine", nullptr, "" },
     // drive (the 2x oversampled units report the stage's 2.34-sample group delay as 2, while
     // its impulse response peaks at 3: their dry alignment is checked by their own tests)
-    { 29, "LofiEngine", nullptr, "" },
+    { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
     { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, nullptr },
     { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, nullptr },
     { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, nullptr },

@@ -4,6 +4,9 @@
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/tone/DriveUnitBase.h"
+#include "effects/tone/LofiEngine.h"
+#include "effects/tone/VoBitCrusher.h"
+#include "effects/tone/VoSrr.h"
 #include "effects/tone/VoClip.h"
 #include "effects/tone/VoWavefolder.h"
 
@@ -259,4 +262,116 @@ TEST (Overdrive, EqualiserBandsSpanTenDecibelsEachWay)
             EXPECT_NEAR (votest::toDb (harmonic (out, c.freq, 1, rate) / 0.1), 20.0 * box - 10.0, 0.35)
                 << c.band << " = " << box << " at " << c.freq << " Hz";
         }
+}
+
+//==============================================================================
+// Lo-fi
+
+// Rate 0.5 holds samples at 8140 Hz (counted against 44100): a 1 kHz sine at 44.1 kHz comes
+// back with its strongest image at 8140 - 1000 Hz and another at 8140 + 1000 Hz. Blocks of
+// 2205 samples hold a whole number of reduced samples (2205 x 8140 / 44100 = 407), so the
+// hold counter that the two channels share starts every channel's block in step.
+TEST (Lofi, ReducedRateFoldsImagesAroundIt)
+{
+    const double rate = 44100.0;
+    DriveUnit u (29, { { "c0", 0.5f } }, rate, 2205);
+    EXPECT_EQ (LofiEngine::rateOf (0.5f), 8140);
+    const auto out = u.run (votest::sine (1000.0, rate, 8192 + 32768, 0.5f));
+    EXPECT_EQ (u.disp (51), 8140.0f);
+    EXPECT_EQ (u.disp (52), 65536.0f);
+    EXPECT_EQ (u.disp (50), 1.0f);
+
+    std::vector<float> tail (out.end() - 32768, out.end());
+    for (size_t i = 0; i < tail.size(); ++i)
+        tail[i] *= 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) tail.size());
+    const auto mags = votest::magnitudeSpectrum (tail, 15);
+    const double binHz = rate / 32768.0;
+    auto binOf = [&] (double hz) { return (size_t) std::lround (hz / binHz); };
+    auto around = [&] (double hz) {
+        double m = 0.0;
+        for (size_t b = binOf (hz) - 3; b <= binOf (hz) + 3; ++b)
+            m = std::max (m, mags[b]);
+        return m;
+    };
+
+    size_t strongest = binOf (1500.0);
+    for (size_t b = binOf (1500.0); b < mags.size(); ++b)
+        if (mags[b] > mags[strongest])
+            strongest = b;
+    EXPECT_NEAR ((double) strongest * binHz, 7140.0, 3.0 * binHz);
+    const double fundamental = around (1000.0);
+    EXPECT_GT (votest::toDb (around (9140.0) / fundamental), -20.0);
+    EXPECT_LT (votest::toDb (around (4000.0) / fundamental), votest::toDb (around (9140.0) / fundamental) - 20.0);
+}
+
+// The rate table's ends; the glide reaches its target exactly (so 44100 Hz passes the
+// signal untouched); 24000 Hz at a 48 kHz host takes a new sample every 1.8375 samples.
+TEST (Lofi, RateEndsGlideArrivalAndSamplingInterval)
+{
+    EXPECT_EQ (LofiEngine::rateOf (1.0f), 44100);
+    EXPECT_EQ (LofiEngine::rateOf (0.00001f), 100);
+
+    VoSrr srr;
+    srr.prepare ({ 48000.0, 256, 2 });
+    srr.setRate (VoSrr::fullRate, false);
+    std::vector<float> l (4800), r (4800);
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i] = r[i] = std::sin (0.05f * (float) i);
+    vo::test::runStereo (srr, l, r, 256); // 0.1 s: the 50 ms glide is over
+    EXPECT_EQ (srr.getCurrentRate (0), VoSrr::fullRate);
+    EXPECT_EQ (srr.getCurrentRate (1), VoSrr::fullRate);
+    std::vector<float> in (1000), l2, r2;
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin (0.3f * (float) i + 1.0f);
+    l2 = r2 = in;
+    vo::test::runStereo (srr, l2, r2, 256);
+    EXPECT_EQ (l2, in);
+    EXPECT_EQ (r2, in);
+
+    srr.setRate (24000, true);
+    std::vector<float> ramp (48000), other (48000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = other[i] = (float) i;
+    vo::test::runStereo (srr, ramp, other, 256);
+    int taken = 0;
+    for (size_t i = 1; i < ramp.size(); ++i)
+        taken += ramp[i] != ramp[i - 1] ? 1 : 0;
+    EXPECT_NEAR (48000.0 / taken, 1.8375, 0.001);
+}
+
+// Bit depth 0 gives one bit: modes 0 and 1 quantise to whole numbers, mode 2 to halves;
+// depth 1 gives 16 bits (mode 2 in steps of 2^-16).
+TEST (Lofi, QuantiserStepsByModeAndDepth)
+{
+    struct Case { int mode; float depth, step; };
+    const Case cases[] = { { 0, 0.0f, 1.0f }, { 1, 0.0f, 1.0f }, { 2, 0.0f, 0.5f }, { 2, 1.0f, 1.0f / 65536.0f },
+                           { 1, 1.0f, 1.0f / 32768.0f } };
+    for (const auto& c : cases)
+    {
+        VoBitCrusher crusher;
+        crusher.prepare ({ 48000.0, 256, 2 });
+        crusher.setMode (c.mode);
+        crusher.setDepth (c.depth, true);
+        std::vector<float> l (2048), r (2048);
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = r[i] = 2.5f * std::sin (0.01f * (float) i);
+        const auto in = l;
+        vo::test::runStereo (crusher, l, r, 256);
+        double err = 0.0;
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            const float k = l[i] / c.step;
+            ASSERT_EQ (k, std::round (k)) << "mode " << c.mode << " depth " << c.depth << " sample " << i;
+            err = std::max (err, (double) std::abs (l[i] - in[i]));
+        }
+        // follows the input within a few steps (and the dead zone around 0 of modes 0 and 1)
+        EXPECT_LE (err, 3.0 * c.step + 0.01) << "mode " << c.mode;
+    }
+
+    // Mode letters outside 0..2 select the nearest mode: 1 alone may idle after the input stops.
+    for (auto [b, tailIsFinite] : { std::pair { 1.0f, false }, { 7.0f, true }, { -4.0f, true } })
+    {
+        DriveUnit u (29, { { "b", b } });
+        EXPECT_EQ (std::isfinite (u.engine->getTailSeconds()), tailIsFinite) << b;
+    }
 }
