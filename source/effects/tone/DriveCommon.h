@@ -14,6 +14,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <experimental/simd>
 
@@ -21,12 +22,10 @@ namespace vo::drive
 {
 namespace stdx = std::experimental;
 using Vec4 = stdx::fixed_size_simd<float, 4>;
-using Vec4d = stdx::fixed_size_simd<double, 4>;
 
 //==============================================================================
 // Lane-wise helpers with one spelling for scalars and vectors.
 inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
-inline double select (bool m, double a, double b) noexcept { return m ? a : b; }
 
 template <typename T, typename Abi>
 stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T, Abi>& a, stdx::simd<T, Abi> b) noexcept
@@ -47,14 +46,12 @@ V clampTo (const V& x, S lo, S hi) noexcept
 
 // Single-precision sine for any finite argument: reduced to [-pi, pi] (two-part 2 pi),
 // folded into [-pi/2, pi/2] and evaluated by its odd series to x^11 (error below 1e-7).
+// sin x for |x| up to 3 pi / 2.
 template <typename V>
-V sine (const V& x) noexcept
+V sineNear (const V& x) noexcept
 {
     constexpr float halfPi = 1.57079637f, pi = 3.14159274f;
-    const V n = floorOf (V (x * 0.159154943f + 0.5f));
-    V r = x - n * 6.28125f;
-    r = r - n * 0.00193530717f;
-    r = select (r > halfPi, V (pi - r), select (r < -halfPi, V (-pi - r), r));
+    const V r = select (x > halfPi, V (pi - x), select (x < -halfPi, V (-pi - x), x));
     const V r2 = r * r;
     V p = -2.50521084e-8f;
     p = p * r2 + 2.75573192e-6f;
@@ -62,6 +59,15 @@ V sine (const V& x) noexcept
     p = p * r2 + 8.33333333e-3f;
     p = p * r2 - 1.66666667e-1f;
     return r + r * r2 * p;
+}
+
+template <typename V>
+V sine (const V& x) noexcept
+{
+    const V n = floorOf (V (x * 0.159154943f + 0.5f));
+    V r = x - n * 6.28125f;
+    r = r - n * 0.00193530717f;
+    return sineNear (r);
 }
 
 //==============================================================================
@@ -107,6 +113,70 @@ void setTargets (Ramps& ramps, float target, bool snap) noexcept
     }
 }
 
+// out[c][i] = fn (c, in[c][i]) for the first two channels side by side (the second skipped
+// where its pointers are null), so that two recursive filters overlap their latencies.
+template <typename Fn>
+void sideBySide (std::array<const float*, 2> in, std::array<float*, 2> out, size_t n, Fn&& fn)
+{
+    if (in[1] != nullptr && out[1] != nullptr)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            out[0][i] = fn ((size_t) 0, in[0][i]);
+            out[1][i] = fn ((size_t) 1, in[1][i]);
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            out[0][i] = fn ((size_t) 0, in[0][i]);
+    }
+}
+
+// The first two channels of a block (the second null when it has one).
+inline std::array<float*, 2> firstTwo (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto chans = block.getNumChannels();
+    return { chans > 0 ? block.getChannelPointer (0) : nullptr, chans > 1 ? block.getChannelPointer (1) : nullptr };
+}
+
+//==============================================================================
+// A first-order TPT (trapezoidal) low-pass with the high-pass taken from it, two channels.
+// With G = g / (1 + g), g = tan (pi f / rate): y = G x + (1 - G) s and s' = 2 G x + (1 - 2 G) s,
+// the usual v = G (x - s), y = v + s, s' = y + v rearranged so that a sample's state update
+// waits for one multiply-add only.
+struct OnePole
+{
+    float g = 0.0f, keep = 1.0f, feed = 0.0f, hold = 1.0f; // G, 1 - G, 2 G, 1 - 2 G
+    std::array<float, 2> s {};
+
+    void setCutoff (float hz, double rate) noexcept
+    {
+        const auto t = std::tan (juce::MathConstants<double>::pi * (double) hz / rate);
+        const auto big = t / (1.0 + t);
+        g = (float) big;
+        keep = (float) (1.0 - big);
+        feed = (float) (2.0 * big);
+        hold = (float) (1.0 - 2.0 * big);
+    }
+
+    float lowPass (size_t ch, float x) noexcept
+    {
+        const float y = g * x + keep * s[ch];
+        s[ch] = feed * x + hold * s[ch];
+        return y;
+    }
+
+    float highPass (size_t ch, float x) noexcept { return x - lowPass (ch, x); }
+    void reset() noexcept { s = {}; }
+    // Decayed states end in exact zeros.
+    void flush() noexcept
+    {
+        for (auto& v : s)
+            v = vo::fx::flushTiny (v);
+    }
+};
+
 //==============================================================================
 // Wet share of a mix knob value: clamp (v, 0, 1)^1.5.
 inline float mixShare (float v) noexcept
@@ -126,15 +196,11 @@ public:
     {
         hpBox.setCurrentAndTargetValue (0.1f);
         lpBox.setCurrentAndTargetValue (0.99f);
-        highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-        lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     }
 
     void prepare (const juce::dsp::ProcessSpec& stereo)
     {
         sampleRate = stereo.sampleRate;
-        highPass.prepare (stereo);
-        lowPass.prepare (stereo);
         hpHz = lpHz = -1.0f;
         reset();
     }
@@ -163,16 +229,21 @@ public:
         const float hp = table.processSample (hpCurve, hpBox.getNextValue());
         const float lp = std::min (table.processSample (lpCurve, lpBox.getNextValue()), (float) (0.495 * sampleRate));
         if (hp != hpHz)
-            highPass.setCutoffFrequency (hpHz = hp);
+            highPass.setCutoff (hpHz = hp, sampleRate);
         if (lp != lpHz)
-            lowPass.setCutoffFrequency (lpHz = lp);
+            lowPass.setCutoff (lpHz = lp, sampleRate);
     }
 
-    void process (juce::dsp::AudioBlock<float> block) noexcept
+    // High-pass then low-pass, in place; two channels run side by side.
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept
     {
-        const juce::dsp::ProcessContextReplacing<float> ctx (block);
-        highPass.process (ctx);
-        lowPass.process (ctx);
+        const auto io = firstTwo (block);
+        if (io[0] == nullptr)
+            return;
+        sideBySide ({ io[0], io[1] }, io, block.getNumSamples(),
+                    [this] (size_t ch, float x) { return lowPass.lowPass (ch, highPass.highPass (ch, x)); });
+        highPass.flush();
+        lowPass.flush();
     }
 
     float getHighPassHz() const noexcept { return hpHz; }
@@ -181,7 +252,7 @@ public:
 private:
     const int hpCurve, lpCurve;
     vo::fx::Ramp hpBox { 0.1f }, lpBox { 0.99f };
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    OnePole highPass, lowPass;
     double sampleRate = 44100.0;
     float hpHz = -1.0f, lpHz = -1.0f;
 };

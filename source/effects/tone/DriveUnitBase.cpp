@@ -1,5 +1,9 @@
 #include "DriveUnitBase.h"
 
+#include "core/SampleGuard.h"
+
+#include <algorithm>
+
 DriveUnitBase::DriveUnitBase (int id, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve)
     : VoFxEngineBase (id, masterTree, md),
       hasTone (highPassCurve != noTone && lowPassCurve != noTone),
@@ -24,7 +28,8 @@ void DriveUnitBase::prepare (const juce::dsp::ProcessSpec& newSpec)
     outputGain.setRampDurationSeconds (gainRampSec);
     prepareUnit (stereo);
     tone.prepare (stereo);
-    mixer.setWetLatency ((float) getNumLatency());
+    dryDelay = std::clamp (getNumLatency(), 0, maxDryDelay);
+    dryDelayed.setSize (2, (int) stereo.maximumBlockSize);
     reset();
 }
 
@@ -34,6 +39,7 @@ void DriveUnitBase::reset()
     outputGain.reset();
     tone.reset();
     mixer.reset();
+    dryHistory = {};
     needsUpdate = true;
     snapNext = true;
 }
@@ -69,7 +75,7 @@ void DriveUnitBase::process (const juce::dsp::ProcessContextReplacing<float>& co
     }
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        vo::fx::limitInput (block.getChannelPointer (ch), (int) block.getNumSamples());
+        vo::sanitiseAndClip (block.getChannelPointer (ch), (int) block.getNumSamples(), vo::fx::kMaxSignal);
 
     if (power.load())
     {
@@ -85,9 +91,37 @@ void DriveUnitBase::process (const juce::dsp::ProcessContextReplacing<float>& co
     afterBlock();
 }
 
+juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBlock<float>& piece) noexcept
+{
+    if (dryDelay == 0)
+        return piece;
+
+    const auto n = (int) piece.getNumSamples();
+    const int d = dryDelay;
+    for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+    {
+        const float* in = piece.getChannelPointer (ch);
+        float* out = dryDelayed.getWritePointer ((int) ch);
+        float* h = dryHistory[ch].data();
+        if (n >= d)
+        {
+            std::copy (h, h + d, out);
+            std::copy (in, in + n - d, out + d);
+            std::copy (in + n - d, in + n, h);
+        }
+        else
+        {
+            std::copy (h, h + n, out);
+            std::copy (h + n, h + d, h);
+            std::copy (in, in + n, h + d - n);
+        }
+    }
+    return juce::dsp::AudioBlock<float> (dryDelayed).getSubBlock (0, (size_t) n).getSubsetChannelBlock (0, piece.getNumChannels());
+}
+
 void DriveUnitBase::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
-    mixer.pushDrySamples (piece);
+    mixer.pushDrySamples (delayedDry (piece));
     processWet (piece);
     if (hasTone)
         tone.process (piece);

@@ -5,6 +5,8 @@
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
 
+#include <array>
+
 // The frame of the drive engines (lo-fi, clipper, overdrive, wavefolder): power, a wet path
 // that ends in the gliding high-pass/low-pass pair (for units built with tone curves), an
 // output gain stage for the units that have one, and a square-root (3 dB) unit mixer whose
@@ -66,10 +68,16 @@ protected:
 
 private:
     void processPiece (const juce::dsp::AudioBlock<float>& piece);
+    // The dry signal of a piece, delayed by the unit's latency (the piece itself when 0).
+    juce::dsp::AudioBlock<float> delayedDry (const juce::dsp::AudioBlock<float>& piece) noexcept;
 
     const bool hasTone;
     vo::drive::GlidingTone tone;
-    VoDryWetMixer<float> mixer { 8 };
+    VoDryWetMixer<float> mixer { 0 }; // whole-sample dry delay of our own below
+    static constexpr int maxDryDelay = 8;
+    int dryDelay = 0;
+    std::array<std::array<float, maxDryDelay>, 2> dryHistory {}; // the last dryDelay inputs, oldest first
+    juce::AudioBuffer<float> dryDelayed;
     size_t chunkLen = 0; // longest piece the dry store takes (0 until prepared)
     bool snapNext = true;
 };

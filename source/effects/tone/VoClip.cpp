@@ -6,38 +6,40 @@ namespace
 {
 using namespace vo::drive;
 
-// Antiderivative of the hard clip.
-template <typename V>
-V clipIntegral (const V& u)
-{
-    return select (u > 1.0, V (u - 0.5), select (u < -1.0, V (-u - 0.5), V (u * u * 0.5)));
-}
-
+// The mean of the hard clip over the step from x1 to x: its integral over the step, taken
+// region by region as differences of nearby values (below -1, inside, above 1) so that it
+// stays exact in single precision however small the step, divided by the step. Steps below
+// 1e-7 clip x itself.
 template <typename V>
 V antiAliasedClip (const V& x, const V& x1)
 {
     const V d = x - x1;
-    const auto near = absOf (d) < 1.0e-7;
-    const V safeStep = select (near, V (1.0), d);
-    return select (near, clampTo (x, -1.0, 1.0), V ((clipIntegral (x) - clipIntegral (x1)) / safeStep));
+    const auto near = absOf (d) < 1.0e-7f;
+    const V c = clampTo (x, -1.0f, 1.0f), c1 = clampTo (x1, -1.0f, 1.0f);
+    const V above = select (x > 1.0f, x, V (1.0f)) - select (x1 > 1.0f, x1, V (1.0f));
+    const V below = select (x < -1.0f, x, V (-1.0f)) - select (x1 < -1.0f, x1, V (-1.0f));
+    const V integral = 0.5f * (c - c1) * (c + c1) + above - below;
+    return select (near, c, V (integral / select (near, V (1.0f), d)));
 }
 
+// Runs from the end of the block towards its start, so that each sample's previous input is
+// still unwritten when it is read: the remainder above the last whole group first, then the
+// groups of four, the first of which takes the previous block's last input.
 void hardClipAntiAliased (float* x, int n, float& prevIn) noexcept
 {
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    if (n <= 0)
+        return;
+    const float first = prevIn;
+    prevIn = x[n - 1];
+    const int whole = n - n % 4;
+    for (int i = n - 1; i >= whole; --i)
+        x[i] = antiAliasedClip (x[i], i > 0 ? x[i - 1] : first);
+    for (int i = whole - 4; i >= 0; i -= 4)
     {
-        const Vec4d cur ([&] (auto j) { return (double) x[i + (int) j]; });
-        const Vec4d prev ([&] (auto j) { return j == 0 ? (double) prevIn : (double) x[i + (int) j - 1]; });
-        prevIn = x[i + 3];
-        const auto y = stdx::static_simd_cast<Vec4> (antiAliasedClip (cur, prev));
-        y.copy_to (x + i, stdx::element_aligned);
-    }
-    for (; i < n; ++i)
-    {
-        const double cur = x[i];
-        x[i] = (float) antiAliasedClip (cur, (double) prevIn);
-        prevIn = (float) cur;
+        const Vec4 cur (x + i, stdx::element_aligned);
+        const Vec4 prev = i > 0 ? Vec4 (x + i - 1, stdx::element_aligned)
+                                : Vec4 ([&] (auto j) { return j == 0 ? first : x[(int) j - 1]; });
+        antiAliasedClip (cur, prev).copy_to (x + i, stdx::element_aligned);
     }
 }
 } // namespace
@@ -59,7 +61,7 @@ void VoClip::shapeSamples (int curveIndex, float* x, int n, float& prevIn) noexc
             });
             break;
         case 3:
-            shape (x, n, [] (const auto& v) { return 0.9f * sine (clampTo (v * 1.570796f, -3.236068f, 3.236068f)); });
+            shape (x, n, [] (const auto& v) { return 0.9f * sineNear (clampTo (v * 1.570796f, -3.236068f, 3.236068f)); });
             break;
         default:
             break;

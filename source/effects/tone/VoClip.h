@@ -9,8 +9,8 @@
 // The clipper's shaper: one of four static curves at twice the host rate.
 //   0  hard clip at +-1 with first-order antiderivative anti-aliasing: the mean of the clip
 //      over the step from the previous input to this one, (F(x) - F(x1)) / (x - x1) with
-//      F(u) = u^2 / 2 inside +-1 and |u| - 1/2 outside (in double precision); steps below
-//      1e-7 clip the input itself;
+//      F(u) = u^2 / 2 inside +-1 and |u| - 1/2 outside (the difference formed region by
+//      region, so it keeps its precision for tiny steps); steps below 1e-7 clip the input;
 //   1  x / sqrt(x^2 + 1);
 //   2  u - u^3 / 3 with u = x limited to +-1 (+-2/3 at and beyond +-1);
 //   3  0.9 sin(v), v = 1.570796 x limited to +-3.236068.

@@ -8,7 +8,7 @@ using namespace vo::drive;
 constexpr float distHighPassHz = 720.484f, distLowPassHz = 723.431f;
 
 template <typename V>
-V distort (const V& full, const V& high, float g)
+V distortSample (const V& full, const V& high, float g)
 {
     const V u = clampTo (V (g * high), -1.0f, 1.0f) * 1.0416666f;
     const V c = 0.96f * (1.5f * u - 0.5f * u * u * u);
@@ -35,8 +35,6 @@ V saturate (const V& x, Knee kn)
 VoOdDist::VoOdDist()
 {
     square.initialise ([] (float x) { return x * x; }, 0.0f, 1.0f);
-    bandSplit[0].setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    bandSplit[1].setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
 }
 
 VoOdDist::SineDrive VoOdDist::sineDriveOf (float d) const noexcept
@@ -61,10 +59,8 @@ void VoOdDist::prepare (const juce::dsp::ProcessSpec& spec)
     // The band split runs at twice the rate; from 192 kHz up it is set as if for the host
     // rate (so there it splits near 1441 Hz).
     const double splitRate = sampleRate < 192000.0 ? 2.0 * sampleRate : sampleRate;
-    for (auto& f : bandSplit)
-        f.prepare ({ splitRate, 2 * maxBlock, 2 });
-    bandSplit[0].setCutoffFrequency (vo::fx::safeCutoff (distHighPassHz, splitRate));
-    bandSplit[1].setCutoffFrequency (vo::fx::safeCutoff (distLowPassHz, splitRate));
+    splitHigh.setCutoff (vo::fx::safeCutoff (distHighPassHz, splitRate), splitRate);
+    splitLow.setCutoff (vo::fx::safeCutoff (distLowPassHz, splitRate), splitRate);
     reset();
 }
 
@@ -73,8 +69,8 @@ void VoOdDist::reset()
     oversampler.reset();
     for (auto& r : drive)
         r.setCurrentAndTargetValue (r.getTargetValue());
-    for (auto& f : bandSplit)
-        f.reset();
+    splitHigh.reset();
+    splitLow.reset();
 }
 
 void VoOdDist::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -85,9 +81,31 @@ void VoOdDist::process (const juce::dsp::ProcessContextReplacing<float>& context
         return;
     }
     oversampler.process (context.getOutputBlock(), [this] (juce::dsp::AudioBlock<float>& up) {
-        for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
-            shapeChannel ((int) ch, up.getChannelPointer (ch), (int) up.getNumSamples());
+        if (mode == 1)
+            distort (up);
+        else
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+                shapeChannel ((int) ch, up.getChannelPointer (ch), (int) up.getNumSamples());
     });
+}
+
+void VoOdDist::distort (juce::dsp::AudioBlock<float>& up) noexcept
+{
+    const auto io = firstTwo (up);
+    if (io[0] == nullptr)
+        return;
+    const auto n = up.getNumSamples();
+    const std::array<float*, 2> high { work[0].data(), io[1] != nullptr ? work[1].data() : nullptr };
+    sideBySide ({ io[0], io[1] }, high, n, [this] (size_t ch, float x) { return splitHigh.highPass (ch, x); });
+    for (size_t ch = 0; ch < 2 && io[ch] != nullptr; ++ch)
+    {
+        auto& ramp = drive[ch];
+        shapeGroups (io[ch], high[ch], (int) n, [&ramp] { return 106.383f * ramp.getNextValue() + 11.851f; },
+                     [] (const auto& full, const auto& hi, float g) { return distortSample (full, hi, g); });
+    }
+    sideBySide ({ io[0], io[1] }, io, n, [this] (size_t ch, float x) { return splitLow.lowPass (ch, x); });
+    splitHigh.flush();
+    splitLow.flush();
 }
 
 void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept
@@ -99,17 +117,6 @@ void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept
             shapeGroups (x, x, n, [&] { return sineDriveOf (ramp.getNextValue()); },
                          [] (const auto& v, const auto&, SineDrive p) { return p.scale * sine (v * p.k); });
             break;
-        case 1:
-        {
-            auto* high = work[(size_t) ch].data();
-            for (int i = 0; i < n; ++i)
-                high[i] = bandSplit[0].processSample (ch, x[i]);
-            shapeGroups (x, high, n, [&] { return 106.383f * ramp.getNextValue() + 11.851f; },
-                         [] (const auto& full, const auto& hi, float g) { return distort (full, hi, g); });
-            for (int i = 0; i < n; ++i)
-                x[i] = bandSplit[1].processSample (ch, x[i]);
-            break;
-        }
         case 2:
             shapeGroups (x, x, n, [&] {
                 const float a = std::min (1.0f - ramp.getNextValue(), 1.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/FxEngineFrame.h"
+#include "DriveCommon.h"
 #include "effects/FxOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -43,8 +44,10 @@ private:
     FxOversampler oversampler;
     std::array<vo::fx::Ramp, 2> drive;
     VoLookupTable<float> square;
-    std::array<juce::dsp::FirstOrderTPTFilter<float>, 2> bandSplit; // Dist: high-pass, low-pass
-    std::array<std::vector<float>, 2> work;                         // Dist: the high-passed copy
+    void distort (juce::dsp::AudioBlock<float>& up) noexcept;
+
+    vo::drive::OnePole splitHigh, splitLow; // Dist: the band split (high-pass) and the final low-pass
+    std::array<std::vector<float>, 2> work; // Dist: the high-passed copy
     double sampleRate = 44100.0;
     int mode = 0;
 };
