@@ -375,3 +375,84 @@ TEST (Lofi, QuantiserStepsByModeAndDepth)
         EXPECT_EQ (std::isfinite (u.engine->getTailSeconds()), tailIsFinite) << b;
     }
 }
+
+//==============================================================================
+// All four
+
+// Power off fades to the dry signal (delayed by the unit's latency, so exactly the input that
+// many samples late); the wet path keeps running meanwhile and nothing is reset, so once the
+// power is back and the fade is over the output is that of a unit that stayed on.
+TEST (DriveUnits, PowerOffFadesToTheAlignedDrySignalAndBackWithoutAReset)
+{
+    const std::pair<int, Props> units[] = {
+        { 29, { { "b", 1.0f }, { "c0", 0.4f }, { "d0", 0.3f } } }, // mode 1: no dither, which differs per unit
+        { 30, { { "b", 0.0f }, { "c0", 0.8f } } },
+        { 31, { { "b", 1.0f }, { "c0", 0.6f }, { "h", 0.8f } } },
+        { 32, { { "b0", 0.7f } } },
+    };
+    for (const auto& [type, props] : units)
+    {
+        const double rate = 48000.0;
+        DriveUnit on (type, props, rate, 128), switched (type, props, rate, 128);
+        const int latency = switched.engine->getNumLatency();
+        const auto part = [] (int from) {
+            std::vector<float> v (9600);
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = 0.6f * std::sin (0.021f * (float) (from + (int) i)) + 0.3f * std::sin (0.37f * (float) (from + (int) i));
+            return v;
+        };
+
+        const auto first = part (0);
+        on.run (first);
+        switched.run (first);
+        switched.set ({ { "a", 0.0f } });
+        on.run (part (9600));
+        const auto off = switched.run (part (9600));
+        const auto in = part (9600);
+        for (size_t i = 4800; i < off.size(); ++i) // past the 0.05 s fade
+            ASSERT_NEAR (off[i], in[i - (size_t) latency], 1.0e-6f) << "type " << type << " sample " << i;
+
+        switched.set ({ { "a", 1.0f } });
+        const auto steady = on.run (part (19200));
+        const auto back = switched.run (part (19200));
+        for (size_t i = 4800; i < back.size(); ++i)
+            ASSERT_NEAR (back[i], steady[i], 1.0e-5f) << "type " << type << " sample " << i;
+    }
+}
+
+// A one-channel block is processed as the left channel of a stereo one (the lo-fi unit at
+// its full rate and without dither: its hold counter and its dither differ by design).
+TEST (DriveUnits, MonoBlocksFollowTheLeftChannel)
+{
+    const std::pair<int, Props> units[] = {
+        { 29, { { "b", 1.0f }, { "d0", 0.5f } } }, { 30, { { "c0", 0.7f } } }, { 31, { { "c0", 0.7f } } }, { 32, { { "b0", 0.7f } } },
+    };
+    for (const auto& [type, props] : units)
+    {
+        DriveUnit stereo (type, props, 48000.0, 64), mono (type, props, 48000.0, 64);
+        const auto in = votest::sine (440.0, 48000.0, 2048, 0.8f);
+        const auto left = stereo.run (in);
+        auto single = in;
+        for (size_t start = 0; start < single.size(); start += 64)
+        {
+            float* ch[] = { single.data() + start };
+            juce::dsp::AudioBlock<float> b (ch, 1, 64);
+            mono.engine->process (juce::dsp::ProcessContextReplacing<float> (b));
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR (single[i], left[i], 1.0e-6f) << "type " << type << " sample " << i;
+    }
+}
+
+// Display keys: the knobs' modulation offsets in letter order, the wavefolder's modulated
+// drive under key 50.
+TEST (DriveUnits, PublishModulationOffsetsAndTheFoldDrive)
+{
+    DriveUnit u (32, { { "b0", 0.3f }, { "b1", 10100.0f }, { "b2", 50.0f }, { "d1", 10100.0f }, { "d2", -100.0f } });
+    u.rig.md.modSigMap.set (10100, 0.4f);
+    u.run (std::vector<float> (256, 0.0f));
+    EXPECT_FLOAT_EQ (u.disp (0), 0.2f);
+    EXPECT_FLOAT_EQ (u.disp (1), 0.0f);
+    EXPECT_FLOAT_EQ (u.disp (2), -0.4f);
+    EXPECT_FLOAT_EQ (u.disp (50), 0.5f);
+}
