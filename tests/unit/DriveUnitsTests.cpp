@@ -3,6 +3,7 @@
 #include "FxTestRig.h"
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
+#include "effects/tone/DriveCommon.h"
 #include "effects/tone/DriveUnitBase.h"
 #include "effects/tone/LofiEngine.h"
 #include "effects/tone/VoBitCrusher.h"
@@ -73,6 +74,23 @@ std::vector<float> impulse (int n, float amp = 1.0f)
 }
 } // namespace
 
+
+//==============================================================================
+// The shared maths: the vector and scalar floor and sine agree with the library's.
+TEST (DriveMaths, FloorAndSineMatchTheLibrary)
+{
+    using vo::drive::Vec4;
+    for (float x : { -3.5f, -3.0f, -0.25f, -0.0f, 0.0f, 0.7f, 2.0f, 1.0e6f + 0.5f, -8388609.0f, 3.0e9f, -1.0e20f })
+    {
+        EXPECT_EQ (vo::drive::floorOf (x), std::floor (x)) << x;
+        EXPECT_EQ (vo::drive::floorOf (Vec4 (x))[2], std::floor (x)) << x;
+    }
+    for (float x = -40.0f; x <= 40.0f; x += 0.01f)
+    {
+        ASSERT_NEAR (vo::drive::sine (x), std::sin (x), 3.0e-6f) << x;
+        ASSERT_EQ (vo::drive::sine (Vec4 (x))[1], vo::drive::sine (x)) << x;
+    }
+}
 
 //==============================================================================
 // Clipper

@@ -35,7 +35,24 @@ stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T,
 }
 
 template <typename V> V absOf (const V& x) noexcept { using std::abs; using stdx::abs; return abs (x); }
-template <typename V> V floorOf (const V& x) noexcept { using std::floor; using stdx::floor; return floor (x); }
+// floor through a truncating conversion (no library call on the baseline instruction set);
+// magnitudes from 2^23 up are whole numbers already and pass unchanged.
+inline float floorOf (float x) noexcept
+{
+    if (! (std::abs (x) < 8388608.0f))
+        return x;
+    const float t = (float) (int) x;
+    return t > x ? t - 1.0f : t;
+}
+
+inline Vec4 floorOf (const Vec4& x) noexcept
+{
+    const auto big = ! (stdx::abs (x) < 8388608.0f);
+    const Vec4 safe = select (big, Vec4 (0.0f), x);
+    Vec4 t = stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<stdx::fixed_size_simd<int, 4>> (safe));
+    stdx::where (t > safe, t) -= 1.0f;
+    return select (big, x, t);
+}
 template <typename V> V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
 
 template <typename V, typename S>

@@ -95,6 +95,8 @@ juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBl
 {
     if (dryDelay == 0)
         return piece;
+    // (Copies the whole piece even when the mixer is passed by: a piece's delayed copy costs
+    // about what keeping only its last samples would.)
 
     const auto n = (int) piece.getNumSamples();
     const int d = dryDelay;
@@ -121,9 +123,16 @@ juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBl
 
 void DriveUnitBase::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
-    mixer.pushDrySamples (delayedDry (piece));
+    // Fully wet and settled, the mix is the wet signal itself: the mixer is passed by (the
+    // dry delay still takes the piece, so a later mix starts with the right history).
+    const auto target = mixer.getTargetGains();
+    const bool wetOnly = target.wet == 1.0f && target.dry == 0.0f && ! mixer.isRamping();
+    const auto dry = delayedDry (piece);
+    if (! wetOnly)
+        mixer.pushDrySamples (dry);
     processWet (piece);
     if (hasTone)
         tone.process (piece);
-    mixer.mixWetSamples (piece);
+    if (! wetOnly)
+        mixer.mixWetSamples (piece);
 }

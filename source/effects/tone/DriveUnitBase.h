@@ -31,7 +31,6 @@ public:
     // shaper's and the mixer's own memories are far shorter.
     double getTailSeconds() override { return 0.15; }
 
-    const VoDryWetMixer<float>& getMixer() const noexcept { return mixer; }
     const vo::drive::GlidingTone& getTone() const noexcept { return tone; }
 
 protected:

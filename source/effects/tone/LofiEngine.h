@@ -26,8 +26,6 @@ public:
     // The reduced rate of a rate value x (0..1): 100 Hz at 0 to exactly 44100 Hz at 1.
     static int rateOf (float x) noexcept;
 
-    const VoSrr& getReducer() const noexcept { return reducer; }
-
 protected:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;

@@ -19,14 +19,30 @@ std::array<float, 6> bandCoefficients (int band, double rate, float v)
 }
 } // namespace
 
+void OdDistEngine::Biquad::setCoefficients (const std::array<float, 6>& c) noexcept
+{
+    const float inv = c[3] != 0.0f ? 1.0f / c[3] : 0.0f;
+    b0 = c[0] * inv;
+    b1 = c[1] * inv;
+    b2 = c[2] * inv;
+    a1 = c[4] * inv;
+    a2 = c[5] * inv;
+}
+
+void OdDistEngine::Biquad::flush() noexcept
+{
+    for (auto& st : s)
+        for (auto& v : st)
+            v = vo::fx::flushTiny (v);
+}
+
 OdDistEngine::OdDistEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     : DriveUnitBase (id, masterTree, md, noTone, noTone)
 {
-    // Provisional unity-gain coefficients (they size the coefficient storage once, here);
-    // the first block after prepare replaces them.
-    *eq[lo].state = Coeffs::makePeakFilter (44100.0, 100.0f, 0.7f, 1.0f);
-    *eq[mid].state = Coeffs::makePeakFilter (44100.0, 976.0f, 0.5f, 1.0f);
-    *eq[hi].state = Coeffs::makeHighShelf (44100.0, 1320.0f, 0.14f, 1.0f);
+    // Provisional unity-gain coefficients; the first block after prepare replaces them.
+    eq[lo].setCoefficients (Coeffs::makePeakFilter (44100.0, 100.0f, 0.7f, 1.0f));
+    eq[mid].setCoefficients (Coeffs::makePeakFilter (44100.0, 976.0f, 0.5f, 1.0f));
+    eq[hi].setCoefficients (Coeffs::makeHighShelf (44100.0, 1320.0f, 0.14f, 1.0f));
     for (auto& b : bandBox)
         b.setCurrentAndTargetValue (0.5f);
     loadUnitStateFromVt (unitVt);
@@ -52,8 +68,6 @@ void OdDistEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
     sampleRate = stereo.sampleRate;
     shaper.prepare (stereo);
-    for (auto& b : eq)
-        b.prepare (stereo);
 }
 
 void OdDistEngine::resetUnit()
@@ -75,7 +89,7 @@ void OdDistEngine::setBand (int band, float box, bool recompute) noexcept
         recompute = true;
     }
     if (recompute)
-        *eq[(size_t) band].state = bandCoefficients (band, sampleRate, ramp.getCurrentValue());
+        eq[(size_t) band].setCoefficients (bandCoefficients (band, sampleRate, ramp.getCurrentValue()));
 }
 
 void OdDistEngine::updateUnit (bool snap)
@@ -99,6 +113,13 @@ void OdDistEngine::processWet (juce::dsp::AudioBlock<float> block)
     const juce::dsp::ProcessContextReplacing<float> ctx (block);
     shaper.process (ctx);
     outputGain.process (ctx);
+
+    const auto io = vo::drive::firstTwo (block);
+    if (io[0] == nullptr)
+        return;
+    vo::drive::sideBySide ({ io[0], io[1] }, io, block.getNumSamples(), [this] (size_t ch, float x) {
+        return eq[hi].process (ch, eq[mid].process (ch, eq[lo].process (ch, x)));
+    });
     for (auto& b : eq)
-        b.process (ctx);
+        b.flush();
 }

@@ -27,8 +27,27 @@ protected:
     void processWet (juce::dsp::AudioBlock<float> block) override;
 
 private:
-    using Biquad = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
     enum Band { lo, mid, hi, numBands };
+
+    // One band's biquad (transposed direct form II) for two channels.
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        std::array<std::array<float, 2>, 2> s {}; // per channel
+
+        // From {b0, b1, b2, a0, a1, a2}.
+        void setCoefficients (const std::array<float, 6>& c) noexcept;
+        float process (size_t ch, float x) noexcept
+        {
+            auto& st = s[ch];
+            const float y = b0 * x + st[0];
+            st[0] = b1 * x - a1 * y + st[1];
+            st[1] = b2 * x - a2 * y;
+            return y;
+        }
+        void reset() noexcept { s = {}; }
+        void flush() noexcept;
+    };
 
     void setBand (int band, float box, bool recompute) noexcept;
 

@@ -7,13 +7,6 @@ namespace
 using namespace vo::drive;
 
 int bitsOf (float x) { return (int) std::floor (15.5f * x + 1.0f); }
-
-// floor, for values below 2^23 in magnitude (larger ones are whole numbers already).
-template <typename V>
-V floorSmall (const V& t)
-{
-    return select (absOf (t) < 8388608.0f, floorOf (t), t);
-}
 } // namespace
 
 VoBitCrusher::VoBitCrusher() : seed (juce::Random::getSystemRandom().nextInt64())
@@ -98,7 +91,7 @@ void VoBitCrusher::quantise (int ch, float* x, int n, float h, float s) noexcept
                 const bool quiet = std::abs (x[i]) < 0.005f;
                 const float v = quiet ? 0.0f : x[i], w = quiet ? 0.0f : noise[(size_t) i];
                 s1 = v - y + s1;
-                x[i] = y = floorSmall ((s1 + w) * h + 0.5f) / h;
+                x[i] = y = floorOf ((s1 + w) * h + 0.5f) / h;
             }
             break;
         case 1:
@@ -107,12 +100,12 @@ void VoBitCrusher::quantise (int ch, float* x, int n, float h, float s) noexcept
                 const float v = std::abs (x[i]) < 0.009f ? 0.0f : x[i];
                 s1 = v - y + s1;
                 s2 = s1 - y + s2;
-                x[i] = y = floorSmall (s2 * h + 0.5f) / h;
+                x[i] = y = floorOf (s2 * h + 0.5f) / h;
             }
             break;
         default:
             shapeGroups (x, noise.data(), n, [s] { return s; },
-                         [] (const auto& v, const auto& w, float step) { return floorSmall (v / step + 0.5f + w) * step; });
+                         [] (const auto& v, const auto& w, float step) { return floorOf (v / step + 0.5f + w) * step; });
             break;
     }
     last[(size_t) ch] = y;

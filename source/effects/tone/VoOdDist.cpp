@@ -114,9 +114,17 @@ void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept
     switch (mode)
     {
         case 0:
-            shapeGroups (x, x, n, [&] { return sineDriveOf (ramp.getNextValue()); },
+        {
+            auto& cached = sineCache[(size_t) ch];
+            shapeGroups (x, x, n, [&] {
+                const float d = ramp.getNextValue();
+                if (d != cached.first) // the sine of k only while the drive moves
+                    cached = { d, sineDriveOf (d) };
+                return cached.second;
+            },
                          [] (const auto& v, const auto&, SineDrive p) { return p.scale * sine (v * p.k); });
             break;
+        }
         case 2:
             shapeGroups (x, x, n, [&] {
                 const float a = std::min (1.0f - ramp.getNextValue(), 1.0f);

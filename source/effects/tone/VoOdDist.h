@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 // The overdrive's shaper, at twice the host rate. The drive d (0..1) glides per channel over
@@ -44,6 +45,7 @@ private:
     FxOversampler oversampler;
     std::array<vo::fx::Ramp, 2> drive;
     VoLookupTable<float> square;
+    std::array<std::pair<float, SineDrive>, 2> sineCache { { { -1.0f, {} }, { -1.0f, {} } } }; // per channel: d, its curve
     void distort (juce::dsp::AudioBlock<float>& up) noexcept;
 
     vo::drive::OnePole splitHigh, splitLow; // Dist: the band split (high-pass) and the final low-pass
