@@ -4,7 +4,9 @@
 
 VoSrr::VoSrr()
 {
-    ramps[0].current = ramps[0].target = 2; // a new unit glides up from 2 Hz (the second channel from 0)
+    // Until a rate is set: 2 Hz on the first channel, 0 on the second (the lo-fi engine sets
+    // its rate at once in its first block after a reset).
+    ramps[0].current = ramps[0].target = 2;
 }
 
 void VoSrr::prepare (const juce::dsp::ProcessSpec& spec)
