@@ -35,6 +35,8 @@ stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T,
 }
 
 template <typename V> V absOf (const V& x) noexcept { using std::abs; using stdx::abs; return abs (x); }
+template <typename V> V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
+
 // floor through a truncating conversion (no library call on the baseline instruction set);
 // magnitudes from 2^23 up are whole numbers already and pass unchanged.
 inline float floorOf (float x) noexcept
@@ -53,7 +55,6 @@ inline Vec4 floorOf (const Vec4& x) noexcept
     stdx::where (t > safe, t) -= 1.0f;
     return select (big, x, t);
 }
-template <typename V> V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
 
 template <typename V, typename S>
 V clampTo (const V& x, S lo, S hi) noexcept

@@ -95,8 +95,6 @@ juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBl
 {
     if (dryDelay == 0)
         return piece;
-    // (Copies the whole piece even when the mixer is passed by: a piece's delayed copy costs
-    // about what keeping only its last samples would.)
 
     const auto n = (int) piece.getNumSamples();
     const int d = dryDelay;

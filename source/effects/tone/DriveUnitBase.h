@@ -67,7 +67,8 @@ protected:
 
 private:
     void processPiece (const juce::dsp::AudioBlock<float>& piece);
-    // The dry signal of a piece, delayed by the unit's latency (the piece itself when 0).
+    // The dry signal of a piece, delayed by the unit's latency (the piece itself when 0). The
+    // history it keeps is updated with every piece, the mixer passed by or not.
     juce::dsp::AudioBlock<float> delayedDry (const juce::dsp::AudioBlock<float>& piece) noexcept;
 
     const bool hasTone;
