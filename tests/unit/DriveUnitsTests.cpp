@@ -173,13 +173,26 @@ TEST (Clipper, ReportsTwoSamplesAndDelaysItsDrySignalByThem)
     EXPECT_NEAR (votest::toDb (harmonic (tone, 3000.0, 1, 48000.0) / 0.5), 2.92, 0.2);
 }
 
-TEST (Clipper, LowPassStaysBelowNyquist)
+// The tone boxes' ends per unit (the high-pass never switches off), and the low-pass held at
+// 0.495 x the rate below Nyquist.
+TEST (DriveUnits, ToneBoxEndsAndTheLowPassCap)
 {
-    DriveUnit u (30, { { "g", 1.0f } }, 32000.0, 64);
-    u.run (std::vector<float> (64, 0.0f));
-    const auto* unit = dynamic_cast<DriveUnitBase*> (u.engine.get());
-    ASSERT_NE (unit, nullptr);
-    EXPECT_FLOAT_EQ (unit->getTone().getLowPassHz(), 15840.0f);
+    struct Case { int type; const char *hp, *lp; float hpBox, lpBox; double rate; float hpHz, lpHz; };
+    const Case cases[] = {
+        { 29, "g", "h", 0.0f, 1.0f, 48000.0, 20.0f, 21000.0f },  { 29, "g", "h", 1.0f, 0.0f, 48000.0, 1500.0f, 100.0f },
+        { 30, "f", "g", 0.0f, 1.0f, 48000.0, 20.0f, 21000.0f },  { 30, "f", "g", 0.0f, 1.0f, 32000.0, 20.0f, 15840.0f },
+        { 32, "e", "f", 1.0f, 0.0f, 48000.0, 1000.0f, 500.0f },  { 32, "e", "f", 0.0f, 1.0f, 32000.0, 20.0f, 15840.0f },
+        { 30, "f", "g", -7.0f, 40.0f, 44100.0, 20.0f, 21000.0f }, // boxes from a damaged tree are limited to 0..1
+    };
+    for (const auto& c : cases)
+    {
+        DriveUnit u (c.type, { { c.hp, c.hpBox }, { c.lp, c.lpBox } }, c.rate, 64);
+        u.run (std::vector<float> (64, 0.0f));
+        const auto* unit = dynamic_cast<DriveUnitBase*> (u.engine.get());
+        ASSERT_NE (unit, nullptr);
+        EXPECT_NEAR (unit->getTone().getHighPassHz(), c.hpHz, 0.01f) << c.type << " at " << c.rate;
+        EXPECT_NEAR (unit->getTone().getLowPassHz(), c.lpHz, 0.05f) << c.type << " at " << c.rate;
+    }
 }
 
 //==============================================================================
