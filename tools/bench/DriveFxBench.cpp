@@ -79,6 +79,7 @@ const bool registered = [] {
         { 29, "Lofi_mode1", { "b", 1.0f } },    { 29, "Lofi_mode2", { "b", 2.0f } },
         { 30, "Clip_default", { "", 0.0f } },   { 30, "Clip_curve1", { "b", 1.0f } },
         { 30, "Clip_curve2", { "b", 2.0f } },   { 30, "Clip_curve3", { "b", 3.0f } },
+        { 30, "Clip_unshaped", { "b", 7.0f } }, // the frame and the 2x stage without a curve
         { 31, "OdDist_default", { "", 0.0f } }, { 31, "OdDist_dist", { "b", 1.0f } },
         { 31, "OdDist_satu", { "b", 2.0f } },   { 32, "Fold_default", { "", 0.0f } },
     };
