@@ -2,10 +2,6 @@
 
 #include "FxStandInEngine.h"
 #include "effects/time/BufferLoopEngine.h"
-#include "effects/tone/ClipEngine.h"
-#include "effects/tone/FoldEngine.h"
-#include "effects/tone/LofiEngine.h"
-#include "effects/tone/OdDistEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
 #include "effects/time/ModDlEngine.h"
@@ -15,6 +11,10 @@
 #include "effects/time/TapeDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
 #include "effects/time/TremverbEngine.h"
+#include "effects/tone/ClipEngine.h"
+#include "effects/tone/FoldEngine.h"
+#include "effects/tone/LofiEngine.h"
+#include "effects/tone/OdDistEngine.h"
 
 #include <array>
 
@@ -46,8 +46,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 26, "ThrBndEQEngine", nullptr, "" },
     { 27, "FormantEngine", nullptr, "" },
     { 28, "TiltEqEngine", nullptr, "" },
-    // drive (the 2x oversampled units report the stage's 2.34-sample group delay as 2, while
-    // its impulse response peaks at 3: their dry alignment is checked by their own tests)
+    // drive
     { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
     { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, nullptr },
     { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, nullptr },

@@ -10,8 +10,11 @@
 // The frame of the drive engines (lo-fi, clipper, overdrive, wavefolder): power, a wet path
 // that ends in the gliding high-pass/low-pass pair (for units built with tone curves), an
 // output gain stage for the units that have one, and a square-root (3 dB) unit mixer whose
-// dry store is the shared scratch block. The dry signal is delayed by the unit's latency, so a mix below 1
-// does not comb and switching the power does not shift the timing.
+// dry store is the shared scratch block. The dry signal is delayed by the unit's latency, so
+// a mix below 1 does not comb and switching the power does not shift the timing. (The 2x
+// stage delays the wet signal by 2.34 samples, reported as 2, while its impulse response
+// peaks at 3: the oversampled units register no impulse-peak latency probe, and their own
+// tests check the dry alignment instead.)
 //
 // These units never reset on power: while off, only the wet share goes to 0 (the mixer fades
 // to dry over 0.05 s) and the wet path keeps running, so switching on again fades the wet
