@@ -47,7 +47,25 @@ protected:
         juce::MemoryBlock blob;
         juce::AudioProcessor::copyXmlToBinary (*xml, blob);
         vohost::restoreState (p, vohost::wrapPluginState (blob));
-        juce::Thread::sleep (1500); // the lanes are rebuilt on the plug-in's message thread
+        ASSERT_TRUE (unitIsInPlace()) << "the lane was not rebuilt with unit " << fxId;
+    }
+
+    // The lanes are rebuilt on the plug-in's own message thread, later under load: waits until
+    // a loud probe sine comes out changed by more than an empty lane (or a crossover) would.
+    bool unitIsInPlace()
+    {
+        const auto probe = vohost::makeSine (700.0, rate, 4800, 0.9f);
+        for (int tries = 0; tries < 50; ++tries)
+        {
+            juce::Thread::sleep (200);
+            const auto out = render (probe);
+            float diff = 0.0f;
+            for (int i = 2400; i < probe.getNumSamples(); ++i)
+                diff = std::max (diff, std::abs (out.getSample (0, i) - probe.getSample (0, i)));
+            if (diff > 0.1f)
+                return true;
+        }
+        return false;
     }
 
     // The output for `in`, rendered without preparing again.
