@@ -122,6 +122,17 @@ TEST (Clipper, CurvesAtTheirPointsAndTheRemainderMatchesTheVectorBody)
     EXPECT_NEAR (x[4], 0.1f, 1.0e-6f);
     EXPECT_EQ (prev, -0.4f);
 
+    // Steps just above the 1e-7 threshold keep their precision: the mean is still the average
+    // of the two inputs inside +-1, and 1 across the knee (F(x) - F(x1) formed near 0.5 in
+    // single precision is off by up to 25 % there: 0.75 for the first case).
+    for (float from : { 0.998132586f, 0.73f, -0.41f, 0.99999994f })
+    {
+        float p = from, y = from + 1.2e-7f;
+        const float expected = std::min (1.0f, 0.5f * (p + y));
+        VoClip::shapeSamples (0, &y, 1, p);
+        EXPECT_NEAR (y, expected, 1.0e-6f) << from;
+    }
+
     for (int curve = 0; curve < 4; ++curve)
     {
         std::vector<float> block (11), single (11);
