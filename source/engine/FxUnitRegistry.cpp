@@ -34,6 +34,10 @@
 #include "effects/time/TapeDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
 #include "effects/time/TremverbEngine.h"
+#include "effects/tone/ClipEngine.h"
+#include "effects/tone/FoldEngine.h"
+#include "effects/tone/LofiEngine.h"
+#include "effects/tone/OdDistEngine.h"
 
 #include <array>
 
@@ -66,10 +70,10 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
     { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },
     // drive
-    { 29, "LofiEngine", nullptr, "" },
-    { 30, "ClipEngine", nullptr, "" },
-    { 31, "OdDistEngine", nullptr, "" },
-    { 32, "FoldEngine", nullptr, "" },
+    { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
+    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, "e0=0" },
+    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, "e0=0" },
+    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, "d0=0" },
     { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0" },
     { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0" },
     // pitch and frequency
