@@ -150,6 +150,9 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     outGain.setGainDecibels (vo::clampFinite (md.outGainDb, minGainDb, maxGainDb, 0.0f));
     masterMixer.setWetMixProportion (md.masterPower ? vo::clamp01 (md.masterMix) : 0.0f);
 
+    // The transport first: the first playing block after a stop resets every unit and
+    // source and the MIDI state, and this block's notes and controllers must survive it.
+    engine->takeTransport (position);
     readMidi (midi);
 
     BusInfo bus;

@@ -62,6 +62,14 @@ public:
     // Audio thread: resets the modulation sources and the lanes and clears the MIDI state.
     void reset() noexcept;
 
+    // Audio thread: takes the host transport into MasterData (position, tempo, the reset of
+    // the first playing block after a stop, loop restarts). `process` calls it for its own
+    // block; the processor calls it once more before it reads the block's MIDI, so that the
+    // reset of the first playing block clears the MIDI state before this block's notes and
+    // controllers arrive rather than after. A second call with the same position changes
+    // nothing.
+    void takeTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+
     // Audio thread: total latency in samples (0..maxLatencySamples); sets the lanes'
     // alignment delays for the current band mode and routing.
     int getLatency() noexcept;
@@ -88,7 +96,6 @@ public:
 private:
     void timerCallback() override { handleMessageThreadWork(); }
 
-    void takeTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void route (juce::dsp::AudioBlock<float> block) noexcept;
     void runLane (int index, juce::dsp::AudioBlock<float> block) noexcept;
 
