@@ -420,11 +420,11 @@ void AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
         // Nothing done before the load can be undone into the loaded state.
         undoManager.clearUndoHistory();
         updateUndoRedoValues();
-    }
 
-    // Every engine rebuilds from the restored trees at its next block (after a refused load
-    // too, as the editor rebuilds).
-    raiseReloadFlags();
+        // Every engine rebuilds from the restored trees. A refused element restored nothing,
+        // so the engines keep running as they are: no fades, no cut tails, no reset sources.
+        raiseReloadFlags();
+    }
 
     startTimer (clearUndoTimer, 1800);
     startTimer (editorRebuildTimer, 50);

@@ -62,7 +62,8 @@ public:
     // Saved state (message thread). The whole configuration is one element: the host
     // parameters ("mainparams") and the master tree ("mastertree"). Saving reads and never
     // changes the live state; loading refuses anything that is not a state element of an
-    // accepted version, and always starts the load timers.
+    // accepted version, and always starts the load timers. A refused element leaves the
+    // engines alone (only an accepted one makes them rebuild from the trees).
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void saveStateToXML (juce::XmlElement& xml);
