@@ -103,9 +103,11 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     engine->prepare (spec);
 
     // The engine's latency may differ after its prepare: the dry delay follows it from the
-    // first block on (the host hears of it from the latency timer).
+    // first block on, and the host, which may read the latency right after activating the
+    // plug-in, hears of it now rather than from the latency timer.
     masterData->latencyChanged = true;
     updateLatency();
+    reportLatencyToHost();
 }
 
 void AudioPluginAudioProcessor::releaseResources() { analyser.stop(); }

@@ -96,8 +96,9 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // Hands the latency that the block frame found to the host (message thread; a timer
-    // calls it, so the audio thread never posts a message).
+    // Hands the latency that the block frame found to the host: at the end of prepareToPlay,
+    // and from a message-thread timer for changes found while playing (so the audio thread
+    // never posts a message).
     void reportLatencyToHost();
 
     MasterData& getMasterData() noexcept { return *masterData; }

@@ -41,6 +41,8 @@ public:
     // The largest latency the engine reports, in samples; the processor sizes its dry delay
     // for it so that the dry path always stays aligned with the wet path.
     static constexpr int maxLatencySamples = 8192;
+    static_assert (FxEngineMain::maxAlignDelay >= maxLatencySamples && FxEngineMain::maxDryDelay >= maxLatencySamples,
+                   "every latency the engine reports can be aligned");
     static constexpr int messageIntervalMs = 10;
     static constexpr float outputFadeSeconds = 0.04f;
     static constexpr float minHostBpm = 10.0f, maxHostBpm = 999.0f;

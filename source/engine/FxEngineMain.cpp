@@ -226,6 +226,17 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
         fadeRamp.setTargetValue (1.0f);
     }
 
+    // A unit whose latency changed: the engine recomputes the latency, the alignments and
+    // the dry delays after this block.
+    bool latencyMoved = false;
+    for (int u = 0; u < numUnits; ++u)
+        latencyMoved = units[(size_t) u]->takeLatencyChange() || latencyMoved;
+    if (latencyMoved)
+    {
+        updateDryDelay();
+        masterData.latencyChanged = true;
+    }
+
     // 7..10. At full wet with no dry delay and no ramp the mix changes nothing: skipped.
     const bool mixerIdle = wetProportion >= 1.0f && ! mixer.isRamping() && mixer.getWetLatency() <= 0.0f;
     if (! mixerIdle)

@@ -41,9 +41,11 @@ class FxEngineMain : public juce::dsp::ProcessorBase
 {
 public:
     static constexpr int maxUnits = 32;               // ids past it in fxOrder are ignored
-    static constexpr int maxAlignDelay = 256;         // samples
-    static constexpr int maxUnitLatency = 3840;       // samples of all units together that the dry path follows
-    static constexpr int maxDryDelay = maxAlignDelay + maxUnitLatency;
+    // Samples: the alignment covers every latency difference the engine can report, and the
+    // dry part of the lane's mix follows alignment plus unit latency, which is at most the
+    // latency of the lane's group, the most the engine reports.
+    static constexpr int maxAlignDelay = 8192;
+    static constexpr int maxDryDelay = 8192;
     static constexpr float fadeSeconds = 0.03f;       // mute and rebuild fades
     static constexpr float gainRampSeconds = 0.04f;
     static constexpr float silentLevel = 0.001f;      // the rebuild runs below this fade level

@@ -445,6 +445,27 @@ TEST_F (BlockFrame, ExtremeCrossoversStayStableAtEverySampleRate)
     }
 }
 
+// A host may read the latency right after activating the plug-in: prepareToPlay reports it
+// itself. A unit whose latency follows a setting is reported after the next block.
+TEST_F (BlockFrame, TheHostSeesTheLatencyRightAfterPreparing)
+{
+    setEngineLatency (300);
+    prepare();
+    EXPECT_EQ (proc->getLatencySamples(), 300) << "no block, no timer";
+
+    auto unit = proc->masterTree.getChildWithName ("F15100");
+    unit.setProperty ("L", 600, nullptr);
+    const std::vector<float> silence (blockSize, 0.0f);
+    run (silence);
+    EXPECT_EQ (proc->getReportedLatency(), 600);
+    proc->reportLatencyToHost(); // the latency timer's work
+    EXPECT_EQ (proc->getLatencySamples(), 600);
+
+    unit.setProperty ("L", 88, nullptr);
+    prepare (44100.0, 128);
+    EXPECT_EQ (proc->getLatencySamples(), 88);
+}
+
 TEST_F (BlockFrame, ALatencyChangeIsReportedOnce)
 {
     struct Counter : juce::AudioProcessorListener
