@@ -44,6 +44,8 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
         apvts.addParameterListener (id, this);
         idList.add (id);
         parameterChanged (id, profile.defaults[idx]);
+        if (profile.ranges[idx].interval > 0.0f)
+            stepSync.watch (*apvts.getParameter (id));
     }
 
     masterTree = juce::ValueTree ("mastertree");

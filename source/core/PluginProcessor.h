@@ -5,6 +5,7 @@
 #include "MasterData.h"
 #include "PluginSettingState.h"
 #include "StepSeqOps.h"
+#include "StepSync.h"
 #include "VoParamBase.h"
 #include "engine/Analyser.h"
 #include "engine/DryProc.h"
@@ -159,6 +160,7 @@ private:
     LevTracker inLevel, outLevel;
     EditorPresence editorPresence;
     LatencyTimer latencyTimer { *this };
+    StepSync stepSync;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };
