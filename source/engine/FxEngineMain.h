@@ -35,6 +35,10 @@
 //    latencyChanged; the spent packages go back through a second queue.
 //  - prepare (message thread, audio stopped) applies any waiting package at once and
 //    prepares every unit for the new spec.
+//  - A unit that asks for a new engine of itself (VoFxEngineBase::requestRebuild) is noted
+//    by process, which passes its id to the message side through a queue; the message side
+//    then builds, prepares and pushes a package with the same order and a new engine for
+//    that id, which arrives like any other package (behind the lane's fade).
 // The message side keeps its own plan of the lane (the ids as they will be once every
 // pushed package is applied) and never reads the audio side's list.
 class FxEngineMain : public juce::dsp::ProcessorBase
@@ -50,6 +54,7 @@ public:
     static constexpr float gainRampSeconds = 0.04f;
     static constexpr float silentLevel = 0.001f;      // the rebuild runs below this fade level
     static constexpr int maxPackagesInFlight = 4;
+    static constexpr int maxRenewRequests = 64;
 
     using UnitFactory = FxUnitRegistry::Factory;
 
@@ -117,7 +122,9 @@ private:
 
     // Message side.
     void collectSpent();
-    PackagePtr buildPackage (bool reload);
+    // The package for `order` (count ids): kept units stay, every other id gets a new
+    // engine, and so do all ids when `reload` is set and the ids in renewIds.
+    PackagePtr buildPackage (const int* order, int count, bool reload);
 
     const int laneIndex;
     juce::ValueTree& masterTree;
@@ -143,11 +150,13 @@ private:
     std::array<PackagePtr, maxPackagesInFlight> pending;
     int numPending = 0;
     vo::SpscQueue<PackagePtr, (size_t) maxPackagesInFlight> toAudio, fromAudio;
+    vo::SpscQueue<int, (size_t) maxRenewRequests> renewRequests; // ids of units that asked for a new engine
 
     // Message side (the lock orders a host's prepare against the timer; the audio thread
     // never takes it).
     juce::CriticalSection messageLock;
     std::vector<int> planned;
+    std::vector<int> renewIds; // requests not yet answered by a package
     int packagesInFlight = 0;
     UnitFactory unitFactory = &FxUnitRegistry::create;
 
