@@ -76,9 +76,9 @@ public:
     // Whole samples of delay the unit adds to its signal.
     virtual int getNumLatency() { return 0; }
     // The lane's side of latencyMayHaveChanged and requestRebuild: read and clear (audio
-    // thread, once per block).
-    bool takeLatencyChange() noexcept { return latencyChangeRaised.exchange (false); }
-    bool takeRebuildRequest() noexcept { return rebuildRaised.exchange (false); }
+    // thread, once per block; a plain load while nothing is raised).
+    bool takeLatencyChange() noexcept { return latencyChangeRaised.load() && latencyChangeRaised.exchange (false); }
+    bool takeRebuildRequest() noexcept { return rebuildRaised.load() && rebuildRaised.exchange (false); }
     // Property intake: the tree's value as text, read as a number (text without a numeric
     // prefix reads 0), narrowed to float and passed to setParamVal.
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
