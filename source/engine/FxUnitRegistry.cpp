@@ -1,6 +1,7 @@
 #include "FxUnitRegistry.h"
 
 #include "FxStandInEngine.h"
+#include "effects/modpitch/ChorusEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
 #include "effects/time/GrnDlEngine.h"
@@ -27,7 +28,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
-    { 15, "ChorusEngine", nullptr, "" },
+    { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
     { 16, "TriChorusEngine", nullptr, "" },
     { 17, "VibratoEngine", nullptr, "" },
     { 18, "FlangerEngine", nullptr, "" },

@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "ModDelayCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,29 +127,8 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
     auto* lfoR = phaseBuffer.getWritePointer (1);
     phasor.process (lfoL, channels > 1 ? lfoR : nullptr, n);
 
-    const auto& table = shape == 1 ? triangleTable : sineTable;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* lfo = phaseBuffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            lfo[i] = table.processSample (lfo[i]);
-    }
-
-    if (! depthRamp.isSmoothing())
-    {
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::multiply (phaseBuffer.getWritePointer (ch), depthRamp.getTargetValue(), n);
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto d = depthRamp.getNextValue();
-            lfoL[i] *= d;
-            if (channels > 1)
-                lfoR[i] *= d;
-        }
-    }
+    float* lfoChannels[] = { lfoL, lfoR };
+    vo::fx::moddelay::phasesToLfo (shape == 1 ? triangleTable : sineTable, depthRamp, lfoChannels, channels, n);
 
     const auto maxDelay = (float) maxDelaySamples;
     for (int ch = 0; ch < channels; ++ch)

@@ -1,0 +1,89 @@
+#pragma once
+
+// What the modulated-delay units (chorus, tri-chorus, vibrato, flanger) share beside the
+// engine frame (FxEngineFrame.h): their knob curves, the step that turns LFO phases into
+// scaled LFO values, the loop saturation and the tail estimate.
+#include "engine/SharedFuncs.h"
+#include "engine/VoLookupTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vo::fx::moddelay
+{
+// Delay knob: 2 + 18 x (20^v - 1) / 19 ms (2 to 19.98 ms), limited to 1..100 ms.
+inline float delayMs (float v) noexcept
+{
+    return std::clamp (2.0f + 18.0f * SharedFuncs::getLogScaledLin (v), 1.0f, 100.0f);
+}
+
+// Depth knob: 0.01 + 0.98 v (v already limited to 0.00001..1).
+inline float depth (float v) noexcept { return 0.01f + 0.98f * v; }
+
+// Replaces the n phases of each channel by the table's value there, times the depth ramp:
+// one ramp step per sample, shared by the channels (its target while it is idle).
+inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<float>& depthRamp,
+                         float* const* lfo, int channels, int n) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* p = lfo[ch];
+        for (int i = 0; i < n; ++i)
+            p[i] = table.processSample (p[i]);
+    }
+
+    if (! depthRamp.isSmoothing())
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::multiply (lfo[ch], depthRamp.getTargetValue(), n);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto d = depthRamp.getNextValue();
+        for (int ch = 0; ch < channels; ++ch)
+            lfo[ch][i] *= d;
+    }
+}
+
+// The tanh of a feedback loop: the rational approximation, its argument limited to +-5
+// (where it reaches 1; beyond, the rational function would grow again).
+inline float saturate (float x) noexcept
+{
+    x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
+    return juce::dsp::FastMathApproximations::tanh (x);
+}
+
+// The wet path's first-order tone filters (20 Hz at the lowest) and the mixer's fade: what
+// a unit without feedback needs after its longest delay to fall below -120 dBFS.
+inline constexpr double filterTailSeconds = 0.15;
+
+// Seconds for a loop that keeps at most `loopGain` of its signal per pass of at most
+// `passSeconds` to bring a signal of `startLevel` below -120 dBFS, plus the filters' tail.
+// Infinity when the loop may not decay.
+inline double feedbackTailSeconds (double loopGain, double passSeconds, double startLevel = 4.0) noexcept
+{
+    loopGain = std::abs (loopGain);
+    if (! (loopGain < 1.0))
+        return std::numeric_limits<double>::infinity();
+    const double passes = loopGain < 1.0e-6 ? 1.0 : std::ceil (std::log (startLevel / 1.0e-6) / -std::log (loopGain));
+    return (passes + 1.0) * passSeconds + filterTailSeconds;
+}
+
+// Highest value a knob can reach with its modulation (limited to 0..1).
+template <typename Param>
+float reachHigh (const Param& p) noexcept
+{
+    return std::clamp (p.value.load() + p.modulationReach(), 0.0f, 1.0f);
+}
+
+template <typename Param>
+float reachLow (const Param& p) noexcept
+{
+    return std::clamp (p.value.load() - p.modulationReach(), 0.0f, 1.0f);
+}
+} // namespace vo::fx::moddelay
