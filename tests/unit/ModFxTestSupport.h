@@ -120,40 +120,47 @@ inline double echoPeriod (const std::vector<Echo>& trace)
 
 // The delay (in samples) of a fully wet line fed with a sine of `hz`, per sample: the
 // output's phase against the input's, from a quadrature demodulation averaged over one
-// period of the sine, unwrapped, plus the whole cycles given by `firstDelay`.
-inline std::vector<double> sineDelayTrace (const std::vector<float>& y, double hz, double rate, double firstDelay)
+// period of the sine, unwrapped. Entry j belongs to the window that ends at sample
+// `skip` + j (its middle is half a sine period earlier); `skip` must pass the first
+// arrival, and `firstDelay` (within half a sine period) fixes the whole cycles.
+inline std::vector<double> sineDelayTrace (const std::vector<float>& y, double hz, double rate, double firstDelay, size_t skip)
 {
     const double w = juce::MathConstants<double>::twoPi * hz / rate;
-    const int span = (int) std::lround (rate / hz);
-    std::vector<std::complex<double>> z (y.size());
-    for (size_t i = 0; i < y.size(); ++i)
-        z[i] = (double) y[i] * std::polar (1.0, -w * (double) i);
-
-    std::vector<double> d;
+    const auto span = (size_t) std::lround (rate / hz);
     std::complex<double> acc;
+    std::vector<double> d;
     double unwrapped = 0.0, last = 0.0;
-    for (size_t i = 0; i < z.size(); ++i)
+    for (size_t i = 0; i < y.size(); ++i)
     {
-        acc += z[i];
-        if (i >= (size_t) span)
-            acc -= z[i - (size_t) span];
-        if (i + 1 < (size_t) span)
+        acc += (double) y[i] * std::polar (1.0, -w * (double) i);
+        if (i >= span)
+            acc -= (double) y[i - span] * std::polar (1.0, -w * (double) (i - span));
+        if (i < skip)
             continue;
-        // The average sits at the middle of its window: input phase w (i - span/2); the
-        // output's phase there is w (i - span/2 - delay) - pi/2 (a sine).
+        // A sine delayed by D averages to (A / 2) e^(-i (w D + pi / 2)).
         const double ph = std::arg (acc * std::polar (1.0, juce::MathConstants<double>::halfPi));
         if (d.empty())
-        {
-            unwrapped = ph;
-            const double cycles = std::round ((-ph / w - firstDelay) * w / juce::MathConstants<double>::twoPi);
-            unwrapped += cycles * juce::MathConstants<double>::twoPi;
-        }
+            unwrapped = ph + juce::MathConstants<double>::twoPi * std::round ((-w * firstDelay - ph) / juce::MathConstants<double>::twoPi);
         else
             unwrapped += std::remainder (ph - last, juce::MathConstants<double>::twoPi);
         last = ph;
         d.push_back (-unwrapped / w);
     }
     return d;
+}
+
+// The strongest sample of y in [from, to) and the sum of the nine samples around it: the
+// area of a click after a line and the wet path's filters, with little of their slow tails.
+inline std::pair<size_t, double> clusterAt (const std::vector<float>& y, size_t from, size_t to)
+{
+    size_t best = from;
+    for (size_t i = from; i < to; ++i)
+        if (std::abs (y[i]) > std::abs (y[best]))
+            best = i;
+    double sum = 0.0;
+    for (size_t i = best - 4; i <= best + 4; ++i)
+        sum += y[i];
+    return { best, sum };
 }
 
 inline double rms (const std::vector<float>& v, size_t from = 0, size_t to = 0)

@@ -100,20 +100,179 @@ TEST (ChorusUnit, FeedbackKnobSetsTheNegativeLoopGain)
         Stereo s (8192);
         s.l[0] = s.r[0] = 0.01f;
         unit.run (s);
-        const auto peakIn = [&] (size_t from, size_t to) {
-            size_t best = from;
-            for (size_t i = from; i < to; ++i)
-                if (std::abs (s.l[i]) > std::abs (s.l[best]))
-                    best = i;
-            double sum = 0.0;
-            for (size_t i = best - 4; i <= best + 4; ++i)
-                sum += s.l[i];
-            return std::make_pair (best, sum);
-        };
-        const auto [first, e1] = peakIn (50, 2048);
-        const auto [second, e2] = peakIn (first + first / 2, first * 2 + first / 2);
+        const auto [first, e1] = vo::test::clusterAt (s.l, 50, 2048);
+        const auto [second, e2] = vo::test::clusterAt (s.l, first + first / 2, first * 2 + first / 2);
         EXPECT_NEAR (e2 / e1, -0.9 * knob * knob, 0.02) << knob;
         EXPECT_NEAR ((double) second, 2.0 * (double) first, 3.0);
+    }
+}
+
+//==============================================================================
+// Flanger: fully wet by default, so the delay of its line is read from the phase of a sine.
+// The line adds 31 samples at every rate; the loop holds the tone filters and a tanh.
+// Where delay traces start: past the first arrival of the longest delay (26 ms).
+size_t traceStart (double rate) { return (size_t) (0.03 * rate); }
+
+struct FlangerProbe
+{
+    double fs;
+    double sineHz;
+    std::vector<double> delays; // samples, per output sample
+
+    FlangerProbe (std::initializer_list<std::pair<const char*, float>> props, double rate, double seconds, double hz, double firstDelay,
+                  ModUnit* keep = nullptr)
+        : fs (rate), sineHz (hz)
+    {
+        ModUnit own (flangerType, props, rate);
+        ModUnit& unit = keep != nullptr ? *keep : own;
+        Stereo s ((size_t) (seconds * rate));
+        for (size_t i = 0; i < s.size(); ++i)
+            s.l[i] = s.r[i] = (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / rate);
+        unit.run (s);
+        delays = vo::test::sineDelayTrace (s.l, hz, rate, firstDelay, traceStart (rate));
+    }
+
+    double lfoHz() const
+    {
+        std::vector<double> t (delays.size());
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = (double) i;
+        const double period = vo::test::crossingPeriod (t, delays);
+        return period > 0.0 ? fs / period : 0.0;
+    }
+};
+
+TEST (FlangerUnit, RateFreeAndSyncedAt120Bpm)
+{
+    struct Case { float sync, knob; double hz; };
+    const Case cases[] = { { 0.0f, 0.0f, 0.1000019 }, { 0.0f, 0.5f, freeRate (0.5, 2.9) }, { 0.0f, 1.0f, 3.0 },
+                           // 64 bars, half a bar and 1/64 bar at 2 s a bar
+                           { 1.0f, 0.0f, 1.0 / 128.0 }, { 1.0f, 0.5f, 1.0 }, { 1.0f, 1.0f, 32.0 } };
+    constexpr double fs = 8000.0;
+    for (const auto& c : cases)
+    {
+        const FlangerProbe probe ({ { "k", c.sync }, { "c0", c.knob }, { "d0", 0.0f }, { "e0", 1.0f }, { "f0", 0.5f }, { "j", 1.0f } },
+                                  fs, 1.4 / c.hz + 0.2, 500.0, 31.0 + 16.0);
+        EXPECT_NEAR (probe.lfoHz(), c.hz, 0.01 * c.hz) << "sync " << c.sync << ", rate knob " << c.knob;
+    }
+}
+
+TEST (FlangerUnit, DelaySwingsFrom31SamplesPlusTheDelayKnobBy5p5MsTimesDepth)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0;
+    struct Case { float depthKnob; double swingMs; };
+    for (const auto& c : { Case { 0.0f, 5.5 * 0.0100098 }, Case { 1.0f, 5.5 * 0.99 } })
+    {
+        const FlangerProbe probe ({ { "c0", 1.0f }, { "d0", 0.0f }, { "e0", c.depthKnob }, { "f0", 0.5f }, { "j", 1.0f } }, fs, 1.0, 1000.0,
+                                  31.0 + 2.0 * ms);
+        const auto [lo, hi] = std::minmax_element (probe.delays.begin() + 2400, probe.delays.end());
+        EXPECT_NEAR (*lo, 31.0 + 2.0 * ms, 0.6) << c.depthKnob;
+        EXPECT_NEAR (*hi - *lo, c.swingMs * ms, 0.3) << c.depthKnob;
+    }
+}
+
+// The raised triangle (1 - 2 |p - 0.5|)^0.7 at every phase, and the right channel 0.5 v^2
+// cycles behind (stereo knob 1: half a cycle).
+TEST (FlangerUnit, RaisedTriangleShapeAndStereoOffset)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0;
+    ModUnit unit (flangerType, { { "b", 1.0f }, { "c0", 1.0f }, { "d0", 0.0f }, { "e0", 1.0f }, { "f0", 0.5f }, { "g0", 1.0f }, { "j", 1.0f } });
+    Stereo s (48000);
+    for (size_t i = 0; i < s.size(); ++i)
+        s.l[i] = s.r[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) i / fs);
+    unit.run (s);
+    const double base = 31.0 + 2.0 * ms, swing = 5.5 * 0.99 * ms;
+    const auto skip = traceStart (fs);
+    // The demodulation window of entry i ends at skip + i; its middle is 24 samples earlier,
+    // and the delay read there left the LFO then.
+    auto phase = [&] (size_t i, double offset) { return std::fmod (3.0 * ((double) (skip + i) - 24.0) / fs + offset, 1.0); };
+    auto expected = [&] (size_t i, double offset) {
+        return base + swing * std::pow (1.0 - 2.0 * std::abs (phase (i, offset) - 0.5), 0.7) + 0.23;
+    };
+    // The window rounds the shape's two corners (p = 0 and 0.5): they are left out.
+    auto nearCorner = [&] (size_t i, double offset) {
+        const double p = std::fmod (phase (i, offset), 0.5);
+        return p < 0.04 || p > 0.46;
+    };
+    const auto left = vo::test::sineDelayTrace (s.l, 1000.0, fs, expected (0, 0.0), skip);
+    const auto right = vo::test::sineDelayTrace (s.r, 1000.0, fs, expected (0, 0.5), skip);
+    for (size_t i = 1200; i < left.size(); i += 97)
+    {
+        if (! nearCorner (i, 0.0))
+            EXPECT_NEAR (left[i], expected (i, 0.0), 1.0) << "sample " << i;
+        if (! nearCorner (i, 0.5))
+            EXPECT_NEAR (right[i], expected (i, 0.5), 1.0) << "sample " << i;
+    }
+}
+
+// The loop gain of each pass is the feedback table at the knob: -0.95 at 0, none at 0.5,
+// +0.95 at 1 (a quiet click keeps the tanh linear).
+TEST (FlangerUnit, FeedbackFollowsItsTable)
+{
+    constexpr double fs = 96000.0;
+    struct Case { float knob; double gain; };
+    const double mid = 0.95 * std::pow (0.5, 0.7);
+    for (const auto& c : { Case { 0.0f, -0.95 }, Case { 0.25f, -mid }, Case { 0.5f, 0.0 }, Case { 0.75f, mid }, Case { 1.0f, 0.95 } })
+    {
+        ModUnit unit (flangerType, { { "c0", 0.0f }, { "d0", 0.5f }, { "e0", 0.0f }, { "f0", c.knob }, { "j", 1.0f } }, fs);
+        Stereo s (4096);
+        s.l[0] = s.r[0] = 0.01f;
+        unit.run (s);
+        const auto [first, e1] = vo::test::clusterAt (s.l, 40, 1000);
+        EXPECT_NEAR (e1, 0.01, 0.0003) << "first pass at " << c.knob;
+        const auto [second, e2] = vo::test::clusterAt (s.l, first + 100, 2 * first + 100);
+        EXPECT_NEAR (e2 / e1, c.gain, 0.02) << "feedback knob " << c.knob;
+    }
+}
+
+// Mix knob v is the wet share itself: dry gain sqrt (1 - v), wet gain sqrt (v).
+TEST (FlangerUnit, MixKnobIsTheWetShare)
+{
+    auto dryAndWet = [] (float v) {
+        ModUnit unit (flangerType, { { "d0", 0.0f }, { "e0", 0.0f }, { "f0", 0.5f }, { "h0", v }, { "j", 1.0f } });
+        Stereo s (1024);
+        s.l[0] = 1.0f;
+        unit.run (s);
+        const double wet = vo::test::clusterAt (s.l, 100, s.size()).second;
+        return std::make_pair ((double) s.l[0], wet);
+    };
+    const double fullWet = dryAndWet (1.0f).second;
+    EXPECT_NEAR (fullWet, 1.0, 0.05); // the tone filters in the loop spread the click a little
+    for (const float v : { 0.25f, 0.5f, 0.81f })
+    {
+        const auto [dry, wet] = dryAndWet (v);
+        EXPECT_NEAR (dry, std::sqrt (1.0 - v), 1.0e-4) << v;
+        EXPECT_NEAR (wet / fullWet, std::sqrt (v), 1.0e-3) << v;
+    }
+}
+
+// Synced, unmodulated and the host playing: from the second block on, every block starts
+// at the LFO phase of the song position (here always beat 1 of a 2-beat cycle: the LFO's
+// peak, so the delay stays at its longest). A modulated rate runs free.
+TEST (FlangerUnit, SyncedPhaseFollowsTheSongPosition)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0;
+    for (const bool modulated : { false, true })
+    {
+        ModUnit unit (flangerType, { { "k", 1.0f }, { "c0", 0.5f }, { "d0", 0.0f }, { "e0", 1.0f }, { "f0", 0.5f }, { "j", 1.0f } });
+        if (modulated)
+        {
+            unit.set ("c1", (float) lfo1);
+            unit.set ("c2", 1.0f);
+        }
+        unit.rig.md.bpm = 120.0f;
+        unit.rig.md.isPlaying = true;
+        unit.rig.md.ppqPos = 1.0f;
+        const double longest = 31.0 + (2.0 + 5.5 * 0.99) * ms;
+        const FlangerProbe probe ({}, fs, 1.0, 1000.0, longest, &unit);
+        const auto [lo, hi] = std::minmax_element (probe.delays.begin() + 2400, probe.delays.end());
+        if (modulated)
+            EXPECT_GT (*hi - *lo, 100.0) << "a modulated rate is not locked";
+        else
+        {
+            EXPECT_NEAR (*hi, longest, 1.0);
+            EXPECT_LT (*hi - *lo, 2.0) << "the phase is set back every block";
+        }
     }
 }
 
@@ -175,5 +334,5 @@ TEST_P (ModUnitFrame, PublishesTheModulationOffsetsOfItsKnobs)
     EXPECT_FLOAT_EQ (unit.display (0), 0.3f) << "the keys keep their last values while off";
 }
 
-INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType));
+INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, flangerType));
 } // namespace

@@ -3,6 +3,7 @@
 // What the modulated-delay units (chorus, tri-chorus, vibrato, flanger) share beside the
 // engine frame (FxEngineFrame.h): their knob curves, the step that turns LFO phases into
 // scaled LFO values, the loop saturation and the tail estimate.
+#include "effects/FxCommon.h"
 #include "engine/SharedFuncs.h"
 #include "engine/VoLookupTable.h"
 
@@ -22,6 +23,24 @@ inline float delayMs (float v) noexcept
 
 // Depth knob: 0.01 + 0.98 v (v already limited to 0.00001..1).
 inline float depth (float v) noexcept { return 0.01f + 0.98f * v; }
+
+// The frame of a processor's process: nothing for a bypassed context; otherwise, with
+// denormals off, `chunk` runs on the first `channels` channels in pieces of at most
+// `maxBlock` samples, each piece's input limited to finite values first.
+template <typename Chunk>
+void processInPieces (const juce::dsp::ProcessContextReplacing<float>& context, int channels, int maxBlock, Chunk&& chunk)
+{
+    auto& block = context.getOutputBlock();
+    if (context.isBypassed || block.getNumChannels() == 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    forEachPiece (block, (size_t) channels, (size_t) maxBlock, [&chunk] (juce::dsp::AudioBlock<float> piece) {
+        for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+            limitInput (piece.getChannelPointer (ch), (int) piece.getNumSamples());
+        chunk (piece);
+    });
+}
 
 // Replaces the n phases of each channel by the table's value there, times the depth ramp:
 // one ramp step per sample, shared by the channels (its target while it is idle).

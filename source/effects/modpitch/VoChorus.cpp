@@ -102,20 +102,13 @@ void VoChorus::setLowPassCutoff (float hz) noexcept
 
 void VoChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    auto& block = context.getOutputBlock();
-    if (context.isBypassed || block.getNumChannels() == 0)
-        return;
-
-    juce::ScopedNoDenormals noDenormals;
-    vo::fx::forEachPiece (block, (size_t) numChannels, (size_t) maxBlock, [this] (auto piece) { processChunk (piece); });
+    vo::fx::moddelay::processInPieces (context, numChannels, maxBlock, [this] (auto piece) { processChunk (piece); });
 }
 
 void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
 {
     const auto n = (int) block.getNumSamples();
     const auto channels = (int) block.getNumChannels();
-    for (int ch = 0; ch < channels; ++ch)
-        vo::fx::limitInput (block.getChannelPointer ((size_t) ch), n);
 
     mixer.pushDrySamples (block);
 

@@ -1,0 +1,122 @@
+#include "VoFlanger.h"
+
+#include "ModDelayCommon.h"
+#include "core/Intake.h"
+#include "effects/FxCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+VoFlanger::VoFlanger()
+{
+    sineTable.initialise (vo::fx::raisedSine, 0.0f, 1.0f);
+    triangleTable.initialise ([] (float p) { return std::pow (1.0f - 2.0f * std::abs (p - 0.5f), 0.7f); }, 0.0f, 1.0f);
+    feedbackTable.initialise ([] (float v) {
+        const float x = 2.0f * v - 1.0f;
+        return (x < 0.0f ? -maxFeedback : maxFeedback) * std::pow (std::abs (x), 0.7f);
+    }, 0.0f, 1.0f);
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+}
+
+void VoFlanger::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = std::max (spec.sampleRate, 1.0);
+    samplesPerMs = (float) (sampleRate / 1000.0);
+    numChannels = (int) juce::jlimit<juce::uint32> (1, 2, spec.numChannels);
+    maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
+    const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+
+    phasor.prepare (own);
+    tone.prepare (own);
+    tone.setCutoffs (100.0f, 14000.0f);
+
+    const int lineSamples = std::max (4, (int) std::floor (0.3 * sampleRate) + 2);
+    line.setMaximumDelayInSamples (lineSamples);
+    line.prepare (own);
+    maxDelaySamples = (float) (lineSamples - 1);
+
+    mixer.prepare (own);
+    phaseBuffer.setSize (2, maxBlock);
+    phaseBuffer.clear();
+
+    update();
+    reset();
+}
+
+void VoFlanger::reset()
+{
+    feedbackState = {};
+    line.reset();
+    mixer.reset();
+    tone.reset();
+
+    stereoRamp.reset (vo::fx::rampSteps (0.0001, sampleRate));
+    phasor.setRightOffset (stereoRamp.getTargetValue());
+    phasor.reset();
+
+    depthRamp.reset (vo::fx::rampSteps (0.05, sampleRate));
+    for (auto& r : delayRamp)
+        r.reset (vo::fx::rampSteps (0.055, sampleRate));
+    for (auto& r : feedbackRamp)
+        r.reset (vo::fx::rampSteps (0.05, sampleRate));
+}
+
+void VoFlanger::update()
+{
+    const auto hz = vo::clampFinite (std::abs (rate), 0.0f, 0.25f * (float) sampleRate, 0.0f);
+    phasor.setIncrement (hz / (float) sampleRate);
+    phasor.setRightOffset (stereoRamp.getNextValue());
+    depthRamp.setTargetValue (vo::clamp01 (depth));
+    mixer.setWetMixProportion (vo::clamp01 (mix));
+
+    const auto d = vo::clampFinite (delay, 1.0f, 100.0f, 7.0f);
+    const auto fb = vo::clampFinite (feedback, -maxFeedback, maxFeedback, 0.0f);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        delayRamp[ch].setTargetValue (d);
+        feedbackRamp[ch].setTargetValue (fb);
+    }
+}
+
+void VoFlanger::setStereo (float cycles) noexcept
+{
+    stereoRamp.setTargetValue (vo::clampFinite (cycles, 0.0f, 0.5f, 0.0f));
+}
+
+void VoFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    vo::fx::moddelay::processInPieces (context, numChannels, maxBlock, [this] (auto piece) { processChunk (piece); });
+}
+
+void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
+{
+    const auto n = (int) block.getNumSamples();
+    const auto channels = (int) block.getNumChannels();
+
+    mixer.pushDrySamples (block);
+
+    float* lfoChannels[] = { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
+    phasor.process (lfoChannels[0], channels > 1 ? lfoChannels[1] : nullptr, n);
+    vo::fx::moddelay::phasesToLfo (shape == 1 ? triangleTable : sineTable, depthRamp, lfoChannels, channels, n);
+
+    const auto fixed = (float) fixedDelaySamples;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* x = block.getChannelPointer ((size_t) ch);
+        const auto* lfo = lfoChannels[ch];
+        auto& s = feedbackState[(size_t) ch];
+        auto& delayMs = delayRamp[(size_t) ch];
+        auto& fb = feedbackRamp[(size_t) ch];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto ms = std::max (delayMs.getNextValue() + modRangeMs * lfo[i], 1.0f);
+            line.pushSample (ch, x[i] + s);
+            const auto y = tone.processSample (ch, line.popSample (ch, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
+            x[i] = y;
+            s = vo::fx::flushTiny (vo::fx::moddelay::saturate (y * fb.getNextValue()));
+        }
+    }
+
+    mixer.mixWetSamples (block);
+}
