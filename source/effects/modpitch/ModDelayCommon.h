@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vo::fx::moddelay
 {
@@ -23,6 +24,59 @@ inline float delayMs (float v) noexcept
 
 // Depth knob: 0.01 + 0.98 v (v already limited to 0.00001..1).
 inline float depth (float v) noexcept { return 0.01f + 0.98f * v; }
+
+// A delay line with linear interpolation for one write and one read per sample and
+// channel: the same values as juce::dsp::DelayLine (Linear) with pushSample then
+// popSample (delay) (delay 0 reads the sample just written, delays limited to
+// 0..getMaximumDelayInSamples()), without its per-sample divisions.
+class SweptLine
+{
+public:
+    // Room for delays up to maxDelay samples (at least 3) on `channels` channels, cleared.
+    // Allocates.
+    void prepare (int channels, int maxDelay)
+    {
+        size = std::max (4, maxDelay + 1);
+        data.assign ((size_t) std::max (1, channels) * (size_t) size, 0.0f);
+        pos.assign ((size_t) std::max (1, channels), 0);
+    }
+
+    void reset() noexcept
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        std::fill (pos.begin(), pos.end(), 0);
+    }
+
+    float getMaximumDelayInSamples() const noexcept { return (float) (size - 1); }
+
+    // Writes x and reads the sample `delay` samples back (fractional).
+    float pushAndRead (int channel, float x, float delay) noexcept
+    {
+        float* buf = data.data() + (size_t) channel * (size_t) size;
+        int& p = pos[(size_t) channel];
+        buf[p] = x;
+
+        delay = std::clamp (delay, 0.0f, (float) (size - 1));
+        const int whole = (int) delay; // floor: delay is not negative here
+        const float frac = delay - (float) whole;
+        int i1 = p + whole;
+        int i2 = i1 + 1;
+        if (i2 >= size)
+        {
+            i1 -= i1 >= size ? size : 0;
+            i2 -= size;
+        }
+        p = p == 0 ? size - 1 : p - 1;
+
+        const float v1 = buf[i1];
+        return v1 + frac * (buf[i2] - v1);
+    }
+
+private:
+    std::vector<float> data;
+    std::vector<int> pos;
+    int size = 4;
+};
 
 // The frame of a processor's process: nothing for a bypassed context; otherwise, with
 // denormals off, `chunk` runs on the first `channels` channels in pieces of at most

@@ -17,8 +17,6 @@ VoChorus::VoChorus()
     sineTable.initialise (vo::fx::raisedSine, 0.0f, 1.0f);
     triangleTable.initialise (vo::fx::roundedTriangle, 0.0f, 1.0f);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
-    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     phasor.setIncrementGlideSeconds (0.04f);
 }
 
@@ -32,15 +30,12 @@ void VoChorus::prepare (const juce::dsp::ProcessSpec& spec)
 
     phasor.prepare (own);
 
-    highPass.prepare (own);
-    lowPass.prepare (own);
-    setHighPassCutoff (highPassHz);
-    setLowPassCutoff (lowPassHz);
+    tone.prepare (own);
+    tone.setCutoffs (highPassHz, lowPassHz);
 
     // Room for the longest delay plus the full sweep at this rate (5000 samples at least).
     maxDelaySamples = std::max (4999, (int) std::ceil ((kMaxDelayMs + modRangeMs) * samplesPerMs) + 1);
-    line.setMaximumDelayInSamples (maxDelaySamples);
-    line.prepare (own);
+    line.prepare (numChannels, maxDelaySamples);
 
     mixer.prepare (own);
     phaseBuffer.setSize (2, maxBlock);
@@ -63,8 +58,7 @@ void VoChorus::reset()
     for (auto* r : { &delayRamp[0], &delayRamp[1], &feedbackRamp[0], &feedbackRamp[1] })
         r->reset (steps);
 
-    highPass.reset();
-    lowPass.reset();
+    tone.reset();
 }
 
 void VoChorus::update()
@@ -91,13 +85,13 @@ void VoChorus::setStereoOffset (float cycles) noexcept
 void VoChorus::setHighPassCutoff (float hz) noexcept
 {
     highPassHz = vo::fx::safeCutoff (hz, sampleRate, 20.0f);
-    highPass.setCutoffFrequency (highPassHz);
+    tone.setCutoffs (highPassHz, lowPassHz);
 }
 
 void VoChorus::setLowPassCutoff (float hz) noexcept
 {
     lowPassHz = vo::fx::safeCutoff (hz, sampleRate, 20000.0f);
-    lowPass.setCutoffFrequency (lowPassHz);
+    tone.setCutoffs (highPassHz, lowPassHz);
 }
 
 void VoChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -112,9 +106,7 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
 
     mixer.pushDrySamples (block);
 
-    juce::dsp::ProcessContextReplacing<float> filterContext (block);
-    highPass.process (filterContext);
-    lowPass.process (filterContext);
+    tone.process (block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr, n);
 
     auto* lfoL = phaseBuffer.getWritePointer (0);
     auto* lfoR = phaseBuffer.getWritePointer (1);
@@ -136,8 +128,7 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
         {
             const auto ms = std::max (delayMs.getNextValue() + modRangeMs * lfo[i], 1.0f);
             const auto delaySamples = std::min (ms * samplesPerMs, maxDelay);
-            line.pushSample (ch, x[i] - s);
-            const auto t = line.popSample (ch, delaySamples);
+            const auto t = line.pushAndRead (ch, x[i] - s, delaySamples);
             const auto in = x[i];
             x[i] = 0.15f * in + 1.15f * t;
             s = vo::fx::flushTiny (t * fb.getNextValue());
@@ -147,6 +138,5 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
     block.multiplyBy (1.1f);
     mixer.mixWetSamples (block);
 
-    highPass.snapToZero();
-    lowPass.snapToZero();
+    tone.snapToZero();
 }

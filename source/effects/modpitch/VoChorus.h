@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModDelayCommon.h"
+#include "effects/FxEngineFrame.h"
 #include "engine/VoLookupTable.h"
 #include "modulation/VoStereoPhasor.h"
 
@@ -52,12 +54,12 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block);
 
     VoLookupTable<float> sineTable, triangleTable;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 5000 };
+    vo::fx::moddelay::SweptLine line;
     std::array<float, 2> feedbackState {};
     std::array<juce::SmoothedValue<float>, 2> delayRamp, feedbackRamp;
     juce::SmoothedValue<float> depthRamp;
     juce::dsp::DryWetMixer<float> mixer;
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    vo::fx::ToneFilters tone;
     VoStereoPhasor phasor;
     juce::AudioBuffer<float> phaseBuffer;
     double sampleRate = 44100.0;

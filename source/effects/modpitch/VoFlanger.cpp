@@ -30,10 +30,8 @@ void VoFlanger::prepare (const juce::dsp::ProcessSpec& spec)
     tone.prepare (own);
     tone.setCutoffs (100.0f, 14000.0f);
 
-    const int lineSamples = std::max (4, (int) std::floor (0.3 * sampleRate) + 2);
-    line.setMaximumDelayInSamples (lineSamples);
-    line.prepare (own);
-    maxDelaySamples = (float) (lineSamples - 1);
+    line.prepare (numChannels, (int) std::floor (0.3 * sampleRate) + 1); // floor (0.3 fs) + 2 samples
+    maxDelaySamples = line.getMaximumDelayInSamples();
 
     mixer.prepare (own);
     phaseBuffer.setSize (2, maxBlock);
@@ -99,22 +97,18 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     phasor.process (lfoChannels[0], channels > 1 ? lfoChannels[1] : nullptr, n);
     vo::fx::moddelay::phasesToLfo (shape == 1 ? triangleTable : sineTable, depthRamp, lfoChannels, channels, n);
 
+    // Sample by sample, the channels side by side: their loops run independently.
     const auto fixed = (float) fixedDelaySamples;
-    for (int ch = 0; ch < channels; ++ch)
+    for (int i = 0; i < n; ++i)
     {
-        auto* x = block.getChannelPointer ((size_t) ch);
-        const auto* lfo = lfoChannels[ch];
-        auto& s = feedbackState[(size_t) ch];
-        auto& delayMs = delayRamp[(size_t) ch];
-        auto& fb = feedbackRamp[(size_t) ch];
-
-        for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < channels; ++ch)
         {
-            const auto ms = std::max (delayMs.getNextValue() + modRangeMs * lfo[i], 1.0f);
-            line.pushSample (ch, x[i] + s);
-            const auto y = tone.processSample (ch, line.popSample (ch, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
-            x[i] = y;
-            s = vo::fx::flushTiny (vo::fx::moddelay::saturate (y * fb.getNextValue()));
+            auto& x = block.getChannelPointer ((size_t) ch)[i];
+            auto& s = feedbackState[(size_t) ch];
+            const auto ms = std::max (delayRamp[(size_t) ch].getNextValue() + modRangeMs * lfoChannels[ch][i], 1.0f);
+            const auto y = tone.processSample (ch, line.pushAndRead (ch, x + s, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
+            x = y;
+            s = vo::fx::flushTiny (vo::fx::moddelay::saturate (y * feedbackRamp[(size_t) ch].getNextValue()));
         }
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModDelayCommon.h"
 #include "effects/FxEngineFrame.h"
 #include "engine/VoLookupTable.h"
 #include "modulation/VoStereoPhasor.h"
@@ -61,7 +62,7 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block);
 
     VoLookupTable<float> sineTable, triangleTable, feedbackTable;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 4 };
+    vo::fx::moddelay::SweptLine line;
     std::array<float, 2> feedbackState {};
     std::array<juce::SmoothedValue<float>, 2> delayRamp, feedbackRamp;
     juce::SmoothedValue<float> depthRamp, stereoRamp;
