@@ -92,19 +92,19 @@ inline std::vector<Echo> echoTrace (const std::vector<float>& y, int period, int
     return trace;
 }
 
-// Period (in samples) of a swinging trace, from the mean spacing of its crossings of the
-// middle of its range (half a period apart).
+// Period (in samples) of a swinging trace, from the spacing of its upward crossings of the
+// middle of its range.
 inline double crossingPeriod (const std::vector<double>& t, const std::vector<double>& v)
 {
     const auto [lo, hi] = std::minmax_element (v.begin(), v.end());
     const double mid = 0.5 * (*lo + *hi);
     std::vector<double> crossings;
     for (size_t i = 1; i < v.size(); ++i)
-        if ((v[i - 1] - mid) * (v[i] - mid) < 0.0)
+        if (v[i - 1] < mid && v[i] >= mid)
             crossings.push_back (t[i - 1] + (t[i] - t[i - 1]) * (mid - v[i - 1]) / (v[i] - v[i - 1]));
     if (crossings.size() < 2)
         return 0.0;
-    return 2.0 * (crossings.back() - crossings.front()) / (double) (crossings.size() - 1);
+    return (crossings.back() - crossings.front()) / (double) (crossings.size() - 1);
 }
 
 inline double echoPeriod (const std::vector<Echo>& trace)

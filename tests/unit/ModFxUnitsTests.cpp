@@ -31,7 +31,7 @@ TEST (ChorusUnit, RateFollowsTheRateKnob)
     {
         constexpr double fs = 16000.0;
         ModUnit unit (chorusType, { { "c0", c.knob }, { "d0", 0.0f }, { "e0", 1.0f }, { "h0", 1.0f }, { "j", 1.0f } }, fs);
-        const int seconds = c.knob == 0.0f ? 13 : 3;
+        const int seconds = c.knob == 0.0f ? 13 : 4;
         auto s = clickTrain (512, (int) (seconds * fs / 512));
         unit.run (s);
         const double period = vo::test::echoPeriod (echoTrace (s.l, 512, 16));
@@ -113,17 +113,18 @@ TEST (ChorusUnit, FeedbackKnobSetsTheNegativeLoopGain)
 // Where delay traces start: past the first arrival of the longest delay (26 ms).
 size_t traceStart (double rate) { return (size_t) (0.03 * rate); }
 
-struct FlangerProbe
+// A fully wet unit fed with a sine: the delay of its line, per sample, from the sine's phase.
+struct SineProbe
 {
     double fs;
     double sineHz;
     std::vector<double> delays; // samples, per output sample
 
-    FlangerProbe (std::initializer_list<std::pair<const char*, float>> props, double rate, double seconds, double hz, double firstDelay,
-                  ModUnit* keep = nullptr)
+    SineProbe (int type, std::initializer_list<std::pair<const char*, float>> props, double rate, double seconds, double hz,
+               double firstDelay, ModUnit* keep = nullptr)
         : fs (rate), sineHz (hz)
     {
-        ModUnit own (flangerType, props, rate);
+        ModUnit own (type, props, rate);
         ModUnit& unit = keep != nullptr ? *keep : own;
         Stereo s ((size_t) (seconds * rate));
         for (size_t i = 0; i < s.size(); ++i)
@@ -151,7 +152,7 @@ TEST (FlangerUnit, RateFreeAndSyncedAt120Bpm)
     constexpr double fs = 8000.0;
     for (const auto& c : cases)
     {
-        const FlangerProbe probe ({ { "k", c.sync }, { "c0", c.knob }, { "d0", 0.0f }, { "e0", 1.0f }, { "f0", 0.5f }, { "j", 1.0f } },
+        const SineProbe probe (flangerType, { { "k", c.sync }, { "c0", c.knob }, { "d0", 0.0f }, { "e0", 1.0f }, { "f0", 0.5f }, { "j", 1.0f } },
                                   fs, 1.4 / c.hz + 0.2, 500.0, 31.0 + 16.0);
         EXPECT_NEAR (probe.lfoHz(), c.hz, 0.01 * c.hz) << "sync " << c.sync << ", rate knob " << c.knob;
     }
@@ -163,7 +164,7 @@ TEST (FlangerUnit, DelaySwingsFrom31SamplesPlusTheDelayKnobBy5p5MsTimesDepth)
     struct Case { float depthKnob; double swingMs; };
     for (const auto& c : { Case { 0.0f, 5.5 * 0.0100098 }, Case { 1.0f, 5.5 * 0.99 } })
     {
-        const FlangerProbe probe ({ { "c0", 1.0f }, { "d0", 0.0f }, { "e0", c.depthKnob }, { "f0", 0.5f }, { "j", 1.0f } }, fs, 1.0, 1000.0,
+        const SineProbe probe (flangerType, { { "c0", 1.0f }, { "d0", 0.0f }, { "e0", c.depthKnob }, { "f0", 0.5f }, { "j", 1.0f } }, fs, 1.0, 1000.0,
                                   31.0 + 2.0 * ms);
         const auto [lo, hi] = std::minmax_element (probe.delays.begin() + 2400, probe.delays.end());
         EXPECT_NEAR (*lo, 31.0 + 2.0 * ms, 0.6) << c.depthKnob;
@@ -264,7 +265,7 @@ TEST (FlangerUnit, SyncedPhaseFollowsTheSongPosition)
         unit.rig.md.isPlaying = true;
         unit.rig.md.ppqPos = 1.0f;
         const double longest = 31.0 + (2.0 + 5.5 * 0.99) * ms;
-        const FlangerProbe probe ({}, fs, 1.0, 1000.0, longest, &unit);
+        const SineProbe probe (flangerType, {}, fs, 1.0, 1000.0, longest, &unit);
         const auto [lo, hi] = std::minmax_element (probe.delays.begin() + 2400, probe.delays.end());
         if (modulated)
             EXPECT_GT (*hi - *lo, 100.0) << "a modulated rate is not locked";
@@ -274,6 +275,113 @@ TEST (FlangerUnit, SyncedPhaseFollowsTheSongPosition)
             EXPECT_LT (*hi - *lo, 2.0) << "the phase is set back every block";
         }
     }
+}
+
+//==============================================================================
+// Vibrato: fully wet; the delay swings from 1 ms up to 7 ms x depth (the part of the swing
+// below 1 ms is cut off).
+TEST (VibratoUnit, RateFollowsTheRateKnob)
+{
+    struct Case { float knob; double hz; };
+    for (const auto& c : { Case { 0.0f, freeRate (0.0, 9.9) }, Case { 0.5f, 1.2 }, Case { 1.0f, 10.0 } })
+    {
+        // The lifted sine starts above its middle: two upward crossings take over two cycles.
+        const SineProbe probe (vibratoType, { { "c0", c.knob }, { "d0", 1.0f }, { "h", 1.0f } }, 8000.0, 2.2 / c.hz + 0.2, 500.0,
+                               0.6156 * 7.0 * 0.99 * 8.0);
+        EXPECT_NEAR (probe.lfoHz(), c.hz, 0.01 * c.hz) << "rate knob " << c.knob;
+    }
+}
+
+TEST (VibratoUnit, DelaySwingsFromOneMsToSevenMsTimesDepth)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0;
+    struct Case { float depthKnob; double longestMs; };
+    for (const auto& c : { Case { 0.0f, 1.0 }, Case { 1.0f, 7.0 * 0.99 * 0.99999 } })
+    {
+        // Where the trace starts (30 ms in, LFO phase 0.036): the longest delay times the
+        // lifted sine there, or the 1 ms floor.
+        const double first = std::max (ms, c.longestMs * ms * std::pow (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 0.035), 0.7));
+        const SineProbe probe (vibratoType, { { "c0", 0.5f }, { "d0", c.depthKnob }, { "h", 1.0f } }, fs, 1.5, 1000.0, first);
+        const auto [lo, hi] = std::minmax_element (probe.delays.begin() + 2400, probe.delays.end());
+        EXPECT_NEAR (*lo, ms, 0.6) << c.depthKnob;
+        EXPECT_NEAR (*hi, c.longestMs * ms, 0.6) << c.depthKnob;
+    }
+}
+
+// Both shapes at every phase: (0.5 + 0.5 sin 2 pi p)^0.7 and the triangle t^1.5; the right
+// channel half a cycle behind at stereo knob 1.
+TEST (VibratoUnit, ShapesAtEveryPhaseAndTheStereoOffset)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0, hz = 1.2;
+    const double swing = 7.0 * 0.99 * 0.99999 * ms;
+    auto shape0 = [] (double p) { return std::pow (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * p), 0.7); };
+    auto shape1 = [] (double p) { return std::pow (p <= 0.5 ? 2.0 * p : 2.0 - 2.0 * p, 1.5); };
+    for (const int shape : { 0, 1 })
+    {
+        ModUnit unit (vibratoType, { { "b", (float) shape }, { "c0", 0.5f }, { "d0", 1.0f }, { "e0", 1.0f }, { "h", 1.0f } });
+        Stereo s (96000);
+        for (size_t i = 0; i < s.size(); ++i)
+            s.l[i] = s.r[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) i / fs);
+        unit.run (s);
+
+        const auto skip = traceStart (fs);
+        auto phase = [&] (size_t i, double offset) { return std::fmod (hz * ((double) (skip + i) - 24.0) / fs + offset, 1.0); };
+        auto expected = [&] (size_t i, double offset) {
+            const double p = phase (i, offset);
+            return std::max (ms, swing * (shape == 0 ? shape0 (p) : shape1 (p))) + 0.2;
+        };
+        const auto left = vo::test::sineDelayTrace (s.l, 1000.0, fs, expected (0, 0.0), skip);
+        const auto right = vo::test::sineDelayTrace (s.r, 1000.0, fs, expected (0, 0.5), skip);
+        for (size_t i = 1200; i < left.size(); i += 97)
+        {
+            // Away from the corners (the 1 ms floor and the triangle's peak), which the
+            // measuring window rounds.
+            auto clean = [&] (double offset) {
+                const double v = (expected (i, offset) - 0.2) / swing, p = phase (i, offset);
+                return v > ms / swing + 0.04 && (shape == 0 || std::abs (p - 0.5) > 0.04);
+            };
+            if (clean (0.0))
+                EXPECT_NEAR (left[i], expected (i, 0.0), 1.0) << "shape " << shape << ", sample " << i;
+            if (clean (0.5))
+                EXPECT_NEAR (right[i], expected (i, 0.5), 1.0) << "shape " << shape << ", sample " << i;
+        }
+    }
+}
+
+// The gain knob scales the wet signal: -12 dB at 0, +12 dB at 1 (a 1 kHz sine, after the
+// tone filters' small loss).
+TEST (VibratoUnit, GainKnobFromMinus12ToPlus12Db)
+{
+    struct Case { float knob; double db; };
+    for (const auto& c : { Case { 0.0f, -11.99976 }, Case { 0.5f, 0.0 }, Case { 1.0f, 12.0 } })
+    {
+        ModUnit unit (vibratoType, { { "d0", 0.0f }, { "f0", c.knob }, { "h", 1.0f } });
+        Stereo s (24000);
+        for (size_t i = 0; i < s.size(); ++i)
+            s.l[i] = s.r[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) i / 48000.0);
+        unit.run (s);
+        const double db = 20.0 * std::log10 (vo::test::rms (s.l, 4800) * std::sqrt (2.0));
+        EXPECT_NEAR (db, c.db, 0.05) << c.knob;
+    }
+}
+
+// A vibrato loaded with its power off passes its input from the first sample (it used to
+// be silent until its first powered block); switched on, it comes in at its own gain.
+TEST (VibratoUnit, LoadedOffPassesTheInputAndStartsAtItsGain)
+{
+    ModUnit unit (vibratoType, { { "a", 0.0f }, { "d0", 0.0f }, { "f0", 1.0f }, { "h", 1.0f } });
+    Stereo s (9600);
+    for (size_t i = 0; i < s.size(); ++i)
+        s.l[i] = s.r[i] = (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) i / 48000.0);
+    const auto input = s;
+    unit.run (s);
+    EXPECT_EQ (s.l, input.l);
+
+    unit.set ("a", 1.0f);
+    auto on = input;
+    unit.run (on);
+    const double db = 20.0 * std::log10 (vo::test::rms (on.l, 4800) * std::sqrt (2.0));
+    EXPECT_NEAR (db, 12.0, 0.05);
 }
 
 //==============================================================================
@@ -334,5 +442,5 @@ TEST_P (ModUnitFrame, PublishesTheModulationOffsetsOfItsKnobs)
     EXPECT_FLOAT_EQ (unit.display (0), 0.3f) << "the keys keep their last values while off";
 }
 
-INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, flangerType));
+INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, vibratoType, flangerType));
 } // namespace

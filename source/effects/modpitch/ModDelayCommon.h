@@ -6,10 +6,12 @@
 #include "effects/FxCommon.h"
 #include "engine/SharedFuncs.h"
 #include "engine/VoLookupTable.h"
+#include "modulation/VoStereoPhasor.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -130,6 +132,56 @@ inline float saturate (float x) noexcept
     x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
     return juce::dsp::FastMathApproximations::tanh (x);
 }
+
+// What the swept-delay processors (chorus, vibrato, flanger) share: the setup they were
+// prepared for and one LFO per channel, a stereo phasor whose phases become a table's
+// values times a depth ramp.
+class SweptDelayBase
+{
+protected:
+    // Takes the setup (at most two channels, at least one sample per block), prepares the
+    // phasor and the phase buffer and returns the spec for the other parts. Allocates.
+    juce::dsp::ProcessSpec prepareSetup (const juce::dsp::ProcessSpec& spec)
+    {
+        sampleRate = std::max (spec.sampleRate, 1.0);
+        samplesPerMs = (float) (sampleRate / 1000.0);
+        numChannels = (int) juce::jlimit<juce::uint32> (1, 2, spec.numChannels);
+        maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
+        const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+        phasor.prepare (own);
+        phaseBuffer.setSize (2, maxBlock);
+        phaseBuffer.clear();
+        return own;
+    }
+
+    // The LFO's rate: |hz|, at most a quarter of the sample rate (NaN stops it).
+    void setLfoRate (float hz) noexcept
+    {
+        phasor.setIncrement (vo::clampFinite (std::abs (hz), 0.0f, 0.25f * (float) sampleRate, 0.0f) / (float) sampleRate);
+    }
+
+    // This block's n LFO values of each channel (the right one only for two channels).
+    std::array<float*, 2> runLfo (const VoLookupTable<float>& table, juce::SmoothedValue<float>& depthRamp, int channels, int n) noexcept
+    {
+        std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
+        phasor.process (lfo[0], channels > 1 ? lfo[1] : nullptr, n);
+        phasesToLfo (table, depthRamp, lfo.data(), channels, n);
+        return lfo;
+    }
+
+    template <typename Chunk>
+    void processPieces (const juce::dsp::ProcessContextReplacing<float>& context, Chunk&& chunk)
+    {
+        processInPieces (context, numChannels, maxBlock, chunk);
+    }
+
+    VoStereoPhasor phasor;
+    juce::AudioBuffer<float> phaseBuffer;
+    double sampleRate = 44100.0;
+    float samplesPerMs = 44.1f;
+    int numChannels = 2;
+    int maxBlock = 512;
+};
 
 // The wet path's first-order tone filters (20 Hz at the lowest) and the mixer's fade: what
 // a unit without feedback needs after its longest delay to fall below -120 dBFS.

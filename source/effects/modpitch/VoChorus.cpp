@@ -22,13 +22,7 @@ VoChorus::VoChorus()
 
 void VoChorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = std::max (spec.sampleRate, 1.0);
-    samplesPerMs = (float) (sampleRate / 1000.0);
-    numChannels = (int) juce::jlimit<juce::uint32> (1, 2, spec.numChannels);
-    maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
-
-    phasor.prepare (own);
+    const auto own = prepareSetup (spec);
 
     tone.prepare (own);
     tone.setCutoffs (highPassHz, lowPassHz);
@@ -38,8 +32,6 @@ void VoChorus::prepare (const juce::dsp::ProcessSpec& spec)
     line.prepare (numChannels, maxDelaySamples);
 
     mixer.prepare (own);
-    phaseBuffer.setSize (2, maxBlock);
-    phaseBuffer.clear();
 
     update();
     reset();
@@ -63,8 +55,7 @@ void VoChorus::reset()
 
 void VoChorus::update()
 {
-    const auto hz = vo::clampFinite (std::abs (rate), 0.0f, 0.25f * (float) sampleRate, 0.0f);
-    phasor.setIncrement (hz / (float) sampleRate);
+    setLfoRate (rate);
     depthRamp.setTargetValue (0.99999f * vo::clamp01 (depth));
     mixer.setWetMixProportion (vo::clamp01 (mix));
 
@@ -96,7 +87,7 @@ void VoChorus::setLowPassCutoff (float hz) noexcept
 
 void VoChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    vo::fx::moddelay::processInPieces (context, numChannels, maxBlock, [this] (auto piece) { processChunk (piece); });
+    processPieces (context, [this] (auto piece) { processChunk (piece); });
 }
 
 void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
@@ -108,12 +99,7 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
 
     tone.process (block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr, n);
 
-    auto* lfoL = phaseBuffer.getWritePointer (0);
-    auto* lfoR = phaseBuffer.getWritePointer (1);
-    phasor.process (lfoL, channels > 1 ? lfoR : nullptr, n);
-
-    float* lfoChannels[] = { lfoL, lfoR };
-    vo::fx::moddelay::phasesToLfo (shape == 1 ? triangleTable : sineTable, depthRamp, lfoChannels, channels, n);
+    const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
 
     const auto maxDelay = (float) maxDelaySamples;
     for (int ch = 0; ch < channels; ++ch)

@@ -3,7 +3,6 @@
 #include "ModDelayCommon.h"
 #include "effects/FxEngineFrame.h"
 #include "engine/VoLookupTable.h"
-#include "modulation/VoStereoPhasor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -15,7 +14,7 @@
 //
 // Owners write rate, depth, feedback, mix and delay and then call update(); shape is read
 // by process() directly; the stereo offset and the tone go through their setters.
-class VoChorus : public juce::dsp::ProcessorBase
+class VoChorus : public juce::dsp::ProcessorBase, private vo::fx::moddelay::SweptDelayBase
 {
 public:
     VoChorus();
@@ -60,12 +59,6 @@ private:
     juce::SmoothedValue<float> depthRamp;
     juce::dsp::DryWetMixer<float> mixer;
     vo::fx::ToneFilters tone;
-    VoStereoPhasor phasor;
-    juce::AudioBuffer<float> phaseBuffer;
-    double sampleRate = 44100.0;
-    float samplesPerMs = 44.1f;
     float highPassHz = 20.0f, lowPassHz = 20000.0f;
     int maxDelaySamples = 4999;
-    int numChannels = 2;
-    int maxBlock = 512;
 };

@@ -20,13 +20,7 @@ VoFlanger::VoFlanger()
 
 void VoFlanger::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = std::max (spec.sampleRate, 1.0);
-    samplesPerMs = (float) (sampleRate / 1000.0);
-    numChannels = (int) juce::jlimit<juce::uint32> (1, 2, spec.numChannels);
-    maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
-
-    phasor.prepare (own);
+    const auto own = prepareSetup (spec);
     tone.prepare (own);
     tone.setCutoffs (100.0f, 14000.0f);
 
@@ -34,8 +28,6 @@ void VoFlanger::prepare (const juce::dsp::ProcessSpec& spec)
     maxDelaySamples = line.getMaximumDelayInSamples();
 
     mixer.prepare (own);
-    phaseBuffer.setSize (2, maxBlock);
-    phaseBuffer.clear();
 
     update();
     reset();
@@ -61,8 +53,7 @@ void VoFlanger::reset()
 
 void VoFlanger::update()
 {
-    const auto hz = vo::clampFinite (std::abs (rate), 0.0f, 0.25f * (float) sampleRate, 0.0f);
-    phasor.setIncrement (hz / (float) sampleRate);
+    setLfoRate (rate);
     phasor.setRightOffset (stereoRamp.getNextValue());
     depthRamp.setTargetValue (vo::clamp01 (depth));
     mixer.setWetMixProportion (vo::clamp01 (mix));
@@ -83,7 +74,7 @@ void VoFlanger::setStereo (float cycles) noexcept
 
 void VoFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    vo::fx::moddelay::processInPieces (context, numChannels, maxBlock, [this] (auto piece) { processChunk (piece); });
+    processPieces (context, [this] (auto piece) { processChunk (piece); });
 }
 
 void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
@@ -93,9 +84,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
 
     mixer.pushDrySamples (block);
 
-    float* lfoChannels[] = { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
-    phasor.process (lfoChannels[0], channels > 1 ? lfoChannels[1] : nullptr, n);
-    vo::fx::moddelay::phasesToLfo (shape == 1 ? triangleTable : sineTable, depthRamp, lfoChannels, channels, n);
+    const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
 
     // Sample by sample, the channels side by side: their loops run independently.
     const auto fixed = (float) fixedDelaySamples;

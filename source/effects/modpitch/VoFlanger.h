@@ -3,7 +3,6 @@
 #include "ModDelayCommon.h"
 #include "effects/FxEngineFrame.h"
 #include "engine/VoLookupTable.h"
-#include "modulation/VoStereoPhasor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -18,7 +17,7 @@
 // by process() directly; the stereo offset and the tone go through their setters. Every
 // update() moves the stereo ramp one step and hands its value to the LFO as the right
 // channel's phase offset.
-class VoFlanger : public juce::dsp::ProcessorBase
+class VoFlanger : public juce::dsp::ProcessorBase, private vo::fx::moddelay::SweptDelayBase
 {
 public:
     VoFlanger();
@@ -68,11 +67,5 @@ private:
     juce::SmoothedValue<float> depthRamp, stereoRamp;
     juce::dsp::DryWetMixer<float> mixer;
     vo::fx::ToneFilters tone;
-    VoStereoPhasor phasor;
-    juce::AudioBuffer<float> phaseBuffer;
-    double sampleRate = 44100.0;
-    float samplesPerMs = 44.1f;
     float maxDelaySamples = 4.0f;
-    int numChannels = 2;
-    int maxBlock = 512;
 };
