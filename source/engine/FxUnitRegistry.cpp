@@ -3,6 +3,7 @@
 #include "FxStandInEngine.h"
 #include "effects/modpitch/ChorusEngine.h"
 #include "effects/modpitch/FlangerEngine.h"
+#include "effects/modpitch/TriChorusEngine.h"
 #include "effects/modpitch/VibratoEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
@@ -31,7 +32,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
     { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
-    { 16, "TriChorusEngine", nullptr, "" },
+    { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0" },
     { 17, "VibratoEngine", &FxUnitRegistry::make<VibratoEngine>, "a=0" },
     { 18, "FlangerEngine", &FxUnitRegistry::make<FlangerEngine>, "h0=0" },
     { 19, "BbpFlangerEngine", nullptr, "" },

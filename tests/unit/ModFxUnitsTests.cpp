@@ -24,20 +24,28 @@ double freeRate (double v, double span) { return 0.1 + span * (std::pow (64.0, s
 //==============================================================================
 // Chorus: one line per channel, its delay swinging up from the delay knob's setting by at
 // most 5 ms x depth.
-TEST (ChorusUnit, RateFollowsTheRateKnob)
+// The LFO rate of a unit with a dry share, from the echoes of clicks on `channel` (both
+// when -1) read on the left output; the knob `rateKnob` at 0, 0.5 and 1.
+void checkEchoRates (int type, const char* rateKnob, std::initializer_list<std::pair<const char*, float>> props, int clickChannel)
 {
     struct Case { float knob; double hz; };
     for (const auto& c : { Case { 0.0f, 0.1000019 }, Case { 0.5f, freeRate (0.5, 2.9) }, Case { 1.0f, 3.0 } })
     {
         constexpr double fs = 16000.0;
-        ModUnit unit (chorusType, { { "c0", c.knob }, { "d0", 0.0f }, { "e0", 1.0f }, { "h0", 1.0f }, { "j", 1.0f } }, fs);
+        ModUnit unit (type, props, fs);
+        unit.set (rateKnob, c.knob);
         const int seconds = c.knob == 0.0f ? 13 : 4;
-        auto s = clickTrain (512, (int) (seconds * fs / 512));
+        auto s = clickTrain (512, (int) (seconds * fs / 512), 1.0f, clickChannel);
         unit.run (s);
         const double period = vo::test::echoPeriod (echoTrace (s.l, 512, 16));
         ASSERT_GT (period, 0.0) << c.knob;
         EXPECT_NEAR (fs / period, c.hz, 0.01 * c.hz) << "rate knob " << c.knob;
     }
+}
+
+TEST (ChorusUnit, RateFollowsTheRateKnob)
+{
+    checkEchoRates (chorusType, "c0", { { "d0", 0.0f }, { "e0", 1.0f }, { "h0", 1.0f }, { "j", 1.0f } }, -1);
 }
 
 TEST (ChorusUnit, DelaySwingsFromTheDelayKnobByFiveMsTimesDepth)
@@ -385,6 +393,104 @@ TEST (VibratoUnit, LoadedOffPassesTheInputAndStartsAtItsGain)
 }
 
 //==============================================================================
+// Tri-chorus: a centre voice on 0.7 (L + R) in both outputs, a left and a right voice,
+// each at 6.5 ms swept up by 3.5 ms x its depth, offset by 0, -23 and +37 samples.
+TEST (TriChorusUnit, RateFollowsTheRateKnob)
+{
+    // Clicks on the right only: the left output holds the centre voice alone.
+    checkEchoRates (triChorusType, "f0", { { "c0", 0.0f }, { "d0", 0.0f }, { "e0", 1.0f }, { "h0", 1.0f }, { "j", 1.0f } }, 1);
+}
+
+// Depths at 0: every voice sits at 6.5 ms plus its offset, at every sample rate.
+TEST (TriChorusUnit, VoicesSitAtTheirFixedOffsets)
+{
+    for (const double fs : { 44100.0, 48000.0, 96000.0 })
+    {
+        const std::initializer_list<std::pair<const char*, float>> settings { { "c0", 0.0f }, { "d0", 0.0f }, { "e0", 0.0f }, { "h0", 1.0f }, { "j", 1.0f } };
+        const double centre = 6.5 * fs / 1000.0;
+        const int period = (int) (0.02 * fs);
+        for (const int channel : { 0, 1 })
+        {
+            ModUnit unit (triChorusType, settings, fs);
+            auto s = clickTrain (period, 4, 1.0f, channel);
+            unit.run (s);
+            const auto& own = channel == 0 ? s.l : s.r;
+            const auto& other = channel == 0 ? s.r : s.l;
+            // The other channel hears the centre voice only; the clicked one its own voice too.
+            const auto c = echoTrace (other, period, 16);
+            EXPECT_NEAR (c.back().lag, centre, 1.0) << fs;
+            const double voice = centre + (channel == 0 ? -23.0 : 37.0);
+            const auto mine = vo::test::clusterAt (own, (size_t) (3 * period) + (size_t) voice - 8, (size_t) (3 * period) + (size_t) voice + 8);
+            EXPECT_NEAR ((double) mine.first - 3.0 * period, voice, 1.0) << fs << " channel " << channel;
+        }
+    }
+}
+
+// The centre voice swings from 6.5 ms up by 3.5 ms x depth: at depth 0 (0.00001) and 1.
+TEST (TriChorusUnit, CentreVoiceSwingsByDepth)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0;
+    for (const float depth : { 0.0f, 1.0f })
+    {
+        ModUnit unit (triChorusType, { { "c0", 0.0f }, { "d0", 0.0f }, { "e0", depth }, { "f0", 0.5f }, { "h0", 1.0f }, { "j", 1.0f } });
+        auto s = clickTrain (1024, 130, 1.0f, 0);
+        unit.run (s);
+        const auto trace = echoTrace (s.r, 1024, 48);
+        const auto [lo, hi] = std::minmax_element (trace.begin(), trace.end(), [] (auto& a, auto& b) { return a.lag < b.lag; });
+        EXPECT_NEAR (lo->lag, 6.5 * ms, 0.6) << depth;
+        EXPECT_NEAR (hi->lag - lo->lag, 3.5 * std::max (depth, 0.00001f) * ms, 0.6) << depth;
+    }
+}
+
+// The right voice follows its linear triangle, two thirds of a cycle ahead:
+// 1 - 2 |frac (p + 0.666666) - 0.5|, on the phase the voices share.
+TEST (TriChorusUnit, RightVoiceFollowsItsTriangle)
+{
+    constexpr double fs = 48000.0, ms = fs / 1000.0;
+    const double hz = freeRate (0.5, 2.9);
+    ModUnit unit (triChorusType, { { "c0", 0.0f }, { "d0", 1.0f }, { "e0", 0.0f }, { "f0", 0.5f }, { "h0", 1.0f }, { "j", 1.0f } });
+    auto s = clickTrain (1024, 130, 1.0f, 1);
+    unit.run (s);
+    // The centre voice sits at 312 samples; the right voice starts at 349.
+    const auto trace = echoTrace (s.r, 1024, (int) (6.5 * ms) + 30);
+    for (size_t k = 0; k < trace.size(); ++k)
+    {
+        const double q = hz * trace[k].time / fs + 0.666666;
+        const double expected = 6.5 * ms + 37.0 + 3.5 * ms * (1.0 - 2.0 * std::abs (q - std::floor (q) - 0.5));
+        EXPECT_NEAR (trace[k].lag, expected, 1.5) << "click " << k;
+    }
+}
+
+// Shape and stereo are stored and change nothing; a mono block is the left side of a
+// stereo block with the same signal in both channels; the wet share is 0.5 x mix.
+TEST (TriChorusUnit, ShapeAndStereoAreSilentMonoBlocksAndWetShare)
+{
+    juce::Random rnd (5);
+    Stereo noise (24000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise.l[i] = noise.r[i] = rnd.nextFloat() - 0.5f;
+
+    auto a = noise, b = noise, m = noise;
+    ModUnit plain (triChorusType, { { "b", 0.0f }, { "g0", 0.0f } }), other (triChorusType, { { "b", 1.0f }, { "g0", 1.0f } });
+    ModUnit mono (triChorusType, { { "b", 0.0f }, { "g0", 0.0f } });
+    plain.run (a);
+    other.run (b);
+    mono.run (m, 1);
+    EXPECT_EQ (a.l, b.l);
+    EXPECT_EQ (a.r, b.r);
+    EXPECT_EQ (m.l, a.l);
+
+    for (const float mix : { 1.0f, 0.5f })
+    {
+        ModUnit unit (triChorusType, { { "h0", mix } });
+        Stereo click (64);
+        click.l[0] = 1.0f;
+        unit.run (click);
+        EXPECT_NEAR (click.l[0], std::sqrt (1.0 - 0.5 * mix), 1.0e-3) << mix; // the dry share at the click
+    }
+}
+
+//==============================================================================
 // What every unit of the family does with its power switch and its display keys.
 class ModUnitFrame : public ::testing::TestWithParam<int>
 {
@@ -442,5 +548,5 @@ TEST_P (ModUnitFrame, PublishesTheModulationOffsetsOfItsKnobs)
     EXPECT_FLOAT_EQ (unit.display (0), 0.3f) << "the keys keep their last values while off";
 }
 
-INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, vibratoType, flangerType));
+INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, triChorusType, vibratoType, flangerType));
 } // namespace
