@@ -1,4 +1,4 @@
-#include "HostCore.h"
+#include "HostStateLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,6 @@
 // controller source in the modulation rack, restored as a host restores a project.
 namespace
 {
-juce::MemoryBlock blobOf (const juce::String& xml)
-{
-    const auto text = R"(<?xml version="1.0" encoding="UTF-8"?> )" + xml;
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 // One band, serial routing (empty lanes pass through), a simple delay in lane 0 with free time
 // and no feedback, and a controller source on controller 20 in slot 1 of the delay's mix.
 juce::String stateXml (float mix, bool modulateMix)
@@ -42,15 +31,8 @@ protected:
 
     void load (const juce::String& xml)
     {
-        loaded = vohost::loadPlugin (VO_BUNDLE_PATH, rate, block);
+        loaded = vo::test::loadWithState (xml, rate, block);
         ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-        auto& p = *loaded.instance;
-        ASSERT_TRUE (vohost::setStandardLayout (p, false));
-        p.setRateAndBufferSizeDetails (rate, block);
-        p.prepareToPlay (rate, block);
-        vohost::restoreState (p, vohost::wrapPluginState (blobOf (xml)));
-        // The plug-in rebuilds its lanes and its modulation rack on its own message thread.
-        juce::Thread::sleep (1500);
     }
 
     juce::AudioBuffer<float> run (const juce::MidiBuffer& midi)
