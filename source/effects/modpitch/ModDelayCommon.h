@@ -107,7 +107,7 @@ inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<
     {
         auto* p = lfo[ch];
         for (int i = 0; i < n; ++i)
-            p[i] = table.processSample (p[i]);
+            p[i] = table.processFinite (p[i]); // phases are finite
     }
 
     if (! depthRamp.isSmoothing())

@@ -86,20 +86,46 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
 
     const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
 
-    // Sample by sample, the channels side by side: their loops run independently.
+    // Sample by sample, the channels side by side: their loops run independently. The
+    // filters and loop states are worked on in local copies (the compiler keeps them in
+    // registers), and idle ramps are read once.
+    auto filters = tone;
+    auto state = feedbackState;
     const auto fixed = (float) fixedDelaySamples;
-    for (int i = 0; i < n; ++i)
+    auto pass = [&] (int ch, float& x, float delayMs, float fb) noexcept {
+        auto& s = state[(size_t) ch];
+        const auto ms = std::max (delayMs, 1.0f);
+        const auto y = filters.processSample (ch, line.pushAndRead (ch, x + s, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
+        x = y;
+        s = vo::fx::flushTiny (vo::fx::moddelay::saturate (y * fb));
+    };
+
+    float* l = block.getChannelPointer (0);
+    float* r = channels > 1 ? block.getChannelPointer (1) : nullptr;
+    const bool idle = ! (delayRamp[0].isSmoothing() || delayRamp[1].isSmoothing() || feedbackRamp[0].isSmoothing()
+                         || feedbackRamp[1].isSmoothing());
+    if (idle && r != nullptr)
     {
-        for (int ch = 0; ch < channels; ++ch)
+        const float d0 = delayRamp[0].getTargetValue(), d1 = delayRamp[1].getTargetValue();
+        const float f0 = feedbackRamp[0].getTargetValue(), f1 = feedbackRamp[1].getTargetValue();
+        for (int i = 0; i < n; ++i)
         {
-            auto& x = block.getChannelPointer ((size_t) ch)[i];
-            auto& s = feedbackState[(size_t) ch];
-            const auto ms = std::max (delayRamp[(size_t) ch].getNextValue() + modRangeMs * lfoChannels[ch][i], 1.0f);
-            const auto y = tone.processSample (ch, line.pushAndRead (ch, x + s, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
-            x = y;
-            s = vo::fx::flushTiny (vo::fx::moddelay::saturate (y * feedbackRamp[(size_t) ch].getNextValue()));
+            pass (0, l[i], d0 + modRangeMs * lfoChannels[0][i], f0);
+            pass (1, r[i], d1 + modRangeMs * lfoChannels[1][i], f1);
         }
     }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const auto c = (size_t) ch;
+                const float d = delayRamp[c].getNextValue();
+                pass (ch, block.getChannelPointer (c)[i], d + modRangeMs * lfoChannels[c][i], feedbackRamp[c].getNextValue());
+            }
+    }
+    tone = filters;
+    feedbackState = state;
 
     mixer.mixWetSamples (block);
 }
