@@ -125,14 +125,6 @@ inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<
     }
 }
 
-// The tanh of a feedback loop: the rational approximation, its argument limited to +-5
-// (where it reaches 1; beyond, the rational function would grow again).
-inline float saturate (float x) noexcept
-{
-    x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
-    return juce::dsp::FastMathApproximations::tanh (x);
-}
-
 // What the swept-delay processors (chorus, vibrato, flanger) share: the setup they were
 // prepared for and one LFO per channel, a stereo phasor whose phases become a table's
 // values times a depth ramp.

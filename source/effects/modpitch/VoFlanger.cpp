@@ -97,7 +97,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         const auto ms = std::max (delayMs, 1.0f);
         const auto y = filters.processSample (ch, line.pushAndRead (ch, x + s, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
         x = y;
-        s = vo::fx::flushTiny (vo::fx::moddelay::saturate (y * fb));
+        s = vo::fx::flushTiny (vo::fx::saturate (y * fb));
     };
 
     float* l = block.getChannelPointer (0);
