@@ -16,6 +16,8 @@ struct Case
     float dryBelow;       // the most that may stay at the impulse itself
 };
 
+void PrintTo (const Case& c, std::ostream* os) { *os << "unit type " << c.type; }
+
 class ModFxHostTest : public ::testing::TestWithParam<Case>
 {
 protected:
