@@ -548,5 +548,27 @@ TEST_P (ModUnitFrame, PublishesTheModulationOffsetsOfItsKnobs)
     EXPECT_FLOAT_EQ (unit.display (0), 0.3f) << "the keys keep their last values while off";
 }
 
+// Shape letters from states and presets are truncated and clamped to the two shapes:
+// -0.7 and -3 read 0, 1.9 and 250 read 1 (the output is that of the shape read).
+TEST_P (ModUnitFrame, ShapeLetterIsClampedToItsTable)
+{
+    auto render = [&] (float shape) {
+        ModUnit unit (GetParam(), { { "b", shape }, { "c0", 1.0f } });
+        Stereo s (4800);
+        juce::Random rnd (9);
+        for (size_t i = 0; i < s.size(); ++i)
+            s.l[i] = s.r[i] = rnd.nextFloat() - 0.5f;
+        unit.run (s);
+        return s.l;
+    };
+    const auto zero = render (0.0f), one = render (1.0f);
+    EXPECT_EQ (render (-0.7f), zero);
+    EXPECT_EQ (render (-3.0f), zero);
+    EXPECT_EQ (render (1.9f), one);
+    EXPECT_EQ (render (250.0f), one);
+    if (GetParam() != triChorusType) // the tri-chorus stores its shape only
+        EXPECT_NE (zero, one);
+}
+
 INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, triChorusType, vibratoType, flangerType));
 } // namespace
