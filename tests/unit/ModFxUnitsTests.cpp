@@ -570,5 +570,21 @@ TEST_P (ModUnitFrame, ShapeLetterIsClampedToItsTable)
         EXPECT_NE (zero, one);
 }
 
+// Tone boxes at their tops ask for 1000 Hz and 20 kHz: at 22.05 kHz the low-pass is held
+// below Nyquist, so the unit stays a gentle, bounded filter on noise.
+TEST_P (ModUnitFrame, ToneCutoffsStayBelowNyquist)
+{
+    const bool vibrato = GetParam() == vibratoType;
+    ModUnit unit (GetParam(), { { vibrato ? "g" : "i", 1.0f }, { vibrato ? "h" : "j", 1.0f } }, 22050.0);
+    juce::Random rnd (4);
+    Stereo s (22050);
+    for (size_t i = 0; i < s.size(); ++i)
+        s.l[i] = s.r[i] = rnd.nextFloat() - 0.5f;
+    const double in = vo::test::rms (s.l);
+    unit.run (s);
+    EXPECT_TRUE (vo::test::allFinite (s.l) && vo::test::allFinite (s.r));
+    EXPECT_LT (vo::test::rms (s.l, 2205), 2.0 * in);
+}
+
 INSTANTIATE_TEST_SUITE_P (Types, ModUnitFrame, ::testing::Values (chorusType, triChorusType, vibratoType, flangerType));
 } // namespace
