@@ -2,13 +2,17 @@
 
 #include "FxStandInEngine.h"
 #include "effects/modpitch/BbpFlangerEngine.h"
+#include "effects/modpitch/ChorusEngine.h"
 #include "effects/modpitch/DualCombEngine.h"
+#include "effects/modpitch/FlangerEngine.h"
 #include "effects/modpitch/FrqShftrEngine.h"
 #include "effects/modpitch/GrnShftrEngine.h"
 #include "effects/modpitch/PhaserEngine.h"
 #include "effects/modpitch/PlsMdEngine.h"
 #include "effects/modpitch/RingEngine.h"
 #include "effects/modpitch/TrePanEngine.h"
+#include "effects/modpitch/TriChorusEngine.h"
+#include "effects/modpitch/VibratoEngine.h"
 #include "effects/modpitch/WowFlutterEngine.h"
 #include "effects/tone/BassMonoEngine.h"
 #include "effects/tone/BiquadEngine.h"
@@ -54,10 +58,10 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
-    { 15, "ChorusEngine", nullptr, "" },
-    { 16, "TriChorusEngine", nullptr, "" },
-    { 17, "VibratoEngine", nullptr, "" },
-    { 18, "FlangerEngine", nullptr, "" },
+    { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
+    { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0" },
+    { 17, "VibratoEngine", &FxUnitRegistry::make<VibratoEngine>, "a=0" },
+    { 18, "FlangerEngine", &FxUnitRegistry::make<FlangerEngine>, "h0=0" },
     { 19, "BbpFlangerEngine", &FxUnitRegistry::make<BbpFlangerEngine>, "h0=0" },
     { 20, "PhaserEngine", &FxUnitRegistry::make<PhaserEngine>, "h0=0" },
     { 21, "DualCombEngine", &FxUnitRegistry::make<DualCombEngine>, "j0=0" },

@@ -163,6 +163,21 @@ protected:
     // Asks the lane for a new engine of this unit (audio thread); see the class comment.
     void requestRebuild() noexcept { rebuildRaised = true; }
 
+    // The same reading from the base value alone (m = 0, nothing published), for setting a
+    // processor up outside a block (a reset): it does not depend on the modulation bus, so
+    // the same settings always restart the processor the same way.
+    Knob baseKnob (const MyParam<float>& p, float lo = 0.00001f, float hi = 1.0f) const noexcept
+    {
+        const float raw = p.value.load();
+        return { 0.0f, raw, vo::clampFinite (raw, lo, hi, lo), raw < lo, raw > hi };
+    }
+
+    // evalKnob in a block (`live`), baseKnob for a reset.
+    Knob readKnob (const MyParam<float>& p, int k, bool live, float lo = 0.00001f, float hi = 1.0f) noexcept
+    {
+        return live ? evalKnob (p, k, lo, hi) : baseKnob (p, lo, hi);
+    }
+
     // Publishes display value k under dispKeyBase + k.
     void publishDisp (int k, float value) noexcept { masterData.fxDispSigMap.set (dispKeyBase + k, value); }
 

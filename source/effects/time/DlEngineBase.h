@@ -206,12 +206,7 @@ protected:
 
     // A knob of this block: publishes its modulation sum under display key k and returns
     // base value + sum limited to lo..hi (NaN reads lo).
-    float knobValue (const MyParam<float>& p, int k, float lo, float hi) noexcept
-    {
-        const float sum = modSum (p);
-        publishDisp (k, sum);
-        return vo::clampFinite (p.value.load() + sum, lo, hi, lo);
-    }
+    float knobValue (const MyParam<float>& p, int k, float lo, float hi) noexcept { return evalKnob (p, k, lo, hi).v; }
 
     // True when the loop of this block runs ping-pong (two channels, ping-pong on).
     bool isPingPongBlock (const juce::dsp::AudioBlock<float>& block) const noexcept
@@ -232,11 +227,7 @@ protected:
     // The feedback saturation: the rational tanh approximation, its argument limited to
     // +-5 (where the approximation reaches 1; beyond, the rational function would grow
     // again and overflow for loud signals).
-    static float saturate (float x) noexcept
-    {
-        x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
-        return juce::dsp::FastMathApproximations::tanh (x);
-    }
+    static float saturate (float x) noexcept { return vo::fx::saturate (x); }
 
     float feedbackFilter (int ch, float x) noexcept
     {
