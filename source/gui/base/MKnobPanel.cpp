@@ -148,6 +148,19 @@ void outlineSlots (OwnedArray<AsgmKnob>& slots, bool dragging)
         s->depthKnob.setColour (Slider::textBoxOutlineColourId, Colour (dragging ? 0x99ffffff : 0x00000000));
 }
 
+void sharedValueChanged (Component& panel, Value& changed, const Value& modChain, const Value& srcDrag,
+                         OwnedArray<AsgmKnob>& slots, bool& slotsShownByDrag)
+{
+    if (changed.refersToSameSourceAs (modChain))
+        refreshSlots (slots);
+    else if (changed.refersToSameSourceAs (srcDrag))
+    {
+        slotsShownByDrag = readDragFlag (panel);
+        outlineSlots (slots, slotsShownByDrag);
+        panel.resized();
+    }
+}
+
 bool connectValues (Component& panel, Value& modChain, Value& srcDrag, Value::Listener& listener)
 {
     auto* editor = VoEditorLink::findOf (panel);
@@ -248,14 +261,7 @@ void MKnobPanel::timerCallback()
 
 void MKnobPanel::valueChanged (Value& value)
 {
-    if (value.refersToSameSourceAs (modChainValue))
-        VoSlotPanel::refreshSlots (slots);
-    else if (value.refersToSameSourceAs (srcDragValue))
-    {
-        slotsShownByDrag = VoSlotPanel::readDragFlag (*this);
-        VoSlotPanel::outlineSlots (slots, slotsShownByDrag);
-        resized();
-    }
+    VoSlotPanel::sharedValueChanged (*this, value, modChainValue, srcDragValue, slots, slotsShownByDrag);
 }
 
 void MKnobPanel::enablementChanged()

@@ -101,6 +101,10 @@ void refreshSlots (juce::OwnedArray<AsgmKnob>& slots);
 bool readDragFlag (const juce::Component&);
 // Outline of every slot: 0x99ffffff while a source is being dragged, else transparent.
 void outlineSlots (juce::OwnedArray<AsgmKnob>& slots, bool dragging);
+// A panel's modulation-chain value changed: refresh the slots; its source-drag value
+// changed: re-read the drag flag, outline the slots and lay the panel out again.
+void sharedValueChanged (juce::Component& panel, juce::Value& changed, const juce::Value& modChain,
+                         const juce::Value& srcDrag, juce::OwnedArray<AsgmKnob>& slots, bool& slotsShownByDrag);
 // Makes the two values refer to the editor's modulation-chain and source-drag values,
 // listens to them and sets the source-drag value to 0.2 so that every panel re-reads the
 // drag flag. False without an editor among the parents.
