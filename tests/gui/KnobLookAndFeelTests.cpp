@@ -324,3 +324,82 @@ TEST (NumboxLook, PrefixShareAndBarLength)
         EXPECT_TRUE (designRegionIs (image, scale, { 33.0f, 2.0f, 28.0f, 16.0f }, 0xff202020));
     }
 }
+
+TEST (VerSliderLook, TrackInOutlineColourValuePartInTrackColourAndRoundThumb)
+{
+    juce::SharedResourcePointer<VoCLAF_VerSlider> laf;
+    juce::Slider s (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    s.setSize (20, 100);
+    const juce::uint32 outline = 0xff303030, track = 0xff20a0ff, thumb = 0xffe0e0e0;
+    s.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (outline));
+    s.setColour (juce::Slider::trackColourId, juce::Colour (track));
+    s.setColour (juce::Slider::thumbColourId, juce::Colour (thumb));
+
+    for (const bool enabled : { true, false })
+    {
+        s.setEnabled (enabled);
+        for (float scale : { 1.0f, secondScale })
+        {
+            const auto image = renderDraw (20, 100, scale, [&] (juce::Graphics& g)
+                                           { laf->drawLinearSlider (g, 0, 0, 20, 100, 40.0f, 0.0f, 0.0f,
+                                                                    juce::Slider::LinearVertical, s); });
+            // Track 5 px wide (a quarter of the width) up the centre line x = 10.
+            EXPECT_TRUE (designRegionIs (image, scale, { 8.0f, 10.0f, 4.0f, 20.0f }, outline)) << enabled;
+            EXPECT_TRUE (designRegionIs (image, scale, { 8.0f, 55.0f, 4.0f, 40.0f }, enabled ? track : outline))
+                << enabled;
+            // Thumb of diameter 13 around (10, 40); none while disabled.
+            if (enabled)
+                EXPECT_TRUE (designRegionIs (image, scale, { 6.0f, 36.0f, 8.0f, 8.0f }, thumb));
+            else
+                EXPECT_TRUE (designRegionIs (image, scale, { 4.0f, 36.0f, 3.0f, 8.0f }, clear));
+            EXPECT_TRUE (designRegionIs (image, scale, { 0.0f, 0.0f, 3.0f, 100.0f }, clear));
+        }
+    }
+}
+
+TEST (FlatKnobLook, ValueArcFromTheStartAngleOrAroundTheGapOfACentredKnob)
+{
+    juce::SharedResourcePointer<VoCLAF_FlatKnob> laf;
+    juce::Slider s;
+    s.setSize (60, 80);
+    s.setRange (0.0, 1.0);
+    const float pi = juce::MathConstants<float>::pi;
+    const float start = 1.25f * pi, end = 2.75f * pi;
+
+    // Layout of a 60 x 80 knob: usable height 0.96 x 79 from y = 0.5 + 0.04 x 79, caption strip
+    // 0.31 of it, diameter the smaller of 59 and what is left above the caption and its gap.
+    const float Hu = 0.96f * 79.0f, caption = 0.31f * Hu;
+    const float D = juce::jmin (59.0f, Hu - 1.05f * caption), R = D / 2.0f;
+    const juce::Point<float> c (30.0f, 0.5f + 0.04f * 79.0f + R);
+    const auto arcAt = [&] (float angle) { return juce::Point<float> (c.x + R * std::sin (angle), c.y - R * std::cos (angle)); };
+
+    const struct
+    {
+        int centred;
+        float pos;
+        float litAngle, unlitAngle;
+    } cases[] = {
+        { 0, 0.5f, 1.6f * pi, 2.4f * pi },  // from the start to the top
+        { 1, 0.8f, 2.3f * pi, 1.7f * pi },  // from the gap to the right
+        { 1, 0.2f, 1.7f * pi, 2.3f * pi },  // from the gap to the left
+    };
+    for (const auto& k : cases)
+    {
+        s.getProperties().set ("center", k.centred);
+        for (float scale : { 1.0f, secondScale })
+        {
+            const auto image = renderDraw (60, 80, scale, [&] (juce::Graphics& g)
+                                           { laf->drawRotarySlider (g, 0, 0, 60, 80, k.pos, start, end, s); });
+            const auto lit = arcAt (k.litAngle), unlit = arcAt (k.unlitAngle);
+            EXPECT_TRUE (argbNear (at (image, scale, lit.x, lit.y), 0xffdddddd, 2)) << k.centred << " " << k.pos;
+            EXPECT_TRUE (argbNear (at (image, scale, unlit.x, unlit.y), 0xff404040, 2)) << k.centred << " " << k.pos;
+        }
+    }
+
+    // The centred track leaves its gap at the top.
+    s.getProperties().set ("center", 1);
+    const auto image = renderDraw (60, 80, 1.0f, [&] (juce::Graphics& g)
+                                   { laf->drawRotarySlider (g, 0, 0, 60, 80, 0.5f, start, end, s); });
+    const auto top = arcAt (2.0f * pi);
+    EXPECT_EQ (at (image, 1.0f, top.x, top.y), clear);
+}

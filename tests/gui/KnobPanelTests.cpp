@@ -63,6 +63,17 @@ TEST_F (KnobPanel, AttachCreatesTheDefaultsOutsideTheHistoryAndLaysOutTheBarLayo
         EXPECT_TRUE (designRegionIs (image, scale, { 4.0f, 3.0f, 1.0f, 38.0f }, bar)) << scale;
         EXPECT_TRUE (designRegionIs (image, scale, { 74.0f, 3.0f, 1.0f, 38.0f }, bar)) << scale;
         EXPECT_TRUE (designRegionIs (image, scale, { 0.0f, 0.0f, 4.0f, 60.0f }, clear)) << scale;
+
+        // Dial of the 69 x 44 knob: 32 high above a 12 px caption strip, centre (34.5, 16) in
+        // the knob, so (39.5, 24) in the panel; the gradient disc is grey in its middle.
+        const auto& knob = panel.knob;
+        EXPECT_FLOAT_EQ (knob.radius, 0.47f * 32.0f);
+        const auto middle = knob.innerGradient.getColourAtPosition (0.5).getARGB();
+        EXPECT_TRUE (argbNear (argbAt (image, (int) (39.5f * scale), (int) (24.0f * scale)), middle, 12)) << scale;
+        // The caption "Rate" in white (the knob's text colour) inside the strip.
+        const auto strip = coveredPixels ({ 5.0f, 40.0f, 69.0f, 12.0f }, scale);
+        const int white = strip.getWidth() * strip.getHeight() - countPixelsUnlike (image, strip, 0xffffffff, 40);
+        EXPECT_GT (white, 5) << scale;
     }
 }
 
@@ -123,6 +134,8 @@ TEST_F (KnobPanel, BubbleTextNamesSourceDepthAndSweptRange)
 TEST_F (KnobPanel, ClearingASlotIsOneUndoStepForSourceAndDepth)
 {
     drop (1, "MA10100");
+    slot (1).depthKnob.setValue (33.4); // whole per cent only
+    EXPECT_DOUBLE_EQ ((double) unit["X4"], 33.0);
     undo.beginNewTransaction();
     slot (1).depthKnob.setValue (-25.0);
     EXPECT_DOUBLE_EQ ((double) unit["X4"], -25.0);

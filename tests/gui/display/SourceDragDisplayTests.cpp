@@ -109,3 +109,39 @@ TEST (SourceDragOnScreen, DraggingWithTheRightButtonStartsNoDrag)
     pumpMessages (50);
     EXPECT_FALSE (scene.unit.hasProperty ("A1"));
 }
+
+TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction)
+{
+    ScopedEditorLookAndFeel laf;
+    EditorStub editor;
+    juce::ValueTree unit ("F1001");
+    MKnobPanel shown (*editor.masterData, &editor.undo, "Shown", 1000);
+    MKnobPanel hidden (*editor.masterData, &editor.undo, "Hidden", 1000);
+    for (auto* p : { &shown, &hidden })
+    {
+        editor.unitPanel.addChildComponent (p);
+        p->setBounds (0, 0, 80, 60);
+        p->setAttaches (unit, &editor.undo, p == &shown ? "A" : "B", 0.0f, { 0.0, 1.0 }, false);
+    }
+    shown.setVisible (true);
+    editor.setSize (400, 300);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+
+    pumpMessages (1300);
+    EXPECT_TRUE (shown.modChainValue.refersToSameSourceAs (editor.modChain)); // the panel after 1 s
+    EXPECT_FALSE (shown.slots[0]->isLinked());
+    pumpMessages (1000);
+    for (auto* slot : shown.slots)
+        EXPECT_TRUE (slot->isLinked());
+    for (auto* slot : hidden.slots)
+        EXPECT_FALSE (slot->isLinked()); // not showing at that moment: stays unlinked
+
+    // Linked slots follow the order value: a source gone from the rack is cleared.
+    shown.slots[0]->itemDropped ({ "MA13100", nullptr, {} });
+    editor.masterTree.setProperty ("Z_b", "MOD: 10100", nullptr);
+    EditorStub::flip (editor.modOrder);
+    pumpMessages (20);
+    EXPECT_EQ ((int) unit["A1"], 0);
+    editor.removeFromDesktop();
+}
