@@ -1,4 +1,4 @@
-#include "gui/base/VoCLAF_Knobs.h"
+#include "gui/laf/VoCLAF_Knobs.h"
 
 #include "GuiTestSupport.h"
 
@@ -402,4 +402,74 @@ TEST (FlatKnobLook, ValueArcFromTheStartAngleOrAroundTheGapOfACentredKnob)
                                    { laf->drawRotarySlider (g, 0, 0, 60, 80, 0.5f, start, end, s); });
     const auto top = arcAt (2.0f * pi);
     EXPECT_EQ (at (image, 1.0f, top.x, top.y), clear);
+}
+
+TEST (MacroKnobLook, PointerOnlyWhileEnabledOverATranslucentDisc)
+{
+    juce::SharedResourcePointer<VoCLAF_Knob2_flat> laf;
+    juce::Slider s;
+    s.setSize (44, 44);
+    const float pi = juce::MathConstants<float>::pi;
+    // c = 40, R = 19, centre (22, 2 + 19 + 0.04 x 44); the pointer runs from 0.04 R to 0.57 R out.
+    const float cy = 21.0f + 0.04f * 44.0f;
+    for (const bool enabled : { true, false })
+    {
+        s.setEnabled (enabled);
+        for (float scale : { 1.0f, secondScale })
+        {
+            const auto image = renderDraw (44, 44, scale, [&] (juce::Graphics& g)
+                                           { laf->drawRotarySlider (g, 0, 0, 44, 44, 0.5f, 1.25f * pi, 2.75f * pi, s); });
+            const auto disc = juce::Colours::white.withAlpha (0.1f).getARGB();
+            EXPECT_TRUE (argbNear (at (image, scale, 22.0f, cy - 6.0f), enabled ? 0xffdddddd : disc, 2)) << enabled;
+            EXPECT_TRUE (argbNear (at (image, scale, 22.0f, cy + 6.0f), disc, 2)) << enabled;
+        }
+    }
+}
+
+TEST (Numbox2Look, TranslucentUnipolarBarOverTheWholeBox)
+{
+    juce::SharedResourcePointer<VoCLAF_Numbox2> laf;
+    juce::Slider s;
+    s.setRange (0.0, 1.0);
+    s.setValue (0.5);
+    s.setSize (62, 20);
+    const juce::Colour thumb (0xff40c0ff), back (0xff202020);
+    s.setColour (juce::Slider::thumbColourId, thumb);
+    s.setColour (juce::Slider::textBoxBackgroundColourId, back);
+    s.textFromValueFunction = [] (double) { return juce::String(); };
+    for (float scale : { 1.0f, secondScale })
+    {
+        const auto image = renderDraw (62, 20, scale, [&] (juce::Graphics& g)
+                                       { laf->drawRotarySlider (g, 0, 0, 62, 20, 0.5f, 0.0f, 1.0f, s); });
+        // Inner width 60 from x = 1: the bar covers 1..31, the box the whole component.
+        EXPECT_TRUE (designRegionIs (image, scale, { 1.0f, 1.0f, 29.0f, 18.0f },
+                                     back.interpolatedWith (thumb, 0.4f).getARGB(), 2));
+        EXPECT_TRUE (designRegionIs (image, scale, { 32.0f, 0.0f, 30.0f, 20.0f }, back.getARGB()));
+        EXPECT_TRUE (designRegionIs (image, scale, { 0.0f, 0.0f, 62.0f, 1.0f }, back.getARGB()));
+    }
+}
+
+TEST (ValuePopupLook, BubbleBelowWithSquareCornersInDarkFillAndGreyOutline)
+{
+    juce::SharedResourcePointer<VoCLAF_Knob> laf;
+    juce::Slider s;
+    EXPECT_EQ (laf->getSliderPopupPlacement (s), juce::BubbleComponent::below);
+    EXPECT_FLOAT_EQ (laf->getSliderPopupFont (s).getHeight(), 14.0f);
+
+    struct Bubble : juce::BubbleComponent
+    {
+        void getContentSize (int& w, int& h) override { w = h = 10; }
+        void paintContent (juce::Graphics&, int, int) override {}
+    } bubble;
+    for (float scale : { 1.0f, secondScale, 2.0f })
+    {
+        const auto image = renderDraw (100, 50, scale, [&] (juce::Graphics& g)
+                                       { laf->drawBubble (g, bubble, { 50.0f, 5.0f }, { 10.0f, 10.0f, 80.0f, 30.0f }); });
+        EXPECT_TRUE (designRegionIs (image, scale, { 11.0f, 11.0f, 78.0f, 28.0f }, 0xff101010)) << scale;
+        EXPECT_EQ (at (image, scale, 20.0f, 5.0f), clear) << scale; // the arrow's base is 5 wide
+    }
+    // The 1 px outline on the body's bottom edge covers whole pixels at twice the size.
+    const auto image = renderDraw (100, 50, 2.0f, [&] (juce::Graphics& g)
+                                   { laf->drawBubble (g, bubble, { 50.0f, 5.0f }, { 10.0f, 10.0f, 80.0f, 30.0f }); });
+    EXPECT_TRUE (regionIs (image, { 40, 79, 120, 2 }, 0xff909090));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VoCLAF_Knobs.h"
+#include "gui/laf/VoCLAF_Knobs.h"
 #include "VoGuiBase.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AsgmKnob.h"
-#include "VoCLAF_Knobs.h"
+#include "gui/laf/VoCLAF_Knobs.h"
 #include "VoGuiBase.h"
 #include "engine/SharedFuncs.h"
 

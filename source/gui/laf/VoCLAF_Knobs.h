@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VoCLAF_Base.h"
+#include "gui/base/VoCLAF_Base.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "VoCLAF_Knobs.h"
 
-#include "VoProps.h"
-#include "VoTypefaces.h"
+#include "gui/base/VoProps.h"
+#include "gui/base/VoTypefaces.h"
 
 using namespace juce;
 
