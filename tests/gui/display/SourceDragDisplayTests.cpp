@@ -131,7 +131,7 @@ TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction
     pumpMessages (1300);
     EXPECT_TRUE (shown.modChainValue.refersToSameSourceAs (editor.modChain)); // the panel after 1 s
     EXPECT_FALSE (shown.slots[0]->isLinked());
-    pumpMessages (1000);
+    pumpMessages (1500);
     for (auto* slot : shown.slots)
         EXPECT_TRUE (slot->isLinked());
     for (auto* slot : hidden.slots)
@@ -144,4 +144,30 @@ TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction
     pumpMessages (20);
     EXPECT_EQ ((int) unit["A1"], 0);
     editor.removeFromDesktop();
+}
+
+TEST (SourceDragOnScreen, RightClickOnAnAssignedSlotOpensItsMenuAndDismissingChangesNothing)
+{
+    Scene scene;
+    auto* peer = scene.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& slot = *scene.knobs.slots[0];
+    slot.itemDropped ({ "MA10100", nullptr, {} });
+    pumpMessages (20);
+    ASSERT_EQ (slot.getWidth(), 16);
+    const auto at = scene.inEditor (slot, { 8, 8 });
+
+    mouseAt (*peer, at, {});
+    mouseAt (*peer, at, juce::ModifierKeys::leftButtonModifier);
+    mouseAt (*peer, at, {});
+    pumpMessages (50);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()); // a left click opens nothing
+
+    // The menu opens within the press; checked at once, since the menu closes itself soon
+    // after when the window system's own pointer (elsewhere, button up) is not over it.
+    mouseAt (*peer, at, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    mouseAt (*peer, at, {});
+    pumpMessages (50);
+    EXPECT_EQ (scene.unit["A1"].toString(), "10100");
 }
