@@ -372,7 +372,9 @@ bool VoCLAF_Numbox3::barLit (int i, int n, double v, bool bipolar) noexcept
 void VoCLAF_Numbox3::drawRotarySlider (Graphics& g, int x, int y, int width, int height, float, float, float,
                                        Slider& slider)
 {
-    const int n = VoProps::integer (slider, "numlines", 20);
+    // Bars thinner than a pixel show nothing more, and a count read from outside must not
+    // stall the paint.
+    const int n = jmin (VoProps::integer (slider, "numlines", 20), 1000);
     if (n < 1)
         return;
     const Rectangle<float> area ((float) x + 1.0f, (float) y + 1.0f, jmax (0.0f, (float) width - 2.0f),
