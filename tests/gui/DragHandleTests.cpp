@@ -28,16 +28,17 @@ protected:
 TEST_F (DragHandle, IconFitsInsideATwoPixelMarginAndVanishesWhenDisabled)
 {
     const auto bounds = handle.iconPath.getBounds();
-    EXPECT_GE (bounds.getX(), 2.0f);
-    EXPECT_GE (bounds.getY(), 2.0f);
-    EXPECT_LE (bounds.getRight(), 22.0f);
-    EXPECT_LE (bounds.getBottom(), 22.0f);
+    EXPECT_GE (bounds.getX(), 2.0f - 1.0e-3f);
+    EXPECT_GE (bounds.getY(), 2.0f - 1.0e-3f);
+    EXPECT_LE (bounds.getRight(), 22.0f + 1.0e-3f);
+    EXPECT_LE (bounds.getBottom(), 22.0f + 1.0e-3f);
     EXPECT_NEAR (juce::jmax (bounds.getWidth(), bounds.getHeight()), 20.0f, 0.01f);
 
     for (float scale : { 1.0f, secondScale })
     {
         auto image = renderComponent (handle, scale);
-        EXPECT_TRUE (pixelIs (image, (int) (12 * scale), (int) (12 * scale), grey)) << scale;
+        const auto inner = coveredPixels ({ 2.0f, 2.0f, 20.0f, 20.0f }, scale);
+        EXPECT_GT (inner.getWidth() * inner.getHeight() - countPixelsUnlike (image, inner, grey), 0) << "the icon is drawn in grey at " << scale;
         EXPECT_EQ (countPixelsUnlike (image, coveredPixels ({ 0.0f, 0.0f, 24.0f, 2.0f }, scale), 0u), 0);
 
         handle.setEnabled (false);

@@ -1,33 +1,15 @@
 #include "DdItem.h"
 
 #include "VoEditorLink.h"
+#include "gui/icons/VoIconPaths.h"
+#include "gui/icons/VoStoredIcons.h"
 
 using namespace juce;
 
-namespace
-{
-// Four arrows around a centre dot: "move this".
-Path makeMoveIcon()
-{
-    Path p;
-    auto arrow = [&p] (float angle)
-    {
-        Path a;
-        a.addTriangle (50.0f, 2.0f, 38.0f, 16.0f, 62.0f, 16.0f);
-        a.addRectangle (46.0f, 14.0f, 8.0f, 20.0f);
-        p.addPath (a, AffineTransform::rotation (angle, 50.0f, 50.0f));
-    };
-    for (int i = 0; i < 4; ++i)
-        arrow ((float) i * MathConstants<float>::halfPi);
-    p.addEllipse (40.0f, 40.0f, 20.0f, 20.0f);
-    return p;
-}
-} // namespace
 
 const Path& DdItem::iconArtwork()
 {
-    // Stand-in artwork until the stored icon set is in: then loadPathFromData of its ddSvg.
-    static const Path p = makeMoveIcon();
+    static const Path p = VoIcons::load (VoIcons::ddSvg);
     return p;
 }
 

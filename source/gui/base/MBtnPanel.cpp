@@ -47,8 +47,8 @@ MBtnPanel::MBtnPanel (MasterData& md, UndoManager* undo, const String& name) : m
 {
     SharedGuiFuncs::initButton (button, name, true, 12.0f, 2.0f, 0, Colour (0x00ffffff), Colour (0x00ffffff),
                                 Colour (litText), Colour (unlitText), {}, *this);
-    // The button's own look-and-feel (the pause-button look with its "svgname" icon) is set
-    // here once the button look-and-feels exist; until then it draws with the editor's.
+    // The button draws with the pause-button look (its "svgname" icon).
+    button.setLookAndFeel (&pauseLaf.get());
 
     for (int i = 0; i < numSlots; ++i)
         addAndMakeVisible (slots.add (new AsgmKnob (*this, undo)));
@@ -59,6 +59,7 @@ MBtnPanel::MBtnPanel (MasterData& md, UndoManager* undo, const String& name) : m
 
 MBtnPanel::~MBtnPanel()
 {
+    button.setLookAndFeel (nullptr);
     stopTimer();
     modChainValue.removeListener (this);
     srcDragValue.removeListener (this);

@@ -1,6 +1,8 @@
 #pragma once
 
+
 #include "AsgmKnob.h"
+#include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Knobs.h"
 #include "VoGuiBase.h"
 #include "engine/SharedFuncs.h"
@@ -57,6 +59,7 @@ public:
     bool slotsShownByDrag = false;
     bool listenersAttached = false;
     int dispKey = 1000;
+    juce::SharedResourcePointer<VoCLAF_PauseButton> pauseLaf;
     BtnBase button;
     juce::OwnedArray<AsgmKnob> slots;
     MasterData& masterData;
