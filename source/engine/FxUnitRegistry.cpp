@@ -1,6 +1,5 @@
 #include "FxUnitRegistry.h"
 
-#include "FxStandInEngine.h"
 #include "effects/modpitch/BbpFlangerEngine.h"
 #include "effects/modpitch/ChorusEngine.h"
 #include "effects/modpitch/DualCombEngine.h"
@@ -49,7 +48,7 @@ namespace
 {
 using Info = FxUnitRegistry::TypeInfo;
 
-// One row per type code, in code order. Rows without a factory run as stand-ins.
+// One row per type code, in code order.
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
     { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
@@ -112,6 +111,15 @@ constexpr bool tableIsInCodeOrder()
     return true;
 }
 static_assert (tableIsInCodeOrder(), "one row per type code, in code order");
+
+constexpr bool everyTypeHasItsEngine()
+{
+    for (const auto& row : typeTable)
+        if (row.create == nullptr)
+            return false;
+    return true;
+}
+static_assert (everyTypeHasItsEngine(), "every type code builds its own engine");
 } // namespace
 
 const FxUnitRegistry::TypeInfo* FxUnitRegistry::find (int typeCode) noexcept
@@ -119,18 +127,10 @@ const FxUnitRegistry::TypeInfo* FxUnitRegistry::find (int typeCode) noexcept
     return isValidType (typeCode) ? &typeTable[(size_t) (typeCode - firstType)] : nullptr;
 }
 
-bool FxUnitRegistry::isStandIn (int typeCode) noexcept
-{
-    const auto* info = find (typeCode);
-    return info != nullptr && info->create == nullptr;
-}
-
 std::unique_ptr<VoFxEngineBase> FxUnitRegistry::create (int fxId, juce::ValueTree& masterTree, MasterData& md)
 {
     const auto* info = find (typeOf (fxId));
     if (info == nullptr)
         return {};
-    if (info->create == nullptr)
-        return std::make_unique<FxStandInEngine> (fxId, masterTree, md);
     return info->create (fxId, masterTree, md);
 }

@@ -1,29 +1,14 @@
 // The drive units through the VST3 bundle: each type alone in the first lane of a restored
 // state (one band, lanes in series), measured at the plug-in's output.
 #include "HostCore.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace juce
-{
-// The framework's own step of its Linux message loop (what its modal loops call).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Lets the host's message thread (this one) deliver what the plug-in posted to it, such as
-// a latency change, for about `ms` milliseconds.
-void pumpHostMessages (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
-}
-
 class DriveUnitHost : public ::testing::Test
 {
 protected:
@@ -115,7 +100,7 @@ TEST_F (DriveUnitHost, ClipperReportsItsLatencyAndShapesByCurveTwo)
     const auto out = render (vohost::makeSine (1000.0, rate, 48000, 0.5f));
     EXPECT_NEAR (amplitude (out, 1000.0), 0.46875, 0.003);
     EXPECT_NEAR (amplitude (out, 3000.0), 0.010417, 0.0004);
-    pumpHostMessages (300);
+    vo::test::pumpMessages (300);
     EXPECT_EQ (loaded.instance->getLatencySamples(), 2);
 
     load (30100, "<F30100 a=\"1\" b=\"2\" e0=\"0\"/>", 48000.0, 512);

@@ -1,16 +1,12 @@
 // The pulse modulator, ring modulator, grain pitch shifter and frequency shifter through the
 // VST3 bundle: each unit alone in lane 0 (one band, serial routing), restored from a state.
 #include "HostStateLoad.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // the framework's message pump
-}
 
 namespace
 {
@@ -59,10 +55,7 @@ TEST_F (PitchFxHostTest, PulseModulatorReportsTwoSamplesAndItsDryPathArrivesWith
     const int at = 24000;
     const auto out = vohost::render (*loaded.instance, vohost::makeImpulse (at + 4096, at), nullptr, {}, { rate, block, false });
     // The plug-in reports a new latency asynchronously; the host hears of it on this thread.
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 2000.0;
-    while (loaded.instance->getLatencySamples() != 2 && juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    vo::test::pumpUntil ([&] { return loaded.instance->getLatencySamples() == 2; }, 2000);
     EXPECT_EQ (loaded.instance->getLatencySamples(), 2);
     int peakAt = 0;
     for (int i = 0; i < out.getNumSamples(); ++i)

@@ -20,6 +20,21 @@ inline void pumpMessages (int ms)
             juce::Thread::sleep (1);
 }
 
+// Dispatches messages until `done` holds or `timeoutMs` has passed; returns `done`.
+template <typename Predicate>
+bool pumpUntil (Predicate&& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
 // Dispatches what is queued now (async updates, posted calls), without waiting for timers.
 inline void pumpPending()
 {
