@@ -44,6 +44,8 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
         apvts.addParameterListener (id, this);
         idList.add (id);
         parameterChanged (id, profile.defaults[idx]);
+        if (profile.ranges[idx].interval > 0.0f)
+            stepSync.watch (*apvts.getParameter (id));
     }
 
     masterTree = juce::ValueTree ("mastertree");
@@ -103,9 +105,11 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     engine->prepare (spec);
 
     // The engine's latency may differ after its prepare: the dry delay follows it from the
-    // first block on (the host hears of it from the latency timer).
+    // first block on, and the host, which may read the latency right after activating the
+    // plug-in, hears of it now rather than from the latency timer.
     masterData->latencyChanged = true;
     updateLatency();
+    reportLatencyToHost();
 }
 
 void AudioPluginAudioProcessor::releaseResources() { analyser.stop(); }
@@ -150,6 +154,9 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     outGain.setGainDecibels (vo::clampFinite (md.outGainDb, minGainDb, maxGainDb, 0.0f));
     masterMixer.setWetMixProportion (md.masterPower ? vo::clamp01 (md.masterMix) : 0.0f);
 
+    // The transport first: the first playing block after a stop resets every unit and
+    // source and the MIDI state, and this block's notes and controllers must survive it.
+    engine->takeTransport (position);
     readMidi (midi);
 
     BusInfo bus;
@@ -417,11 +424,11 @@ void AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
         // Nothing done before the load can be undone into the loaded state.
         undoManager.clearUndoHistory();
         updateUndoRedoValues();
-    }
 
-    // Every engine rebuilds from the restored trees at its next block (after a refused load
-    // too, as the editor rebuilds).
-    raiseReloadFlags();
+        // Every engine rebuilds from the restored trees. A refused element restored nothing,
+        // so the engines keep running as they are: no fades, no cut tails, no reset sources.
+        raiseReloadFlags();
+    }
 
     startTimer (clearUndoTimer, 1800);
     startTimer (editorRebuildTimer, 50);

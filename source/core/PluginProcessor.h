@@ -5,6 +5,7 @@
 #include "MasterData.h"
 #include "PluginSettingState.h"
 #include "StepSeqOps.h"
+#include "StepSync.h"
 #include "VoParamBase.h"
 #include "engine/Analyser.h"
 #include "engine/DryProc.h"
@@ -55,13 +56,15 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one program needs a name: hosts and validators refuse an unnamed program.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
     // Saved state (message thread). The whole configuration is one element: the host
     // parameters ("mainparams") and the master tree ("mastertree"). Saving reads and never
     // changes the live state; loading refuses anything that is not a state element of an
-    // accepted version, and always starts the load timers.
+    // accepted version, and always starts the load timers. A refused element leaves the
+    // engines alone (only an accepted one makes them rebuild from the trees).
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void saveStateToXML (juce::XmlElement& xml);
@@ -94,8 +97,9 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // Hands the latency that the block frame found to the host (message thread; a timer
-    // calls it, so the audio thread never posts a message).
+    // Hands the latency that the block frame found to the host: at the end of prepareToPlay,
+    // and from a message-thread timer for changes found while playing (so the audio thread
+    // never posts a message).
     void reportLatencyToHost();
 
     MasterData& getMasterData() noexcept { return *masterData; }
@@ -156,6 +160,7 @@ private:
     LevTracker inLevel, outLevel;
     EditorPresence editorPresence;
     LatencyTimer latencyTimer { *this };
+    StepSync stepSync;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };

@@ -57,6 +57,15 @@ inline float safeCutoff (float hz, double sampleRate, float fallback = 1000.0f) 
     return hz > hi ? hi : hz;
 }
 
+// The tanh of a feedback loop: the rational approximation, its argument limited to +-5
+// (where it reaches 1; beyond, the rational function would grow again and overflow for
+// loud signals).
+inline float saturate (float x) noexcept
+{
+    x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
+    return juce::dsp::FastMathApproximations::tanh (x);
+}
+
 // True when a and b differ by more than one single-precision step relative to the larger.
 inline bool differs (float a, float b) noexcept
 {

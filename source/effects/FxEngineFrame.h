@@ -27,6 +27,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vo::fx
@@ -59,27 +60,21 @@ inline float toneLowPassHz (const SharedTable& t, float box, double sampleRate) 
 }
 
 // First-order TPT high-pass then low-pass on a stereo wet path, set from the tone boxes at
-// once (no smoothing). The coefficient is recomputed only when a cutoff changes.
+// once (no smoothing). The coefficient is recomputed only when a cutoff changes. The same
+// arithmetic as juce::dsp::FirstOrderTPTFilter (g = tan (pi f / fs), G = g / (1 + g)),
+// inline: a wet path runs it once per sample and channel.
 class ToneFilters
 {
 public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-        const juce::dsp::ProcessSpec s { sampleRate, std::max (1u, spec.maximumBlockSize), 2 };
-        highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-        lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-        highPass.prepare (s);
-        lowPass.prepare (s);
         hpHz = lpHz = -1.0f;
         setCutoffs (20.0f, 20000.0f);
+        reset();
     }
 
-    void reset() noexcept
-    {
-        highPass.reset();
-        lowPass.reset();
-    }
+    void reset() noexcept { state = {}; }
 
     void setBoxes (const SharedTable& t, float hpBox, float lpBox)
     {
@@ -91,23 +86,65 @@ public:
         highPassHz = safeCutoff (highPassHz, sampleRate, 20.0f);
         lowPassHz = safeCutoff (lowPassHz, sampleRate, 20000.0f);
         if (highPassHz != hpHz)
-            highPass.setCutoffFrequency (hpHz = highPassHz);
+            hpG = coefficient (hpHz = highPassHz);
         if (lowPassHz != lpHz)
-            lowPass.setCutoffFrequency (lpHz = lowPassHz);
+            lpG = coefficient (lpHz = lowPassHz);
     }
 
+    // Channel 0 or 1.
     float processSample (int channel, float x) noexcept
     {
-        return lowPass.processSample (channel, highPass.processSample (channel, x));
+        auto& s = state[(size_t) channel];
+        const float v = hpG * (x - s[0]);
+        const float y = v + s[0];
+        s[0] = y + v;
+        const float h = x - y;
+        const float w = lpG * (h - s[1]);
+        const float out = w + s[1];
+        s[1] = out + w;
+        return out;
+    }
+
+    // A block in place: channel 0 in l, channel 1 in r (null for a mono block). The two
+    // channels run side by side, the same values as processSample.
+    void process (float* l, float* r, int n) noexcept
+    {
+        if (r == nullptr)
+        {
+            for (int i = 0; i < n; ++i)
+                l[i] = processSample (0, l[i]);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            l[i] = processSample (0, l[i]);
+            r[i] = processSample (1, r[i]);
+        }
+    }
+
+    // States within 1e-8 of 0 become 0 (the framework filters' snapToZero).
+    void snapToZero() noexcept
+    {
+        for (auto& s : state)
+            for (auto& v : s)
+                if (! (v < -1.0e-8f || v > 1.0e-8f))
+                    v = 0.0f;
     }
 
     float getHighPassHz() const noexcept { return hpHz; }
     float getLowPassHz() const noexcept { return lpHz; }
 
 private:
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    float coefficient (float hz) const noexcept
+    {
+        const auto g = (float) std::tan (juce::MathConstants<double>::pi * hz / sampleRate);
+        return g / (1 + g);
+    }
+
+    std::array<std::array<float, 2>, 2> state {}; // per channel: high-pass, low-pass
     double sampleRate = 44100.0;
     float hpHz = -1.0f, lpHz = -1.0f;
+    float hpG = 0.0f, lpG = 0.0f;
 };
 
 // A free LFO rate curve: minHz + spanHz x (base^v - 1) / (base - 1) over v in 0..1, as a

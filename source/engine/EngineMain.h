@@ -41,6 +41,8 @@ public:
     // The largest latency the engine reports, in samples; the processor sizes its dry delay
     // for it so that the dry path always stays aligned with the wet path.
     static constexpr int maxLatencySamples = 8192;
+    static_assert (FxEngineMain::maxAlignDelay >= maxLatencySamples && FxEngineMain::maxDryDelay >= maxLatencySamples,
+                   "every latency the engine reports can be aligned");
     static constexpr int messageIntervalMs = 10;
     static constexpr float outputFadeSeconds = 0.04f;
     static constexpr float minHostBpm = 10.0f, maxHostBpm = 999.0f;
@@ -61,6 +63,14 @@ public:
                   juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     // Audio thread: resets the modulation sources and the lanes and clears the MIDI state.
     void reset() noexcept;
+
+    // Audio thread: takes the host transport into MasterData (position, tempo, the reset of
+    // the first playing block after a stop, loop restarts). `process` calls it for its own
+    // block; the processor calls it once more before it reads the block's MIDI, so that the
+    // reset of the first playing block clears the MIDI state before this block's notes and
+    // controllers arrive rather than after. A second call with the same position changes
+    // nothing.
+    void takeTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 
     // Audio thread: total latency in samples (0..maxLatencySamples); sets the lanes'
     // alignment delays for the current band mode and routing.
@@ -88,7 +98,6 @@ public:
 private:
     void timerCallback() override { handleMessageThreadWork(); }
 
-    void takeTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void route (juce::dsp::AudioBlock<float> block) noexcept;
     void runLane (int index, juce::dsp::AudioBlock<float> block) noexcept;
 

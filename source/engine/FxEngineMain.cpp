@@ -226,6 +226,28 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
         fadeRamp.setTargetValue (1.0f);
     }
 
+    // A unit whose latency changed: the engine recomputes the latency, the alignments and
+    // the dry delays after this block. A unit that asked for a new engine of itself: its id
+    // goes to the message side (a full queue drops it; the message side is never that far
+    // behind).
+    bool latencyMoved = false;
+    for (int u = 0; u < numUnits; ++u)
+    {
+        auto& unit = *units[(size_t) u];
+        latencyMoved = unit.takeLatencyChange() || latencyMoved;
+        if (unit.takeRebuildRequest())
+        {
+            int id = unit.getFxId();
+            const bool queued = renewRequests.push (std::move (id));
+            juce::ignoreUnused (queued);
+        }
+    }
+    if (latencyMoved)
+    {
+        updateDryDelay();
+        masterData.latencyChanged = true;
+    }
+
     // 7..10. At full wet with no dry delay and no ramp the mix changes nothing: skipped.
     const bool mixerIdle = wetProportion >= 1.0f && ! mixer.isRamping() && mixer.getWetLatency() <= 0.0f;
     if (! mixerIdle)
@@ -281,14 +303,31 @@ void FxEngineMain::handleMessageThreadWork()
 
     collectSpent();
 
-    if (packagesInFlight >= maxPackagesInFlight || ! data.orderChanged.load())
+    for (int id = 0; renewRequests.pop (id);)
+        if (std::find (renewIds.begin(), renewIds.end(), id) == renewIds.end())
+            renewIds.push_back (id);
+
+    const bool orderChange = data.orderChanged.load();
+    if (packagesInFlight >= maxPackagesInFlight || (! orderChange && renewIds.empty()))
         return;
 
     // The flag stays raised while no package can go out, so no request is lost.
-    data.orderChanged = false;
-    const bool reload = data.reloadUnits.exchange (false);
-
-    auto package = buildPackage (reload);
+    PackagePtr package;
+    if (orderChange)
+    {
+        data.orderChanged = false;
+        const bool reload = data.reloadUnits.exchange (false);
+        std::array<int, vo::OrderList::maxItems()> order {};
+        const int count = data.fxOrder.read (order.data());
+        package = buildPackage (order.data(), count, reload);
+    }
+    else
+    {
+        // Only renewals: the lane keeps its order.
+        const auto order = planned;
+        package = buildPackage (order.data(), (int) order.size(), false);
+    }
+    renewIds.clear();
     planned.assign (package->ids.begin(), package->ids.begin() + package->numIds);
 
     const bool pushed = toAudio.push (std::move (package));
@@ -307,22 +346,20 @@ void FxEngineMain::collectSpent()
     }
 }
 
-FxEngineMain::PackagePtr FxEngineMain::buildPackage (bool reload)
+FxEngineMain::PackagePtr FxEngineMain::buildPackage (const int* order, int count, bool reload)
 {
-    std::array<int, vo::OrderList::maxItems()> order {};
-    const int count = data.fxOrder.read (order.data());
-
     auto package = std::make_unique<RebuildPackage>();
 
     for (int i = 0; i < count && package->numIds < maxUnits; ++i)
     {
-        const int id = order[(size_t) i];
+        const int id = order[i];
         const auto listed = package->ids.begin() + package->numIds;
         if (std::find (package->ids.begin(), listed, id) != listed)
             continue; // listed twice: one unit
 
         const bool inLane = std::find (planned.begin(), planned.end(), id) != planned.end();
-        if (inLane && ! reload)
+        const bool renew = std::find (renewIds.begin(), renewIds.end(), id) != renewIds.end();
+        if (inLane && ! reload && ! renew)
         {
             package->ids[(size_t) package->numIds++] = id;
             continue;

@@ -35,19 +35,26 @@
 //    latencyChanged; the spent packages go back through a second queue.
 //  - prepare (message thread, audio stopped) applies any waiting package at once and
 //    prepares every unit for the new spec.
+//  - A unit that asks for a new engine of itself (VoFxEngineBase::requestRebuild) is noted
+//    by process, which passes its id to the message side through a queue; the message side
+//    then builds, prepares and pushes a package with the same order and a new engine for
+//    that id, which arrives like any other package (behind the lane's fade).
 // The message side keeps its own plan of the lane (the ids as they will be once every
 // pushed package is applied) and never reads the audio side's list.
 class FxEngineMain : public juce::dsp::ProcessorBase
 {
 public:
     static constexpr int maxUnits = 32;               // ids past it in fxOrder are ignored
-    static constexpr int maxAlignDelay = 256;         // samples
-    static constexpr int maxUnitLatency = 3840;       // samples of all units together that the dry path follows
-    static constexpr int maxDryDelay = maxAlignDelay + maxUnitLatency;
+    // Samples: the alignment covers every latency difference the engine can report, and the
+    // dry part of the lane's mix follows alignment plus unit latency, which is at most the
+    // latency of the lane's group, the most the engine reports.
+    static constexpr int maxAlignDelay = 8192;
+    static constexpr int maxDryDelay = 8192;
     static constexpr float fadeSeconds = 0.03f;       // mute and rebuild fades
     static constexpr float gainRampSeconds = 0.04f;
     static constexpr float silentLevel = 0.001f;      // the rebuild runs below this fade level
     static constexpr int maxPackagesInFlight = 4;
+    static constexpr int maxRenewRequests = 64;
 
     using UnitFactory = FxUnitRegistry::Factory;
 
@@ -115,7 +122,9 @@ private:
 
     // Message side.
     void collectSpent();
-    PackagePtr buildPackage (bool reload);
+    // The package for `order` (count ids): kept units stay, every other id gets a new
+    // engine, and so do all ids when `reload` is set and the ids in renewIds.
+    PackagePtr buildPackage (const int* order, int count, bool reload);
 
     const int laneIndex;
     juce::ValueTree& masterTree;
@@ -141,11 +150,13 @@ private:
     std::array<PackagePtr, maxPackagesInFlight> pending;
     int numPending = 0;
     vo::SpscQueue<PackagePtr, (size_t) maxPackagesInFlight> toAudio, fromAudio;
+    vo::SpscQueue<int, (size_t) maxRenewRequests> renewRequests; // ids of units that asked for a new engine
 
     // Message side (the lock orders a host's prepare against the timer; the audio thread
     // never takes it).
     juce::CriticalSection messageLock;
     std::vector<int> planned;
+    std::vector<int> renewIds; // requests not yet answered by a package
     int packagesInFlight = 0;
     UnitFactory unitFactory = &FxUnitRegistry::create;
 

@@ -1,9 +1,31 @@
 #include "FxUnitRegistry.h"
 
-#include "FxStandInEngine.h"
+#include "effects/modpitch/BbpFlangerEngine.h"
+#include "effects/modpitch/ChorusEngine.h"
+#include "effects/modpitch/DualCombEngine.h"
+#include "effects/modpitch/FlangerEngine.h"
+#include "effects/modpitch/FrqShftrEngine.h"
+#include "effects/modpitch/GrnShftrEngine.h"
+#include "effects/modpitch/PhaserEngine.h"
+#include "effects/modpitch/PlsMdEngine.h"
+#include "effects/modpitch/RingEngine.h"
+#include "effects/modpitch/TrePanEngine.h"
+#include "effects/modpitch/TriChorusEngine.h"
+#include "effects/modpitch/VibratoEngine.h"
+#include "effects/modpitch/WowFlutterEngine.h"
 #include "effects/tone/BassMonoEngine.h"
+#include "effects/tone/BiquadEngine.h"
+#include "effects/tone/CompEngine.h"
+#include "effects/tone/EnvShprEngine.h"
+#include "effects/tone/FormantEngine.h"
+#include "effects/tone/GateEngine.h"
 #include "effects/tone/HaasEngine.h"
+#include "effects/tone/LadderEngine.h"
+#include "effects/tone/LimiterEngine.h"
 #include "effects/tone/ScopeEngine.h"
+#include "effects/tone/ThrBndEQEngine.h"
+#include "effects/tone/TiltEqEngine.h"
+#include "effects/tone/TrigEnvEngine.h"
 #include "effects/tone/UtilEngine.h"
 #include "effects/time/BufferLoopEngine.h"
 #include "effects/time/FltDlEngine.h"
@@ -15,6 +37,10 @@
 #include "effects/time/TapeDlEngine.h"
 #include "effects/time/TapeStpEngine.h"
 #include "effects/time/TremverbEngine.h"
+#include "effects/tone/ClipEngine.h"
+#include "effects/tone/FoldEngine.h"
+#include "effects/tone/LofiEngine.h"
+#include "effects/tone/OdDistEngine.h"
 
 #include <array>
 
@@ -22,7 +48,7 @@ namespace
 {
 using Info = FxUnitRegistry::TypeInfo;
 
-// One row per type code, in code order. Rows without a factory run as stand-ins.
+// One row per type code, in code order.
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
     { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
@@ -31,36 +57,36 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
-    { 15, "ChorusEngine", nullptr, "" },
-    { 16, "TriChorusEngine", nullptr, "" },
-    { 17, "VibratoEngine", nullptr, "" },
-    { 18, "FlangerEngine", nullptr, "" },
-    { 19, "BbpFlangerEngine", nullptr, "" },
-    { 20, "PhaserEngine", nullptr, "" },
-    { 21, "DualCombEngine", nullptr, "" },
-    { 22, "TrePanEngine", nullptr, "" },
-    { 23, "WowFlutterEngine", nullptr, "" },
+    { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
+    { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0" },
+    { 17, "VibratoEngine", &FxUnitRegistry::make<VibratoEngine>, "a=0" },
+    { 18, "FlangerEngine", &FxUnitRegistry::make<FlangerEngine>, "h0=0" },
+    { 19, "BbpFlangerEngine", &FxUnitRegistry::make<BbpFlangerEngine>, "h0=0" },
+    { 20, "PhaserEngine", &FxUnitRegistry::make<PhaserEngine>, "h0=0" },
+    { 21, "DualCombEngine", &FxUnitRegistry::make<DualCombEngine>, "j0=0" },
+    { 22, "TrePanEngine", &FxUnitRegistry::make<TrePanEngine>, "d0=0 i=2" },
+    { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0" },
     // filter
-    { 24, "BiquadEngine", nullptr, "" },
-    { 25, "LadderEngine", nullptr, "" },
-    { 26, "ThrBndEQEngine", nullptr, "" },
-    { 27, "FormantEngine", nullptr, "" },
-    { 28, "TiltEqEngine", nullptr, "" },
+    { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
+    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0" },
+    { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5" },
+    { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
+    { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },
     // drive
-    { 29, "LofiEngine", nullptr, "" },
-    { 30, "ClipEngine", nullptr, "" },
-    { 31, "OdDistEngine", nullptr, "" },
-    { 32, "FoldEngine", nullptr, "" },
-    { 33, "PlsMdEngine", nullptr, "" },
-    { 34, "RingEngine", nullptr, "" },
+    { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
+    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, "e0=0" },
+    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, "e0=0" },
+    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, "d0=0" },
+    { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0" },
+    { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0" },
     // pitch and frequency
-    { 35, "GrnShftrEngine", nullptr, "" },
-    { 36, "FrqShftrEngine", nullptr, "" },
+    { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0" },
+    { 36, "FrqShftrEngine", &FxUnitRegistry::make<FrqShftrEngine>, "e0=0" },
     // dynamics
-    { 37, "CompEngine", nullptr, "" },
-    { 38, "GateEngine", nullptr, "" },
-    { 39, "EnvShprEngine", nullptr, "" },
-    { 40, "LimiterEngine", nullptr, "" },
+    { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
+    { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
+    { 39, "EnvShprEngine", &FxUnitRegistry::make<EnvShprEngine>, "" },
+    { 40, "LimiterEngine", &FxUnitRegistry::make<LimiterEngine>, "b0=1" },
     // reverb
     { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
     { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
@@ -69,7 +95,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
     { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },
     { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
-    { 47, "TrigEnvEngine", nullptr, "" },
+    { 47, "TrigEnvEngine", &FxUnitRegistry::make<TrigEnvEngine>, "e0=0" },
     // utility
     { 48, "UtilEngine", &FxUnitRegistry::make<UtilEngine>, "" },
     { 49, "HaasEngine", &FxUnitRegistry::make<HaasEngine>, "" },
@@ -85,6 +111,15 @@ constexpr bool tableIsInCodeOrder()
     return true;
 }
 static_assert (tableIsInCodeOrder(), "one row per type code, in code order");
+
+constexpr bool everyTypeHasItsEngine()
+{
+    for (const auto& row : typeTable)
+        if (row.create == nullptr)
+            return false;
+    return true;
+}
+static_assert (everyTypeHasItsEngine(), "every type code builds its own engine");
 } // namespace
 
 const FxUnitRegistry::TypeInfo* FxUnitRegistry::find (int typeCode) noexcept
@@ -92,18 +127,10 @@ const FxUnitRegistry::TypeInfo* FxUnitRegistry::find (int typeCode) noexcept
     return isValidType (typeCode) ? &typeTable[(size_t) (typeCode - firstType)] : nullptr;
 }
 
-bool FxUnitRegistry::isStandIn (int typeCode) noexcept
-{
-    const auto* info = find (typeCode);
-    return info != nullptr && info->create == nullptr;
-}
-
 std::unique_ptr<VoFxEngineBase> FxUnitRegistry::create (int fxId, juce::ValueTree& masterTree, MasterData& md)
 {
     const auto* info = find (typeOf (fxId));
     if (info == nullptr)
         return {};
-    if (info->create == nullptr)
-        return std::make_unique<FxStandInEngine> (fxId, masterTree, md);
     return info->create (fxId, masterTree, md);
 }

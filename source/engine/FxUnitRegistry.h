@@ -9,11 +9,9 @@
 //
 // Every type has one row in the registry's table (FxUnitRegistry.cpp): the engine class
 // name, the factory, and the settings under which the conformance tests measure its
-// latency. A type whose engine is not built yet has no factory and runs as a pass-through
-// FxStandInEngine. Registering a real engine is a change of its row:
-//     { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "" },
-// plus the engine's include; a type that needs extra set-up after construction (the scope
-// takes its capture queue) gets a factory function of its own.
+// latency, e.g.
+//     { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
+// A type code outside 10..51 creates nothing.
 class FxUnitRegistry
 {
 public:
@@ -27,7 +25,6 @@ public:
     {
         int typeCode;
         const char* engineName;
-        // nullptr: the engine is not available yet; a pass-through stand-in runs instead.
         Factory create;
         // Properties ("name=value" separated by blanks) under which the unit's impulse
         // response is a (delayed) impulse at its reported latency, applied on top of its
@@ -40,9 +37,6 @@ public:
 
     // The row of a type code, nullptr outside 10..51.
     static const TypeInfo* find (int typeCode) noexcept;
-
-    // True when the type runs as a pass-through stand-in.
-    static bool isStandIn (int typeCode) noexcept;
 
     // Builds the engine for a unit id (message thread). The engine is bound to the master
     // tree's child "F" + id and has replayed its properties; the caller prepares it with

@@ -18,6 +18,11 @@ double padeExp (double a) noexcept
     const double den = 1680.0 + a * (-840.0 + a * (180.0 + a * (-20.0 + a)));
     return num / den;
 }
+
+float logScaledLin (float x) noexcept
+{
+    return (float) ((padeExp ((double) x * SharedFuncs::ln20) - 1.0) / 19.0);
+}
 } // namespace
 
 float SharedFuncs::getLogScaledFilterCutoff (float x, float lowHz, float highHz) noexcept
@@ -30,6 +35,10 @@ float SharedFuncs::getLogScaledFilterCutoff (float x, float lowHz, float highHz)
 
 float SharedFuncs::getLogScaledLin (float x) noexcept
 {
-    const double a = (double) vo::clamp01 (x) * ln20;
-    return (float) ((padeExp (a) - 1.0) / 19.0);
+    return logScaledLin (vo::clamp01 (x));
+}
+
+float SharedFuncs::getLogScaledLinWide (float x) noexcept
+{
+    return logScaledLin (vo::clampFinite (x, 0.0f, 1.001f, 0.0f));
 }

@@ -15,5 +15,9 @@ struct SharedFuncs
     // (the fast exponential of the DSP module): 0 at x = 0, 0.99896 at x = 1.
     static float getLogScaledLin (float x) noexcept;
 
+    // The same curve for an argument that may pass 1 by a hair (the frequency shifter's
+    // 1.00003 - 2x): x is limited to 0..1.001 instead of 0..1.
+    static float getLogScaledLinWide (float x) noexcept;
+
     static constexpr double ln20 = 2.995732273553991;
 };

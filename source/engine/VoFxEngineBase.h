@@ -27,6 +27,19 @@
 // The lane drives a unit with: prepare -> per block process, then updateDispSig ->
 // reset when the lane or the transport resets -> getNumLatency whenever it recomputes
 // its latency. The base processes no audio; each engine overrides what it needs.
+//
+// Latency. An engine whose getNumLatency can change after it was built (a setting that
+// switches oversampling or a look-ahead on or off, a length that follows the sample rate)
+// calls `latencyMayHaveChanged()` right after the change, from any thread (the property
+// intake, prepare or process). The lane polls the flag once per block; the engine then
+// asks every lane for its latency again, so the host's report, the lanes' alignment and
+// the dry delays follow from the next block on, without a rebuild of the lane. A unit
+// whose latency is fixed for its life (or 0) never needs to call it.
+//
+// Rebuild. An engine that cannot go on as it is (its memory, sized when it was prepared,
+// no longer holds what its settings need) calls `requestRebuild()` from its process; the
+// lane's message side then builds and prepares a new engine for the same unit and swaps it
+// in behind the lane's fade, as for any change of the unit list.
 class VoFxEngineBase : public juce::dsp::ProcessorBase,
                        public juce::ValueTree::Listener
 {
@@ -62,6 +75,10 @@ public:
     virtual void loopBackToStart() {}
     // Whole samples of delay the unit adds to its signal.
     virtual int getNumLatency() { return 0; }
+    // The lane's side of latencyMayHaveChanged and requestRebuild: read and clear (audio
+    // thread, once per block; a plain load while nothing is raised).
+    bool takeLatencyChange() noexcept { return latencyChangeRaised.load() && latencyChangeRaised.exchange (false); }
+    bool takeRebuildRequest() noexcept { return rebuildRaised.load() && rebuildRaised.exchange (false); }
     // Property intake: the tree's value as text, read as a number (text without a numeric
     // prefix reads 0), narrowed to float and passed to setParamVal.
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -141,6 +158,26 @@ protected:
         return { m, raw, vo::clampFinite (raw, lo, hi, lo), raw < lo, raw > hi };
     }
 
+    // Tells the lane that getNumLatency may answer differently now (any thread).
+    void latencyMayHaveChanged() noexcept { latencyChangeRaised = true; }
+    // Asks the lane for a new engine of this unit (audio thread); see the class comment.
+    void requestRebuild() noexcept { rebuildRaised = true; }
+
+    // The same reading from the base value alone (m = 0, nothing published), for setting a
+    // processor up outside a block (a reset): it does not depend on the modulation bus, so
+    // the same settings always restart the processor the same way.
+    Knob baseKnob (const MyParam<float>& p, float lo = 0.00001f, float hi = 1.0f) const noexcept
+    {
+        const float raw = p.value.load();
+        return { 0.0f, raw, vo::clampFinite (raw, lo, hi, lo), raw < lo, raw > hi };
+    }
+
+    // evalKnob in a block (`live`), baseKnob for a reset.
+    Knob readKnob (const MyParam<float>& p, int k, bool live, float lo = 0.00001f, float hi = 1.0f) noexcept
+    {
+        return live ? evalKnob (p, k, lo, hi) : baseKnob (p, lo, hi);
+    }
+
     // Publishes display value k under dispKeyBase + k.
     void publishDisp (int k, float value) noexcept { masterData.fxDispSigMap.set (dispKeyBase + k, value); }
 
@@ -164,4 +201,7 @@ protected:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slider1 { 0.0f };
     double shortRampSec = 0.001;
     double gainRampSec = 0.01;
+
+private:
+    vo::Relaxed<bool> latencyChangeRaised { false }, rebuildRaised { false };
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -51,6 +52,18 @@ public:
         index = index < FloatType (0) ? FloatType (0)
                                       : (index > FloatType (numPoints - 1) ? FloatType (numPoints - 1) : index);
 
+        const auto i = (size_t) index;
+        const auto f = index - FloatType (i);
+        const auto y0 = data[i];
+        return y0 + f * (data[i + 1] - y0);
+    }
+
+    // The same value as processSample for an input known to be finite (an LFO phase, say),
+    // without the NaN test and with branch-free limits, for per-sample loops.
+    FloatType processFinite (FloatType x) const noexcept
+    {
+        x = std::min (std::max (x, minIn), maxIn);
+        const auto index = std::min (std::max (scaler * x + offset, FloatType (0)), FloatType (numPoints - 1));
         const auto i = (size_t) index;
         const auto f = index - FloatType (i);
         const auto y0 = data[i];

@@ -87,6 +87,11 @@ void VoStereoPhasor::process (float* left, float* right, int n) noexcept
         return;
     }
 
+    // left is in [0, 1) and the offset in [0, 1]: the sum is in [0, 2], where removing its
+    // whole part is exact and the same as wrap.
     for (int j = 0; j < n; ++j)
-        right[j] = wrap (left[j] + rightOffset.getNextValue());
+    {
+        const float x = left[j] + rightOffset.getNextValue();
+        right[j] = x - (float) (int) x;
+    }
 }

@@ -27,6 +27,8 @@ TEST_F (BundleTest, IdentityAsTheHostSeesIt)
     EXPECT_TRUE (plugin().acceptsMidi());
     EXPECT_FALSE (plugin().producesMidi());
     EXPECT_EQ (plugin().getTailLengthSeconds(), 0.0);
+    // One program, and it has a name (an unnamed one fails the VST3 validator).
+    EXPECT_EQ (vohost::programListNames (plugin()), juce::StringArray ("Default"));
 }
 
 TEST_F (BundleTest, BusesAreStereoInOutAndMonoSidechain)

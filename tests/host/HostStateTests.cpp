@@ -113,3 +113,45 @@ TEST_F (HostStateTest, MalformedComponentStatesChangeNothing)
     ASSERT_NE (mix, nullptr);
     EXPECT_NEAR (mix->getValue(), 0.5f, 1.0e-6);
 }
+
+// A host that writes a stepped parameter between two steps reads the step back, the step the
+// plug-in plays and saves, and a fresh instance restored from the saved state agrees.
+TEST_F (HostStateTest, AWriteBetweenStepsReadsBackAsTheStep)
+{
+    struct Case { const char* name; float written, step; };
+    const Case cases[] = {
+        { "Band Select", 0.3f, 0.5f },          // 0.6 of 0..2: band mode 1
+        { "1Band Routing", 0.9f, 1.0f },        // 2.7 of 0..3: routing 4
+        { "Hi Band Mute", 0.3f, 0.0f },         // a switch below its middle is off
+        { "Master Power", 0.7f, 1.0f },
+        { "In Gain", 0.5003f, 264.0f / 528.0f }, // -26.98 dB on the 0.125 dB grid: -27 dB
+    };
+
+    for (const auto& c : cases)
+        vohost::findParameter (plugin(), c.name)->setValueNotifyingHost (c.written);
+
+    // The plug-in publishes the steps from its own message thread.
+    const auto settled = [&] {
+        for (const auto& c : cases)
+            if (std::abs (vohost::findParameter (plugin(), c.name)->getValue() - c.step) > 1.0e-6f)
+                return false;
+        return true;
+    };
+    for (int waited = 0; waited < 3000 && ! settled(); waited += 10)
+        juce::Thread::sleep (10);
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (vohost::findParameter (plugin(), c.name)->getValue(), c.step, 1.0e-6f) << c.name;
+
+    auto other = vohost::loadPlugin (VO_BUNDLE_PATH, 48000.0, 512);
+    ASSERT_NE (other.instance, nullptr);
+    vohost::restoreState (*other.instance, vohost::saveState (plugin()));
+    for (const auto& c : cases)
+        EXPECT_NEAR (vohost::findParameter (*other.instance, c.name)->getValue(), c.step, 1.0e-6f) << c.name << " restored";
+
+    // A value on a step is left as it is: nothing is published back.
+    auto* band = vohost::findParameter (plugin(), "Band Select");
+    band->setValueNotifyingHost (1.0f);
+    juce::Thread::sleep (100);
+    EXPECT_EQ (band->getValue(), 1.0f);
+}

@@ -1,5 +1,4 @@
-#include "HostCore.h"
-#include "UnitHostRig.h"
+#include "HostStateLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +6,6 @@
 // controller source in the modulation rack, restored as a host restores a project.
 namespace
 {
-using vo::test::stateBlobOf;
-
 // One band, serial routing (empty lanes pass through), a simple delay in lane 0 with free time
 // and no feedback, and a controller source on controller 20 in slot 1 of the delay's mix.
 juce::String stateXml (float mix, bool modulateMix)
@@ -32,18 +29,7 @@ protected:
     static constexpr int block = 256;
     static constexpr int impulseAt = 24000;
 
-    void load (const juce::String& xml)
-    {
-        loaded = vohost::loadPlugin (VO_BUNDLE_PATH, rate, block);
-        ASSERT_NE (loaded.instance, nullptr) << loaded.error;
-        auto& p = *loaded.instance;
-        ASSERT_TRUE (vohost::setStandardLayout (p, false));
-        p.setRateAndBufferSizeDetails (rate, block);
-        p.prepareToPlay (rate, block);
-        vohost::restoreState (p, vohost::wrapPluginState (stateBlobOf (xml)));
-        // The plug-in rebuilds its lanes and its modulation rack on its own message thread.
-        juce::Thread::sleep (1500);
-    }
+    void load (const juce::String& xml) { vo::test::loadWithState (loaded, xml, rate, block); }
 
     juce::AudioBuffer<float> run (const juce::MidiBuffer& midi)
     {

@@ -41,7 +41,8 @@ TEST (UtilityHost, BassMonoRemovesLowSideContent)
     auto input = vohost::makeSine (50.0, 48000.0, 96000);
     input.applyGain (1, 0, input.getNumSamples(), -1.0f); // all side
     const auto out = rig.render (input);
-    EXPECT_LT (vohost::rmsDb (out, 0, 48000) - vohost::rmsDb (input, 0, 48000), -35.0);
+    // Measured after the lane's rebuild fade that follows the load.
+    EXPECT_LT (vohost::rmsDb (out, 0, 24000, 72000) - vohost::rmsDb (input, 0, 24000, 72000), -35.0);
 }
 
 TEST (UtilityHost, ScopePassesTheAudioUntouched)

@@ -9,6 +9,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -45,6 +46,34 @@ public:
     }
 
     std::unique_ptr<VoFxEngineBase> create (int fxId) { return FxUnitRegistry::create (fxId, masterTree, md); }
+
+    // Writes the (name, value) pairs into the unit's tree, builds the unit and prepares it,
+    // with the scratch slots, for stereo blocks of up to maxBlock samples at `rate`.
+    template <typename Props>
+    std::unique_ptr<VoFxEngineBase> build (int fxId, const Props& props, double rate, int maxBlock)
+    {
+        prepareScratch (maxBlock);
+        auto tree = unitTree (fxId);
+        for (const auto& [name, value] : props)
+            tree.setProperty (name, value, nullptr);
+        auto engine = create (fxId);
+        engine->prepare ({ rate, (juce::uint32) maxBlock, 2 });
+        return engine;
+    }
+
+    // Runs l (and r, unless channels is 1) through the unit in place, `block` samples at a
+    // time, each block followed by updateDispSig as in a lane.
+    static void run (VoFxEngineBase& engine, float* l, float* r, size_t length, int block, int channels = 2)
+    {
+        for (size_t start = 0; start < length; start += (size_t) block)
+        {
+            const auto n = std::min ((size_t) block, length - start);
+            float* chans[] = { l + start, r + start };
+            juce::dsp::AudioBlock<float> b (chans, (size_t) channels, n);
+            engine.process (juce::dsp::ProcessContextReplacing<float> (b));
+            engine.updateDispSig();
+        }
+    }
 
     juce::UndoManager undoManager;
     std::unique_ptr<MasterData> hub = std::make_unique<MasterData> (&undoManager); // large: on the heap

@@ -290,6 +290,51 @@ TEST_F (BlockFrame, MidiNotesVelocitiesAndControllers)
     }
 }
 
+// The first playing block after a stop resets the sources and the MIDI state; the notes and
+// controllers that this block carries are read after that reset and reach the sources.
+TEST_F (BlockFrame, TheFirstPlayingBlocksMidiSurvivesTheTransportReset)
+{
+    struct Head : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setPpqPosition (0.0);
+            info.setBpm (120.0);
+            return info;
+        }
+        bool playing = false;
+    } head;
+    proc->setPlayHead (&head);
+    prepare();
+
+    // A note source (root 60, two octaves up: 36 semitones) in the modulation rack.
+    constexpr int noteSource = 21100;
+    juce::ValueTree source ("M" + juce::String (noteSource));
+    source.setProperty ("c", 60, nullptr);
+    proc->masterTree.appendChild (source, nullptr);
+    proc->masterTree.setProperty ("Z_b", "MOD:" + juce::String (noteSource), nullptr);
+    auto& md = proc->getMasterData();
+    md.modSrcData.modChainChanged = true; // the rack raises it a moment after the order text
+    proc->getEngine().getModEngine().updateModChain();
+
+    const std::vector<float> silence (blockSize, 0.0f);
+    run (silence); // stopped
+    ASSERT_EQ (md.modSigMap.get (noteSource), 0.0f);
+
+    head.playing = true;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 127), 3);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 64), 5);
+    run (silence, silence, nullptr, blockSize, &midi);
+    EXPECT_EQ (md.lastNote.load(), 72);
+    EXPECT_FLOAT_EQ (md.lastVelocity.load(), 1.0f);
+    EXPECT_FLOAT_EQ (md.midiCcMap.get (20), 0.5f);
+    EXPECT_FLOAT_EQ (md.modSigMap.get (noteSource), 12.0f / 36.0f) << "the note source plays the block's note";
+    proc->setPlayHead (nullptr);
+}
+
 TEST_F (BlockFrame, SideChainFillsSlotZeroAndNeverTheMainSignal)
 {
     using Set = juce::AudioChannelSet;
@@ -398,6 +443,27 @@ TEST_F (BlockFrame, ExtremeCrossoversStayStableAtEverySampleRate)
             ASSERT_TRUE (std::isfinite (v));
         EXPECT_NEAR (rmsDb (out[0], (int) sr / 4), rmsDb (x, (int) sr / 4) + toDb (0.96), 0.1) << sr;
     }
+}
+
+// A host may read the latency right after activating the plug-in: prepareToPlay reports it
+// itself. A unit whose latency follows a setting is reported after the next block.
+TEST_F (BlockFrame, TheHostSeesTheLatencyRightAfterPreparing)
+{
+    setEngineLatency (300);
+    prepare();
+    EXPECT_EQ (proc->getLatencySamples(), 300) << "no block, no timer";
+
+    auto unit = proc->masterTree.getChildWithName ("F15100");
+    unit.setProperty ("L", 600, nullptr);
+    const std::vector<float> silence (blockSize, 0.0f);
+    run (silence);
+    EXPECT_EQ (proc->getReportedLatency(), 600);
+    proc->reportLatencyToHost(); // the latency timer's work
+    EXPECT_EQ (proc->getLatencySamples(), 600);
+
+    unit.setProperty ("L", 88, nullptr);
+    prepare (44100.0, 128);
+    EXPECT_EQ (proc->getLatencySamples(), 88);
 }
 
 TEST_F (BlockFrame, ALatencyChangeIsReportedOnce)

@@ -2,28 +2,13 @@
 
 #include "core/MasterData.h"
 
-#include <juce_events/juce_events.h>
+#include "MessagePump.h"
 
 #include <memory>
 #include <vector>
 
-// The framework's own message pump (its modal loops are compiled out in this build).
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vo::test
 {
-// Dispatches messages (timers included) on the calling message thread for `ms` milliseconds.
-inline void pumpMessages (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 inline std::vector<int> idsOf (const vo::OrderList& list)
 {
     std::array<int, (size_t) vo::OrderList::maxItems()> buffer {};

@@ -28,7 +28,8 @@ TEST (DelayBase, MaximumDelayFollowsTheTempoWithinTheLine)
         { 400.0f, 44100.0, 1.5f, 66134.0f },                // 540 / 400 = 1.35, raised to 1.5
         { 10.0f, 44100.0, 54.0f, 54.0f * 44100.0f - 16.0f }, // the slowest tempo fits the line
         { 4.0f, 48000.0, 54.0f, 54.0f * 48000.0f - 16.0f },  // slower tempos count as 10 BPM
-        { 10.0f, 192000.0, 18.75f, 3600000.0f - 16.0f },     // capped by the line's memory
+        { 10.0f, 192000.0, 54.0f, 54.0f * 192000.0f - 16.0f }, // the line holds the slowest tempo up to 192 kHz
+        { 10.0f, 384000.0, 27.0f, 10368000.0f - 16.0f },       // above, it is capped by the line's memory
     };
     for (const auto& c : cases)
     {

@@ -208,7 +208,8 @@ TEST_F (EngineTest, LatencyAndAlignmentFollowTheRouting)
         { 0, 2, { 3, 5, 10 }, 15, { 7, 0, 0 } },
         { 0, 3, { 10, 5, 3 }, 15, { 0, 0, 7 } },
         { 2, 0, { 10, 5, 3 }, 10, { 0, 5, 7 } },
-        { 0, 0, { 600, 0, 0 }, 600, { 0, 256, 256 } }, // the alignment holds at most 256
+        { 0, 0, { 600, 0, 0 }, 600, { 0, 600, 600 } },
+        { 0, 2, { 0, 5, 8187 }, 8192, { 8187, 0, 0 } }, // the alignment covers every reported latency
     };
     for (const auto& c : cases)
     {
@@ -236,6 +237,74 @@ TEST_F (EngineTest, AlignedParallelLanesAddUpToOneImpulse)
     for (const float x : ir)
         energy += (double) x * x;
     EXPECT_NEAR (energy, (double) ir[88] * ir[88], 1.0e-8);
+}
+
+// Parallel lanes far apart in latency stay sample-aligned at the output: one impulse at the
+// reported latency, nothing before or after it (a look-ahead limiter alone is 384 samples at
+// 192 kHz).
+TEST_F (EngineTest, ParallelLanesFarApartInLatencyStayAligned)
+{
+    struct Case { int bandMode, routing; std::array<int, 3> lanes; int total; float gain; };
+    const Case cases[] = {
+        { 0, 0, { 600, 0, 0 }, 600, 3.0f * 0.34641016f },
+        { 0, 0, { 0, 384, 0 }, 384, 3.0f * 0.34641016f },
+        { 0, 2, { 0, 0, 384 }, 384, 1.0f },
+        { 0, 3, { 600, 0, 0 }, 600, 1.0f },
+        { 2, 0, { 0, 600, 0 }, 600, 0.96f }, // three bands: the sum of the bands is an all-pass, not an impulse
+    };
+    for (const auto& c : cases)
+    {
+        prepare (192000.0, 256);
+        setLanes (c.lanes);
+        setRouting (c.bandMode, c.routing);
+        ASSERT_EQ (engine.getLatency(), c.total);
+        const auto ir = settleAndMeasureImpulse (4096);
+
+        // Energy before the reported latency is a path that arrives early; with the lanes
+        // apart by hundreds of samples, a misaligned path would stand out as a second echo.
+        double early = 0.0, total = 0.0;
+        for (size_t i = 0; i < ir.size(); ++i)
+        {
+            total += (double) ir[i] * ir[i];
+            if ((int) i < c.total)
+                early += (double) ir[i] * ir[i];
+        }
+        EXPECT_LT (early, 1.0e-12 * total) << c.bandMode << " / " << c.routing;
+        if (c.bandMode == 0)
+        {
+            EXPECT_NEAR (ir[(size_t) c.total], c.gain, 1.0e-5f) << c.routing;
+            EXPECT_NEAR (total, (double) c.gain * c.gain, 1.0e-6) << "one impulse, routing " << c.routing;
+        }
+        else
+        {
+            // All-pass: the whole energy of the input comes out, scaled by the band sum's gain.
+            EXPECT_NEAR (total, (double) c.gain * c.gain, 2.0e-3) << "three bands";
+        }
+    }
+}
+
+// A unit's latency that changes with a setting reaches the engine's latency, the lanes'
+// alignment and their dry delays at the next block, without a rebuild of the lane.
+TEST_F (EngineTest, AUnitsLatencyChangeReachesTheAlignmentWithoutARebuild)
+{
+    prepare();
+    setLanes ({ 100, 0, 0 });
+    setRouting (0, 0);
+    engine.getLatency();
+    run (std::vector<float> (256, 0.0f));
+    rig.md.latencyChanged = false;
+
+    rig.unitTree (15100).setProperty ("L", 600, nullptr);
+    run (std::vector<float> (256, 0.0f));
+    EXPECT_TRUE (rig.md.latencyChanged.load());
+    EXPECT_FALSE (engine.getLane (0).isRebuildPending());
+    EXPECT_EQ (engine.getLatency(), 600);
+    EXPECT_FLOAT_EQ (engine.getLane (1).getAlignDelay(), 600.0f);
+    EXPECT_FLOAT_EQ (engine.getLane (2).getDryDelay(), 600.0f);
+
+    rig.md.latencyChanged = false;
+    run (std::vector<float> (256, 0.0f));
+    EXPECT_FALSE (rig.md.latencyChanged.load()) << "raised once per change";
 }
 
 //==============================================================================

@@ -14,8 +14,8 @@
 
 namespace vo::test
 {
-// Unit of the tests: delays its block by "L" samples (its reported latency) and scales it
-// by "g" (default 1). Counts constructions, destructions, resets and loop restarts.
+// Unit of the tests: delays its block by "L" samples (its reported latency, announced to the
+// lane when it changes) and scales it by "g" (default 1). Counts constructions, destructions, resets and loop restarts.
 class ProbeUnit : public VoFxEngineBase
 {
 public:
@@ -71,7 +71,10 @@ public:
     void setParamVal (const juce::String& name, float value) override
     {
         if (name == "L")
+        {
             latency = juce::jlimit (0, maxLatency, (int) value);
+            latencyMayHaveChanged();
+        }
         else if (name == "g")
             gain = value;
     }

@@ -164,8 +164,9 @@ public:
             }
 
             stats.laneScratchTouched += laneScratchChanges (len);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < len; ++i)
+            // Collected interleaved (sample i of the run at out[2 i + channel]).
+            for (int i = 0; i < len; ++i)
+                for (int ch = 0; ch < 2; ++ch)
                 {
                     const float y = buffer.getSample (ch, i);
                     if (! std::isfinite (y))

@@ -275,10 +275,10 @@ TEST_F (LaneTest, DryPartFollowsAlignmentAndUnitLatency)
     rig.md.fxData[0].mix = 0.5f;
     run (0, 8192);
 
-    for (const int align : { 0, 20, 256 })
+    for (const int align : { 0, 20, 256, 3000 })
     {
         lane (0).setAlignDelay ((float) align);
-        const auto ir = impulseResponse (0, 512);
+        const auto ir = impulseResponse (0, 4096);
         const auto peak = std::max_element (ir.begin(), ir.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
         EXPECT_EQ ((int) (peak - ir.begin()), align + 10) << align;
         EXPECT_NEAR (*peak, 1.0f, 1.0e-5f) << align;
@@ -288,8 +288,8 @@ TEST_F (LaneTest, DryPartFollowsAlignmentAndUnitLatency)
         EXPECT_NEAR (rest, 1.0f, 1.0e-5f) << "one impulse only, align " << align;
     }
 
-    lane (0).setAlignDelay (1000.0f);
-    EXPECT_FLOAT_EQ (lane (0).getAlignDelay(), 256.0f);
+    lane (0).setAlignDelay (10000.0f);
+    EXPECT_FLOAT_EQ (lane (0).getAlignDelay(), 8192.0f); // every latency the engine reports
     lane (0).setAlignDelay (std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ (lane (0).getAlignDelay(), 0.0f);
 }

@@ -19,24 +19,7 @@ constexpr double toneHz = 500.0;
 // so the grains join without phase steps and the repeats are clean tones.
 constexpr float grain80ms = 0.075f / 0.145f;
 
-// Frequency of the strongest partial in out[from, from + 8192): Hann window, FFT, parabolic
-// interpolation of the peak bin.
-double dominantHz (const std::vector<float>& out, int from)
-{
-    constexpr int order = 13, size = 1 << order;
-    std::vector<float> frame ((size_t) size);
-    for (int i = 0; i < size; ++i)
-        frame[(size_t) i] = out[(size_t) (from + i)]
-                            * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (size - 1)));
-    const auto mags = votest::magnitudeSpectrum (frame, order);
-    size_t k = 1;
-    for (size_t i = 1; i + 1 < mags.size(); ++i)
-        if (mags[i] > mags[k])
-            k = i;
-    const double a = std::log (mags[k - 1] + 1e-30), b = std::log (mags[k] + 1e-30), c = std::log (mags[k + 1] + 1e-30);
-    const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
-    return ((double) k + shift) * rate / size;
-}
+double dominantHz (const std::vector<float>& out, int from) { return votest::dominantHz (out, (size_t) from, rate); }
 
 // A 0.35 s tone, repeated every 0.4 s (1/4 at 150 BPM): the settled middle of repeat k.
 int repeatWindow (int k) { return (int) (rate * (0.4 * k + 0.12)); }

@@ -30,29 +30,14 @@ struct Unit
     Unit (int type, Props props, double sampleRate = 44100.0, int maxBlock = 256)
         : fxId (type * 1000 + 100), rate (sampleRate), block (maxBlock)
     {
-        rig.prepareScratch (block);
-        auto tree = rig.unitTree (fxId);
-        for (const auto& [name, value] : props)
-            tree.setProperty (name, value, nullptr);
-        engine = rig.create (fxId);
+        engine = rig.build (fxId, props, rate, block);
         reverb = dynamic_cast<PlateReverbBase*> (engine.get());
-        engine->prepare ({ rate, (juce::uint32) block, 2 });
     }
 
     void set (const char* name, float value) { rig.unitTree (fxId).setProperty (name, value, nullptr); }
 
     // Runs l and r through the unit in place, `block` samples at a time.
-    void run (std::vector<float>& l, std::vector<float>& r)
-    {
-        for (size_t start = 0; start < l.size(); start += (size_t) block)
-        {
-            const auto n = std::min ((size_t) block, l.size() - start);
-            float* chans[] = { l.data() + start, r.data() + start };
-            juce::dsp::AudioBlock<float> b (chans, 2, n);
-            engine->process (juce::dsp::ProcessContextReplacing<float> (b));
-            engine->updateDispSig();
-        }
-    }
+    void run (std::vector<float>& l, std::vector<float>& r) { vo::test::FxTestRig::run (*engine, l.data(), r.data(), l.size(), block); }
 
     std::pair<std::vector<float>, std::vector<float>> runSignal (std::vector<float> l, std::vector<float> r)
     {

@@ -4,6 +4,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -70,6 +71,28 @@ inline double schroederT60 (const std::vector<float>& l, const std::vector<float
     if (i5 < 0 || i35 < 0)
         return 0.0;
     return 2.0 * (double) (i35 - i5) / rate;
+}
+
+// Frequency of the strongest partial between loHz and hiHz in out[from, from + 8192): Hann
+// window, FFT, parabolic interpolation of the peak bin.
+inline double dominantHz (const std::vector<float>& out, size_t from, double sampleRate, double loHz = 0.0,
+                          double hiHz = 1.0e9)
+{
+    constexpr int order = 13, size = 1 << order;
+    std::vector<float> frame ((size_t) size);
+    for (size_t i = 0; i < (size_t) size; ++i)
+        frame[i] = out[from + i] * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * (double) i / (size - 1)));
+    const auto mags = magnitudeSpectrum (frame, order);
+    const auto binHz = sampleRate / size;
+    const auto first = std::max<size_t> (1, (size_t) std::ceil (loHz / binHz));
+    const auto last = std::min (mags.size() - 2, (size_t) (hiHz / binHz));
+    size_t k = first;
+    for (size_t i = first; i <= last; ++i)
+        if (mags[i] > mags[k])
+            k = i;
+    const double a = std::log (mags[k - 1] + 1e-30), b = std::log (mags[k] + 1e-30), c = std::log (mags[k + 1] + 1e-30);
+    const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
+    return ((double) k + shift) * binHz;
 }
 
 inline std::vector<float> sine (double freq, double sampleRate, int n, float amp = 1.0f)

@@ -376,6 +376,12 @@ TEST_F (StateProcessorTest, RefusedElementsRestoreNothingButStartTheLoadTimers)
         EXPECT_EQ (blobOf (p), before);
         EXPECT_TRUE (p.isTimerRunning (RecordingProcessor::editorRebuildTimer));
         EXPECT_TRUE (p.isTimerRunning (RecordingProcessor::clearUndoTimer));
+        // The engines are left alone: no output dip, no lane or rack rebuild.
+        auto& md = p.getMasterData();
+        EXPECT_FALSE (p.getEngine().outputFadeRequest);
+        EXPECT_FALSE (md.modSrcData.modChainChanged || md.modSrcData.modReload);
+        for (auto& lane : md.fxData)
+            EXPECT_FALSE (lane.orderChanged || lane.reloadUnits);
     }
 
     // An element handed over directly that nests too deep is refused as well.
@@ -387,6 +393,56 @@ TEST_F (StateProcessorTest, RefusedElementsRestoreNothingButStartTheLoadTimers)
     p.loadStateFromXML (&deep, {});
     p.loadStateFromXML (nullptr, {});
     EXPECT_EQ (blobOf (p), before);
+}
+
+// A delay rings in a lane; a well-formed state that the intake refuses arrives in the middle
+// of its tail. The output stays sample for sample what it is without that load.
+TEST (StateProcessorEngines, ARefusedStateLeavesARingingDelayTailUntouched)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 256, blocks = 240; // a little over a second
+    const auto makeRinging = []
+    {
+        auto proc = std::make_unique<AudioPluginAudioProcessor>();
+        juce::ValueTree unit ("F10100");
+        for (const auto& [name, value] : { std::pair { "b", 0.0f }, { "e0", 0.4f }, { "h0", 0.8f }, { "l0", 1.0f } })
+            unit.setProperty (name, value, nullptr);
+        proc->masterTree.appendChild (unit, nullptr);
+        proc->masterTree.setProperty ("Z_c0", "FX:10100", nullptr);
+        proc->getMasterData().setParamVal ("Z_a", 0.0f); // one band: lane 0 hears the whole input
+        proc->getMasterData().setParamVal ("Z_h", 1.0f);
+        proc->getEngine().handleMessageThreadWork();
+        proc->setRateAndBufferSizeDetails (rate, block);
+        proc->prepareToPlay (rate, block);
+        return proc;
+    };
+    auto refused = makeRinging(), reference = makeRinging();
+
+    juce::AudioBuffer<float> a (3, block), b (3, block);
+    juce::MidiBuffer midi;
+    double tailEnergy = 0.0;
+    for (int k = 0; k < blocks; ++k)
+    {
+        for (auto* buf : { &a, &b })
+        {
+            buf->clear();
+            if (k == 20) // past the fade-in of the first blocks
+                buf->setSample (0, 0, 1.0f), buf->setSample (1, 0, 1.0f);
+        }
+        if (k == blocks / 2)
+        {
+            loadText (*refused, "<ZIZEDEV3 pluginVersion=\"0.92\"><mastertree Z_c0=\"FX:\"/></ZIZEDEV3>");
+            refused->getEngine().handleMessageThreadWork(); // as the engine's timer would
+        }
+        refused->processBlock (a, midi);
+        reference->processBlock (b, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << k << " channel " << ch << " sample " << i;
+        if (k > blocks / 2)
+            tailEnergy += (double) a.getRMSLevel (0, 0, block);
+    }
+    EXPECT_GT (tailEnergy, 0.01) << "the tail rings on after the refused load";
 }
 
 TEST (StateProcessorTimers, StartupSequence)

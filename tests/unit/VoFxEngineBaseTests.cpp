@@ -1,6 +1,5 @@
 #include "FxTestRig.h"
 
-#include "engine/FxStandInEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -252,10 +251,7 @@ TEST_F (FxEngineBaseTest, RegistryBuildsEveryTypeFromItsId)
         ASSERT_NE (e, nullptr) << type;
         EXPECT_EQ (e->getFxId(), type * 1000 + 100);
         EXPECT_EQ (e->getTypeCode(), type);
-        if (FxUnitRegistry::isStandIn (type))
-        {
-            EXPECT_NE (dynamic_cast<FxStandInEngine*> (e.get()), nullptr) << type;
-        }
+        EXPECT_NE (info->create, nullptr) << type << " has its own engine";
     }
 
     EXPECT_STREQ (FxUnitRegistry::find (10)->engineName, "SmpDlEngine");
@@ -286,26 +282,3 @@ TEST_F (FxEngineBaseTest, RegistryUnitsOfOneTypeAreIndependent)
     EXPECT_EQ (second->getUnitTree().getType().toString(), "F24101");
 }
 
-TEST_F (FxEngineBaseTest, StandInPassesItsBlockThrough)
-{
-    int type = FxUnitRegistry::lastType;
-    while (type >= FxUnitRegistry::firstType && ! FxUnitRegistry::isStandIn (type))
-        --type;
-    if (type < FxUnitRegistry::firstType)
-        GTEST_SKIP() << "every type has its engine";
-
-    auto e = rig.create (type * 1000 + 250);
-    e->prepare ({ 48000.0, 64, 2 });
-    juce::AudioBuffer<float> buf (2, 64);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 64; ++i)
-            buf.setSample (ch, i, std::sin (0.1f * (float) (i + ch)));
-    buf.setSample (0, 3, std::numeric_limits<float>::quiet_NaN());
-    juce::dsp::AudioBlock<float> block (buf);
-    e->process (juce::dsp::ProcessContextReplacing<float> (block));
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 64; ++i)
-            EXPECT_EQ (buf.getSample (ch, i), ch == 0 && i == 3 ? 0.0f : std::sin (0.1f * (float) (i + ch)));
-    EXPECT_EQ (e->getNumLatency(), 0);
-    EXPECT_EQ (e->getTailSeconds(), 0.0);
-}

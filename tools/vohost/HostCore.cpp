@@ -2,6 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 #include <cmath>
 
 namespace vohost
@@ -147,6 +150,37 @@ juce::AudioBuffer<float> makeNoise (int numSamples, int channels, int seed, floa
         for (int i = 0; i < numSamples; ++i)
             b.setSample (ch, i, amplitude * (2.0f * r.nextFloat() - 1.0f));
     return b;
+}
+
+juce::StringArray programListNames (juce::AudioPluginInstance& p)
+{
+    using namespace Steinberg;
+    juce::StringArray names;
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+    p.getExtensions (visitor);
+    auto* component = visitor.component;
+    Vst::IUnitInfo* units = nullptr;
+    if (component == nullptr || component->queryInterface (Vst::IUnitInfo_iid, (void**) &units) != kResultOk || units == nullptr)
+        return names;
+
+    const auto toText = [] (const Vst::String128 s) { return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (s))); };
+    for (int32 list = 0; list < units->getProgramListCount(); ++list)
+    {
+        Vst::ProgramListInfo info {};
+        if (units->getProgramListInfo (list, info) != kResultOk)
+            continue;
+        for (int32 k = 0; k < info.programCount; ++k)
+        {
+            Vst::String128 name {};
+            names.add (units->getProgramName (info.id, k, name) == kResultOk ? toText (name) : juce::String());
+        }
+    }
+    units->release();
+    return names;
 }
 
 juce::String parameterId (juce::AudioProcessorParameter& param)

@@ -52,6 +52,11 @@ juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSample
 juce::AudioBuffer<float> makeImpulse (int numSamples, int at = 0, int channels = 2);
 juce::AudioBuffer<float> makeNoise (int numSamples, int channels = 2, int seed = 1, float amplitude = 0.5f);
 
+// The names in the plug-in's VST3 program list, read from its unit information as a
+// validator does (the hosting framework only lists programs behind a program-change
+// parameter, which a plug-in with a single program does not have).
+juce::StringArray programListNames (juce::AudioPluginInstance& p);
+
 // Finds a parameter by its ID (or, when the host reports no IDs, by its name).
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& idOrName);
 juce::String parameterId (juce::AudioProcessorParameter& param);

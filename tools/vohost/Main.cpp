@@ -27,6 +27,9 @@ void printInfo (juce::AudioPluginInstance& p, const juce::PluginDescription& d)
                 std::cout << (isInput ? "input bus: " : "output bus: ") << bus->getName() << " ("
                           << bus->getDefaultLayout().getDescription() << ")\n";
 
+    for (const auto& program : vohost::programListNames (p))
+        std::cout << "program: \"" << program << "\"\n";
+
     const auto& params = p.getParameters();
     std::cout << "parameters: " << params.size() << "\n";
     for (auto* param : params)

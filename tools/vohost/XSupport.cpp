@@ -19,7 +19,11 @@ void prepareDisplayConnection()
 #if VO_HAVE_X11
     const char* display = std::getenv ("DISPLAY");
     if (display == nullptr || *display == 0)
+    {
+        // The framework would fall back to ":0.0", which is not ours to use: run headless.
+        setenv ("DISPLAY", ":65534", 1);
         return;
+    }
     XInitThreads();
     XSetErrorHandler (tolerantErrorHandler);
     XSetIOErrorHandler (tolerantIOErrorHandler);

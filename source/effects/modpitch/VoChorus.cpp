@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "ModDelayCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,34 +17,21 @@ VoChorus::VoChorus()
     sineTable.initialise (vo::fx::raisedSine, 0.0f, 1.0f);
     triangleTable.initialise (vo::fx::roundedTriangle, 0.0f, 1.0f);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
-    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     phasor.setIncrementGlideSeconds (0.04f);
 }
 
 void VoChorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    sampleRate = std::max (spec.sampleRate, 1.0);
-    samplesPerMs = (float) (sampleRate / 1000.0);
-    numChannels = (int) juce::jlimit<juce::uint32> (1, 2, spec.numChannels);
-    maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+    const auto own = prepareSetup (spec);
 
-    phasor.prepare (own);
-
-    highPass.prepare (own);
-    lowPass.prepare (own);
-    setHighPassCutoff (highPassHz);
-    setLowPassCutoff (lowPassHz);
+    tone.prepare (own);
+    tone.setCutoffs (highPassHz, lowPassHz);
 
     // Room for the longest delay plus the full sweep at this rate (5000 samples at least).
     maxDelaySamples = std::max (4999, (int) std::ceil ((kMaxDelayMs + modRangeMs) * samplesPerMs) + 1);
-    line.setMaximumDelayInSamples (maxDelaySamples);
-    line.prepare (own);
+    line.prepare (numChannels, maxDelaySamples);
 
     mixer.prepare (own);
-    phaseBuffer.setSize (2, maxBlock);
-    phaseBuffer.clear();
 
     update();
     reset();
@@ -62,14 +50,12 @@ void VoChorus::reset()
     for (auto* r : { &delayRamp[0], &delayRamp[1], &feedbackRamp[0], &feedbackRamp[1] })
         r->reset (steps);
 
-    highPass.reset();
-    lowPass.reset();
+    tone.reset();
 }
 
 void VoChorus::update()
 {
-    const auto hz = vo::clampFinite (std::abs (rate), 0.0f, 0.25f * (float) sampleRate, 0.0f);
-    phasor.setIncrement (hz / (float) sampleRate);
+    setLfoRate (rate);
     depthRamp.setTargetValue (0.99999f * vo::clamp01 (depth));
     mixer.setWetMixProportion (vo::clamp01 (mix));
 
@@ -90,65 +76,30 @@ void VoChorus::setStereoOffset (float cycles) noexcept
 void VoChorus::setHighPassCutoff (float hz) noexcept
 {
     highPassHz = vo::fx::safeCutoff (hz, sampleRate, 20.0f);
-    highPass.setCutoffFrequency (highPassHz);
+    tone.setCutoffs (highPassHz, lowPassHz);
 }
 
 void VoChorus::setLowPassCutoff (float hz) noexcept
 {
     lowPassHz = vo::fx::safeCutoff (hz, sampleRate, 20000.0f);
-    lowPass.setCutoffFrequency (lowPassHz);
+    tone.setCutoffs (highPassHz, lowPassHz);
 }
 
 void VoChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    auto& block = context.getOutputBlock();
-    if (context.isBypassed || block.getNumChannels() == 0)
-        return;
-
-    juce::ScopedNoDenormals noDenormals;
-    vo::fx::forEachPiece (block, (size_t) numChannels, (size_t) maxBlock, [this] (auto piece) { processChunk (piece); });
+    processPieces (context, [this] (auto piece) { processChunk (piece); });
 }
 
 void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
 {
     const auto n = (int) block.getNumSamples();
     const auto channels = (int) block.getNumChannels();
-    for (int ch = 0; ch < channels; ++ch)
-        vo::fx::limitInput (block.getChannelPointer ((size_t) ch), n);
 
     mixer.pushDrySamples (block);
 
-    juce::dsp::ProcessContextReplacing<float> filterContext (block);
-    highPass.process (filterContext);
-    lowPass.process (filterContext);
+    tone.process (block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr, n);
 
-    auto* lfoL = phaseBuffer.getWritePointer (0);
-    auto* lfoR = phaseBuffer.getWritePointer (1);
-    phasor.process (lfoL, channels > 1 ? lfoR : nullptr, n);
-
-    const auto& table = shape == 1 ? triangleTable : sineTable;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* lfo = phaseBuffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            lfo[i] = table.processSample (lfo[i]);
-    }
-
-    if (! depthRamp.isSmoothing())
-    {
-        for (int ch = 0; ch < channels; ++ch)
-            juce::FloatVectorOperations::multiply (phaseBuffer.getWritePointer (ch), depthRamp.getTargetValue(), n);
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto d = depthRamp.getNextValue();
-            lfoL[i] *= d;
-            if (channels > 1)
-                lfoR[i] *= d;
-        }
-    }
+    const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
 
     const auto maxDelay = (float) maxDelaySamples;
     for (int ch = 0; ch < channels; ++ch)
@@ -163,8 +114,7 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
         {
             const auto ms = std::max (delayMs.getNextValue() + modRangeMs * lfo[i], 1.0f);
             const auto delaySamples = std::min (ms * samplesPerMs, maxDelay);
-            line.pushSample (ch, x[i] - s);
-            const auto t = line.popSample (ch, delaySamples);
+            const auto t = line.pushAndRead (ch, x[i] - s, delaySamples);
             const auto in = x[i];
             x[i] = 0.15f * in + 1.15f * t;
             s = vo::fx::flushTiny (t * fb.getNextValue());
@@ -174,6 +124,5 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
     block.multiplyBy (1.1f);
     mixer.mixWetSamples (block);
 
-    highPass.snapToZero();
-    lowPass.snapToZero();
+    tone.snapToZero();
 }

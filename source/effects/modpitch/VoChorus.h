@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ModDelayCommon.h"
+#include "effects/FxEngineFrame.h"
 #include "engine/VoLookupTable.h"
-#include "modulation/VoStereoPhasor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -13,7 +14,7 @@
 //
 // Owners write rate, depth, feedback, mix and delay and then call update(); shape is read
 // by process() directly; the stereo offset and the tone go through their setters.
-class VoChorus : public juce::dsp::ProcessorBase
+class VoChorus : public juce::dsp::ProcessorBase, private vo::fx::moddelay::SweptDelayBase
 {
 public:
     VoChorus();
@@ -52,18 +53,12 @@ private:
     void processChunk (juce::dsp::AudioBlock<float> block);
 
     VoLookupTable<float> sineTable, triangleTable;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 5000 };
+    vo::fx::moddelay::SweptLine line;
     std::array<float, 2> feedbackState {};
     std::array<juce::SmoothedValue<float>, 2> delayRamp, feedbackRamp;
     juce::SmoothedValue<float> depthRamp;
     juce::dsp::DryWetMixer<float> mixer;
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
-    VoStereoPhasor phasor;
-    juce::AudioBuffer<float> phaseBuffer;
-    double sampleRate = 44100.0;
-    float samplesPerMs = 44.1f;
+    vo::fx::ToneFilters tone;
     float highPassHz = 20.0f, lowPassHz = 20000.0f;
     int maxDelaySamples = 4999;
-    int numChannels = 2;
-    int maxBlock = 512;
 };

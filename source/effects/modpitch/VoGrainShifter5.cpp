@@ -46,7 +46,9 @@ void VoGrainShifter5::reset()
 
 void VoGrainShifter5::setPitchTarget (float ratioMinusOne) noexcept
 {
-    pitchRamp.setTargetValue (vo::clampFinite (ratioMinusOne, -0.75f, 3.0f, 0.0f));
+    // The widest shift an owner asks for is +-24.5 semitones (the pitch shifter's Tune plus Fine).
+    constexpr float lowest = -0.757117f, highest = 3.117209f; // 2^(+-24.5 / 12) - 1
+    pitchRamp.setTargetValue (vo::clampFinite (ratioMinusOne, lowest, highest, 0.0f));
 }
 
 void VoGrainShifter5::setGrainTarget (float normalised) noexcept

@@ -24,7 +24,7 @@ public:
     // only: per sample frame call channel 0 first. Channels beyond the prepared count pass.
     float processSample (float x, int channel) noexcept;
 
-    // Pitch ratio minus one, limited to -0.75..3 (-24..+24 semitones).
+    // Pitch ratio minus one, limited to -24.5..+24.5 semitones.
     void setPitchTarget (float ratioMinusOne) noexcept;
     // Normalised grain length 0..1 (5..150 ms).
     void setGrainTarget (float normalised) noexcept;

@@ -45,14 +45,18 @@ bool DelayDataBase::setParamVal (const juce::String& name, float value)
 }
 
 //==============================================================================
-void DlDelayLine::allocate (int numChannels, int maxDelaySamples)
+void DlDelayLine::allocate (int channels, int maxDelaySamples)
 {
     maxDelaySamples = std::max (maxDelaySamples, 1);
-    size = maxDelaySamples + 2;
+    channels = std::max (channels, 1);
+    if (data == nullptr || channels != numChannels || maxDelaySamples + 2 != size)
+    {
+        data.free(); // the old memory goes before the new arrives
+        numChannels = channels;
+        size = maxDelaySamples + 2;
+        data.malloc ((size_t) numChannels * (size_t) size); // never read before it is written
+    }
     maxDelay = (float) maxDelaySamples;
-    data.resize ((size_t) std::max (numChannels, 1));
-    for (auto& ch : data)
-        ch.assign ((size_t) size, 0.0f);
     reset();
 }
 
@@ -95,6 +99,14 @@ float DlEngineBase::cutoffHz (int curve, float control) const noexcept
     return vo::fx::safeCutoff (sharedTable->processSample (curve, control), spec.sampleRate);
 }
 
+int DlEngineBase::lineSamplesFor (float bpm, double rate) noexcept
+{
+    const double longest = std::max (1.5, 540.0 / (double) std::max (bpm, minBpm));
+    const double floorLongest = 540.0 / (double) minBpm;
+    const double seconds = std::min ((double) lineHeadroom * longest, floorLongest);
+    return (int) std::min ((double) maxLineSamples, std::max (2048.0, std::round (seconds * rate)));
+}
+
 //==============================================================================
 void DlEngineBase::updateMaxDelay() noexcept
 {
@@ -126,10 +138,9 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
     sampleRateF = (float) rate;
     tailState.sampleRate = rate;
 
-    // The line is sized once for the slowest tempo (as far as the memory cap allows).
-    const double slowest = std::max (1.5, 540.0 / (double) minBpm) * rate;
-    const int lineSamples = (int) std::min ((double) maxLineSamples, std::max (2048.0, std::round (slowest)));
-    delayLine.allocate (2, lineSamples + 128);
+    // The line for the current tempo, with room to spare (see the class comment).
+    delayLine.allocate (2, lineSamplesFor (currentBpm(), rate) + 128);
+    longerLineRequested = false;
     updateMaxDelay();
 
     revLength = std::max (1, (int) rate);
@@ -270,6 +281,7 @@ void DlEngineBase::updateDelayTime (int numSamples)
     const auto times = computeTimes (timeSum, offsetSum, lrSum, currentBpm(), maxDelaySec);
     timeSecL = times.left;
     timeSecR = times.right;
+    checkLineFits (timeSum, offsetSum, lrSum);
 
     const float samplesL = timeSecL * sampleRateF;
     const float samplesR = timeSecR * sampleRateF;
@@ -277,6 +289,25 @@ void DlEngineBase::updateDelayTime (int numSamples)
     std::fill_n (timeChannel (1), numSamples, samplesR);
 
     snapGlide = needsUpdate.load();
+}
+
+void DlEngineBase::checkLineFits (float timeSum, float offsetSum, float lrSum) noexcept
+{
+    if (longerLineRequested)
+        return;
+
+    // The times as the full maximum of the current tempo allows them, against the longest
+    // delay this line can give (the maximum that updateMaxDelay would set for it).
+    const float bpm = currentBpm();
+    const float tempoMaxSec = std::max (1.5f, 540.0f / bpm);
+    const auto wanted = computeTimes (timeSum, offsetSum, lrSum, bpm, tempoMaxSec);
+    const float lineLimit = delayLine.getMaxDelay() - 128.0f - 16.0f;
+    if (std::max (wanted.left, wanted.right) * sampleRateF > lineLimit
+        && lineSamplesFor (bpm, spec.sampleRate) > (int) (delayLine.getMaxDelay() - 128.0f))
+    {
+        longerLineRequested = true;
+        requestRebuild();
+    }
 }
 
 void DlEngineBase::smoothDelayTime (int numSamples)

@@ -38,15 +38,17 @@ struct DelayDataBase
 // Two-channel delay memory with linear interpolation. Both channels share one write
 // position: per sample frame, write and read each channel, then `advance`.
 // `reset` is O(1): the line forgets what it holds (reads see silence until the frames
-// are written again), so a transport start never clears seconds of memory.
+// are written again), so a transport start never clears seconds of memory; for the same
+// reason the memory is never cleared, nor read before it is written.
 class DlDelayLine
 {
 public:
-    // Allocates and clears room for delays up to maxDelaySamples (prepare only).
+    // Makes room for delays up to maxDelaySamples (prepare only; allocates when the size
+    // changes) and resets.
     void allocate (int numChannels, int maxDelaySamples);
     void reset() noexcept;
 
-    void write (int channel, float x) noexcept { data[(size_t) channel][(size_t) writePos] = x; }
+    void write (int channel, float x) noexcept { channelData (channel)[writePos] = x; }
 
     // The sample written `delay` frames ago (0 = the one written in this frame); the delay
     // is limited to 0..getMaxDelay(), NaN reads 0.
@@ -55,9 +57,9 @@ public:
         delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f;
         const int whole = (int) delay;
         const float frac = delay - (float) whole;
-        const auto& buf = data[(size_t) channel];
-        const float a = whole <= framesWritten ? buf[(size_t) indexBack (whole)] : 0.0f;
-        const float b = whole < framesWritten ? buf[(size_t) indexBack (whole + 1)] : 0.0f;
+        const float* buf = channelData (channel);
+        const float a = whole <= framesWritten ? buf[indexBack (whole)] : 0.0f;
+        const float b = whole < framesWritten ? buf[indexBack (whole + 1)] : 0.0f;
         return a + frac * (b - a);
     }
 
@@ -70,17 +72,22 @@ public:
     }
 
     float getMaxDelay() const noexcept { return maxDelay; }
-    int getNumChannels() const noexcept { return (int) data.size(); }
+    int getNumChannels() const noexcept { return numChannels; }
+    // The memory the line holds.
+    size_t getNumBytes() const noexcept { return (size_t) numChannels * (size_t) size * sizeof (float); }
 
 private:
+    float* channelData (int channel) const noexcept { return data.get() + (size_t) channel * (size_t) size; }
+
     int indexBack (int frames) const noexcept
     {
         const int i = writePos - frames;
         return i < 0 ? i + size : i;
     }
 
-    std::vector<std::vector<float>> data;
-    int size = 2;
+    juce::HeapBlock<float> data;
+    int numChannels = 0;
+    int size = 0;
     int writePos = 0;
     int framesWritten = 0; // frames completed since the last reset (capped at the size)
     float maxDelay = 0.0f;
@@ -111,8 +118,8 @@ public:
     DlEngineBase (int fxId, juce::ValueTree& masterTree, MasterData& md);
     ~DlEngineBase() override;
 
-    // The scratch slots, the shared delay for the spec (the line sized for the slowest
-    // tempo), prepareOwn, the mixer's dry store (slot 5), then reset. Allocates.
+    // The scratch slots, the shared delay for the spec (the line sized for the current
+    // tempo, see below), prepareOwn, the mixer's dry store (slot 5), then reset. Allocates.
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     // Transport start and power-on: clears the line, the feedback path, the mixer, the
     // ducker and the reverse buffer, takes the maximum delay from the current tempo, calls
@@ -133,16 +140,29 @@ public:
     double getTailSeconds() override;
 
     //==============================================================================
-    // The line can hold at most this many samples per channel (about 29 MB for two
-    // channels): 54 s (the 10 BPM floor) up to 66.6 kHz, 18.75 s at 192 kHz.
-    static constexpr int maxLineSamples = 3600000;
+    // Memory. The longest delay follows the tempo (540 / BPM seconds, at least 1.5 s), so
+    // the line is sized when the unit is prepared, on the message thread, for the tempo of
+    // that moment with room to spare: lineHeadroom times that longest delay, at most what
+    // the 10 BPM floor needs (about 2.6 MB at 120 BPM and 48 kHz). When the host tempo later
+    // falls so far that the delay times of the current settings no longer fit the line, the
+    // engine plays the longest time that fits and asks its lane for a new engine
+    // (requestRebuild); the new one is prepared for the tempo it finds, and every time is
+    // exact again once the lane has swapped it in.
+    // The line holds at most this many samples per channel: 54 s (the 10 BPM floor) up to
+    // 192 kHz, 27 s at 384 kHz.
+    static constexpr int maxLineSamples = 10368000;
     static constexpr float minBpm = 10.0f;
+    static constexpr float lineHeadroom = 1.5f;
+
+    // Samples per channel of the line for a tempo and sample rate (without the 128 spare).
+    static int lineSamplesFor (float bpm, double rate) noexcept;
 
     float getMaxDelaySec() const noexcept { return maxDelaySec; }
     float getMaxDelaySamples() const noexcept { return maxDelaySamples; }
     float getTimeSecL() const noexcept { return timeSecL; }
     float getTimeSecR() const noexcept { return timeSecR; }
     float getLineCapacity() const noexcept { return delayLine.getMaxDelay(); }
+    size_t getLineBytes() const noexcept { return delayLine.getNumBytes(); }
 
     // Tempo-synced delay time in seconds of division 0..7 (1/128 .. 1/1) and variant
     // (0 straight, 1 triplet, 2 dotted, anything else straight).
@@ -186,12 +206,7 @@ protected:
 
     // A knob of this block: publishes its modulation sum under display key k and returns
     // base value + sum limited to lo..hi (NaN reads lo).
-    float knobValue (const MyParam<float>& p, int k, float lo, float hi) noexcept
-    {
-        const float sum = modSum (p);
-        publishDisp (k, sum);
-        return vo::clampFinite (p.value.load() + sum, lo, hi, lo);
-    }
+    float knobValue (const MyParam<float>& p, int k, float lo, float hi) noexcept { return evalKnob (p, k, lo, hi).v; }
 
     // True when the loop of this block runs ping-pong (two channels, ping-pong on).
     bool isPingPongBlock (const juce::dsp::AudioBlock<float>& block) const noexcept
@@ -212,11 +227,7 @@ protected:
     // The feedback saturation: the rational tanh approximation, its argument limited to
     // +-5 (where the approximation reaches 1; beyond, the rational function would grow
     // again and overflow for loud signals).
-    static float saturate (float x) noexcept
-    {
-        x = x > 5.0f ? 5.0f : (x < -5.0f ? -5.0f : x);
-        return juce::dsp::FastMathApproximations::tanh (x);
-    }
+    static float saturate (float x) noexcept { return vo::fx::saturate (x); }
 
     float feedbackFilter (int ch, float x) noexcept
     {
@@ -345,6 +356,11 @@ private:
     juce::dsp::AudioBlock<float> timeBlk;  // workBlk3, or ownTimeBuffer when that is too small
     juce::AudioBuffer<float> ownTimeBuffer;
     bool prepared = false;
+    bool longerLineRequested = false; // requestRebuild was called for a longer line
+
+    // Asks for a longer line when the times that the settings give at the current tempo do
+    // not fit this one.
+    void checkLineFits (float timeSum, float offsetSum, float lrSum) noexcept;
 
     // What getTailSeconds needs of the audio thread's state, written once per block.
     struct TailState

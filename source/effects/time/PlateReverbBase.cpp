@@ -47,9 +47,8 @@ float PlateReverbBase::outputGainFromControl (float j) noexcept
 
 PlateReverbBase::Modulated PlateReverbBase::readParam (const MyParam<float>& p, int key) noexcept
 {
-    const float offset = vo::fx::modOffset (masterData, p);
-    publishDisp (key, offset);
-    return { p.value.load(), offset };
+    const float value = p.value.load();
+    return { value, evalKnob (p, key).m };
 }
 
 float PlateReverbBase::cutoffFromTable (int table, float s) const noexcept

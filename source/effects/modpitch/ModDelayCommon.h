@@ -1,0 +1,206 @@
+#pragma once
+
+// What the modulated-delay units (chorus, tri-chorus, vibrato, flanger) share beside the
+// engine frame (FxEngineFrame.h): their knob curves, the step that turns LFO phases into
+// scaled LFO values, the loop saturation and the tail estimate.
+#include "effects/FxCommon.h"
+#include "engine/SharedFuncs.h"
+#include "engine/VoLookupTable.h"
+#include "modulation/VoStereoPhasor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vo::fx::moddelay
+{
+// Delay knob: 2 + 18 x (20^v - 1) / 19 ms (2 to 19.98 ms), limited to 1..100 ms.
+inline float delayMs (float v) noexcept
+{
+    return std::clamp (2.0f + 18.0f * SharedFuncs::getLogScaledLin (v), 1.0f, 100.0f);
+}
+
+// Depth knob: 0.01 + 0.98 v (v already limited to 0.00001..1).
+inline float depth (float v) noexcept { return 0.01f + 0.98f * v; }
+
+// A delay line with linear interpolation for one write and one read per sample and
+// channel: the same values as juce::dsp::DelayLine (Linear) with pushSample then
+// popSample (delay) (delay 0 reads the sample just written, delays limited to
+// 0..getMaximumDelayInSamples()), without its per-sample divisions.
+class SweptLine
+{
+public:
+    // Room for delays up to maxDelay samples (at least 3) on `channels` channels, cleared.
+    // Allocates.
+    void prepare (int channels, int maxDelay)
+    {
+        size = std::max (4, maxDelay + 1);
+        data.assign ((size_t) std::max (1, channels) * (size_t) size, 0.0f);
+        pos.assign ((size_t) std::max (1, channels), 0);
+    }
+
+    void reset() noexcept
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        std::fill (pos.begin(), pos.end(), 0);
+    }
+
+    float getMaximumDelayInSamples() const noexcept { return (float) (size - 1); }
+
+    // Writes x and reads the sample `delay` samples back (fractional).
+    float pushAndRead (int channel, float x, float delay) noexcept
+    {
+        float* buf = data.data() + (size_t) channel * (size_t) size;
+        int& p = pos[(size_t) channel];
+        buf[p] = x;
+
+        delay = std::clamp (delay, 0.0f, (float) (size - 1));
+        const int whole = (int) delay; // floor: delay is not negative here
+        const float frac = delay - (float) whole;
+        int i1 = p + whole;
+        int i2 = i1 + 1;
+        if (i2 >= size)
+        {
+            i1 -= i1 >= size ? size : 0;
+            i2 -= size;
+        }
+        p = p == 0 ? size - 1 : p - 1;
+
+        const float v1 = buf[i1];
+        return v1 + frac * (buf[i2] - v1);
+    }
+
+private:
+    std::vector<float> data;
+    std::vector<int> pos;
+    int size = 4;
+};
+
+// The frame of a processor's process: nothing for a bypassed context; otherwise, with
+// denormals off, `chunk` runs on the first `channels` channels in pieces of at most
+// `maxBlock` samples, each piece's input limited to finite values first.
+template <typename Chunk>
+void processInPieces (const juce::dsp::ProcessContextReplacing<float>& context, int channels, int maxBlock, Chunk&& chunk)
+{
+    auto& block = context.getOutputBlock();
+    if (context.isBypassed || block.getNumChannels() == 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    forEachPiece (block, (size_t) channels, (size_t) maxBlock, [&chunk] (juce::dsp::AudioBlock<float> piece) {
+        for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+            limitInput (piece.getChannelPointer (ch), (int) piece.getNumSamples());
+        chunk (piece);
+    });
+}
+
+// Replaces the n phases of each channel by the table's value there, times the depth ramp:
+// one ramp step per sample, shared by the channels (its target while it is idle).
+inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<float>& depthRamp,
+                         float* const* lfo, int channels, int n) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* p = lfo[ch];
+        for (int i = 0; i < n; ++i)
+            p[i] = table.processFinite (p[i]); // phases are finite
+    }
+
+    if (! depthRamp.isSmoothing())
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::multiply (lfo[ch], depthRamp.getTargetValue(), n);
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto d = depthRamp.getNextValue();
+        for (int ch = 0; ch < channels; ++ch)
+            lfo[ch][i] *= d;
+    }
+}
+
+// What the swept-delay processors (chorus, vibrato, flanger) share: the setup they were
+// prepared for and one LFO per channel, a stereo phasor whose phases become a table's
+// values times a depth ramp.
+class SweptDelayBase
+{
+protected:
+    // Takes the setup (at most two channels, at least one sample per block), prepares the
+    // phasor and the phase buffer and returns the spec for the other parts. Allocates.
+    juce::dsp::ProcessSpec prepareSetup (const juce::dsp::ProcessSpec& spec)
+    {
+        sampleRate = std::max (spec.sampleRate, 1.0);
+        samplesPerMs = (float) (sampleRate / 1000.0);
+        numChannels = (int) juce::jlimit<juce::uint32> (1, 2, spec.numChannels);
+        maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
+        const juce::dsp::ProcessSpec own { sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels };
+        phasor.prepare (own);
+        phaseBuffer.setSize (2, maxBlock);
+        phaseBuffer.clear();
+        return own;
+    }
+
+    // The LFO's rate: |hz|, at most a quarter of the sample rate (NaN stops it).
+    void setLfoRate (float hz) noexcept
+    {
+        phasor.setIncrement (vo::clampFinite (std::abs (hz), 0.0f, 0.25f * (float) sampleRate, 0.0f) / (float) sampleRate);
+    }
+
+    // This block's n LFO values of each channel (the right one only for two channels).
+    std::array<float*, 2> runLfo (const VoLookupTable<float>& table, juce::SmoothedValue<float>& depthRamp, int channels, int n) noexcept
+    {
+        std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
+        phasor.process (lfo[0], channels > 1 ? lfo[1] : nullptr, n);
+        phasesToLfo (table, depthRamp, lfo.data(), channels, n);
+        return lfo;
+    }
+
+    template <typename Chunk>
+    void processPieces (const juce::dsp::ProcessContextReplacing<float>& context, Chunk&& chunk)
+    {
+        processInPieces (context, numChannels, maxBlock, chunk);
+    }
+
+    VoStereoPhasor phasor;
+    juce::AudioBuffer<float> phaseBuffer;
+    double sampleRate = 44100.0;
+    float samplesPerMs = 44.1f;
+    int numChannels = 2;
+    int maxBlock = 512;
+};
+
+// The wet path's first-order tone filters (20 Hz at the lowest) and the mixer's fade: what
+// a unit without feedback needs after its longest delay to fall below -120 dBFS.
+inline constexpr double filterTailSeconds = 0.15;
+
+// Seconds for a loop that keeps at most `loopGain` of its signal per pass of at most
+// `passSeconds` to bring a signal of `startLevel` below -120 dBFS, plus the filters' tail.
+// Infinity when the loop may not decay.
+inline double feedbackTailSeconds (double loopGain, double passSeconds, double startLevel = 4.0) noexcept
+{
+    loopGain = std::abs (loopGain);
+    if (! (loopGain < 1.0))
+        return std::numeric_limits<double>::infinity();
+    const double passes = loopGain < 1.0e-6 ? 1.0 : std::ceil (std::log (startLevel / 1.0e-6) / -std::log (loopGain));
+    return (passes + 1.0) * passSeconds + filterTailSeconds;
+}
+
+// Highest value a knob can reach with its modulation (limited to 0..1).
+template <typename Param>
+float reachHigh (const Param& p) noexcept
+{
+    return std::clamp (p.value.load() + p.modulationReach(), 0.0f, 1.0f);
+}
+
+template <typename Param>
+float reachLow (const Param& p) noexcept
+{
+    return std::clamp (p.value.load() - p.modulationReach(), 0.0f, 1.0f);
+}
+} // namespace vo::fx::moddelay

@@ -1,0 +1,182 @@
+#include "VoPhaser.h"
+
+#include "ModUnitCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+VoPhaser::VoPhaser()
+{
+    constexpr float twoPi = juce::MathConstants<float>::twoPi;
+    constexpr float pi = juce::MathConstants<float>::pi;
+    lfoTables[0].initialise ([] (float p) { return 0.5f + 0.5f * std::sin (twoPi * (p + 0.75f)); }, 0.0f, 1.0f);
+    lfoTables[1].initialise ([] (float p) { return 1.0f - std::pow (std::abs (std::sin (pi * (p + 0.5f))), 0.8f); },
+                             0.0f, 1.0f);
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+    prepare ({ 44100.0, 512, 2 });
+}
+
+void VoPhaser::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto s = vo::fx::stereoSpec (spec);
+    sampleRate = s.sampleRate;
+    maxBlock = (int) s.maximumBlockSize;
+    topHz = std::min (highHz, (float) (vo::fx::kMaxCutoffRatio * sampleRate));
+    logSpan = std::log (topHz / lowHz);
+    piOverFs = (float) (juce::MathConstants<double>::pi / sampleRate);
+
+    mixer.prepare (s);
+    phasor.prepare ({ sampleRate / 4.0, s.maximumBlockSize, 2 });
+    lfo.setSize (2, maxBlock / 4 + 1);
+    gBuf.setSize (2, maxBlock / 4 + 1);
+
+    depthRamp.reset (vo::rampSteps (0.0125, sampleRate));
+    for (auto& r : centreRamp)
+        r.reset (vo::rampSteps (0.03, sampleRate));
+    for (auto& r : feedbackRamp)
+        r.reset (vo::rampSteps (0.05, sampleRate));
+    stereo.reset (vo::rampSteps (0.0001, sampleRate));
+
+    update();
+    reset();
+}
+
+float VoPhaser::cutoffOf (float x) const noexcept
+{
+    return lowHz * std::exp (logSpan * vo::clamp01 (x));
+}
+
+void VoPhaser::setCentreTarget (float x) noexcept
+{
+    centre = vo::clamp01 (x);
+    for (auto& r : centreRamp)
+        r.setTargetValue (centre);
+}
+
+void VoPhaser::update() noexcept
+{
+    phasor.setIncrement (std::abs (rate) / (float) (sampleRate / 4.0));
+    phasor.setRightOffset (stereo.getNextValue());
+    depthRamp.setTargetValue (0.5f * depth);
+    mixer.setWetMixProportion (vo::clamp01 (mix));
+    const float loop = vo::clampFinite (0.57500005f * feedback + 0.4f, -0.99f, 0.99f, 0.4f);
+    for (auto& r : feedbackRamp)
+        r.setTargetValue (loop);
+}
+
+void VoPhaser::reset() noexcept
+{
+    feedbackState = {};
+    for (auto& ch : z)
+        ch.fill (0.0f);
+    phasor.reset();
+    mixer.reset();
+    for (auto& r : centreRamp)
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    depthRamp.setCurrentAndTargetValue (depthRamp.getTargetValue());
+    stereo.setCurrentAndTargetValue (stereo.getTargetValue());
+    for (auto& r : feedbackRamp)
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    counter = 0;
+    // Until the first control point the stages sit at 1 kHz.
+    const float g = std::tan (piOverFs * std::min (1000.0f, topHz));
+    coef.fill (g / (1.0f + g));
+}
+
+void VoPhaser::settle (bool fadeIn) noexcept
+{
+    stereo.setCurrentAndTargetValue (stereo.getTargetValue());
+    phasor.setRightOffset (stereo.getTargetValue());
+    phasor.reset();
+    for (auto& r : centreRamp)
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    depthRamp.setCurrentAndTargetValue (depthRamp.getTargetValue());
+    for (auto& r : feedbackRamp)
+        r.setCurrentAndTargetValue (r.getTargetValue());
+    vo::fx::settleMixer (mixer, fadeIn);
+}
+
+void VoPhaser::process (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const int channels = vo::fx::unitChannels (block);
+    if (channels == 0)
+        return;
+    vo::fx::forEachPiece (block, 2, (size_t) maxBlock, [this, channels] (auto piece) { processPiece (piece, channels); });
+}
+
+void VoPhaser::processPiece (juce::dsp::AudioBlock<float> block, int channels) noexcept
+{
+    const int n = (int) block.getNumSamples();
+
+    // 1.-3. Control points: the samples where the stream count is a multiple of 4.
+    const int first = (4 - counter) & 3;
+    const int points = first < n ? (n - 1 - first) / 4 + 1 : 0;
+    if (points > 0)
+    {
+        float* l0 = lfo.getWritePointer (0);
+        float* l1 = lfo.getWritePointer (1);
+        phasor.process (l0, l1, points);
+        const auto& table = lfoTables[(size_t) vo::fx::clampIndex (shape, 2)];
+        for (int k = 0; k < points; ++k)
+        {
+            const float d = depthRamp.getNextValue();
+            l0[k] = table (l0[k]) * d;
+            l1[k] = table (l1[k]) * d;
+        }
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* l = lfo.getReadPointer (ch);
+            float* g = gBuf.getWritePointer (ch);
+            auto& c = centreRamp[(size_t) ch];
+            for (int k = 0; k < points; ++k)
+            {
+                const float x = std::clamp (l[k] + c.getNextValue(), 0.0f, 1.0f);
+                const float t = std::tan (piOverFs * lowHz * std::exp (logSpan * x));
+                g[k] = t / (1.0f + t);
+            }
+        }
+    }
+
+    mixer.pushDrySamples (block);
+
+    // 5. The chain in its feedback loop; the coefficient changes at the control points.
+    const int active = stages;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* x = block.getChannelPointer ((size_t) ch);
+        const float* g = gBuf.getReadPointer (ch);
+        auto& st = z[(size_t) ch];
+        auto& fbRamp = feedbackRamp[(size_t) ch];
+        float s = feedbackState[(size_t) ch];
+        float G = coef[(size_t) ch];
+        int next = first, k = 0;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (i == next)
+            {
+                G = g[k++];
+                next += 4;
+            }
+            float u = x[i] - s;
+            for (int j = 0; j < active; ++j)
+            {
+                const float v = (u - st[(size_t) j]) * G;
+                const float lp = st[(size_t) j] + v;
+                st[(size_t) j] = lp + v;
+                u = 2.0f * lp - u;
+            }
+            x[i] = u;
+            s = std::tanh (fbRamp.getNextValue() * u);
+        }
+
+        feedbackState[(size_t) ch] = vo::fx::flushTiny (s);
+        coef[(size_t) ch] = G;
+        for (auto& v : st)
+            v = vo::fx::flushTiny (v);
+    }
+
+    // 6. Mix, 7. the counter runs on.
+    mixer.mixWetSamples (block.getSubsetChannelBlock (0, (size_t) channels));
+    counter = (counter + n) & 3;
+}

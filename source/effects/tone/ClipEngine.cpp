@@ -1,0 +1,57 @@
+#include "ClipEngine.h"
+
+#include "core/Intake.h"
+
+ClipEngine::ClipEngine (int id, juce::ValueTree& masterTree, MasterData& md)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000)
+{
+    driveGain.setGainLinear (1.0f);
+    loadUnitStateFromVt (unitVt);
+}
+
+void ClipEngine::setParamVal (const juce::String& name, float value)
+{
+    switch (name[0])
+    {
+        case 'a': power = vo::isOn (value); break;
+        case 'b': curve = vo::truncToInt (value); break;
+        case 'c': drive.handleParamVals (name, value); break;
+        case 'd': gain.handleParamVals (name, value); break;
+        case 'e': mix.handleParamVals (name, value); break;
+        case 'f': highPassBox = value; break;
+        case 'g': lowPassBox = value; break;
+        default: break;
+    }
+}
+
+void ClipEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+{
+    driveGain.prepare (stereo);
+    driveGain.setRampDurationSeconds (gainRampSec);
+    clip.prepare (stereo);
+}
+
+void ClipEngine::resetUnit()
+{
+    driveGain.reset();
+    clip.reset();
+}
+
+void ClipEngine::updateUnit (bool snap)
+{
+    stepTone (snap);
+    clip.setCurve (curve.load());
+    driveGain.setGainDecibels (12.0f * evalKnob (drive, 0, 0.00001f, 1.0f).v);
+    if (snap)
+        driveGain.reset();
+    updateOutputGain (gain, 1, snap);
+    updateMix (mix, 2);
+}
+
+void ClipEngine::processWet (juce::dsp::AudioBlock<float> block)
+{
+    const juce::dsp::ProcessContextReplacing<float> ctx (block);
+    driveGain.process (ctx);
+    clip.process (ctx);
+    outputGain.process (ctx);
+}

@@ -1,0 +1,277 @@
+#pragma once
+
+// What the drive units (lo-fi, clipper, overdrive, wavefolder) share: the 4-wide shaping
+// loop with its scalar remainder, the maths that runs in both (select, clamp, a sine), the
+// block-rate gliding high-pass/low-pass pair and the mix-knob law.
+//
+// Every curve is written once as a generic function of a value type V, which is either
+// float or Vec4 (four lanes of GCC's <experimental/simd>); the loop calls it with Vec4 for
+// each whole group of four samples and with float for the rest, so the remainder computes
+// exactly the same function.
+#include "effects/FxEngineFrame.h"
+#include "engine/SharedTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <experimental/simd>
+
+namespace vo::drive
+{
+namespace stdx = std::experimental;
+using Vec4 = stdx::fixed_size_simd<float, 4>;
+
+//==============================================================================
+// Lane-wise helpers with one spelling for scalars and vectors.
+inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
+
+template <typename T, typename Abi>
+stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T, Abi>& a, stdx::simd<T, Abi> b) noexcept
+{
+    stdx::where (m, b) = a;
+    return b;
+}
+
+template <typename V> V absOf (const V& x) noexcept { using std::abs; using stdx::abs; return abs (x); }
+template <typename V> V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
+
+// floor through a truncating conversion (no library call on the baseline instruction set);
+// magnitudes from 2^23 up are whole numbers already and pass unchanged.
+inline float floorOf (float x) noexcept
+{
+    if (! (std::abs (x) < 8388608.0f))
+        return x;
+    const float t = (float) (int) x;
+    return t > x ? t - 1.0f : t;
+}
+
+inline Vec4 floorOf (const Vec4& x) noexcept
+{
+    const auto big = ! (stdx::abs (x) < 8388608.0f);
+    const Vec4 safe = select (big, Vec4 (0.0f), x);
+    Vec4 t = stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<stdx::fixed_size_simd<int, 4>> (safe));
+    stdx::where (t > safe, t) -= 1.0f;
+    return select (big, x, t);
+}
+
+template <typename V, typename S>
+V clampTo (const V& x, S lo, S hi) noexcept
+{
+    return select (x < lo, V (lo), select (x > hi, V (hi), x));
+}
+
+// Single-precision sine for any finite argument: reduced to [-pi, pi] (two-part 2 pi),
+// folded into [-pi/2, pi/2] and evaluated by its odd series to x^11 (error below 1e-7).
+// sin x for |x| up to 3 pi / 2.
+template <typename V>
+V sineNear (const V& x) noexcept
+{
+    constexpr float halfPi = 1.57079637f, pi = 3.14159274f;
+    const V r = select (x > halfPi, V (pi - x), select (x < -halfPi, V (-pi - x), x));
+    const V r2 = r * r;
+    V p = -2.50521084e-8f;
+    p = p * r2 + 2.75573192e-6f;
+    p = p * r2 - 1.98412698e-4f;
+    p = p * r2 + 8.33333333e-3f;
+    p = p * r2 - 1.66666667e-1f;
+    return r + r * r2 * p;
+}
+
+template <typename V>
+V sine (const V& x) noexcept
+{
+    const V n = floorOf (V (x * 0.159154943f + 0.5f));
+    V r = x - n * 6.28125f;
+    r = r - n * 0.00193530717f;
+    return sineNear (r);
+}
+
+//==============================================================================
+// Shapes n samples of x in place: out = fn (x, aux, p) with p = next() taken once per
+// group of four samples (the trailing partial group included). aux is a second input read
+// alongside x (pass x itself when there is none).
+template <typename Next, typename Fn>
+void shapeGroups (float* x, const float* aux, int n, Next&& next, Fn&& fn)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto p = next();
+        const Vec4 a (x + i, stdx::element_aligned), b (aux + i, stdx::element_aligned);
+        const Vec4 y = fn (a, b, p);
+        y.copy_to (x + i, stdx::element_aligned);
+    }
+    if (i < n)
+    {
+        const auto p = next();
+        for (; i < n; ++i)
+            x[i] = fn (x[i], aux[i], p);
+    }
+}
+
+// Shapes n samples of x in place with a memoryless curve fn (x).
+template <typename Fn>
+void shape (float* x, int n, Fn&& fn)
+{
+    shapeGroups (x, x, n, [] { return 0; }, [&fn] (const auto& v, const auto&, int) { return fn (v); });
+}
+
+// A new target for every ramp of a set (one per channel); with snap set they jump there.
+template <typename Ramps>
+void setTargets (Ramps& ramps, float target, bool snap) noexcept
+{
+    for (auto& r : ramps)
+    {
+        if (snap)
+            r.setCurrentAndTargetValue (target);
+        else
+            r.setTargetValue (target);
+    }
+}
+
+// out[c][i] = fn (c, in[c][i]) for the first two channels side by side (the second skipped
+// where its pointers are null), so that two recursive filters overlap their latencies.
+template <typename Fn>
+void sideBySide (std::array<const float*, 2> in, std::array<float*, 2> out, size_t n, Fn&& fn)
+{
+    if (in[1] != nullptr && out[1] != nullptr)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            out[0][i] = fn ((size_t) 0, in[0][i]);
+            out[1][i] = fn ((size_t) 1, in[1][i]);
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            out[0][i] = fn ((size_t) 0, in[0][i]);
+    }
+}
+
+// The first two channels of a block (the second null when it has one).
+inline std::array<float*, 2> firstTwo (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto chans = block.getNumChannels();
+    return { chans > 0 ? block.getChannelPointer (0) : nullptr, chans > 1 ? block.getChannelPointer (1) : nullptr };
+}
+
+//==============================================================================
+// A first-order TPT (trapezoidal) low-pass with the high-pass taken from it, two channels.
+// With G = g / (1 + g), g = tan (pi f / rate): y = G x + (1 - G) s and s' = 2 G x + (1 - 2 G) s,
+// the usual v = G (x - s), y = v + s, s' = y + v rearranged so that a sample's state update
+// waits for one multiply-add only.
+struct OnePole
+{
+    float g = 0.0f, keep = 1.0f, feed = 0.0f, hold = 1.0f; // G, 1 - G, 2 G, 1 - 2 G
+    std::array<float, 2> s {};
+
+    void setCutoff (float hz, double rate) noexcept
+    {
+        const auto t = std::tan (juce::MathConstants<double>::pi * (double) hz / rate);
+        const auto big = t / (1.0 + t);
+        g = (float) big;
+        keep = (float) (1.0 - big);
+        feed = (float) (2.0 * big);
+        hold = (float) (1.0 - 2.0 * big);
+    }
+
+    float lowPass (size_t ch, float x) noexcept
+    {
+        const float y = g * x + keep * s[ch];
+        s[ch] = feed * x + hold * s[ch];
+        return y;
+    }
+
+    float highPass (size_t ch, float x) noexcept { return x - lowPass (ch, x); }
+    void reset() noexcept { s = {}; }
+    // Decayed states end in exact zeros.
+    void flush() noexcept
+    {
+        for (auto& v : s)
+            v = vo::fx::flushTiny (v);
+    }
+};
+
+//==============================================================================
+// Wet share of a mix knob value: clamp (v, 0, 1)^1.5.
+inline float mixShare (float v) noexcept
+{
+    const float c = vo::clamp01 (v);
+    return c * std::sqrt (c);
+}
+
+// The drive units' high-pass then low-pass after the shaper: first-order TPT filters whose
+// boxes glide through linear ramps advanced one step per block over floor(0.0004 x rate)
+// steps (starting at 0.1 and 0.99), mapped to Hz through two shared tables; the low-pass is
+// held at 0.495 x the rate.
+class GlidingTone
+{
+public:
+    GlidingTone (int highPassCurve, int lowPassCurve) : hpCurve (highPassCurve), lpCurve (lowPassCurve)
+    {
+        hpBox.setCurrentAndTargetValue (0.1f);
+        lpBox.setCurrentAndTargetValue (0.99f);
+    }
+
+    void prepare (const juce::dsp::ProcessSpec& stereo)
+    {
+        sampleRate = stereo.sampleRate;
+        hpHz = lpHz = -1.0f;
+        reset();
+    }
+
+    // Clears the filters; the boxes jump to their targets.
+    void reset() noexcept
+    {
+        highPass.reset();
+        lowPass.reset();
+        const int steps = vo::rampSteps (0.0004, sampleRate);
+        hpBox.reset (steps);
+        lpBox.reset (steps);
+    }
+
+    // One block's step of both glides towards the boxes (limited to 0..1); with snap set they
+    // jump there.
+    void step (const SharedTable& table, float highPassBox, float lowPassBox, bool snap) noexcept
+    {
+        hpBox.setTargetValue (vo::clamp01 (highPassBox));
+        lpBox.setTargetValue (vo::clamp01 (lowPassBox));
+        if (snap)
+        {
+            hpBox.setCurrentAndTargetValue (hpBox.getTargetValue());
+            lpBox.setCurrentAndTargetValue (lpBox.getTargetValue());
+        }
+        const float hp = table.processSample (hpCurve, hpBox.getNextValue());
+        const float lp = std::min (table.processSample (lpCurve, lpBox.getNextValue()), (float) (0.495 * sampleRate));
+        if (hp != hpHz)
+            highPass.setCutoff (hpHz = hp, sampleRate);
+        if (lp != lpHz)
+            lowPass.setCutoff (lpHz = lp, sampleRate);
+    }
+
+    // High-pass then low-pass, in place; two channels run side by side.
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        const auto io = firstTwo (block);
+        if (io[0] == nullptr)
+            return;
+        sideBySide ({ io[0], io[1] }, io, block.getNumSamples(),
+                    [this] (size_t ch, float x) { return lowPass.lowPass (ch, highPass.highPass (ch, x)); });
+        highPass.flush();
+        lowPass.flush();
+    }
+
+    float getHighPassHz() const noexcept { return hpHz; }
+    float getLowPassHz() const noexcept { return lpHz; }
+
+private:
+    const int hpCurve, lpCurve;
+    vo::fx::Ramp hpBox { 0.1f }, lpBox { 0.99f };
+    OnePole highPass, lowPass;
+    double sampleRate = 44100.0;
+    float hpHz = -1.0f, lpHz = -1.0f;
+};
+} // namespace vo::drive

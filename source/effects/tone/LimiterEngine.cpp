@@ -1,0 +1,77 @@
+#include "LimiterEngine.h"
+
+#include "DynamicsCommon.h"
+
+#include <cmath>
+
+LimiterEngine::LimiterEngine (int id, juce::ValueTree& masterTree, MasterData& md)
+    : DynEngineBase (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, VoLimiter::maxLookAhead, false)
+{
+    loadUnitStateFromVt (unitVt);
+}
+
+void LimiterEngine::setParamVal (const juce::String& name, float value)
+{
+    switch (name[0])
+    {
+        case 'a': power = isOn (value); break;
+        case 'b': thresholdKnob.handleParamVals (name, value); break;
+        case 'c': inGainKnob.handleParamVals (name, value); break;
+        case 'd': releaseKnob.handleParamVals (name, value); break;
+        default: break;
+    }
+}
+
+float LimiterEngine::releaseMs (float r) noexcept
+{
+    return (std::pow (256.0f, vo::clamp01 (r)) - 1.0f) / 255.0f * 3000.9f + 0.1f;
+}
+
+void LimiterEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+{
+    inGain.prepare (stereo);
+    inGain.setRampDurationSeconds (gainRampSec);
+    limiter.prepare (stereo);
+    mixer.setWetLatency ((float) limiter.getLatency());
+    const int steps = vo::rampSteps (0.0008, stereo.sampleRate);
+    thresholdRamp.reset (steps);
+    releaseRamp.reset (steps);
+}
+
+void LimiterEngine::resetUnit()
+{
+    vo::dyn::snapToTarget (thresholdRamp);
+    vo::dyn::snapToTarget (releaseRamp);
+    inGain.reset();
+    limiter.reset();
+}
+
+void LimiterEngine::updateControls()
+{
+    thresholdRamp.setTargetValue (evalKnob (thresholdKnob, 0, 0.00001f, 0.999999f).v);
+    inGain.setGainLinear (vo::fx::knobGain (evalKnob (inGainKnob, 1, 0.0f, 1.0f).v));
+    releaseRamp.setTargetValue (evalKnob (releaseKnob, 2, 0.00001f, 0.999999f).v);
+    if (settling())
+    {
+        vo::dyn::snapToTarget (thresholdRamp);
+        vo::dyn::snapToTarget (releaseRamp);
+    }
+
+    limiter.setThreshold (juce::Decibels::decibelsToGain (6.0f * thresholdRamp.getNextValue() - 6.0f));
+    limiter.setReleaseSeconds (0.001f * releaseMs (releaseRamp.getNextValue()));
+    mixer.setWetMixProportion (1.0f);
+}
+
+void LimiterEngine::settleUnit()
+{
+    // Nothing has run since the reset: the detector starts again at this block's threshold.
+    inGain.reset();
+    limiter.reset();
+}
+
+void LimiterEngine::processWet (juce::dsp::AudioBlock<float> piece) noexcept
+{
+    juce::dsp::ProcessContextReplacing<float> ctx (piece);
+    inGain.process (ctx);
+    limiter.process (ctx);
+}

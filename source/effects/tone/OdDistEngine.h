@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DriveUnitBase.h"
+#include "VoOdDist.h"
+
+// Effect type 31, overdrive and distortion: one of three shapers at twice the host rate
+// (VoOdDist: "OD", "Dist", "Satu"), output gain (-12..+12 dB), a three-band post equaliser
+// (LO peak 100 Hz Q 0.71, MID peak 976 Hz Q 0.75, HI shelf 1380 Hz Q 0.65; each box 0..1 is
+// -10..+10 dB, gliding over floor(0.0004 x rate) blocks) and a square-root mix against the
+// dry signal delayed by the oversampler's latency (2 samples at every rate).
+//
+// Properties: "a" power, "b" mode, knobs "c" drive, "d" gain, "e" mix (display keys 0, 1,
+// 2), "f" HI, "g" MID, "h" LO. The band coefficients are recomputed only while a band glides
+// and in the first block after a load, prepare or reset.
+class OdDistEngine : public DriveUnitBase
+{
+public:
+    OdDistEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
+
+    int getNumLatency() override { return shaper.getLatency(); }
+    void setParamVal (const juce::String& name, float value) override;
+
+protected:
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    void updateUnit (bool snap) override;
+    void processWet (juce::dsp::AudioBlock<float> block) override;
+
+private:
+    enum Band { lo, mid, hi, numBands };
+
+    // One band's biquad (transposed direct form II) for two channels.
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        std::array<std::array<float, 2>, 2> s {}; // per channel
+
+        // From {b0, b1, b2, a0, a1, a2}.
+        void setCoefficients (const std::array<float, 6>& c) noexcept;
+        float process (size_t ch, float x) noexcept
+        {
+            auto& st = s[ch];
+            const float y = b0 * x + st[0];
+            st[0] = b1 * x - a1 * y + st[1];
+            st[1] = b2 * x - a2 * y;
+            return y;
+        }
+        void reset() noexcept { s = {}; }
+        void flush() noexcept;
+    };
+
+    void setBand (int band, float box, bool recompute) noexcept;
+
+    VoOdDist shaper;
+    std::array<Biquad, numBands> eq;
+    std::array<vo::fx::Ramp, numBands> bandBox;
+    std::array<vo::Relaxed<float>, numBands> bandValue { 0.5f, 0.5f, 0.5f };
+    double sampleRate = 44100.0;
+
+    vo::Relaxed<int> mode { 0 };
+    MyParam<float> drive { 0.0f }, gain { 0.5f }, mix { 1.0f };
+};

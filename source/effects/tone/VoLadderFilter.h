@@ -1,0 +1,73 @@
+#pragma once
+
+#include "effects/FxEngineFrame.h"
+#include "engine/VoLookupTable.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// Four-pole transistor-ladder filter with saturating input and feedback (tanh), run at the
+// rate it is prepared for. Each pole is y = b1 s[k-1] + a1 s[k] + b0 x with
+// a1 = exp (-2 pi cutoff / rate), b0 = 0.7692308 (1 - a1), b1 = 0.23076923 (1 - a1); the
+// feedback takes the last pole through the saturation, scaled by the resonance
+// (0.1 + 0.9 x resonance, ramped over 0.05 s): at 1 the ladder rings on its own. The
+// outputs of the mode mix the input and the four poles. Two channels.
+class VoLadderFilter
+{
+public:
+    enum Mode
+    {
+        lowPass = 0,
+        bandPass,
+        highPass,
+        numModes
+    };
+
+    VoLadderFilter();
+
+    void prepare (double runningRate);
+    // Clears the states and snaps the resonance ramp.
+    void reset() noexcept;
+
+    // Output weights and feedback compensation of a mode; clears the states when it changes.
+    void setMode (int mode) noexcept;
+    int getMode() const noexcept { return modeInUse; }
+    // Drive 1..10 of the input; the feedback's drive follows at 0.04 drive + 0.96.
+    void setDrive (float drive) noexcept;
+    // Resonance 0..1: the ramp's target becomes 0.1 + 0.9 x resonance.
+    void setResonance (float resonance) noexcept;
+    // The cutoff in Hz at the running rate, at once.
+    void setCutoff (float hz) noexcept;
+
+    // Runs the first two channels of a block in place.
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // The linear decay per sample of the ringing feedback loop at a cutoff, scaled
+    // resonance and drive (spectral radius of the loop around silence).
+    double loopDecay (double cutoffHz, double scaledResonance, double driveValue) const noexcept;
+
+    float getScaledResonance() const noexcept { return resRamp.getCurrentValue(); }
+    float getResonanceTarget() const noexcept { return resRamp.getTargetValue(); }
+    float getDrive() const noexcept { return drive; }
+    double getRunningRate() const noexcept { return rate; }
+
+private:
+    static float feedbackGainOf (float d) noexcept { return 0.6103f * std::pow (d, -2.642f) + 0.3903f; }
+
+    // The saturation table. Its segment through 0 is a straight line, computed as one: the
+    // table's index arithmetic would round tiny inputs to steps of 5e-7, and at high
+    // resonance that rounding keeps the ladder ringing near -100 dB for ever.
+    float saturate (float x) const noexcept { return std::abs (x) < centreEdge ? centreSlope * x : sat (x); }
+
+    VoLookupTable<float> sat;
+    float centreEdge = 0.0f, centreSlope = 1.0f;
+    std::array<std::array<float, 5>, 2> s {};
+    std::array<float, 5> weights {};
+    float comp = 0.5f;
+    int modeInUse = -1;
+    float drive = 1.2f, drive2 = 1.0f, gain = 1.0f, gain2 = 1.0f;
+    float a1 = 0.0f;
+    vo::fx::Ramp resRamp { 0.1f };
+    double rate = 88200.0;
+};

@@ -1,0 +1,100 @@
+#include "LevMeter.h"
+
+#include "VoGuiTiming.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Equal up to float rounding, relative to the larger magnitude (JUCE 7's own
+// approximatelyEqual is signed and fails for negative values).
+bool nearlyEqual (float a, float b) noexcept
+{
+    const float diff = std::abs (a - b);
+    return diff <= std::numeric_limits<float>::min()
+           || diff <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
+}
+} // namespace
+
+LevMeter::LevMeter (const LevTracker& t)
+    : tracker (t),
+      normalColour (colours->meterColour.darker (0.2f)),
+      hotColour (juce::Colour (0xffef857d).darker (0.2f))
+{
+    setInterceptsMouseClicks (false, false);
+    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this] { startTimer (pollMs); });
+}
+
+LevMeter::~LevMeter()
+{
+    stopTimer();
+}
+
+bool LevMeter::pollTracker()
+{
+    const float l0 = tracker.getLevel (0), l1 = tracker.getLevel (1);
+    if (nearlyEqual (l0, lastLevel[0]) && nearlyEqual (l1, lastLevel[1]))
+        return false;
+
+    lastLevel = { l0, l1 };
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const float level = lastLevel[c];
+        if (level > -100.0f)
+        {
+            gain[c] = std::pow (10.0f, level / 20.0f);
+            drawLevel[c] = juce::jmax (level, -100.0f);
+        }
+        else
+        {
+            gain[c] = 0.0f;
+            drawLevel[c] = -120.0f;
+        }
+    }
+    repaint();
+    return true;
+}
+
+void LevMeter::resized()
+{
+    const float w = (float) getWidth();
+    scaleTop = 0.0f;
+    scaleBottom = (float) getHeight();
+    barWidth = w / 2.0f - 0.5f;
+    rightBarX = w / 2.0f + 0.5f;
+}
+
+float LevMeter::yOf (float db) const noexcept
+{
+    return (db - topDb) * scaleBottom / (bottomDb - topDb);
+}
+
+void LevMeter::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff272727));
+    const float h = scaleBottom;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        if (! (gain[c] > 0.0f))
+            continue;
+        const float x = c == 0 ? 0.0f : rightBarX;
+        const float a = drawLevel[c];
+        const float ya = yOf (a);
+
+        if (a > 0.0f)
+        {
+            const float y0 = yOf (0.0f);
+            g.setColour (hotColour);
+            g.fillRect (x, ya, barWidth, y0 - ya);
+            g.setColour (normalColour);
+            g.fillRect (x, y0, barWidth, h - y0);
+        }
+        else if (ya < h)
+        {
+            g.setColour (normalColour);
+            g.fillRect (x, ya, barWidth, h - ya);
+        }
+    }
+}

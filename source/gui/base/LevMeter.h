@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ZiZEDEV3_ColorTheme.h"
+
+#include "core/LevTracker.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+// Vertical two-channel peak meter over a LevTracker of the processor: bars on a scale from
+// +6.5 dB (top) to -60 dB (bottom), the part above 0 dB in a warning colour. Polls the
+// tracker every 16 ms, from 500 ms after construction, and repaints only on a change.
+class LevMeter : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr float topDb = 6.5f, bottomDb = -60.0f;
+    static constexpr int pollMs = 16, startDelayMs = 500;
+
+    explicit LevMeter (const LevTracker& tracker);
+    ~LevMeter() override;
+
+    // Reads the tracker; true (and a repaint) when either level changed since the last read.
+    bool pollTracker();
+
+    bool isPolling() const { return isTimerRunning(); }
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+private:
+    void timerCallback() override { pollTracker(); }
+    float yOf (float db) const noexcept;
+
+    const LevTracker& tracker;
+    juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
+
+    std::array<float, 2> lastLevel { -60.0f, -60.0f };
+    std::array<float, 2> gain { 0.0f, 0.0f };
+    std::array<float, 2> drawLevel { -120.0f, -120.0f };
+
+    float barWidth = 0.0f, rightBarX = 0.0f, scaleTop = 0.0f, scaleBottom = 0.0f;
+    juce::Colour normalColour, hotColour;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevMeter)
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ZiZEDEV3_ColorTheme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Background of the editor's design area: the rounded section panels of the routing strip
+// (main and side part), the modulation rack and the lanes, the lanes' frames with the
+// focused lane open, the band column and the vertical section labels.
+class VoBgComp : public juce::Component
+{
+public:
+    VoBgComp();
+
+    // The effect rack view sets this (0, 1 or 2; any other value draws no lanes) and calls
+    // resized() whenever the focused lane changes.
+    int focusedLane = 0;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
+    juce::Path labelGlyphs[4]; // ROUTING, MASTER, MODULATION, EFFECT, reading upwards
+    juce::Path edges, sections, separators, labels;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoBgComp)
+};

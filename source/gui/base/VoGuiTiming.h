@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <utility>
+
+// Deferred calls and fixed-rate stepping for the GUI (JUCE 7 has no animation module).
+namespace VoGuiTiming
+{
+// Runs `fn` once after `ms` milliseconds, only if `c` still exists then.
+template <typename Fn>
+void callAfterDelayIfAlive (juce::Component* c, int ms, Fn fn)
+{
+    juce::Timer::callAfterDelay (ms, [safe = juce::Component::SafePointer<juce::Component> (c),
+                                      fn = std::move (fn)]() mutable
+                                 {
+                                     if (safe != nullptr)
+                                         fn();
+                                 });
+}
+
+// Runs `fn` on the message thread after the current callback has returned, only if `c`
+// still exists then. For handlers whose action may delete the component they run in.
+template <typename Fn>
+void callAsyncIfAlive (juce::Component* c, Fn fn)
+{
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (c),
+                                      fn = std::move (fn)]() mutable
+                                     {
+                                         if (safe != nullptr)
+                                             fn();
+                                     });
+}
+} // namespace VoGuiTiming
+
+// Calls a step function at a fixed interval until it returns false or stop() is called:
+// the stand-in for an animator. A fixed interval keeps the speed of a fade independent of
+// the screen's refresh rate.
+class VoStepAnimator : private juce::Timer
+{
+public:
+    explicit VoStepAnimator (std::function<bool()> stepFunction) : step (std::move (stepFunction)) {}
+    ~VoStepAnimator() override { stopTimer(); }
+
+    // Restarts the countdown even when already running at the same interval.
+    void start (int intervalMs)
+    {
+        stopTimer();
+        if (intervalMs > 0)
+            startTimer (intervalMs);
+    }
+
+    void stop() { stopTimer(); }
+    bool isRunning() const { return isTimerRunning(); }
+
+private:
+    void timerCallback() override
+    {
+        if (! step())
+            stopTimer();
+    }
+
+    std::function<bool()> step;
+};

@@ -1,0 +1,134 @@
+#include "gui/base/LevMeter.h"
+
+#include "GuiTestSupport.h"
+
+#include <cmath>
+
+using namespace vo::test;
+
+namespace
+{
+constexpr juce::uint32 bg = 0xff272727, normal = 0xff4f7862, hot = 0xffc76e68;
+
+class LevMeterTest : public ::testing::Test
+{
+protected:
+    LevTracker tracker;
+    LevMeter meter { tracker };
+
+    LevMeterTest() { meter.setBounds (0, 0, 20, 133); }
+
+    // One block whose peak is `db` on both channels.
+    void feedDb (float db)
+    {
+        juce::AudioBuffer<float> block (2, 32);
+        block.clear();
+        const float peak = std::pow (10.0f, db / 20.0f);
+        block.setSample (0, 5, peak);
+        block.setSample (1, 9, -peak);
+        tracker.reset();
+        tracker.trackBuffer (block);
+    }
+
+    // Both bars over the given rows (x 0..8 and 11..19 lie wholly inside the bars).
+    ::testing::AssertionResult barsAre (const juce::Image& image, float scale, float top, float bottom,
+                                        juce::uint32 colour)
+    {
+        for (float x : { 0.0f, 11.0f })
+            if (auto r = designRegionIs (image, scale, { x, top, 9.0f, bottom - top }, colour); ! r)
+                return r;
+        return ::testing::AssertionSuccess();
+    }
+};
+} // namespace
+
+TEST_F (LevMeterTest, AboveZeroTheTopOfTheBarTakesTheWarningColour)
+{
+    feedDb (3.0f);
+    EXPECT_TRUE (meter.pollTracker());
+    for (float scale : { 1.0f, secondScale })
+    {
+        const auto image = renderComponent (meter, scale);
+        EXPECT_TRUE (barsAre (image, scale, 0.0f, 7.0f, bg)) << scale;
+        EXPECT_TRUE (barsAre (image, scale, 7.0f, 13.0f, hot)) << scale;
+        EXPECT_TRUE (barsAre (image, scale, 13.0f, 133.0f, normal)) << scale;
+    }
+    // The 1 px gap between the bars (9.5..10.5) leaves pixels 9 and 10 half covered.
+    const auto image = renderComponent (meter);
+    for (int x : { 9, 10 })
+    {
+        EXPECT_FALSE (pixelIs (image, x, 60, normal, 8)) << x;
+        EXPECT_FALSE (pixelIs (image, x, 60, bg, 8)) << x;
+    }
+}
+
+TEST_F (LevMeterTest, LevelsBelowTheScaleOrAtTheFloorDrawNothing)
+{
+    for (float db : { -70.0f, -100.0f, -140.0f })
+    {
+        feedDb (3.0f);
+        meter.pollTracker();
+        feedDb (db);
+        meter.pollTracker();
+        for (float scale : { 1.0f, secondScale })
+        {
+            const auto image = renderComponent (meter, scale);
+            EXPECT_TRUE (regionIs (image, image.getBounds(), bg)) << db << " dB at scale " << scale;
+        }
+    }
+}
+
+TEST_F (LevMeterTest, ZeroDbIsWhollyNormalAndMinus30SitsMidScale)
+{
+    feedDb (0.0f);
+    meter.pollTracker();
+    auto image = renderComponent (meter);
+    EXPECT_TRUE (barsAre (image, 1.0f, 0.0f, 13.0f, bg));
+    EXPECT_TRUE (barsAre (image, 1.0f, 13.0f, 133.0f, normal));
+
+    // y(-30) = 36.5 x 2 = 73.
+    feedDb (-30.0f);
+    meter.pollTracker();
+    image = renderComponent (meter);
+    EXPECT_TRUE (barsAre (image, 1.0f, 0.0f, 73.0f, bg));
+    EXPECT_TRUE (barsAre (image, 1.0f, 73.0f, 133.0f, normal));
+}
+
+TEST_F (LevMeterTest, ChannelsAreDrawnApart)
+{
+    juce::AudioBuffer<float> block (2, 16);
+    block.clear();
+    block.setSample (0, 3, 1.0f);
+    tracker.trackBuffer (block); // left 0 dB, right at the floor
+    meter.pollTracker();
+    const auto image = renderComponent (meter);
+    EXPECT_TRUE (designRegionIs (image, 1.0f, { 0.0f, 13.0f, 9.0f, 120.0f }, normal));
+    EXPECT_TRUE (designRegionIs (image, 1.0f, { 11.0f, 0.0f, 9.0f, 133.0f }, bg));
+}
+
+TEST_F (LevMeterTest, ASteadyLevelAsksForNoFurtherRepaint)
+{
+    feedDb (-12.0f);
+    EXPECT_TRUE (meter.pollTracker());
+    feedDb (-12.0f);
+    EXPECT_FALSE (meter.pollTracker());
+    EXPECT_FALSE (meter.pollTracker());
+    feedDb (-11.0f);
+    EXPECT_TRUE (meter.pollTracker());
+}
+
+TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
+{
+    EXPECT_FALSE (meter.isPolling());
+    {
+        auto shortLived = std::make_unique<LevMeter> (tracker);
+        shortLived.reset(); // gone before its start: the deferred start must not touch it
+    }
+    pumpMessages (LevMeter::startDelayMs + 150);
+    EXPECT_TRUE (meter.isPolling());
+
+    feedDb (3.0f);
+    pumpMessages (60);
+    const auto image = renderComponent (meter);
+    EXPECT_TRUE (barsAre (image, 1.0f, 7.0f, 13.0f, hot));
+}

@@ -1,0 +1,173 @@
+// Needs a display: a modulation source's drag handle dragged with the real mouse onto a
+// modulation slot of a knob panel inside an editor-like host.
+#include "gui/base/DdItem.h"
+#include "gui/base/MKnobPanel.h"
+
+#include "GuiEditorStub.h"
+#include "GuiTestSupport.h"
+
+using namespace vo::test;
+
+namespace
+{
+void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
+{
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
+}
+
+// Moves the pressed mouse from a to b in small steps, letting the drag follow.
+void dragAlong (juce::ComponentPeer& peer, juce::Point<float> a, juce::Point<float> b, juce::ModifierKeys mods)
+{
+    for (int i = 1; i <= 20; ++i)
+    {
+        mouseAt (peer, a + (b - a) * ((float) i / 20.0f), mods);
+        pumpMessages (5);
+    }
+}
+
+struct Scene
+{
+    Scene()
+    {
+        editor.setSize (400, 300);
+        editor.mainPanel.setBounds (editor.getLocalBounds());
+        editor.unitPanel.setBounds (0, 0, 400, 300);
+        editor.unitPanel.addAndMakeVisible (handle);
+        handle.setBounds (10, 10, 24, 24);
+        editor.unitPanel.addAndMakeVisible (knobs);
+        knobs.setBounds (200, 100, 80, 60);
+        knobs.setAttaches (unit, &editor.undo, "A", 0.5f, { 0.0, 1.0 }, false);
+        knobs.connectToEditor();
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible (true);
+        pumpMessages (100);
+    }
+    ~Scene() { editor.removeFromDesktop(); }
+
+    juce::Point<float> inEditor (juce::Component& c, juce::Point<int> p)
+    {
+        return editor.getLocalPoint (&c, p).toFloat();
+    }
+
+    ScopedEditorLookAndFeel laf;
+    EditorStub editor;
+    juce::ValueTree unit { "F1001" };
+    DdItem handle { "MA11100", juce::Colour (0xffb0b0b0), {}, false };
+    MKnobPanel knobs { *editor.masterData, &editor.undo, "Depth", 1000 };
+};
+} // namespace
+
+TEST (SourceDragOnScreen, DraggingTheHandleOntoASlotAssignsTheSource)
+{
+    Scene scene;
+    auto* peer = scene.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    const auto start = scene.inEditor (scene.handle, { 12, 12 });
+
+    mouseAt (*peer, start, {});
+    pumpMessages (20);
+    EXPECT_EQ (scene.editor.hoverSrc.toString(), "11100");
+    mouseAt (*peer, start, left);
+    pumpMessages (20);
+    mouseAt (*peer, start + juce::Point<float> (6.0f, 6.0f), left); // the drag starts
+    pumpMessages (50);
+    EXPECT_TRUE (scene.editor.masterData->srcDragging.load());
+    EXPECT_TRUE (scene.knobs.slotsShownByDrag); // the slot column opens for the drop
+    ASSERT_EQ (scene.knobs.slots[1]->getWidth(), 16);
+
+    const auto target = scene.inEditor (*scene.knobs.slots[1], { 8, 8 });
+    dragAlong (*peer, start + juce::Point<float> (6.0f, 6.0f), target, left);
+    mouseAt (*peer, target, {});
+    pumpMessages (100);
+
+    EXPECT_EQ (scene.unit["A3"].toString(), "11100");
+    EXPECT_FALSE (scene.editor.masterData->srcDragging.load());
+    EXPECT_FALSE (scene.knobs.slotsShownByDrag);
+    EXPECT_EQ (scene.handle.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    // The assigned slot keeps the column open.
+    EXPECT_EQ (scene.knobs.knob.getWidth(), 59);
+}
+
+TEST (SourceDragOnScreen, DraggingWithTheRightButtonStartsNoDrag)
+{
+    Scene scene;
+    auto* peer = scene.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto right = juce::ModifierKeys::rightButtonModifier;
+    const auto start = scene.inEditor (scene.handle, { 12, 12 });
+    const auto target = scene.inEditor (*scene.knobs.slots[0], { 8, 8 });
+
+    mouseAt (*peer, start, {});
+    mouseAt (*peer, start, right);
+    dragAlong (*peer, start, target, right);
+    EXPECT_FALSE (scene.editor.masterData->srcDragging.load());
+    EXPECT_FALSE (scene.editor.isDragAndDropActive());
+    mouseAt (*peer, target, {});
+    pumpMessages (50);
+    EXPECT_FALSE (scene.unit.hasProperty ("A1"));
+}
+
+TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction)
+{
+    ScopedEditorLookAndFeel laf;
+    EditorStub editor;
+    juce::ValueTree unit ("F1001");
+    MKnobPanel shown (*editor.masterData, &editor.undo, "Shown", 1000);
+    MKnobPanel hidden (*editor.masterData, &editor.undo, "Hidden", 1000);
+    for (auto* p : { &shown, &hidden })
+    {
+        editor.unitPanel.addChildComponent (p);
+        p->setBounds (0, 0, 80, 60);
+        p->setAttaches (unit, &editor.undo, p == &shown ? "A" : "B", 0.0f, { 0.0, 1.0 }, false);
+    }
+    shown.setVisible (true);
+    editor.setSize (400, 300);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+
+    pumpMessages (1300);
+    EXPECT_TRUE (shown.modChainValue.refersToSameSourceAs (editor.modChain)); // the panel after 1 s
+    EXPECT_FALSE (shown.slots[0]->isLinked());
+    pumpMessages (1500);
+    for (auto* slot : shown.slots)
+        EXPECT_TRUE (slot->isLinked());
+    for (auto* slot : hidden.slots)
+        EXPECT_FALSE (slot->isLinked()); // not showing at that moment: stays unlinked
+
+    // Linked slots follow the order value: a source gone from the rack is cleared.
+    shown.slots[0]->itemDropped ({ "MA13100", nullptr, {} });
+    editor.masterTree.setProperty ("Z_b", "MOD: 10100", nullptr);
+    EditorStub::flip (editor.modOrder);
+    pumpMessages (20);
+    EXPECT_EQ ((int) unit["A1"], 0);
+    editor.removeFromDesktop();
+}
+
+TEST (SourceDragOnScreen, RightClickOnAnAssignedSlotOpensItsMenuAndDismissingChangesNothing)
+{
+    Scene scene;
+    auto* peer = scene.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& slot = *scene.knobs.slots[0];
+    slot.itemDropped ({ "MA10100", nullptr, {} });
+    pumpMessages (20);
+    ASSERT_EQ (slot.getWidth(), 16);
+    const auto at = scene.inEditor (slot, { 8, 8 });
+
+    mouseAt (*peer, at, {});
+    mouseAt (*peer, at, juce::ModifierKeys::leftButtonModifier);
+    mouseAt (*peer, at, {});
+    pumpMessages (50);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()); // a left click opens nothing
+
+    // The menu opens within the press; checked at once, since the menu closes itself soon
+    // after when the window system's own pointer (elsewhere, button up) is not over it.
+    mouseAt (*peer, at, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    mouseAt (*peer, at, {});
+    pumpMessages (50);
+    EXPECT_EQ (scene.unit["A1"].toString(), "10100");
+}

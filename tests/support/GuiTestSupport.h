@@ -1,0 +1,132 @@
+#pragma once
+
+// Offscreen rendering and pixel checks for GUI tests. Components are painted with the
+// software renderer into an image, at their design size or at a second scale, so no
+// display is needed; only tests of desktop windows and the mouse run under Xvfb.
+
+#include "gui/base/VoCLAF_Base.h"
+
+#include "MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace vo::test
+{
+// The second scale every rendering check is repeated at: not a whole number, so that
+// edges fall inside pixels and only fully covered pixels are compared.
+inline constexpr float secondScale = 1.5f;
+
+inline std::string hexArgb (juce::uint32 argb)
+{
+    return "0x" + juce::String::toHexString ((juce::int64) argb).paddedLeft ('0', 8).toStdString();
+}
+
+// Paints `c` (and its children) into a new ARGB image `scale` times its size, starting
+// from fully transparent.
+inline juce::Image renderComponent (juce::Component& c, float scale = 1.0f)
+{
+    const int w = juce::jmax (1, (int) std::ceil ((float) c.getWidth() * scale));
+    const int h = juce::jmax (1, (int) std::ceil ((float) c.getHeight() * scale));
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+inline juce::uint32 argbAt (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getARGB();
+}
+
+// True when every channel of a and b differs by at most `tolerance`.
+inline bool argbNear (juce::uint32 a, juce::uint32 b, int tolerance = 0)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)) > tolerance)
+            return false;
+    return true;
+}
+
+inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int y, juce::uint32 expected,
+                                           int tolerance = 0)
+{
+    if (! image.getBounds().contains (x, y))
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") lies outside the image";
+    const auto got = argbAt (image, x, y);
+    if (argbNear (got, expected, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << hexArgb (got) << ", expected "
+                                         << hexArgb (expected) << " (tolerance " << tolerance << ")";
+}
+
+// Every pixel of `area` (image pixels) has the colour; reports the first one that does not.
+inline ::testing::AssertionResult regionIs (const juce::Image& image, juce::Rectangle<int> area,
+                                            juce::uint32 expected, int tolerance = 0)
+{
+    if (area.isEmpty())
+        return ::testing::AssertionFailure() << "empty area";
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (auto r = pixelIs (image, x, y, expected, tolerance); ! r)
+                return r << " in area " << area.toString();
+    return ::testing::AssertionSuccess();
+}
+
+// The image pixels fully covered by a rectangle given in design (unscaled) coordinates.
+inline juce::Rectangle<int> coveredPixels (juce::Rectangle<float> design, float scale)
+{
+    const int x0 = (int) std::ceil (design.getX() * scale - 1.0e-4f);
+    const int y0 = (int) std::ceil (design.getY() * scale - 1.0e-4f);
+    const int x1 = (int) std::floor (design.getRight() * scale + 1.0e-4f);
+    const int y1 = (int) std::floor (design.getBottom() * scale + 1.0e-4f);
+    return { x0, y0, juce::jmax (0, x1 - x0), juce::jmax (0, y1 - y0) };
+}
+
+// Checks a design-coordinate rectangle in an image rendered at `scale`.
+inline ::testing::AssertionResult designRegionIs (const juce::Image& image, float scale,
+                                                  juce::Rectangle<float> design, juce::uint32 expected,
+                                                  int tolerance = 0)
+{
+    return regionIs (image, coveredPixels (design, scale), expected, tolerance);
+}
+
+// Counts the pixels of `area` whose colour differs from `background` by more than `tolerance`.
+inline int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 background,
+                              int tolerance = 0)
+{
+    int n = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += argbNear (argbAt (image, x, y), background, tolerance) ? 0 : 1;
+    return n;
+}
+
+// A mouse event at `pos` (local to `c`) from the main mouse source, for calling a
+// component's mouse handlers directly.
+inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,
+                                      juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
+                                      int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos, now,
+                             clicks, false);
+}
+
+// Installs the editor's look-and-feel as the desktop default for the scope, as the editor
+// does while it is open.
+struct ScopedEditorLookAndFeel
+{
+    ScopedEditorLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&laf.get()); }
+    ~ScopedEditorLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    juce::SharedResourcePointer<VoCLAF_Base> laf;
+};
+} // namespace vo::test
