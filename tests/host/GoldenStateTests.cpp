@@ -9,7 +9,7 @@
 // GoldenMake below with VO_GOLDEN_MAKE=1).
 #include "GoldenCases.h"
 #include "GoldenFigures.h"
-#include "UnitHostRig.h"
+#include "HostStateLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +29,7 @@ struct Instance
 {
     explicit Instance (const juce::MemoryBlock& pluginBlob)
     {
-        loaded = vohost::loadPlugin (VO_BUNDLE_PATH, rate, blockSize);
-        if (loaded.instance == nullptr)
-            return;
-        auto& p = *loaded.instance;
-        vohost::setStandardLayout (p, false);
-        p.setRateAndBufferSizeDetails (rate, blockSize);
-        p.prepareToPlay (rate, blockSize);
-        vohost::restoreState (p, vohost::wrapPluginState (pluginBlob));
-        juce::Thread::sleep (1500); // the plug-in rebuilds its lanes and sources on its message thread
+        loaded = vo::test::loadWithBlob (VO_BUNDLE_PATH, rate, blockSize, pluginBlob);
     }
 
     juce::AudioBuffer<float> render()
@@ -128,7 +120,7 @@ TEST (GoldenMake, RemakeTheSet)
 
         juce::MemoryBlock golden;
         {
-            Instance maker (vo::test::stateBlobOf (c.xml));
+            Instance maker (vo::test::pluginStateBlob (c.xml));
             ASSERT_NE (maker.loaded.instance, nullptr);
             golden = maker.save();
         }

@@ -28,17 +28,21 @@ inline double hashUnit (int type, int letter, int salt)
     return (double) (x & 0xffffff) / 16777216.0;
 }
 
-// Settings away from the defaults for a unit of `type`: every knob letter b..p at a value in
-// 0.2..0.8 and every bare letter (switch, mode, number box) at 0 or 1, power on. Engines
-// ignore the letters they do not have.
+// Settings away from the defaults for a unit of `type`: every bare letter b..p (switch, mode,
+// number box) at 0 or 1 and every knob letter at a value in 0.2..0.8, power on; the trigger
+// of the tape stop, reverse, repeat and envelope trigger held on. Engines ignore the letters
+// they do not have.
 inline juce::String exerciseAttributes (int type)
 {
     juce::String s ("a=\"1\"");
     for (int c = 'b'; c <= 'p'; ++c)
     {
         const auto letter = juce::String::charToString ((juce::juce_wchar) c);
-        s << " " << letter << "0=\"" << juce::String (0.2 + 0.6 * hashUnit (type, c, 1), 4) << "\"";
+        // The bare letter first: an engine that reads a knob's letter alone as its value takes
+        // the knob value written after it.
         s << " " << letter << "=\"" << (hashUnit (type, c, 2) < 0.5 ? 0 : 1) << "\"";
+        const bool trigger = (type == 44 && c == 'd') || ((type == 45 || type == 46) && c == 'j') || (type == 47 && c == 'h');
+        s << " " << letter << "0=\"" << (trigger ? juce::String ("1") : juce::String (0.2 + 0.6 * hashUnit (type, c, 1), 4)) << "\"";
     }
     return s;
 }
