@@ -100,3 +100,20 @@ TEST (AllUnitsHost, EveryTypeAtOnceRendersFiniteReportsItsLatencyAndReloadsTheSa
             ASSERT_NEAR (reloaded.getSample (ch, i), original.getSample (ch, i), 1.0e-5f) << "channel " << ch << " sample " << i;
 }
 } // namespace
+
+namespace
+{
+// A clipper (2x oversampled, 2 samples) then a limiter (2 ms look-ahead, 96 samples at 48 kHz)
+// in one lane: the host hears of 98 samples.
+TEST (AllUnitsHost, AClipperThenALimiterReportTheirSumToTheHost)
+{
+    const juce::String xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"latency\"><mainparams><PARAM id=\"Z_a\" value=\"0\"/>"
+                             "<PARAM id=\"Z_h\" value=\"1\"/></mainparams><mastertree Z_c0=\"FX:30100 40100\">"
+                             "<F30100 a=\"1\"/><F40100 a=\"1\"/></mastertree></ZIZEDEV3>";
+    Instance instance (pluginStateBlob (xml));
+    ASSERT_NE (instance.loaded.instance, nullptr) << instance.loaded.error;
+    instance.render (vohost::makeNoise ((int) rate / 2));
+    vo::test::pumpUntil ([&] { return instance.loaded.instance->getLatencySamples() == 98; }, 3000);
+    EXPECT_EQ (instance.loaded.instance->getLatencySamples(), 98);
+}
+} // namespace
