@@ -26,24 +26,50 @@ inline juce::AudioBuffer<float> noiseBlock (int block)
     return buffer;
 }
 
-inline void processUnit (benchmark::State& state, int type)
+// Runs `process (block)` on a stereo noise block of state.range (0) samples per iteration.
+template <typename Process>
+void timeNoiseBlocks (benchmark::State& state, Process&& process)
+{
+    const int block = (int) state.range (0);
+    auto buffer = noiseBlock (block);
+    juce::dsp::AudioBlock<float> audio (buffer);
+    for (auto _ : state)
+    {
+        process (audio);
+        benchmark::ClobberMemory();
+    }
+    countPerSample (state, block);
+}
+
+// Unit `type` at its defaults plus `props` (name, value), prepared at 48 kHz.
+inline void processUnitWith (benchmark::State& state, int type,
+                             std::initializer_list<std::pair<const char*, float>> props)
 {
     const int block = (int) state.range (0);
     vo::test::FxTestRig rig;
     rig.prepareScratch (block);
-    rig.unitTree (type * 1000 + 100);
+    auto tree = rig.unitTree (type * 1000 + 100);
+    for (const auto& [name, value] : props)
+        tree.setProperty (name, value, nullptr);
     auto engine = rig.create (type * 1000 + 100);
     engine->prepare ({ 48000.0, (juce::uint32) block, 2 });
 
-    auto buffer = noiseBlock (block);
-    juce::dsp::AudioBlock<float> audio (buffer);
-
-    for (auto _ : state)
-    {
+    timeNoiseBlocks (state, [&] (juce::dsp::AudioBlock<float>& audio) {
         engine->process (juce::dsp::ProcessContextReplacing<float> (audio));
         engine->updateDispSig();
-        benchmark::ClobberMemory();
-    }
-    countPerSample (state, block);
+    });
+}
+
+// Unit `type` at its defaults.
+inline void processUnit (benchmark::State& state, int type) { processUnitWith (state, type, {}); }
+
+// A framework processor prepared for stereo at 48 kHz, on the same noise.
+template <typename Processor>
+void processFramework (benchmark::State& state, Processor& processor)
+{
+    processor.prepare ({ 48000.0, (juce::uint32) state.range (0), 2 });
+    timeNoiseBlocks (state, [&] (juce::dsp::AudioBlock<float>& audio) {
+        processor.process (juce::dsp::ProcessContextReplacing<float> (audio));
+    });
 }
 } // namespace vo::bench

@@ -1,8 +1,7 @@
 // Cost of the barber-pole flanger, phaser, dual comb, tremolo/auto-pan and wow-and-flutter
 // units at 48 kHz, blocks of 64 and 512, beside the framework's own phaser as an anchor:
 // nanoseconds per stereo sample. The phaser runs at 4 and at 12 stages.
-#include "../../tests/support/FxTestRig.h"
-#include "../../tests/support/TreeBuilders.h"
+#include "FxBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,70 +9,25 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
-void fillNoise (juce::AudioBuffer<float>& buffer)
-{
-    vo::test::TestRandom rnd (7);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, 0.5f * rnd.bipolar());
-}
-
-void perSample (benchmark::State& state, int block)
-{
-    state.counters["per_sample"] = benchmark::Counter ((double) block,
-                                                       benchmark::Counter::kIsIterationInvariantRate
-                                                           | benchmark::Counter::kInvert);
-}
-
 void unit (benchmark::State& state, int type, int stageLetter)
 {
-    const int block = (int) state.range (0);
-    const int fxId = type * 1000 + 100;
-    vo::test::FxTestRig rig;
-    rig.prepareScratch (block);
     if (stageLetter >= 0)
-        vo::test::setProperties (rig.unitTree (fxId), { { "i", stageLetter } });
+        vo::bench::processUnitWith (state, type, { { "i", (float) stageLetter } });
     else
-        rig.unitTree (fxId);
-    auto engine = rig.create (fxId);
-    engine->prepare ({ rate, (juce::uint32) block, 2 });
-
-    juce::AudioBuffer<float> buffer (2, block);
-    fillNoise (buffer);
-    juce::dsp::AudioBlock<float> audio (buffer);
-    for (auto _ : state)
-    {
-        engine->process (juce::dsp::ProcessContextReplacing<float> (audio));
-        engine->updateDispSig();
-        benchmark::ClobberMemory();
-    }
-    perSample (state, block);
+        vo::bench::processUnit (state, type);
 }
 
 // The framework's phaser (6 stages, cutoffs every 8th sample) at settings like our
 // phaser's defaults.
 void frameworkPhaser (benchmark::State& state)
 {
-    const int block = (int) state.range (0);
     juce::dsp::Phaser<float> phaser;
-    phaser.prepare ({ rate, (juce::uint32) block, 2 });
     phaser.setRate (1.4f);
     phaser.setDepth (0.5f);
     phaser.setCentreFrequency (1000.0f);
     phaser.setFeedback (-0.63f);
     phaser.setMix (1.0f);
-
-    juce::AudioBuffer<float> buffer (2, block);
-    fillNoise (buffer);
-    juce::dsp::AudioBlock<float> audio (buffer);
-    for (auto _ : state)
-    {
-        phaser.process (juce::dsp::ProcessContextReplacing<float> (audio));
-        benchmark::ClobberMemory();
-    }
-    perSample (state, block);
+    vo::bench::processFramework (state, phaser);
 }
 
 const bool registered = [] {
