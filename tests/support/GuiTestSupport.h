@@ -26,6 +26,33 @@ inline std::string hexArgb (juce::uint32 argb)
     return "0x" + juce::String::toHexString ((juce::int64) argb).paddedLeft ('0', 8).toStdString();
 }
 
+// With VO_GUI_PNG_DIR set, every rendered image is also saved there as
+// <suite>.<test>_<n>_x<scale>.png, over the editor's gap colour (renders start transparent,
+// and white captions would vanish on a viewer's white), so what the tests check can be seen.
+inline void keepRenderForInspection (const juce::Image& image, float scale)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VO_GUI_PNG_DIR", {});
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (dir.isEmpty() || info == nullptr)
+        return;
+    static int counter = 0;
+    const auto name = juce::String (info->test_suite_name()) + "." + info->name() + "_" + juce::String (++counter)
+                      + "_x" + juce::String (scale, 2) + ".png";
+    juce::FileOutputStream out (juce::File (dir).getChildFile (name.replaceCharacters ("/", "_")));
+    if (out.openedOk())
+    {
+        juce::Image flat (juce::Image::RGB, image.getWidth(), image.getHeight(), false, juce::SoftwareImageType());
+        {
+            juce::Graphics g (flat);
+            g.fillAll (juce::Colour (0xff303335));
+            g.drawImageAt (image, 0, 0);
+        }
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (flat, out);
+    }
+}
+
 // Paints `c` (and its children) into a new ARGB image `scale` times its size, starting
 // from fully transparent.
 inline juce::Image renderComponent (juce::Component& c, float scale = 1.0f)
@@ -33,9 +60,12 @@ inline juce::Image renderComponent (juce::Component& c, float scale = 1.0f)
     const int w = juce::jmax (1, (int) std::ceil ((float) c.getWidth() * scale));
     const int h = juce::jmax (1, (int) std::ceil ((float) c.getHeight() * scale));
     juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    c.paintEntireComponent (g, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        c.paintEntireComponent (g, true);
+    }
+    keepRenderForInspection (image, scale);
     return image;
 }
 
