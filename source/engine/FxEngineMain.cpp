@@ -323,9 +323,8 @@ void FxEngineMain::handleMessageThreadWork()
     }
     else
     {
-        // Only renewals: the lane keeps its order.
-        const auto order = planned;
-        package = buildPackage (order.data(), (int) order.size(), false);
+        // Only renewals: the lane keeps its order (buildPackage only reads the plan).
+        package = buildPackage (planned.data(), (int) planned.size(), false);
     }
     renewIds.clear();
     planned.assign (package->ids.begin(), package->ids.begin() + package->numIds);

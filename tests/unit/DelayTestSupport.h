@@ -23,13 +23,10 @@ public:
     DelayUnit (int type, Props props, double rate = 48000.0, int block = 256, float bpm = 120.0f)
         : fxId (type * 1000 + 100), sampleRate (rate), maxBlock (block), buffer (2, block)
     {
-        rig.prepareScratch (block);
         rig.md.bpm = bpm;
         rig.md.bpmRecip = 1.0f / bpm;
-        set (props);
-        engine = rig.create (fxId);
+        engine = rig.build (fxId, props, rate, block);
         delay = dynamic_cast<DlEngineBase*> (engine.get());
-        engine->prepare ({ rate, (juce::uint32) block, 2 });
     }
 
     // Property changes while playing (the listener passes them on at once).

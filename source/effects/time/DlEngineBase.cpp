@@ -18,6 +18,13 @@ constexpr float silenceLevel = 1.0e-6f; // -120 dBFS
 float clampTo (float x, float lo, float hi) noexcept { return vo::clampFinite (x, lo, hi, lo); }
 
 float dbToGain (float db) noexcept { return std::pow (10.0f, db / 20.0f); }
+
+// The longest delay at a tempo: 540 / BPM seconds, at least 1.5 s.
+float tempoMaxSeconds (float bpm) noexcept
+{
+    const float s = 540.0f / bpm;
+    return s > 1.5f ? s : 1.5f;
+}
 } // namespace
 
 //==============================================================================
@@ -110,8 +117,7 @@ int DlEngineBase::lineSamplesFor (float bpm, double rate) noexcept
 //==============================================================================
 void DlEngineBase::updateMaxDelay() noexcept
 {
-    const float s = 540.0f / currentBpm();
-    maxDelaySec = s > 1.5f ? s : 1.5f;
+    maxDelaySec = tempoMaxSeconds (currentBpm());
     float n = maxDelaySec * sampleRateF;
     n = n > 2048.0f ? std::round (n) : 2048.0f;
 
@@ -299,8 +305,7 @@ void DlEngineBase::checkLineFits (float timeSum, float offsetSum, float lrSum) n
     // The times as the full maximum of the current tempo allows them, against the longest
     // delay this line can give (the maximum that updateMaxDelay would set for it).
     const float bpm = currentBpm();
-    const float tempoMaxSec = std::max (1.5f, 540.0f / bpm);
-    const auto wanted = computeTimes (timeSum, offsetSum, lrSum, bpm, tempoMaxSec);
+    const auto wanted = computeTimes (timeSum, offsetSum, lrSum, bpm, tempoMaxSeconds (bpm));
     const float lineLimit = delayLine.getMaxDelay() - 128.0f - 16.0f;
     if (std::max (wanted.left, wanted.right) * sampleRateF > lineLimit
         && lineSamplesFor (bpm, spec.sampleRate) > (int) (delayLine.getMaxDelay() - 128.0f))
