@@ -77,6 +77,7 @@ TEST (ButtonLafs, ShapeNumbersOutsideTheTableDrawTheNearestShape)
     EXPECT_TRUE (sameImage (image ("abc"), image ("0")));
     EXPECT_TRUE (sameImage (image ("-2"), image ("0")));
     EXPECT_TRUE (sameImage (image ("9"), image ("6")));
+    EXPECT_TRUE (sameImage (image ("4294967297"), image ("6"))); // too long for an int: the last shape, not 1
     EXPECT_FALSE (sameImage (image ("5"), image ("6")));
     EXPECT_EQ (VoCLAF_ShapeButton::tooltipFor (3), "Down curve2 shape");
     EXPECT_EQ (VoCLAF_ShapeButton::tooltipFor (-1), "Flat shape");
@@ -100,6 +101,10 @@ TEST (ButtonLafs, ShapePickersClampTheirIndexes)
     EXPECT_TRUE (sameImage (ply (0, 30), ply (0, 23)));
     EXPECT_TRUE (sameImage (ply (2, 400), ply (2, 9)));
     EXPECT_TRUE (sameImage (ply (0, -3), ply (0, 0)));
+    {
+        TestButton<VoCLAF_PlyFxButton> b ("", 40, 40, { { "typ", 0 }, { "wave", "4294967296" } });
+        EXPECT_TRUE (sameImage (b.render(), ply (0, 23)));
+    }
     EXPECT_FALSE (sameImage (ply (0, 22), ply (0, 23)));
     const auto none = ply (3, 0);
     EXPECT_EQ (countLike (none, textOff, 60), 0);
@@ -112,6 +117,7 @@ TEST (ButtonLafs, ShapePickersClampTheirIndexes)
     };
     EXPECT_TRUE (sameImage (tp ("77"), tp ("39")));
     EXPECT_TRUE (sameImage (tp ("-1"), tp ("0")));
+    EXPECT_TRUE (sameImage (tp ("4294967297"), tp ("39")));
 
     const auto wave = [] (int w, bool toggled)
     {

@@ -5,6 +5,7 @@
 
 #include "GuiTestSupport.h"
 
+#include <climits>
 #include <cstring>
 
 using Theme = ZiZEDEV3_ColorTheme;
@@ -150,4 +151,29 @@ TEST (ComponentProperties, NumbersReadAlikeFromTextAndNumbers)
     c.getProperties().set ("idx", "3px");
     EXPECT_EQ (VoProps::integer (c, "idx", 0), 3);
     EXPECT_EQ (VoProps::text (c, "svgname", "pause"), "pause");
+}
+
+TEST (ComponentProperties, IntegersTooLongForAnIntSaturate)
+{
+    juce::Component c;
+    const struct
+    {
+        juce::var stored;
+        int expected;
+    } cases[] = {
+        { 7, 7 },
+        { "-5", -5 },
+        { "abc", 0 },
+        { "2147483647", INT_MAX },
+        { "2147483648", INT_MAX },
+        { "4294967297", INT_MAX },
+        { "99999999999999999999999999", INT_MAX },
+        { "-2147483648", INT_MIN },
+        { "-99999999999999999999999999", INT_MIN },
+    };
+    for (const auto& k : cases)
+    {
+        c.getProperties().set ("idx", k.stored);
+        EXPECT_EQ (VoProps::integer (c, "idx", 1), k.expected) << k.stored.toString();
+    }
 }

@@ -107,7 +107,7 @@ int AsgmKnob::getSourceId() const
 {
     if (! unitTree.isValid() || srcProperty.isNull())
         return 0;
-    return unitTree.getProperty (srcProperty).toString().getIntValue();
+    return vo::stepseq::wholeNumberValue (unitTree.getProperty (srcProperty));
 }
 
 bool AsgmKnob::isModActive() const
@@ -289,7 +289,7 @@ void AsgmKnob::checkStillInRack()
         StringArray tokens;
         tokens.addTokens (order.substring (4), " \t\r\n", {});
         for (const auto& token : tokens)
-            if (token.isNotEmpty() && token.getIntValue() == lookedFor)
+            if (token.isNotEmpty() && vo::stepseq::wholeNumberValue (token) == lookedFor)
                 return;
     }
 
@@ -313,7 +313,7 @@ void AsgmKnob::valueChanged (Value& value)
             stopTimer (blinkTimer);
             return;
         }
-        const int hoveredId = hoverSrcValue.toString().getIntValue();
+        const int hoveredId = vo::stepseq::wholeNumberValue (hoverSrcValue.getValue());
         if (hoveredId == id)
         {
             stopTimer (blinkTimer);

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "core/StepSeqOps.h"
+
 #include <optional>
 
 // Readers of the hints that panels write into a control's property set. A value is read
@@ -21,11 +23,11 @@ inline double number (const juce::Component& c, const juce::Identifier& key, dou
     return v != nullptr ? v->toString().getDoubleValue() : def;
 }
 
-// The leading digits of the text ("12px" reads 12).
+// The leading digits of the text ("12px" reads 12); a number too long for an int saturates.
 inline int integer (const juce::Component& c, const juce::Identifier& key, int def)
 {
     const auto* v = c.getProperties().getVarPointer (key);
-    return v != nullptr ? v->toString().getIntValue() : def;
+    return v != nullptr ? vo::stepseq::wholeNumberValue (*v) : def;
 }
 
 // ARGB from hexadecimal text ("ff2cb4ad", "0xff616263"): one to eight hex digits after an
