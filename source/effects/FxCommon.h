@@ -44,6 +44,15 @@ inline void limitInput (float* x, int n) noexcept
         x[i] = limitInput (x[i]);
 }
 
+// The same, in place, on the first `maxChannels` channels of a block.
+inline void limitInput (const juce::dsp::AudioBlock<float>& block,
+                        size_t maxChannels = std::numeric_limits<size_t>::max()) noexcept
+{
+    const auto channels = std::min (maxChannels, block.getNumChannels());
+    for (size_t ch = 0; ch < channels; ++ch)
+        limitInput (block.getChannelPointer (ch), (int) block.getNumSamples());
+}
+
 inline float flushTiny (float x) noexcept { return std::abs (x) < kTiny ? 0.0f : x; }
 
 // Cutoff limited to 1 Hz .. 0.49 x sample rate (the upper limit wins at absurdly low rates);

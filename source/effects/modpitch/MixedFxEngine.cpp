@@ -53,9 +53,7 @@ void MixedFxEngine::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     // What enters is finite and bounded: a NaN must not reach the dry delay or a filter state.
     const auto& block = context.getOutputBlock();
-    const auto channels = std::min<size_t> (2, block.getNumChannels());
-    for (size_t ch = 0; ch < channels; ++ch)
-        vo::fx::limitInput (block.getChannelPointer (ch), (int) block.getNumSamples());
+    vo::fx::limitInput (block, 2);
 
     vo::fx::forEachPiece (block, 2, vo::fx::chunkLimit (spec, workBlk5), [this] (juce::dsp::AudioBlock<float> piece) {
         mixer.pushDrySamples (juce::dsp::AudioBlock<const float> (piece));

@@ -92,8 +92,7 @@ void processInPieces (const juce::dsp::ProcessContextReplacing<float>& context, 
 
     juce::ScopedNoDenormals noDenormals;
     forEachPiece (block, (size_t) channels, (size_t) maxBlock, [&chunk] (juce::dsp::AudioBlock<float> piece) {
-        for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
-            limitInput (piece.getChannelPointer (ch), (int) piece.getNumSamples());
+        limitInput (piece);
         chunk (piece);
     });
 }

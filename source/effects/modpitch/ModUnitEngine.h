@@ -36,8 +36,7 @@ public:
     {
         juce::ScopedNoDenormals noDenormals;
         const auto& block = context.getOutputBlock();
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            vo::fx::limitInput (block.getChannelPointer (ch), (int) block.getNumSamples());
+        vo::fx::limitInput (block);
 
         const bool fadeIn = getWasOff();
         if (checkPower (isPowered()))
