@@ -108,8 +108,7 @@ void BassMonoEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
 {
     const int n = (int) block.getNumSamples();
     const int channels = (int) block.getNumChannels();
-    for (int ch = 0; ch < channels; ++ch)
-        vo::fx::limitInput (block.getChannelPointer ((size_t) ch), n);
+    vo::fx::limitInput (block);
 
     if (power.load())
     {

@@ -79,8 +79,7 @@ void HaasEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void HaasEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
 {
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        vo::fx::limitInput (block.getChannelPointer (ch), (int) block.getNumSamples());
+    vo::fx::limitInput (block);
 
     if (power.load())
     {

@@ -68,9 +68,7 @@ void UtilEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void UtilEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
 {
-    vo::fx::limitInput (block.getChannelPointer (0), (int) block.getNumSamples());
-    if (block.getNumChannels() > 1)
-        vo::fx::limitInput (block.getChannelPointer (1), (int) block.getNumSamples());
+    vo::fx::limitInput (block);
 
     if (power.load())
     {
