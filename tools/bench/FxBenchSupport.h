@@ -73,3 +73,59 @@ void processFramework (benchmark::State& state, Processor& processor)
     });
 }
 } // namespace vo::bench
+
+#include "core/PluginProcessor.h"
+
+namespace vo::bench
+{
+// The whole plug-in as a host runs it: one band, serial routing, unit `type` (at its defaults
+// plus `props`) alone in lane 0, prepared at 48 kHz, fed stereo noise (or silence) in blocks of
+// state.range (0) samples through processBlock; reports the time per stereo sample. `type` 0
+// leaves the lanes empty (the cost of the plug-in around the units).
+inline void processInPlugin (benchmark::State& state, int type,
+                             std::initializer_list<std::pair<const char*, float>> props = {},
+                             bool silentInput = false)
+{
+    static juce::ScopedJuceInitialiser_GUI juceInit;
+    const int block = (int) state.range (0);
+    auto proc = std::make_unique<AudioPluginAudioProcessor>();
+
+    for (auto* p : proc->getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+        {
+            if (withId->paramID == "Z_a")
+                withId->setValueNotifyingHost (0.0f); // one band
+            else if (withId->paramID == "Z_h")
+                withId->setValueNotifyingHost (0.0f); // serial
+        }
+
+    if (type > 0)
+    {
+        const int id = type * 1000 + 100;
+        juce::ValueTree unit ("F" + juce::String (id));
+        for (const auto& [name, value] : props)
+            unit.setProperty (name, value, nullptr);
+        proc->masterTree.appendChild (unit, nullptr);
+        proc->masterTree.setProperty ("Z_c0", "FX:" + juce::String (id), nullptr);
+        proc->getEngine().handleMessageThreadWork();
+    }
+    proc->setRateAndBufferSizeDetails (48000.0, block);
+    proc->prepareToPlay (48000.0, block);
+
+    const int channels = std::max (proc->getTotalNumInputChannels(), proc->getTotalNumOutputChannels());
+    auto noise = noiseBlock (block);
+    juce::AudioBuffer<float> io (channels, block);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        io.clear();
+        if (! silentInput)
+            for (int ch = 0; ch < 2; ++ch)
+                io.copyFrom (ch, 0, noise, ch, 0, block);
+        proc->processBlock (io, midi);
+        benchmark::ClobberMemory();
+    }
+    countPerSample (state, block);
+    proc->releaseResources();
+}
+} // namespace vo::bench
