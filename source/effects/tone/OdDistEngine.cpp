@@ -31,8 +31,8 @@ void OdDistEngine::Biquad::setCoefficients (const std::array<float, 6>& c) noexc
 
 void OdDistEngine::Biquad::flush() noexcept
 {
-    for (auto& st : s)
-        for (auto& v : st)
+    for (auto* st : { &s1, &s2 })
+        for (auto& v : *st)
             v = vo::fx::flushTiny (v);
 }
 
@@ -117,9 +117,13 @@ void OdDistEngine::processWet (juce::dsp::AudioBlock<float> block)
     const auto io = vo::drive::firstTwo (block);
     if (io[0] == nullptr)
         return;
-    vo::drive::sideBySide ({ io[0], io[1] }, io, block.getNumSamples(), [this] (size_t ch, float x) {
-        return eq[hi].process (ch, eq[mid].process (ch, eq[lo].process (ch, x)));
-    });
+    vo::drive::sideBySide<6> ({ io[0], io[1] }, io, block.getNumSamples(),
+                              { &eq[lo].s1, &eq[lo].s2, &eq[mid].s1, &eq[mid].s2, &eq[hi].s1, &eq[hi].s2 },
+                              [bands = eq] (const auto& x, auto& st) {
+                                  const auto low = bands[lo].process (x, st[0], st[1]);
+                                  const auto middle = bands[mid].process (low, st[2], st[3]);
+                                  return bands[hi].process (middle, st[4], st[5]);
+                              });
     for (auto& b : eq)
         b.flush();
 }

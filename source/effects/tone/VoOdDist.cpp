@@ -96,14 +96,16 @@ void VoOdDist::distort (juce::dsp::AudioBlock<float>& up) noexcept
         return;
     const auto n = up.getNumSamples();
     const std::array<float*, 2> high { work[0].data(), io[1] != nullptr ? work[1].data() : nullptr };
-    sideBySide ({ io[0], io[1] }, high, n, [this] (size_t ch, float x) { return splitHigh.highPass (ch, x); });
+    sideBySide<1> ({ io[0], io[1] }, high, n, { &splitHigh.s },
+                   [f = splitHigh] (const auto& x, auto& st) { return f.highPass (x, st[0]); });
     for (size_t ch = 0; ch < 2 && io[ch] != nullptr; ++ch)
     {
         auto& ramp = drive[ch];
         shapeGroups (io[ch], high[ch], (int) n, [&ramp] { return 106.383f * ramp.getNextValue() + 11.851f; },
                      [] (const auto& full, const auto& hi, float g) { return distortSample (full, hi, g); });
     }
-    sideBySide ({ io[0], io[1] }, io, n, [this] (size_t ch, float x) { return splitLow.lowPass (ch, x); });
+    sideBySide<1> ({ io[0], io[1] }, io, n, { &splitLow.s },
+                   [f = splitLow] (const auto& x, auto& st) { return f.lowPass (x, st[0]); });
     splitHigh.flush();
     splitLow.flush();
 }
@@ -116,6 +118,20 @@ void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept
         case 0:
         {
             auto& cached = sineCache[(size_t) ch];
+            if (! ramp.isSmoothing())
+            {
+                // A steady drive whose arguments k x all lie within +-pi/2 in this block: the
+                // sine's reduction and fold leave them unchanged, so the series alone runs.
+                const float d = ramp.getTargetValue();
+                if (d != cached.first)
+                    cached = { d, sineDriveOf (d) };
+                const auto p = cached.second;
+                if (peakOf (x, n) * p.k <= polyOnlyLimit)
+                {
+                    shape (x, n, [p] (const auto& v) { return p.scale * sinePoly (v * p.k); });
+                    break;
+                }
+            }
             shapeGroups (x, x, n, [&] {
                 const float d = ramp.getNextValue();
                 if (d != cached.first) // the sine of k only while the drive moves
