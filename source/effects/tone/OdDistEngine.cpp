@@ -117,12 +117,21 @@ void OdDistEngine::processWet (juce::dsp::AudioBlock<float> block)
     const auto io = vo::drive::firstTwo (block);
     if (io[0] == nullptr)
         return;
+    // Bands that pass the signal unchanged (0 dB, states at rest) are left out.
+    const std::array<bool, numBands> on { ! eq[lo].passesUnchanged(), ! eq[mid].passesUnchanged(), ! eq[hi].passesUnchanged() };
+    if (! (on[lo] || on[mid] || on[hi]))
+        return;
     vo::drive::sideBySide<6> ({ io[0], io[1] }, io, block.getNumSamples(),
                               { &eq[lo].s1, &eq[lo].s2, &eq[mid].s1, &eq[mid].s2, &eq[hi].s1, &eq[hi].s2 },
-                              [bands = eq] (const auto& x, auto& st) {
-                                  const auto low = bands[lo].process (x, st[0], st[1]);
-                                  const auto middle = bands[mid].process (low, st[2], st[3]);
-                                  return bands[hi].process (middle, st[4], st[5]);
+                              [bands = eq, on] (const auto& x, auto& st) {
+                                  auto y = x;
+                                  if (on[lo])
+                                      y = bands[lo].process (y, st[0], st[1]);
+                                  if (on[mid])
+                                      y = bands[mid].process (y, st[2], st[3]);
+                                  if (on[hi])
+                                      y = bands[hi].process (y, st[4], st[5]);
+                                  return y;
                               });
     for (auto& b : eq)
         b.flush();

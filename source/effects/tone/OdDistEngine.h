@@ -46,6 +46,12 @@ private:
             z2 = b2 * x - a2 * y;
             return y;
         }
+        // True at 0 dB (numerator equal to denominator) with both states at 0: then y = x
+        // and the states stay 0, so running the band changes nothing.
+        bool passesUnchanged() const noexcept
+        {
+            return b0 == 1.0f && b1 == a1 && b2 == a2 && s1 == vo::drive::ChannelStates {} && s2 == vo::drive::ChannelStates {};
+        }
         void reset() noexcept { s1 = s2 = {}; }
         void flush() noexcept;
     };
