@@ -254,6 +254,70 @@ struct OnePole
     }
 };
 
+// A stereo stretch of n samples through a high-pass (io -> high, in place when high is io),
+// then between (start, length) on each piece of the high-passed signal (which leaves its
+// result in io), then a low-pass on io in place. Long stereo stretches run in four pieces
+// of whole groups of four samples, with the high-pass of each piece beside the low-pass of
+// the piece before in one 4-lane vector (lanes 0 and 1 high, 2 and 3 low), so that the two
+// recursions overlap; each sample meets the same operations as in three plain passes.
+template <typename Between>
+void highThenLow (OnePole& hp, OnePole& lp, std::array<float*, 2> io, std::array<float*, 2> high, size_t n,
+                  Between&& between)
+{
+    const auto at = [] (std::array<float*, 2> p, size_t start) {
+        return std::array<float*, 2> { p[0] + start, p[1] != nullptr ? p[1] + start : nullptr };
+    };
+    const auto highPass = [&] (size_t start, size_t length) {
+        const auto in = at (io, start);
+        sideBySide<1> ({ in[0], in[1] }, at (high, start), length, { &hp.s },
+                       [f = hp] (const auto& x, auto& st) { return f.highPass (x, st[0]); });
+    };
+    const auto lowPass = [&] (size_t start, size_t length) {
+        const auto piece = at (io, start);
+        sideBySide<1> ({ piece[0], piece[1] }, piece, length, { &lp.s },
+                       [f = lp] (const auto& x, auto& st) { return f.lowPass (x, st[0]); });
+    };
+    if (io[1] == nullptr || high[1] == nullptr || n < 32)
+    {
+        highPass (0, n);
+        between ((size_t) 0, n);
+        lowPass (0, n);
+        return;
+    }
+
+    const auto lanes = [] (float a, float b) { return Vec4 ([a, b] (auto j) { return j < 2 ? a : b; }); };
+    const Vec4 g = lanes (hp.g, lp.g), keep = lanes (hp.keep, lp.keep), feed = lanes (hp.feed, lp.feed),
+               hold = lanes (hp.hold, lp.hold);
+    const auto highLanes = lanes (1.0f, 0.0f) > 0.5f;
+    const size_t piece = ((n / 4 + 3) / 4) * 4;
+    highPass (0, piece);
+    between ((size_t) 0, piece);
+    size_t start = piece;
+    for (; start < n; start += piece)
+    {
+        const auto length = std::min (piece, n - start);
+        const auto in = at (io, start), out = at (high, start), low = at (io, start - piece);
+        Vec4 st ([&] (auto j) { return j < 2 ? hp.s[j] : lp.s[j - 2]; });
+        for (size_t i = 0; i < length; ++i)
+        {
+            const Vec4 v ([&] (auto j) { return j < 2 ? in[j][i] : low[j - 2][i]; });
+            const Vec4 y = g * v + keep * st;
+            st = feed * v + hold * st;
+            const Vec4 r = select (highLanes, Vec4 (v - y), y);
+            out[0][i] = r[0];
+            out[1][i] = r[1];
+            low[0][i] = r[2];
+            low[1][i] = r[3];
+        }
+        hp.s = { st[0], st[1] };
+        lp.s = { st[2], st[3] };
+        if (length < piece)
+            lowPass (start - piece + length, piece - length);
+        between (start, length);
+    }
+    lowPass (start - piece, n - (start - piece));
+}
+
 //==============================================================================
 // Wet share of a mix knob value: clamp (v, 0, 1)^1.5.
 inline float mixShare (float v) noexcept

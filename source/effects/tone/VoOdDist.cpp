@@ -94,78 +94,18 @@ void VoOdDist::distort (juce::dsp::AudioBlock<float>& up) noexcept
     const auto io = firstTwo (up);
     if (io[0] == nullptr)
         return;
-    const auto n = up.getNumSamples();
+    // The pieces are whole groups of four, so the drive steps as over the whole block.
     const std::array<float*, 2> high { work[0].data(), io[1] != nullptr ? work[1].data() : nullptr };
-    const auto shapePiece = [&] (size_t start, size_t length) {
+    highThenLow (splitHigh, splitLow, io, high, up.getNumSamples(), [&] (size_t start, size_t length) {
         for (size_t ch = 0; ch < 2 && io[ch] != nullptr; ++ch)
         {
             auto& ramp = drive[ch];
             shapeGroups (io[ch] + start, high[ch] + start, (int) length, [&ramp] { return 106.383f * ramp.getNextValue() + 11.851f; },
                          [] (const auto& full, const auto& hi, float g) { return distortSample (full, hi, g); });
         }
-    };
-    const auto highPass = [&] (size_t start, size_t length) {
-        sideBySide<1> ({ io[0] + start, io[1] != nullptr ? io[1] + start : nullptr }, { high[0] + start, high[1] != nullptr ? high[1] + start : nullptr },
-                       length, { &splitHigh.s }, [f = splitHigh] (const auto& x, auto& st) { return f.highPass (x, st[0]); });
-    };
-    const auto lowPass = [&] (size_t start, size_t length) {
-        const std::array<float*, 2> piece { io[0] + start, io[1] != nullptr ? io[1] + start : nullptr };
-        sideBySide<1> ({ piece[0], piece[1] }, piece, length, { &splitLow.s },
-                       [f = splitLow] (const auto& x, auto& st) { return f.lowPass (x, st[0]); });
-    };
-
-    if (io[1] == nullptr || n < 32)
-    {
-        highPass (0, n);
-        shapePiece (0, n);
-        lowPass (0, n);
-    }
-    else
-    {
-        // In four pieces (whole groups of four, so the drive steps as over the whole block):
-        // the high-pass of each piece runs beside the low-pass of the piece before, so the two
-        // recursions overlap.
-        const size_t piece = ((n / 4 + 3) / 4) * 4;
-        highPass (0, piece);
-        shapePiece (0, piece);
-        size_t start = piece;
-        for (; start < n; start += piece)
-        {
-            const auto length = std::min (piece, n - start);
-            highAndLowPass ({ io[0] + start, io[1] + start }, { high[0] + start, high[1] + start },
-                            { io[0] + start - piece, io[1] + start - piece }, length);
-            if (length < piece)
-                lowPass (start - piece + length, piece - length);
-            shapePiece (start, length);
-        }
-        const auto lastStart = start - piece;
-        lowPass (lastStart, n - lastStart);
-    }
+    });
     splitHigh.flush();
     splitLow.flush();
-}
-
-void VoOdDist::highAndLowPass (std::array<const float*, 2> hpIn, std::array<float*, 2> hpOut, std::array<float*, 2> lpIo,
-                               size_t n) noexcept
-{
-    const auto lanes = [] (float a, float b) { return Vec4 ([a, b] (auto j) { return j < 2 ? a : b; }); };
-    const Vec4 g = lanes (splitHigh.g, splitLow.g), keep = lanes (splitHigh.keep, splitLow.keep),
-               feed = lanes (splitHigh.feed, splitLow.feed), hold = lanes (splitHigh.hold, splitLow.hold);
-    const auto highLanes = lanes (1.0f, 0.0f) > 0.5f;
-    Vec4 st ([this] (auto j) { return j < 2 ? splitHigh.s[j] : splitLow.s[j - 2]; });
-    for (size_t i = 0; i < n; ++i)
-    {
-        const Vec4 v ([&] (auto j) { return j < 2 ? hpIn[j][i] : lpIo[j - 2][i]; });
-        const Vec4 y = g * v + keep * st;
-        st = feed * v + hold * st;
-        const Vec4 out = select (highLanes, Vec4 (v - y), y);
-        hpOut[0][i] = out[0];
-        hpOut[1][i] = out[1];
-        lpIo[0][i] = out[2];
-        lpIo[1][i] = out[3];
-    }
-    splitHigh.s = { st[0], st[1] };
-    splitLow.s = { st[2], st[3] };
 }
 
 void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept

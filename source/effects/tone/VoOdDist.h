@@ -47,10 +47,6 @@ private:
     VoLookupTable<float> square;
     std::array<std::pair<float, SineDrive>, 2> sineCache { { { -1.0f, {} }, { -1.0f, {} } } }; // per channel: d, its curve
     void distort (juce::dsp::AudioBlock<float>& up) noexcept;
-    // Dist: the band split's high-pass on one stereo stretch beside the final low-pass on
-    // another (in place), n samples, in one 4-lane vector.
-    void highAndLowPass (std::array<const float*, 2> hpIn, std::array<float*, 2> hpOut, std::array<float*, 2> lpIo,
-                         size_t n) noexcept;
 
     vo::drive::OnePole splitHigh, splitLow; // Dist: the band split (high-pass) and the final low-pass
     std::array<std::vector<float>, 2> work; // Dist: the high-passed copy
