@@ -91,7 +91,7 @@ VO_DRIVE_INLINE V sinePoly (const V& r) noexcept
     return r + r * r2 * p;
 }
 
-// Largest magnitude below which sine and sineNear are sinePoly, with room for rounding.
+// Largest magnitude up to which sine and sineNear are sinePoly, with room for rounding.
 inline constexpr float polyOnlyLimit = 1.5f;
 
 // sin x for |x| up to 3 pi / 2.
@@ -171,10 +171,11 @@ void setTargets (Ramps& ramps, float target, bool snap) noexcept
 using ChannelStates = std::array<float, 2>;
 
 // out[c][i] = fn (in[c][i], st) for the first two channels, where st holds the filters' states
-// (`states`, in their order) as the value type of x. (fn should hold copies of the filters'
-// coefficients: the compiler cannot keep values in registers that the stores might change.) A stereo block runs both channels side by
-// side in lanes 0 and 1 of one Vec4 (lanes 2 and 3 carry zeros), a mono one (second pointer
-// null) on channel 0's scalars; both compute the same operations per channel.
+// (`states`, in their order) as the value type of x. A stereo block runs both channels side
+// by side in lanes 0 and 1 of one Vec4 (lanes 2 and 3 carry zeros), a mono one (second
+// pointer null) on channel 0's scalars; both compute the same operations per channel. (fn
+// should hold copies of the filters' coefficients: the compiler cannot keep values in
+// registers that the stores might change.)
 template <size_t N, typename Fn>
 void sideBySide (std::array<const float*, 2> in, std::array<float*, 2> out, size_t n,
                  std::array<ChannelStates*, N> states, Fn&& fn)
