@@ -92,6 +92,56 @@ TEST (DriveMaths, FloorAndSineMatchTheLibrary)
     }
 }
 
+// What the shortcuts of the overdrive and the wavefolder rely on: within +-polyOnlyLimit the
+// sine is its series alone, and the fold's wrap into [-2, 2) leaves |v| <= 1.75 unchanged
+// (its floor is 0), bit for bit, scalar and vector alike.
+TEST (DriveMaths, ShortcutsLeaveTheirRangesUnchanged)
+{
+    using vo::drive::Vec4;
+    for (float x = -vo::drive::polyOnlyLimit; x <= vo::drive::polyOnlyLimit; x = std::nextafter (x, 2.0f) + 1.0e-4f)
+    {
+        ASSERT_EQ (vo::drive::sine (x), vo::drive::sinePoly (x)) << x;
+        ASSERT_EQ (vo::drive::sine (Vec4 (x))[3], vo::drive::sinePoly (Vec4 (x))[3]) << x;
+    }
+    for (float x : { -vo::drive::polyOnlyLimit, vo::drive::polyOnlyLimit })
+        EXPECT_EQ (vo::drive::sine (x), vo::drive::sinePoly (x));
+    for (float v = -1.75f; v <= 1.75f; v = std::nextafter (v, 2.0f) + 1.0e-4f)
+    {
+        ASSERT_EQ (vo::drive::floorOf (v * 0.25f + 0.5f), 0.0f) << v;
+        ASSERT_EQ (vo::drive::floorOf (Vec4 (v) * 0.25f + 0.5f)[0], 0.0f) << v;
+    }
+}
+
+// Dist runs its band split beside its final low-pass in pieces of the block; the output does
+// not depend on where blocks and pieces fall (drive settled): short blocks take the plain path.
+TEST (Overdrive, DistOutputIsTheSameForEveryBlockSize)
+{
+    std::vector<float> in (4800);
+    vo::test::TestRandom rnd (3);
+    for (auto& v : in)
+        v = 0.6f * rnd.bipolar();
+    std::vector<float> reference, referenceRight;
+    for (int block : { 7, 37, 64, 256, 509 })
+    {
+        DriveUnit u (31, { { "b", 1.0f }, { "c0", 0.6f }, { "g", 0.8f } }, 48000.0, block);
+        auto left = in;
+        auto right = in;
+        std::reverse (right.begin(), right.end());
+        vo::test::runStereo (*u.engine, left, right, block);
+        if (reference.empty())
+        {
+            reference = left;
+            referenceRight = right;
+            continue;
+        }
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_EQ (left[i], reference[i]) << "block " << block << " sample " << i;
+            ASSERT_EQ (right[i], referenceRight[i]) << "block " << block << " sample " << i;
+        }
+    }
+}
+
 //==============================================================================
 // Clipper
 

@@ -71,7 +71,7 @@ void driveUnit (benchmark::State& state, int type, std::pair<const char*, float>
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark ("DriveFx/FxOversampler_alone", oversamplerAlone)->Arg (64)->Arg (512);
+    benchmark::RegisterBenchmark ("DriveFx/FxOversampler_alone", oversamplerAlone)->Arg (64)->Arg (256)->Arg (512);
 
     struct Row { int type; const char* name; std::pair<const char*, float> setting; };
     const std::vector<Row> rows {

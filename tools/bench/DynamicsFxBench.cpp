@@ -89,13 +89,13 @@ const bool registered = [] {
             c.setAttack (16.0f);
             c.setRelease (170.0f);
         });
-    })->Arg (64)->Arg (512);
+    })->Arg (64)->Arg (256)->Arg (512);
     benchmark::RegisterBenchmark ("Dynamics/juce_Limiter", [] (benchmark::State& s) {
         juceRow<juce::dsp::Limiter<float>> (s, [] (auto& l) {
             l.setThreshold (-1.0f);
             l.setRelease (100.0f);
         });
-    })->Arg (64)->Arg (512);
+    })->Arg (64)->Arg (256)->Arg (512);
     return true;
 }();
 } // namespace

@@ -117,8 +117,8 @@ const bool registered = [] {
             const auto name = std::string ("FilterFx/") + r.name + (mod ? "/modulated" : "/steady");
             benchmark::RegisterBenchmark (name.c_str(), filterUnit, r.type, r.knob, mod)->Arg (64)->Arg (512);
         }
-    benchmark::RegisterBenchmark ("FilterFx/JuceIirFilter/steady", juceIir)->Arg (64)->Arg (512);
-    benchmark::RegisterBenchmark ("FilterFx/JuceLadderFilter2x/steady", juceLadder)->Arg (64)->Arg (512);
+    benchmark::RegisterBenchmark ("FilterFx/JuceIirFilter/steady", juceIir)->Arg (64)->Arg (256)->Arg (512);
+    benchmark::RegisterBenchmark ("FilterFx/JuceLadderFilter2x/steady", juceLadder)->Arg (64)->Arg (256)->Arg (512);
     return true;
 }();
 } // namespace

@@ -86,7 +86,10 @@ inline void processInPlugin (benchmark::State& state, int type,
                              std::initializer_list<std::pair<const char*, float>> props = {},
                              bool silentInput = false)
 {
-    static juce::ScopedJuceInitialiser_GUI juceInit;
+    // Kept for the whole process and never destroyed: shutting the framework down from an
+    // exit handler crashed after the results were printed, once a unit had lived here.
+    static const auto* juceInit = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceInit);
     const int block = (int) state.range (0);
     auto proc = std::make_unique<AudioPluginAudioProcessor>();
 

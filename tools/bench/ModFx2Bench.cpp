@@ -31,7 +31,7 @@ void frameworkPhaser (benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark ("ModFx2/JucePhaser", frameworkPhaser)->Arg (64)->Arg (512);
+    benchmark::RegisterBenchmark ("ModFx2/JucePhaser", frameworkPhaser)->Arg (64)->Arg (256)->Arg (512);
     benchmark::RegisterBenchmark ("ModFx2/Phaser4", unit, 20, 0)->Arg (64)->Arg (512);
     benchmark::RegisterBenchmark ("ModFx2/Phaser12", unit, 20, 4)->Arg (64)->Arg (512);
     for (const int type : { 19, 21, 22, 23 })

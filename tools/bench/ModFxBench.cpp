@@ -24,7 +24,7 @@ void juceChorus (benchmark::State& state)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark ("ModFx/juce_dsp_Chorus", juceChorus)->Arg (64)->Arg (512);
+    benchmark::RegisterBenchmark ("ModFx/juce_dsp_Chorus", juceChorus)->Arg (64)->Arg (256)->Arg (512);
     for (int type = 15; type <= 18; ++type)
     {
         const auto name = "ModFx/" + std::to_string (type) + "_" + FxUnitRegistry::find (type)->engineName;

@@ -49,8 +49,8 @@ const bool registered = [] {
         benchmark::RegisterBenchmark ((std::string ("PitchFx/") + std::to_string (type) + "_" + name).c_str(),
                                       vo::bench::processUnit, type)
             ->Arg (64)->Arg (512);
-    benchmark::RegisterBenchmark ("PitchFx/Oversampler2x_FxOversampler", oversamplerHelper)->Arg (64)->Arg (512);
-    benchmark::RegisterBenchmark ("PitchFx/Oversampler2x_JuceOversampling", frameworkOversampling)->Arg (64)->Arg (512);
+    benchmark::RegisterBenchmark ("PitchFx/Oversampler2x_FxOversampler", oversamplerHelper)->Arg (64)->Arg (256)->Arg (512);
+    benchmark::RegisterBenchmark ("PitchFx/Oversampler2x_JuceOversampling", frameworkOversampling)->Arg (64)->Arg (256)->Arg (512);
     return true;
 }();
 } // namespace

@@ -21,25 +21,31 @@
 namespace vo::drive
 {
 namespace stdx = std::experimental;
-using Vec4 = stdx::fixed_size_simd<float, 4>;
+// Four lanes in the target's own vector registers (its masks are vector masks, not bit sets).
+using Vec4 = stdx::simd<float, stdx::simd_abi::deduce_t<float, 4>>;
+using Int4 = stdx::rebind_simd_t<int, Vec4>;
 
 //==============================================================================
-// Lane-wise helpers with one spelling for scalars and vectors.
-inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
+// Lane-wise helpers with one spelling for scalars and vectors. They are forced inline: the
+// shaping loops are built from them, and a call per helper would cost more than its work.
+#define VO_DRIVE_INLINE [[gnu::always_inline]] inline
+
+VO_DRIVE_INLINE float select (bool m, float a, float b) noexcept { return m ? a : b; }
 
 template <typename T, typename Abi>
-stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T, Abi>& a, stdx::simd<T, Abi> b) noexcept
+VO_DRIVE_INLINE stdx::simd<T, Abi> select (const stdx::simd_mask<T, Abi>& m, const stdx::simd<T, Abi>& a,
+                                           stdx::simd<T, Abi> b) noexcept
 {
     stdx::where (m, b) = a;
     return b;
 }
 
-template <typename V> V absOf (const V& x) noexcept { using std::abs; using stdx::abs; return abs (x); }
-template <typename V> V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
+template <typename V> VO_DRIVE_INLINE V absOf (const V& x) noexcept { using std::abs; using stdx::abs; return abs (x); }
+template <typename V> VO_DRIVE_INLINE V sqrtOf (const V& x) noexcept { using std::sqrt; using stdx::sqrt; return sqrt (x); }
 
 // floor through a truncating conversion (no library call on the baseline instruction set);
 // magnitudes from 2^23 up are whole numbers already and pass unchanged.
-inline float floorOf (float x) noexcept
+VO_DRIVE_INLINE float floorOf (float x) noexcept
 {
     if (! (std::abs (x) < 8388608.0f))
         return x;
@@ -47,29 +53,35 @@ inline float floorOf (float x) noexcept
     return t > x ? t - 1.0f : t;
 }
 
-inline Vec4 floorOf (const Vec4& x) noexcept
+VO_DRIVE_INLINE Vec4 floorOf (const Vec4& x) noexcept
 {
     const auto big = ! (stdx::abs (x) < 8388608.0f);
     const Vec4 safe = select (big, Vec4 (0.0f), x);
-    Vec4 t = stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<stdx::fixed_size_simd<int, 4>> (safe));
+    Vec4 t = stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<Int4> (safe));
     stdx::where (t > safe, t) -= 1.0f;
     return select (big, x, t);
 }
 
+// x limited from below and from above; a NaN reads as the bound (one instruction per bound
+// on vectors).
+VO_DRIVE_INLINE float atLeast (float x, float lo) noexcept { return x > lo ? x : lo; }
+VO_DRIVE_INLINE float atMost (float x, float hi) noexcept { return x < hi ? x : hi; }
+VO_DRIVE_INLINE Vec4 atLeast (const Vec4& x, float lo) noexcept { return stdx::max (x, Vec4 (lo)); }
+VO_DRIVE_INLINE Vec4 atMost (const Vec4& x, float hi) noexcept { return stdx::min (x, Vec4 (hi)); }
+
 template <typename V, typename S>
-V clampTo (const V& x, S lo, S hi) noexcept
+VO_DRIVE_INLINE V clampTo (const V& x, S lo, S hi) noexcept
 {
-    return select (x < lo, V (lo), select (x > hi, V (hi), x));
+    return atMost (atLeast (x, (float) lo), (float) hi);
 }
 
 // Single-precision sine for any finite argument: reduced to [-pi, pi] (two-part 2 pi),
 // folded into [-pi/2, pi/2] and evaluated by its odd series to x^11 (error below 1e-7).
-// sin x for |x| up to 3 pi / 2.
+// sinePoly is the series alone: sin x for |x| up to pi / 2, where the reduction and the fold
+// leave x as it is (so a caller that knows its arguments are that small may use it directly).
 template <typename V>
-V sineNear (const V& x) noexcept
+VO_DRIVE_INLINE V sinePoly (const V& r) noexcept
 {
-    constexpr float halfPi = 1.57079637f, pi = 3.14159274f;
-    const V r = select (x > halfPi, V (pi - x), select (x < -halfPi, V (-pi - x), x));
     const V r2 = r * r;
     V p = -2.50521084e-8f;
     p = p * r2 + 2.75573192e-6f;
@@ -79,13 +91,37 @@ V sineNear (const V& x) noexcept
     return r + r * r2 * p;
 }
 
+// Largest magnitude up to which sine and sineNear are sinePoly, with room for rounding.
+inline constexpr float polyOnlyLimit = 1.5f;
+
+// sin x for |x| up to 3 pi / 2.
 template <typename V>
-V sine (const V& x) noexcept
+VO_DRIVE_INLINE V sineNear (const V& x) noexcept
+{
+    constexpr float halfPi = 1.57079637f, pi = 3.14159274f;
+    return sinePoly (select (x > halfPi, V (pi - x), select (x < -halfPi, V (-pi - x), x)));
+}
+
+template <typename V>
+VO_DRIVE_INLINE V sine (const V& x) noexcept
 {
     const V n = floorOf (V (x * 0.159154943f + 0.5f));
     V r = x - n * 6.28125f;
     r = r - n * 0.00193530717f;
     return sineNear (r);
+}
+
+// The largest magnitude among n samples.
+inline float peakOf (const float* x, int n) noexcept
+{
+    Vec4 m4 (0.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        m4 = stdx::max (m4, stdx::abs (Vec4 (x + i, stdx::element_aligned)));
+    float m = stdx::hmax (m4);
+    for (; i < n; ++i)
+        m = std::max (m, std::abs (x[i]));
+    return m;
 }
 
 //==============================================================================
@@ -131,23 +167,43 @@ void setTargets (Ramps& ramps, float target, bool snap) noexcept
     }
 }
 
-// out[c][i] = fn (c, in[c][i]) for the first two channels side by side (the second skipped
-// where its pointers are null), so that two recursive filters overlap their latencies.
-template <typename Fn>
-void sideBySide (std::array<const float*, 2> in, std::array<float*, 2> out, size_t n, Fn&& fn)
+// One recursive state per channel (channels 0 and 1).
+using ChannelStates = std::array<float, 2>;
+
+// out[c][i] = fn (in[c][i], st) for the first two channels, where st holds the filters' states
+// (`states`, in their order) as the value type of x. A stereo block runs both channels side
+// by side in lanes 0 and 1 of one Vec4 (lanes 2 and 3 carry zeros), a mono one (second
+// pointer null) on channel 0's scalars; both compute the same operations per channel. (fn
+// should hold copies of the filters' coefficients: the compiler cannot keep values in
+// registers that the stores might change.)
+template <size_t N, typename Fn>
+void sideBySide (std::array<const float*, 2> in, std::array<float*, 2> out, size_t n,
+                 std::array<ChannelStates*, N> states, Fn&& fn)
 {
     if (in[1] != nullptr && out[1] != nullptr)
     {
+        std::array<Vec4, N> st;
+        for (size_t k = 0; k < N; ++k)
+            st[k] = Vec4 ([&] (auto j) { return j < 2 ? (*states[k])[j] : 0.0f; });
         for (size_t i = 0; i < n; ++i)
         {
-            out[0][i] = fn ((size_t) 0, in[0][i]);
-            out[1][i] = fn ((size_t) 1, in[1][i]);
+            const Vec4 x ([&] (auto j) { return j == 0 ? in[0][i] : (j == 1 ? in[1][i] : 0.0f); });
+            const Vec4 y = fn (x, st);
+            out[0][i] = y[0];
+            out[1][i] = y[1];
         }
+        for (size_t k = 0; k < N; ++k)
+            *states[k] = { st[k][0], st[k][1] };
     }
     else
     {
+        std::array<float, N> st;
+        for (size_t k = 0; k < N; ++k)
+            st[k] = (*states[k])[0];
         for (size_t i = 0; i < n; ++i)
-            out[0][i] = fn ((size_t) 0, in[0][i]);
+            out[0][i] = fn (in[0][i], st);
+        for (size_t k = 0; k < N; ++k)
+            (*states[k])[0] = st[k];
     }
 }
 
@@ -166,7 +222,7 @@ inline std::array<float*, 2> firstTwo (const juce::dsp::AudioBlock<float>& block
 struct OnePole
 {
     float g = 0.0f, keep = 1.0f, feed = 0.0f, hold = 1.0f; // G, 1 - G, 2 G, 1 - 2 G
-    std::array<float, 2> s {};
+    ChannelStates s {};
 
     void setCutoff (float hz, double rate) noexcept
     {
@@ -178,14 +234,18 @@ struct OnePole
         hold = (float) (1.0 - 2.0 * big);
     }
 
-    float lowPass (size_t ch, float x) noexcept
+    // One sample of one channel (float) or of both side by side (Vec4) with its state st.
+    template <typename V>
+    VO_DRIVE_INLINE V lowPass (const V& x, V& st) const noexcept
     {
-        const float y = g * x + keep * s[ch];
-        s[ch] = feed * x + hold * s[ch];
+        const V y = g * x + keep * st;
+        st = feed * x + hold * st;
         return y;
     }
 
-    float highPass (size_t ch, float x) noexcept { return x - lowPass (ch, x); }
+    template <typename V>
+    VO_DRIVE_INLINE V highPass (const V& x, V& st) const noexcept { return x - lowPass (x, st); }
+
     void reset() noexcept { s = {}; }
     // Decayed states end in exact zeros.
     void flush() noexcept
@@ -194,6 +254,70 @@ struct OnePole
             v = vo::fx::flushTiny (v);
     }
 };
+
+// A stereo stretch of n samples through a high-pass (io -> high, in place when high is io),
+// then between (start, length) on each piece of the high-passed signal (which leaves its
+// result in io), then a low-pass on io in place. Long stereo stretches run in four pieces
+// of whole groups of four samples, with the high-pass of each piece beside the low-pass of
+// the piece before in one 4-lane vector (lanes 0 and 1 high, 2 and 3 low), so that the two
+// recursions overlap; each sample meets the same operations as in three plain passes.
+template <typename Between>
+void highThenLow (OnePole& hp, OnePole& lp, std::array<float*, 2> io, std::array<float*, 2> high, size_t n,
+                  Between&& between)
+{
+    const auto at = [] (std::array<float*, 2> p, size_t start) {
+        return std::array<float*, 2> { p[0] + start, p[1] != nullptr ? p[1] + start : nullptr };
+    };
+    const auto highPass = [&] (size_t start, size_t length) {
+        const auto in = at (io, start);
+        sideBySide<1> ({ in[0], in[1] }, at (high, start), length, { &hp.s },
+                       [f = hp] (const auto& x, auto& st) { return f.highPass (x, st[0]); });
+    };
+    const auto lowPass = [&] (size_t start, size_t length) {
+        const auto piece = at (io, start);
+        sideBySide<1> ({ piece[0], piece[1] }, piece, length, { &lp.s },
+                       [f = lp] (const auto& x, auto& st) { return f.lowPass (x, st[0]); });
+    };
+    if (io[1] == nullptr || high[1] == nullptr || n < 32)
+    {
+        highPass (0, n);
+        between ((size_t) 0, n);
+        lowPass (0, n);
+        return;
+    }
+
+    const auto lanes = [] (float a, float b) { return Vec4 ([a, b] (auto j) { return j < 2 ? a : b; }); };
+    const Vec4 g = lanes (hp.g, lp.g), keep = lanes (hp.keep, lp.keep), feed = lanes (hp.feed, lp.feed),
+               hold = lanes (hp.hold, lp.hold);
+    const auto highLanes = lanes (1.0f, 0.0f) > 0.5f;
+    const size_t piece = ((n / 4 + 3) / 4) * 4;
+    highPass (0, piece);
+    between ((size_t) 0, piece);
+    size_t start = piece;
+    for (; start < n; start += piece)
+    {
+        const auto length = std::min (piece, n - start);
+        const auto in = at (io, start), out = at (high, start), low = at (io, start - piece);
+        Vec4 st ([&] (auto j) { return j < 2 ? hp.s[j] : lp.s[j - 2]; });
+        for (size_t i = 0; i < length; ++i)
+        {
+            const Vec4 v ([&] (auto j) { return j < 2 ? in[j][i] : low[j - 2][i]; });
+            const Vec4 y = g * v + keep * st;
+            st = feed * v + hold * st;
+            const Vec4 r = select (highLanes, Vec4 (v - y), y);
+            out[0][i] = r[0];
+            out[1][i] = r[1];
+            low[0][i] = r[2];
+            low[1][i] = r[3];
+        }
+        hp.s = { st[0], st[1] };
+        lp.s = { st[2], st[3] };
+        if (length < piece)
+            lowPass (start - piece + length, piece - length);
+        between (start, length);
+    }
+    lowPass (start - piece, n - (start - piece));
+}
 
 //==============================================================================
 // Wet share of a mix knob value: clamp (v, 0, 1)^1.5.
@@ -258,8 +382,8 @@ public:
         const auto io = firstTwo (block);
         if (io[0] == nullptr)
             return;
-        sideBySide ({ io[0], io[1] }, io, block.getNumSamples(),
-                    [this] (size_t ch, float x) { return lowPass.lowPass (ch, highPass.highPass (ch, x)); });
+        sideBySide<2> ({ io[0], io[1] }, io, block.getNumSamples(), { &highPass.s, &lowPass.s },
+                       [hp = highPass, lp = lowPass] (const auto& x, auto& st) { return lp.lowPass (hp.highPass (x, st[0]), st[1]); });
         highPass.flush();
         lowPass.flush();
     }

@@ -91,7 +91,7 @@ void DriveUnitBase::process (const juce::dsp::ProcessContextReplacing<float>& co
     afterBlock();
 }
 
-juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBlock<float>& piece) noexcept
+juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBlock<float>& piece, bool historyOnly) noexcept
 {
     if (dryDelay == 0)
         return piece;
@@ -105,13 +105,17 @@ juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBl
         float* h = dryHistory[ch].data();
         if (n >= d)
         {
-            std::copy (h, h + d, out);
-            std::copy (in, in + n - d, out + d);
+            if (! historyOnly)
+            {
+                std::copy (h, h + d, out);
+                std::copy (in, in + n - d, out + d);
+            }
             std::copy (in + n - d, in + n, h);
         }
         else
         {
-            std::copy (h, h + n, out);
+            if (! historyOnly)
+                std::copy (h, h + n, out);
             std::copy (h + n, h + d, h);
             std::copy (in, in + n, h + d - n);
         }
@@ -119,13 +123,19 @@ juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBl
     return juce::dsp::AudioBlock<float> (dryDelayed).getSubBlock (0, (size_t) n).getSubsetChannelBlock (0, piece.getNumChannels());
 }
 
+void DriveUnitBase::applyOutputGain (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (outputGain.isSmoothing() || outputGain.getGainLinear() != 1.0f)
+        outputGain.process (context);
+}
+
 void DriveUnitBase::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     // Fully wet and settled, the mix is the wet signal itself: the mixer is passed by (the
-    // dry delay still takes the piece, so a later mix starts with the right history).
+    // dry delay still keeps its history, so a later mix starts with the right samples).
     const auto target = mixer.getTargetGains();
     const bool wetOnly = target.wet == 1.0f && target.dry == 0.0f && ! mixer.isRamping();
-    const auto dry = delayedDry (piece);
+    const auto dry = delayedDry (piece, wetOnly);
     if (! wetOnly)
         mixer.pushDrySamples (dry);
     processWet (piece);

@@ -63,6 +63,8 @@ protected:
     void updateOutputGain (const MyParam<float>& param, int k, bool snap) noexcept;
     // The mix knob k: wet share = v^1.5, v limited to 0..1.
     void updateMix (const MyParam<float>& param, int k) noexcept;
+    // Runs the output gain (at unity and settled it changes nothing and is left out).
+    void applyOutputGain (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     vo::Relaxed<bool> power { true };
     vo::Relaxed<float> highPassBox { 0.0f }, lowPassBox { 1.0f };
@@ -71,8 +73,9 @@ protected:
 private:
     void processPiece (const juce::dsp::AudioBlock<float>& piece);
     // The dry signal of a piece, delayed by the unit's latency (the piece itself when 0). The
-    // history it keeps is updated with every piece, the mixer passed by or not.
-    juce::dsp::AudioBlock<float> delayedDry (const juce::dsp::AudioBlock<float>& piece) noexcept;
+    // history it keeps is updated with every piece, the mixer passed by or not; with
+    // historyOnly set only the history is (the returned block is then not to be read).
+    juce::dsp::AudioBlock<float> delayedDry (const juce::dsp::AudioBlock<float>& piece, bool historyOnly) noexcept;
 
     const bool hasTone;
     vo::drive::GlidingTone tone;

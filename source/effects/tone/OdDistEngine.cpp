@@ -31,8 +31,8 @@ void OdDistEngine::Biquad::setCoefficients (const std::array<float, 6>& c) noexc
 
 void OdDistEngine::Biquad::flush() noexcept
 {
-    for (auto& st : s)
-        for (auto& v : st)
+    for (auto* st : { &s1, &s2 })
+        for (auto& v : *st)
             v = vo::fx::flushTiny (v);
 }
 
@@ -112,14 +112,27 @@ void OdDistEngine::processWet (juce::dsp::AudioBlock<float> block)
 {
     const juce::dsp::ProcessContextReplacing<float> ctx (block);
     shaper.process (ctx);
-    outputGain.process (ctx);
+    applyOutputGain (ctx);
 
     const auto io = vo::drive::firstTwo (block);
     if (io[0] == nullptr)
         return;
-    vo::drive::sideBySide ({ io[0], io[1] }, io, block.getNumSamples(), [this] (size_t ch, float x) {
-        return eq[hi].process (ch, eq[mid].process (ch, eq[lo].process (ch, x)));
-    });
+    // Bands that pass the signal unchanged (0 dB, states at rest) are left out.
+    const std::array<bool, numBands> on { ! eq[lo].passesUnchanged(), ! eq[mid].passesUnchanged(), ! eq[hi].passesUnchanged() };
+    if (! (on[lo] || on[mid] || on[hi]))
+        return;
+    vo::drive::sideBySide<6> ({ io[0], io[1] }, io, block.getNumSamples(),
+                              { &eq[lo].s1, &eq[lo].s2, &eq[mid].s1, &eq[mid].s2, &eq[hi].s1, &eq[hi].s2 },
+                              [bands = eq, on] (const auto& x, auto& st) {
+                                  auto y = x;
+                                  if (on[lo])
+                                      y = bands[lo].process (y, st[0], st[1]);
+                                  if (on[mid])
+                                      y = bands[mid].process (y, st[2], st[3]);
+                                  if (on[hi])
+                                      y = bands[hi].process (y, st[4], st[5]);
+                                  return y;
+                              });
     for (auto& b : eq)
         b.flush();
 }

@@ -33,19 +33,26 @@ private:
     struct Biquad
     {
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        std::array<std::array<float, 2>, 2> s {}; // per channel
+        vo::drive::ChannelStates s1 {}, s2 {}; // per channel
 
         // From {b0, b1, b2, a0, a1, a2}.
         void setCoefficients (const std::array<float, 6>& c) noexcept;
-        float process (size_t ch, float x) noexcept
+        // One sample of one channel (float) or of both side by side (Vec4), states z1 and z2.
+        template <typename V>
+        V process (const V& x, V& z1, V& z2) const noexcept
         {
-            auto& st = s[ch];
-            const float y = b0 * x + st[0];
-            st[0] = b1 * x - a1 * y + st[1];
-            st[1] = b2 * x - a2 * y;
+            const V y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
             return y;
         }
-        void reset() noexcept { s = {}; }
+        // True at 0 dB (numerator equal to denominator) with both states at 0: then y = x
+        // and the states stay 0, so running the band changes nothing.
+        bool passesUnchanged() const noexcept
+        {
+            return b0 == 1.0f && b1 == a1 && b2 == a2 && s1 == vo::drive::ChannelStates {} && s2 == vo::drive::ChannelStates {};
+        }
+        void reset() noexcept { s1 = s2 = {}; }
         void flush() noexcept;
     };
 

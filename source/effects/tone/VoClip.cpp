@@ -16,8 +16,8 @@ V antiAliasedClip (const V& x, const V& x1)
     const V d = x - x1;
     const auto near = absOf (d) < 1.0e-7f;
     const V c = clampTo (x, -1.0f, 1.0f), c1 = clampTo (x1, -1.0f, 1.0f);
-    const V above = select (x > 1.0f, x, V (1.0f)) - select (x1 > 1.0f, x1, V (1.0f));
-    const V below = select (x < -1.0f, x, V (-1.0f)) - select (x1 < -1.0f, x1, V (-1.0f));
+    const V above = atLeast (x, 1.0f) - atLeast (x1, 1.0f);
+    const V below = atMost (x, -1.0f) - atMost (x1, -1.0f);
     const V integral = 0.5f * (c - c1) * (c + c1) + above - below;
     return select (near, c, V (integral / select (near, V (1.0f), d)));
 }

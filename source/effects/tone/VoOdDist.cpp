@@ -94,16 +94,16 @@ void VoOdDist::distort (juce::dsp::AudioBlock<float>& up) noexcept
     const auto io = firstTwo (up);
     if (io[0] == nullptr)
         return;
-    const auto n = up.getNumSamples();
+    // The pieces are whole groups of four, so the drive steps as over the whole block.
     const std::array<float*, 2> high { work[0].data(), io[1] != nullptr ? work[1].data() : nullptr };
-    sideBySide ({ io[0], io[1] }, high, n, [this] (size_t ch, float x) { return splitHigh.highPass (ch, x); });
-    for (size_t ch = 0; ch < 2 && io[ch] != nullptr; ++ch)
-    {
-        auto& ramp = drive[ch];
-        shapeGroups (io[ch], high[ch], (int) n, [&ramp] { return 106.383f * ramp.getNextValue() + 11.851f; },
-                     [] (const auto& full, const auto& hi, float g) { return distortSample (full, hi, g); });
-    }
-    sideBySide ({ io[0], io[1] }, io, n, [this] (size_t ch, float x) { return splitLow.lowPass (ch, x); });
+    highThenLow (splitHigh, splitLow, io, high, up.getNumSamples(), [&] (size_t start, size_t length) {
+        for (size_t ch = 0; ch < 2 && io[ch] != nullptr; ++ch)
+        {
+            auto& ramp = drive[ch];
+            shapeGroups (io[ch] + start, high[ch] + start, (int) length, [&ramp] { return 106.383f * ramp.getNextValue() + 11.851f; },
+                         [] (const auto& full, const auto& hi, float g) { return distortSample (full, hi, g); });
+        }
+    });
     splitHigh.flush();
     splitLow.flush();
 }
@@ -116,6 +116,20 @@ void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept
         case 0:
         {
             auto& cached = sineCache[(size_t) ch];
+            if (! ramp.isSmoothing())
+            {
+                // A steady drive whose arguments k x all lie within +-pi/2 in this block: the
+                // sine's reduction and fold leave them unchanged, so the series alone runs.
+                const float d = ramp.getTargetValue();
+                if (d != cached.first)
+                    cached = { d, sineDriveOf (d) };
+                const auto p = cached.second;
+                if (peakOf (x, n) * p.k <= polyOnlyLimit)
+                {
+                    shape (x, n, [p] (const auto& v) { return p.scale * sinePoly (v * p.k); });
+                    break;
+                }
+            }
             shapeGroups (x, x, n, [&] {
                 const float d = ramp.getNextValue();
                 if (d != cached.first) // the sine of k only while the drive moves

@@ -7,20 +7,30 @@ namespace
 using namespace vo::drive;
 
 template <typename V>
-V parabolicFold (const V& v)
+VO_DRIVE_INLINE V parabolicFold (const V& v)
 {
     return v * absOf (v) - 2.0f * v;
 }
 
+// The three folds of v, which lies within [-2, 2).
 template <typename V>
-V foldCascade (const V& x, float d)
+VO_DRIVE_INLINE V foldsOf (V v)
 {
-    V v = (-1.9342f * d) * x;
-    v = v - 4.0f * floorOf (V (v * 0.25f + 0.5f)); // into [-2, 2)
     v = parabolicFold (v);
     v = parabolicFold (V (2.0f * v));
     return parabolicFold (V (2.0f * v));
 }
+
+template <typename V>
+VO_DRIVE_INLINE V foldCascade (const V& x, float d)
+{
+    const V v = (-1.9342f * d) * x;
+    return foldsOf (V (v - 4.0f * floorOf (V (v * 0.25f + 0.5f)))); // into [-2, 2)
+}
+
+// Largest |v| for which the wrap into [-2, 2) is sure to leave v unchanged (its floor is 0),
+// with room for rounding.
+constexpr float noWrapLimit = 1.75f;
 } // namespace
 
 VoWavefolder::VoWavefolder()
@@ -61,7 +71,16 @@ void VoWavefolder::process (const juce::dsp::ProcessContextReplacing<float>& con
         for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
         {
             auto* x = up.getChannelPointer (ch);
+            const int n = (int) up.getNumSamples();
             auto& ramp = depth[ch];
+            // A steady depth whose scaled inputs all lie well inside +-2: the wrap leaves them
+            // unchanged and only the folds run.
+            const float gain = -1.9342f * ramp.getTargetValue();
+            if (! ramp.isSmoothing() && peakOf (x, n) * std::abs (gain) <= noWrapLimit)
+            {
+                shape (x, n, [gain] (const auto& v) { return foldsOf (std::decay_t<decltype (v)> (gain * v)); });
+                continue;
+            }
             shapeGroups (x, x, (int) up.getNumSamples(), [&ramp] { return ramp.getNextValue(); },
                          [] (const auto& v, const auto&, float d) { return foldCascade (v, d); });
         }
