@@ -1,0 +1,6 @@
+#include "MenuPanel.h"
+
+void MenuPanel::setPresetNameValue (juce::Value& value)
+{
+    presetName.referTo (value);
+}
