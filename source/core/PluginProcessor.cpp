@@ -3,7 +3,7 @@
 #include "Intake.h"
 #include "SampleGuard.h"
 #include "StateIO.h"
-#include "../gui/shell/PlaceholderEditor.h"
+#include "../gui/shell/PluginEditor.h"
 
 namespace
 {
@@ -328,7 +328,8 @@ void AudioPluginAudioProcessor::reportLatencyToHost()
 //==============================================================================
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new PlaceholderEditor (*this, editorPresence);
+    return new AudioPluginAudioProcessorEditor (*this, *masterData, masterTree, undoManager, modDisplayValue, startupValue,
+                                                modOrderValue, getPresetNameValue(), inLevel, outLevel);
 }
 
 //==============================================================================

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "MenuPanel.h"
+#include "core/LevTracker.h"
+#include "gui/base/VoGuiBase.h"
+#include "gui/base/VoOverlays.h"
+#include "gui/laf/VoCLAF_Buttons.h"
+#include "gui/laf/VoCLAF_Labels.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class MasterData;
+
+//==============================================================================
+// The routing strip across the top of the body: band mode and routing, the spectrum view
+// with its crossover dividers, the macros and the level meters. An empty section for now.
+class RoutingMainPanel : public VoGuiBase
+{
+public:
+    RoutingMainPanel (juce::AudioProcessorValueTreeState&, MasterData&, juce::ValueTree /*masterTree*/,
+                      juce::UndoManager&, const LevTracker& /*inLevel*/, const LevTracker& /*outLevel*/) {}
+
+    // After an undo or redo: the crossover dividers and the spectrum view re-read their
+    // values, and an open shaper editor reloads its points.
+    void undoRedoRefresh() {}
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingMainPanel)
+};
+
+//==============================================================================
+// The modulation rack view. An empty section for now.
+class Mod_MainPanel : public VoGuiBase
+{
+public:
+    Mod_MainPanel (juce::AudioProcessorValueTreeState&, juce::ValueTree /*masterTree*/, juce::UndoManager&, MasterData&) {}
+
+    // The model was replaced (a state or preset load): the rack rebuilds itself from its
+    // order text and tells each of its unit panels.
+    void rebuildFromModel() {}
+    // After an undo or redo: the rack re-syncs with its order text and tells each unit panel.
+    void undoRedoRefresh() {}
+    // Scrolls the rack so that the panel of this source is visible.
+    void trigAutoScrl (int /*unitId*/) {}
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_MainPanel)
+};
+
+//==============================================================================
+// The three lanes: their control strips, racks and compact strips. For now it only keeps
+// the unit list each lane's rack would show.
+class FX_MainPanel : public VoGuiBase
+{
+public:
+    static constexpr int numLanes = 3;
+
+    FX_MainPanel (juce::AudioProcessorValueTreeState&, juce::ValueTree /*masterTree*/, juce::UndoManager&, MasterData&) {}
+
+    // The master-tree property that holds a lane's order text ("FX:" and the unit ids).
+    static juce::Identifier orderProperty (int lane);
+    // The unit ids of an order text, each once, in the order of their first appearance:
+    // the text less its first three characters ("FX:"), split at blanks, tabs and line ends.
+    static std::vector<int> orderIds (const juce::String& orderText);
+
+    // The model was replaced: the compact strips rebuild from the order texts.
+    void updateCompactStrips() {}
+    // The model was replaced: the lane's rack is emptied and rebuilt from its order text.
+    void rebuildLane (int lane, const juce::String& orderText);
+    // After an undo or redo: the compact strips and racks re-sync with their order texts
+    // and tell each unit panel.
+    void undoRedoRefresh() {}
+
+    int getCurFocusedBandIdx() const noexcept { return focusedLane; }
+    void setCurFocusedBandIdx (int lane) { focusedLane = juce::jlimit (0, numLanes - 1, lane); }
+
+    // The units a lane's rack shows, in rack order.
+    const std::vector<int>& getLaneUnits (int lane) const;
+
+private:
+    std::array<std::vector<int>, numLanes> laneUnits;
+    int focusedLane = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainPanel)
+};
+
+//==============================================================================
+// The status line at the bottom of the window: an info icon, the tooltip of whatever the
+// mouse is over, and the corner mark.
+class StatusTooltipPanel : public VoGuiBase
+{
+public:
+    static constexpr int tooltipIntervalMs = 123;
+
+    StatusTooltipPanel();
+    ~StatusTooltipPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::Label& getInfoIcon() noexcept { return infoIcon; }
+    TooltipComponent& getTooltipLine() noexcept { return tooltip; }
+    juce::Label& getCornerMark() noexcept { return cornerMark; }
+
+private:
+    juce::SharedResourcePointer<VoCLAF_InfoSvgLabel> infoLaf;
+    juce::SharedResourcePointer<VoCLAF_TooltipLabel> tooltipLaf;
+    juce::SharedResourcePointer<VoCLAF_CornerLabel> cornerLaf;
+    juce::Label infoIcon;
+    TooltipComponent tooltip;
+    juce::Label cornerMark;
+    juce::Colour statusColour;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StatusTooltipPanel)
+};
+
+//==============================================================================
+// The editor's one content panel at the design size: the routing strip, the modulation
+// rack, the lanes, the top bar, the status line, the master power button and the logos.
+// Master Power switches the four sections on and off.
+class Plugin_MainPanel : public VoGuiBase
+{
+public:
+    static constexpr int enablementDelayMs = 650, routingShowDelayMs = 1000;
+    static constexpr const char* versionText = "v1.0.22";
+    static constexpr const char* powerTooltip = "Master Power button. When turned off, the input signal is bypassed.";
+
+    Plugin_MainPanel (juce::AudioProcessorValueTreeState&, MasterData&, juce::ValueTree masterTree,
+                      juce::UndoManager&, juce::Value& presetName, const LevTracker& inLevel,
+                      const LevTracker& outLevel);
+    ~Plugin_MainPanel() override;
+
+    void resized() override;
+
+    RoutingMainPanel& getRoutingPanel() noexcept { return *routingPanel; }
+    Mod_MainPanel& getModRackView() noexcept { return *modRackView; }
+    FX_MainPanel& getLaneView() noexcept { return *laneView; }
+    MenuPanel& getTopBar() noexcept { return *topBar; }
+    StatusTooltipPanel& getStatusLine() noexcept { return *statusLine; }
+    juce::TextButton& getPowerButton() noexcept { return *powerButton; }
+    const juce::DrawablePath& getLogoDrawing() const noexcept { return *logoDrawing; }
+    bool isPowerBound() const noexcept { return powerAttachment != nullptr; }
+
+    // The four sections that Master Power switches.
+    std::array<juce::Component*, 4> getPoweredSections() noexcept;
+
+    // The product logotype and the maker's, in a unit box (own artwork).
+    static juce::Path productLogo();
+    static juce::Path makerLogo();
+
+private:
+    void applyPowerState();
+    void layoutLogos (juce::Rectangle<float> versionBox, juce::Rectangle<float> productBox,
+                      juce::Rectangle<float> makerBox);
+
+    juce::SharedResourcePointer<VoCLAF_SvgButton> svgButtonLaf;
+    std::unique_ptr<RoutingMainPanel> routingPanel;
+    std::unique_ptr<Mod_MainPanel> modRackView;
+    std::unique_ptr<FX_MainPanel> laneView;
+    std::unique_ptr<MenuPanel> topBar;
+    std::unique_ptr<StatusTooltipPanel> statusLine;
+    std::unique_ptr<juce::TextButton> powerButton;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<juce::DrawablePath> logoDrawing;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
+};
