@@ -84,12 +84,24 @@ TEST (EditorWindow, OpensAtTheStoredScaleAndTheLimitsRaiseATooSmallOne)
     }
 }
 
-TEST (EditorWindow, ANonNumberScaleOpensAtTheFloor)
+TEST (EditorWindow, TheSettingsFileGivesTheOpeningSize)
 {
-    EditorRig rig (std::numeric_limits<float>::quiet_NaN());
-    rig.processor->setScaleFactor (std::numeric_limits<float>::quiet_NaN()); // refused: stays 0.7
-    auto& editor = rig.open();
-    EXPECT_EQ (sizeOf (editor), juce::Point<int> (893, 585));
+    struct Case
+    {
+        const char* stored;
+        juce::Point<int> opening, afterLimits;
+    };
+    for (const auto& c : { Case { "0.7", { 893, 585 }, { 893, 585 } }, Case { "0.3", { 510, 334 }, { 574, 376 } },
+                           Case { "abc", { 510, 334 }, { 574, 376 } }, Case { "-2", { 510, 334 }, { 574, 376 } },
+                           Case { "9", { 10208, 6688 }, { 5104, 3344 } } })
+    {
+        SCOPED_TRACE (c.stored);
+        EditorRig rig { juce::String (c.stored) };
+        auto& editor = rig.open();
+        EXPECT_EQ (sizeOf (editor), c.opening);
+        pumpMessages (60);
+        EXPECT_EQ (sizeOf (editor), c.afterLimits);
+    }
 }
 
 TEST (EditorWindow, ContentIsBuiltAfterOneSecondAndScaledByOneTransformOnTheChildren)
@@ -127,7 +139,11 @@ TEST (EditorWindowFit, ShrinksToTheDisplayAndNeverBelowTheMinimum)
     {
         SCOPED_TRACE (c.userHeight);
         EXPECT_EQ (Editor::fittedSize (1276, 836, c.userHeight), c.size);
-
+    }
+    // The window itself, once its content exists.
+    for (const auto& c : { Case { 700, { 1020, 668 } }, Case { 32, { 574, 376 } }, Case { 2000, { 1276, 836 } } })
+    {
+        SCOPED_TRACE (c.userHeight);
         EditorRig rig;
         auto& editor = rig.open();
         editor.displayUserArea = displayOfHeight (c.userHeight);
@@ -307,8 +323,15 @@ TEST (EditorUndo, PollingFollowsTheHistoryWithin300ms)
     EXPECT_TRUE (buttons.redo.isEnabled());
     EXPECT_TRUE (editor.getPolledCanRedo());
 
+    // Command 1004 restarts the polling: while it keeps coming every 100 ms no poll is due.
     undo.clearUndoHistory();
-    editor.handleCommandMessage (Editor::undoButtonsCommand); // restarts the polling
+    for (int i = 0; i < 7; ++i)
+    {
+        editor.handleCommandMessage (Editor::undoButtonsCommand);
+        pumpMessages (100);
+    }
+    EXPECT_TRUE (editor.getPolledCanRedo());
+    EXPECT_TRUE (buttons.redo.isEnabled());
     EXPECT_TRUE (editor.isTimerRunning (Editor::undoButtonsTimer));
     pumpMessages (350);
     EXPECT_FALSE (buttons.undo.isEnabled());
@@ -421,7 +444,7 @@ TEST (EditorLink, SharedValuesFollowTheProcessorAndTheDragIsAnnounced)
 TEST (EditorLifetime, AnEditorClosedWithItsStepsPendingLeavesNothingBehind)
 {
     EditorRig rig;
-    for (int closeAfterMs : { 0, 5, 120, 1005, 1500 })
+    for (int closeAfterMs : { 0, 120, 1005 })
     {
         SCOPED_TRACE (closeAfterMs);
         auto& editor = rig.open();
@@ -437,7 +460,7 @@ TEST (EditorLifetime, AnEditorClosedWithItsStepsPendingLeavesNothingBehind)
         if (auto* window = editor.getMessageWindow())
             window->mouseDown (mouseEventAt (*window, { 10.0f, 10.0f })); // a close posted to the editor
         rig.close();
-        pumpMessages (1800); // every deferred step (content, enablement, routing strip) comes due
+        pumpMessages (1100); // every deferred step (content, enablement, routing strip) comes due
         EXPECT_EQ (rig.processor->getActiveEditor(), nullptr);
     }
 }

@@ -23,7 +23,6 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
       presence (p.getEditorPresence())
 {
     blurOverlay.setVisible (false);
-    blurOverlay.setInterceptsMouseClicks (false, false);
 
     auto& laf = baseLaf.get();
     LookAndFeel::setDefaultLookAndFeel (&laf);

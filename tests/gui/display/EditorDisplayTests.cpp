@@ -1,0 +1,134 @@
+// Needs a display: the real editor made by the processor as a host makes it, in a window
+// on the (Xvfb) desktop; the display's user area fits it, and the undo grouping sees the
+// mouse buttons that the window system reports.
+#include "EditorTestRig.h"
+#include "GuiTestSupport.h"
+
+#include <stdexcept>
+
+using namespace vo::test;
+
+namespace
+{
+using Editor = AudioPluginAudioProcessorEditor;
+
+void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
+{
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
+}
+
+// The editor made by the processor, shown in a window on the desktop with its content built.
+class EditorOnDesktop : public ::testing::Test
+{
+protected:
+    Editor& show (float storedScale = 1.0f)
+    {
+        if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        {
+            ADD_FAILURE() << "no X display";
+            throw std::runtime_error ("no X display");
+        }
+        rig = std::make_unique<EditorRig> (storedScale);
+        auto& editor = rig->open();
+        editor.setTopLeftPosition (20, 20);
+        editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor.setVisible (true);
+        rig->waitForContent();
+        EXPECT_NE (editor.getPeer(), nullptr);
+        return editor;
+    }
+
+    void TearDown() override
+    {
+        if (rig != nullptr && rig->editor != nullptr)
+            rig->editor->removeFromDesktop();
+    }
+
+    std::unique_ptr<EditorRig> rig;
+};
+} // namespace
+
+TEST_F (EditorOnDesktop, OpensAtTheStoredScaleWithItsContentAndDraws)
+{
+    auto& editor = show (0.7f);
+    EXPECT_EQ (editor.getWidth(), 893);
+    EXPECT_EQ (editor.getHeight(), 585);
+    EXPECT_EQ (editor.getPeer()->getBounds().getWidth(), 893);
+
+    const auto area = Editor::defaultDisplayUserArea (editor.getScreenBounds());
+    ASSERT_TRUE (area.has_value());
+    EXPECT_GT (area->getHeight(), 585 + 32);
+
+    // The window's own picture: the status line at its place, scaled.
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds());
+    EXPECT_TRUE (designRegionIs (picture, 0.7f, { 26.0f, 813.0f, 900.0f, 17.0f }, 0xff303335));
+}
+
+TEST_F (EditorOnDesktop, AZoomTallerThanTheDisplayIsFittedToIt)
+{
+    auto& editor = show();
+
+    const auto area = Editor::defaultDisplayUserArea (editor.getScreenBounds());
+    ASSERT_TRUE (area.has_value());
+    const int userHeight = area->getHeight();
+    ASSERT_LT (userHeight, 3344 + 32) << "the test display is taller than the largest zoom";
+
+    editor.menuItemSelected (Editor::lastZoomItem); // 200 %: 2552 x 1672
+    const auto expected = Editor::fittedSize (2552, 1672, userHeight);
+    EXPECT_EQ (editor.getHeight(), userHeight - 32);
+    EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), expected);
+    pumpMessages (300);
+    EXPECT_NEAR (rig->processor->getScaleFactor(), (float) expected.x / 1276.0f, 1e-6f);
+}
+
+TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
+{
+    auto& editor = show();
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    auto tree = rig->processor->masterTree;
+    auto& undo = editor.getUndoManager();
+    tree.setProperty ("testValue", 0, &undo);
+    pumpMessages (250);
+
+    const juce::Point<float> inside (600.0f, 600.0f);
+    mouseAt (*peer, inside, {});
+    mouseAt (*peer, inside, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (Editor::defaultAnyMouseButtonDown());
+    for (int v = 1; v <= 6; ++v)
+    {
+        tree.setProperty ("testValue", v, &undo);
+        pumpMessages (100);
+    }
+    mouseAt (*peer, inside, {});
+    EXPECT_FALSE (Editor::defaultAnyMouseButtonDown());
+    pumpMessages (250);
+    tree.setProperty ("testValue", 7, &undo);
+    pumpMessages (250);
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ ((int) tree["testValue"], 6);
+    ASSERT_TRUE (undo.undo()); // the 600 ms with the button held were one step
+    EXPECT_EQ ((int) tree["testValue"], 0);
+}
+
+TEST_F (EditorOnDesktop, AClickOnTheMessageWindowClosesIt)
+{
+    auto& editor = show();
+    editor.openPresetFolderNotFoundWndw();
+    pumpMessages (150);
+    ASSERT_EQ (editor.getBlurOverlay().getParentComponent(), &editor);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    const auto centre = editor.getLocalBounds().getCentre().toFloat();
+    mouseAt (*peer, centre, {});
+    mouseAt (*peer, centre, juce::ModifierKeys::leftButtonModifier);
+    mouseAt (*peer, centre, {});
+    pumpMessages (50);
+    EXPECT_EQ (editor.getMessageWindow(), nullptr);
+    EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// Host tests of the editor as a user sees it: the command-line host's GUI driver
+// (`vohost gui`, see tools/vohost/GuiMode.cpp) opens the built bundle's editor on a private
+// Xvfb and runs a script of clicks, keys, waits and captures. Each session has a home folder
+// of its own, so the plug-in's settings file starts empty and can be read afterwards.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vo::test
+{
+struct GuiRun
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr of the host
+
+    // The output lines starting with `prefix` + " ", without it.
+    juce::StringArray linesOf (const juce::String& prefix) const
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith (prefix + " "))
+                found.add (line.fromFirstOccurrenceOf (prefix + " ", false, false));
+        return found;
+    }
+
+    // Every "size W H" line, in order.
+    std::vector<juce::Point<int>> sizes() const
+    {
+        std::vector<juce::Point<int>> out;
+        for (const auto& s : linesOf ("size"))
+        {
+            const auto t = juce::StringArray::fromTokens (s, " ", "");
+            out.emplace_back (t[0].getIntValue(), t[1].getIntValue());
+        }
+        return out;
+    }
+
+    // The value of a "param NAME = VALUE" line, if there is one.
+    std::optional<float> param (const juce::String& name) const
+    {
+        for (const auto& s : linesOf ("param"))
+            if (s.startsWith (name + " = "))
+                return s.fromLastOccurrenceOf (" = ", false, false).getFloatValue();
+        return std::nullopt;
+    }
+};
+
+class GuiSession
+{
+public:
+    GuiSession()
+        : home (juce::File::createTempFile ("vo-gui-home"))
+    {
+        home.createDirectory();
+    }
+
+    ~GuiSession() { home.deleteRecursively(); }
+
+    GuiSession (const GuiSession&) = delete;
+    GuiSession& operator= (const GuiSession&) = delete;
+
+    // A file in this session's folder (the home folder of the host it runs).
+    juce::File file (const juce::String& name) const { return home.getChildFile (name); }
+    juce::String path (const juce::String& name) const { return file (name).getFullPathName(); }
+
+    juce::File settingsFile() const { return home.getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini"); }
+
+    // The settings file's values (an XML properties file), empty when there is none.
+    juce::StringPairArray settings() const
+    {
+        juce::StringPairArray values;
+        if (auto xml = juce::parseXML (settingsFile()))
+            for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
+                values.set (v->getStringAttribute ("name"), v->getStringAttribute ("val"));
+        return values;
+    }
+
+    // Runs `vohost gui <bundle> options... actions...` under a private Xvfb with this
+    // session's home folder, and waits for it; after `timeoutSeconds` the host is stopped
+    // (exit code 124).
+    GuiRun run (const juce::StringArray& options, const juce::StringArray& actions, int timeoutSeconds = 90) const
+    {
+        juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), "bash", VO_WITH_XVFB,
+                                    "timeout", "-k", "5", juce::String (timeoutSeconds),
+                                    VO_VOHOST_PATH, "gui", VO_BUNDLE_PATH };
+        command.addArray (options);
+        command.addArray (actions);
+
+        GuiRun result;
+        juce::ChildProcess process;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            result.output = "cannot start " + command.joinIntoString (" ");
+            return result;
+        }
+        result.output = process.readAllProcessOutput(); // until the host and its Xvfb are gone
+        result.exitCode = process.waitForProcessToFinish (10000) ? (int) process.getExitCode() : -1;
+        return result;
+    }
+
+    // The same, failing the test when the host does not finish cleanly.
+    GuiRun runOk (const juce::StringArray& options, const juce::StringArray& actions) const
+    {
+        auto r = run (options, actions);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        return r;
+    }
+
+    // A PNG the driver saved in this session's folder.
+    juce::Image image (const juce::String& name) const { return juce::ImageFileFormat::loadFrom (file (name)); }
+
+private:
+    juce::File home;
+};
+} // namespace vo::test
