@@ -27,13 +27,11 @@ std::function<std::optional<juce::Rectangle<int>> (juce::Rectangle<int>)> displa
 struct UndoButtons
 {
     explicit UndoButtons (MenuPanel& bar)
+        : undo (bar.getButton (MenuPanel::undoIndex)), redo (bar.getButton (MenuPanel::redoIndex))
     {
-        for (auto* b : { &undo, &redo })
-            bar.addAndMakeVisible (*b);
-        undo.setComponentID ("undo");
-        redo.setComponentID ("redo");
     }
-    juce::TextButton undo, redo;
+    juce::TextButton& undo;
+    juce::TextButton& redo;
 };
 
 void editTree (juce::ValueTree tree, juce::UndoManager& undo, int value)
@@ -86,12 +84,24 @@ TEST (EditorWindow, OpensAtTheStoredScaleAndTheLimitsRaiseATooSmallOne)
     }
 }
 
-TEST (EditorWindow, ANonNumberScaleOpensAtTheFloor)
+TEST (EditorWindow, TheSettingsFileGivesTheOpeningSize)
 {
-    EditorRig rig (std::numeric_limits<float>::quiet_NaN());
-    rig.processor->setScaleFactor (std::numeric_limits<float>::quiet_NaN()); // refused: stays 0.7
-    auto& editor = rig.open();
-    EXPECT_EQ (sizeOf (editor), juce::Point<int> (893, 585));
+    struct Case
+    {
+        const char* stored;
+        juce::Point<int> opening, afterLimits;
+    };
+    for (const auto& c : { Case { "0.7", { 893, 585 }, { 893, 585 } }, Case { "0.3", { 510, 334 }, { 574, 376 } },
+                           Case { "abc", { 510, 334 }, { 574, 376 } }, Case { "-2", { 510, 334 }, { 574, 376 } },
+                           Case { "9", { 10208, 6688 }, { 5104, 3344 } } })
+    {
+        SCOPED_TRACE (c.stored);
+        EditorRig rig { juce::String (c.stored) };
+        auto& editor = rig.open();
+        EXPECT_EQ (sizeOf (editor), c.opening);
+        pumpMessages (60);
+        EXPECT_EQ (sizeOf (editor), c.afterLimits);
+    }
 }
 
 TEST (EditorWindow, ContentIsBuiltAfterOneSecondAndScaledByOneTransformOnTheChildren)
@@ -129,7 +139,11 @@ TEST (EditorWindowFit, ShrinksToTheDisplayAndNeverBelowTheMinimum)
     {
         SCOPED_TRACE (c.userHeight);
         EXPECT_EQ (Editor::fittedSize (1276, 836, c.userHeight), c.size);
-
+    }
+    // The window itself, once its content exists.
+    for (const auto& c : { Case { 700, { 1020, 668 } }, Case { 32, { 574, 376 } }, Case { 2000, { 1276, 836 } } })
+    {
+        SCOPED_TRACE (c.userHeight);
         EditorRig rig;
         auto& editor = rig.open();
         editor.displayUserArea = displayOfHeight (c.userHeight);

@@ -54,11 +54,25 @@ struct EditorRig
 {
     using Editor = AudioPluginAudioProcessorEditor;
 
-    // Settings scale as the settings file would give it; NaN keeps the processor's own.
+    // The stored scale, set through the settings holder.
     explicit EditorRig (float storedScale = 1.0f)
     {
-        if (! std::isnan (storedScale))
-            processor->setScaleFactor (storedScale);
+        processor = std::make_unique<AudioPluginAudioProcessor>();
+        processor->setScaleFactor (storedScale);
+    }
+
+    // The stored scale as the text of the settings file, which the processor reads.
+    explicit EditorRig (const juce::String& storedScaleText)
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "VO-ZORVE3";
+        o.filenameSuffix = "ini";
+        o.folderName = home.settingsFile().getParentDirectory().getFullPathName();
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile file (o);
+        file.setValue ("window_scalefactor", storedScaleText);
+        EXPECT_TRUE (file.save());
+        processor = std::make_unique<AudioPluginAudioProcessor>();
     }
 
     ~EditorRig() { close(); }
@@ -92,7 +106,7 @@ struct EditorRig
     Plugin_MainPanel& panel() { return *editor->getContentPanel(); }
 
     ScopedTempHome home; // before the processor, which reads the settings when it is made
-    std::unique_ptr<AudioPluginAudioProcessor> processor = std::make_unique<AudioPluginAudioProcessor>();
+    std::unique_ptr<AudioPluginAudioProcessor> processor;
     std::unique_ptr<Editor> editor;
 };
 } // namespace vo::test
