@@ -158,16 +158,80 @@ TEST (GuiEditorPower, ClicksTurnMasterPowerOffAndOnAgainInTheSavedState)
     EXPECT_GE (countNear (on, button, powerOnColour, 8), 15);
 }
 
-TEST (GuiEditorPower, AStateSavedWithPowerOffOpensWithPowerOff)
+// The top bar's Menu button, in design coordinates.
+const juce::String clickMenuButton = "click 412 16";
+
+// A state saved with Master Power off opens with the power button off and the sections
+// disabled (the top bar's Menu button opens nothing), while the status line still shows
+// tooltips; turning power on enables them at once.
+TEST (GuiEditorPower, AStateSavedWithPowerOffOpensWithTheSectionsDisabled)
 {
     GuiSession session;
     session.runOk ({ "--scale", "1.0" }, { afterContentBuild, "click 21 16", "state " + session.path ("off.bin") });
     ASSERT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
 
     const auto run = session.runOk ({ "--state-in", session.path ("off.bin") },
-                                    { "move 600 400", afterContentBuild, "param Master Power", "png " + session.path ("reopened.png") });
+                                    { "move 600 400", afterContentBuild, "param Master Power", "png " + session.path ("reopened.png"),
+                                      clickMenuButton, "wait 300", "menu", "move 21 16", "wait 400", "png " + session.path ("hover.png"),
+                                      "click 21 16", clickMenuButton, "wait 300", "menu" });
     EXPECT_EQ (run.param ("Master Power"), 0.0f);
     const auto image = session.image ("reopened.png");
     EXPECT_EQ (countNear (image, powerButton, powerOnColour, 8), 0);
     EXPECT_GE (countNear (image, powerButton, powerOffIcon, 8), 40);
+    EXPECT_GE (countNear (session.image ("hover.png"), tooltipLine, logoColour, 8), 100);
+    EXPECT_EQ (run.linesOf ("menu").size(), 1u) << run.output; // only once power was on again
+}
+
+// The About window, opened from the plugin menu as a user does (the Menu button, then the
+// menu's last item by keyboard), is 700 x 280 design pixels centred on the editor at every
+// scale, over a blurred copy of the content; one click removes both.
+TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemovesItAndTheBlur)
+{
+    const struct
+    {
+        const char* scale;
+        int width, height;
+    } cases[] = { { "1.0", 700, 280 }, { "0.7", 490, 196 } };
+    for (const auto& c : cases)
+    {
+        GuiSession session;
+        session.runOk ({ "--scale", c.scale },
+                       { "move 600 400", afterContentBuild, "png " + session.path ("before.png"), clickMenuButton, "wait 300",
+                         "key up", "key return", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
+                         "png " + session.path ("after.png") });
+        const auto before = session.image ("before.png"), about = session.image ("about.png"), after = session.image ("after.png");
+        ASSERT_TRUE (about.isValid() && before.getBounds() == about.getBounds() && after.getBounds() == about.getBounds());
+
+        // The window's inside (one flat colour) along a row and a column clear of its text; its
+        // one-pixel outline lies just outside.
+        const auto inside = [&] (bool horizontal)
+        {
+            juce::Range<int> longest, run;
+            const int n = horizontal ? about.getWidth() : about.getHeight();
+            for (int i = 0; i < n; ++i)
+            {
+                const auto pixel = horizontal ? about.getPixelAt (i, about.getHeight() * 6 / 10)
+                                              : about.getPixelAt (about.getWidth() / 2 + about.getWidth() * 235 / 1000, i);
+                run = near (pixel, 0xff141516, 2) ? (run.isEmpty() ? juce::Range<int> (i, i + 1) : run.withEnd (i + 1)) : juce::Range<int>();
+                longest = run.getLength() > longest.getLength() ? run : longest;
+            }
+            return juce::Range<int> (longest.getStart() - 1, longest.getEnd() + 1);
+        };
+        const auto across = inside (true), down = inside (false);
+        EXPECT_EQ (across.getLength(), c.width) << c.scale;
+        EXPECT_EQ (down.getLength(), c.height) << c.scale;
+        EXPECT_NEAR (across.getStart(), (about.getWidth() - c.width) / 2.0, 1.0) << c.scale;
+        EXPECT_NEAR (down.getStart(), (about.getHeight() - c.height) / 2.0, 1.0) << c.scale;
+
+        int changedWhileOpen = 0, changedAfter = 0;
+        for (int y = 0; y < about.getHeight(); ++y)
+            for (int x = 0; x < about.getWidth(); ++x)
+            {
+                changedWhileOpen += before.getPixelAt (x, y) != about.getPixelAt (x, y) ? 1 : 0;
+                changedAfter += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+            }
+        const int total = about.getWidth() * about.getHeight();
+        EXPECT_GT (changedWhileOpen, total / 2) << c.scale; // the blur covers the whole window
+        EXPECT_LT (changedAfter, total / 100) << c.scale;
+    }
 }
