@@ -161,6 +161,23 @@ TEST (GuiEditorPower, ClicksTurnMasterPowerOffAndOnAgainInTheSavedState)
 // The top bar's Menu button, in design coordinates.
 const juce::String clickMenuButton = "click 412 16";
 
+// The plugin menu's "Resize" 150 % (the third item's submenu, its eleventh item), chosen with
+// the keyboard as a user may, on a screen tall enough for the whole window.
+TEST (GuiEditorOpening, ZoomMenuSetsTheSizeAndTheSettingsHoldItSoonAfter)
+{
+    GuiSession session ("2400x1500x24");
+    const auto run = session.runOk ({ "--scale", "1.0" },
+                                    { afterContentBuild, clickMenuButton, "wait 300", "key down 3", "key right", "wait 200",
+                                      "key down 10", "key return", "wait 100", "size", "wait 500",
+                                      "settings " + session.path ("settings.ini") });
+    ASSERT_EQ (run.sizes().size(), 1u) << run.output;
+    EXPECT_EQ (run.sizes()[0], juce::Point<int> (1914, 1254));
+    const auto saved = GuiSession::readSettings (session.file ("settings.ini"));
+    EXPECT_DOUBLE_EQ (saved->getDoubleValue ("window_scalefactor"), 1.5);
+    EXPECT_EQ (saved->getIntValue ("window_width"), 1914);
+    EXPECT_EQ (saved->getIntValue ("window_height"), 1254);
+}
+
 // A state saved with Master Power off opens with the power button off and the sections
 // disabled (the top bar's Menu button opens nothing), while the status line still shows
 // tooltips; turning power on enables them at once.

@@ -52,8 +52,9 @@ struct GuiRun
 class GuiSession
 {
 public:
-    GuiSession()
-        : home (juce::File::createTempFile ("vo-gui-home"))
+    // `screen`: the Xvfb screen as WIDTHxHEIGHTxDEPTH, when the default 1600x1200x24 is too small.
+    explicit GuiSession (const juce::String& screen = {})
+        : home (juce::File::createTempFile ("vo-gui-home")), screenSpec (screen)
     {
         home.createDirectory();
     }
@@ -82,8 +83,9 @@ public:
     // (exit code 124).
     GuiRun run (const juce::StringArray& options, const juce::StringArray& actions, int timeoutSeconds = 90) const
     {
-        juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), "bash", VO_WITH_XVFB,
-                                    "timeout", "-k", "5", juce::String (timeoutSeconds),
+        juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                    "VO_XVFB_SCREEN=" + (screenSpec.isNotEmpty() ? screenSpec : "1600x1200x24"),
+                                    "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds),
                                     VO_VOHOST_PATH, "gui", VO_BUNDLE_PATH };
         command.addArray (options);
         command.addArray (actions);
@@ -113,5 +115,6 @@ public:
 
 private:
     juce::File home;
+    juce::String screenSpec;
 };
 } // namespace vo::test
