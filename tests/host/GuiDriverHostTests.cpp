@@ -40,6 +40,35 @@ TEST (GuiDriver, DropsAFileOnTheEditorAsAFileManagerDoes)
     session.runOk ({}, { "wait 200", "drop 600 400 " + session.path ("dropped file.txt") });
 }
 
+// The plug-in's popup menus are windows of its own framework copy: the driver lists their
+// items and clicks one by its text with the X server's input, like a user.
+TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
+{
+    GuiSession session;
+    const auto run = session.runOk ({ "--scale", "0.7" },
+                                    { "wait 1600", "click 412 16", "wait 300", "menu", "menu-click Reset Window Size", "wait 300",
+                                      "menu", "size" });
+    const auto items = run.menuItems();
+    const juce::StringArray expected { "Set Preset Folder Location", "Open Preset Folder", "Resize", "Reset Window Size",
+                                       "Visit ZA-Vedivav", "Go to Manual Page", "Bug Report", "About" };
+    ASSERT_EQ (items.size(), (size_t) expected.size()) << run.output;
+    const auto menus = run.linesOf ("menu");
+    ASSERT_EQ (menus.size(), 1) << run.output; // the click closed it
+    const auto t = juce::StringArray::fromTokens (menus[0], " ", "");
+    const juce::Rectangle<int> menu (t[0].getIntValue(), t[1].getIntValue(), t[2].getIntValue(), t[3].getIntValue());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        EXPECT_EQ (items[i].text, expected[(int) i]);
+        EXPECT_TRUE (items[i].enabled && ! items[i].ticked);
+        EXPECT_EQ (items[i].hasSubMenu, items[i].text == "Resize");
+        EXPECT_TRUE (menu.expanded (1).contains (items[i].bounds)) << items[i].bounds.toString(); // design units, rounded
+        if (i > 0)
+            EXPECT_GE (items[i].bounds.getY(), items[i - 1].bounds.getBottom());
+    }
+    ASSERT_EQ (run.sizes().size(), 1u);
+    EXPECT_EQ (run.sizes()[0], juce::Point<int> (1276, 836)); // from 893 x 585
+}
+
 TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
 {
     GuiSession session;

@@ -199,8 +199,7 @@ TEST (GuiEditorPower, AStateSavedWithPowerOffOpensWithTheSectionsDisabled)
     EXPECT_EQ (run.linesOf ("menu").size(), 1u) << run.output; // only once power was on again
 }
 
-// The About window, opened from the plugin menu as a user does (the Menu button, then the
-// menu's last item by keyboard), is 700 x 280 design pixels centred on the editor at every
+// The About window, opened from the plugin menu as a user does, is 700 x 280 design pixels centred on the editor at every
 // scale, over a blurred copy of the content; one click removes both.
 TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemovesItAndTheBlur)
 {
@@ -214,7 +213,7 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
         GuiSession session;
         session.runOk ({ "--scale", c.scale },
                        { "move 600 400", afterContentBuild, "png " + session.path ("before.png"), clickMenuButton, "wait 300",
-                         "key up", "key return", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
+                         "menu-click About", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
                          "png " + session.path ("after.png") });
         const auto before = session.image ("before.png"), about = session.image ("about.png"), after = session.image ("after.png");
         ASSERT_TRUE (about.isValid() && before.getBounds() == about.getBounds() && after.getBounds() == about.getBounds());

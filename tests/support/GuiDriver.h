@@ -39,6 +39,28 @@ struct GuiRun
         return out;
     }
 
+    struct MenuItem
+    {
+        juce::Rectangle<int> bounds; // design units from the editor's origin
+        bool ticked = false, enabled = false, hasSubMenu = false;
+        juce::String text;
+    };
+
+    // The items of the "menu" action's output, in order (of every menu it listed).
+    std::vector<MenuItem> menuItems() const
+    {
+        std::vector<MenuItem> items;
+        for (const auto& line : linesOf ("item"))
+        {
+            const auto t = juce::StringArray::fromTokens (line, " ", "");
+            const auto flag = [&] (int i, const char* name) { return t[i] == juce::String (name) + "=1"; };
+            items.push_back ({ { t[0].getIntValue(), t[1].getIntValue(), t[2].getIntValue(), t[3].getIntValue() },
+                               flag (4, "ticked"), flag (5, "enabled"), flag (6, "submenu"),
+                               t.joinIntoString (" ", 7) });
+        }
+        return items;
+    }
+
     // The value of a "param NAME = VALUE" line, if there is one.
     std::optional<float> param (const juce::String& name) const
     {

@@ -21,8 +21,11 @@
 //   drop X Y PATH[|PATH...]      drops files as a file manager does (XDND)
 //   png FILE | shot FILE         saves the editor's window area | the whole screen as PNG
 //   size                         prints "size W H" (the editor window in pixels)
-//   menu                         prints "menu X Y W H" (design units from the editor's origin)
-//                                for each open popup menu window
+//   menu                         prints "menu X Y W H" for each open popup menu, then
+//                                "item X Y W H ticked=0|1 enabled=0|1 submenu=0|1 TEXT" for each
+//                                of its items (separators left out); rectangles in design units
+//                                from the editor's origin
+//   menu-click TEXT              clicks the open menu item with that text
 //   param NAME                   prints "param NAME = VALUE" (the host's normalised value; NAME
 //                                as the host lists it, e.g. "Master Power", or its ID)
 //   state FILE | settings FILE   saves the plug-in state | copies the settings file now
@@ -31,6 +34,7 @@
 // settings file. A failed action prints "error: <line>: <reason>" and the host exits with 1.
 #include "GuiMode.h"
 
+#include "BundleProbe.h"
 #include "HostCore.h"
 #include "XDriver.h"
 
@@ -82,7 +86,7 @@ bool writeScale (double scale)
 const std::map<juce::String, int> actionArguments {
     { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
-    { "param", 1 }, { "state", 1 }, { "settings", 1 }
+    { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }
 };
 
 // Why a script line cannot run, checked before the plug-in loads; empty when it can.
@@ -123,7 +127,7 @@ private:
 class Session
 {
 public:
-    Session (juce::AudioPluginInstance& p, x::Driver& d) : plugin (p), xd (d) {}
+    Session (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle) : plugin (p), xd (d), probe (bundle) {}
 
     ~Session() { closeEditor(); }
 
@@ -196,6 +200,8 @@ public:
         }
         if (verb == "menu")
             return listMenus();
+        if (verb == "menu-click")
+            return clickMenuItem (rest);
         if (verb == "param")
         {
             auto* param = findParameter (plugin, rest);
@@ -385,14 +391,51 @@ private:
         if (! editorRect (e))
             return "the editor's window is gone";
         const double s = designWidth / e.w;
-        for (const auto& m : xd.topLevelWindows ("menu"))
-            std::cout << "menu " << juce::roundToInt ((m.x - e.x) * s) << " " << juce::roundToInt ((m.y - e.y) * s) << " "
-                      << juce::roundToInt (m.w * s) << " " << juce::roundToInt (m.h * s) << std::endl;
+        const auto design = [&] (int x, int y, int w, int h)
+        {
+            return juce::String (juce::roundToInt ((x - e.x) * s)) + " " + juce::String (juce::roundToInt ((y - e.y) * s)) + " "
+                   + juce::String (juce::roundToInt (w * s)) + " " + juce::String (juce::roundToInt (h * s));
+        };
+        if (! probe.isAvailable())
+        {
+            // Only the windows the framework titles "menu" are visible from outside.
+            for (const auto& m : xd.topLevelWindows ("menu"))
+                std::cout << "menu " << design (m.x, m.y, m.w, m.h) << std::endl;
+            return {};
+        }
+        for (const auto& menu : probe.openMenus())
+        {
+            const auto& r = menu.screenBounds;
+            std::cout << "menu " << design (r.getX(), r.getY(), r.getWidth(), r.getHeight()) << std::endl;
+            for (const auto& item : menu.items)
+            {
+                const auto& b = item.screenBounds;
+                std::cout << "item " << design (b.getX(), b.getY(), b.getWidth(), b.getHeight()) << " ticked=" << (int) item.ticked
+                          << " enabled=" << (int) item.enabled << " submenu=" << (int) item.hasSubMenu << " " << item.text << std::endl;
+            }
+        }
         return {};
+    }
+
+    juce::String clickMenuItem (const juce::String& text)
+    {
+        if (! probe.isAvailable())
+            return "menu items cannot be read: " + probe.whyNot();
+        const auto menus = probe.openMenus();
+        // The newest menu first (a submenu opens after its parent).
+        for (auto m = menus.rbegin(); m != menus.rend(); ++m)
+            for (const auto& item : m->items)
+                if (item.text == text)
+                {
+                    click (item.screenBounds.getCentre(), 1, 1);
+                    return {};
+                }
+        return menus.empty() ? "no menu is open" : "no open menu has an item " + text;
     }
 
     juce::AudioPluginInstance& plugin;
     x::Driver& xd;
+    BundleProbe probe;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
     unsigned long pluginWindow = 0;
@@ -479,7 +522,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
 
     int result = 0;
     {
-        Session session (p, xd);
+        Session session (p, xd, bundle);
         if (const auto error = session.open (at); error.isNotEmpty())
         {
             std::cerr << "error: open: " << error << "\n";
