@@ -32,12 +32,19 @@ TEST (GuiDriver, ReportsTheEditorSizeAndCapturesThatArea)
     EXPECT_FALSE (vohost::unwrapPluginState (state).isEmpty());
 }
 
+// A preset file dropped on the editor loads (the editor takes preset files from outside);
+// its name has a blank and a plus, which the drop must carry through its URI escaping.
 TEST (GuiDriver, DropsAFileOnTheEditorAsAFileManagerDoes)
 {
     GuiSession session;
-    session.file ("dropped file.txt").replaceWithText ("x");
-    // The run fails unless the plug-in's window takes the data and finishes the drop.
-    session.runOk ({}, { "wait 200", "drop 600 400 " + session.path ("dropped file.txt") });
+    const auto preset = session.file ("One band+x.vozrv3");
+    ASSERT_TRUE (juce::File (VO_GOLDEN_DIR).getChildFile ("presets/GoldenOneBand.vozrv3").copyFileTo (preset));
+    const auto run = session.runOk ({}, { "wait 1600", "param Band Select", "drop 600 400 " + preset.getFullPathName(), "wait 300",
+                                          "param Band Select" });
+    const auto values = run.linesOf ("param");
+    ASSERT_EQ (values.size(), 2) << run.output;
+    EXPECT_EQ (values[0], "Band Select = 1"); // three bands
+    EXPECT_EQ (values[1], "Band Select = 0"); // the preset's one band
 }
 
 // The plug-in's popup menus are windows of its own framework copy: the driver lists their
@@ -67,6 +74,18 @@ TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
     }
     ASSERT_EQ (run.sizes().size(), 1u);
     EXPECT_EQ (run.sizes()[0], juce::Point<int> (1276, 836)); // from 893 x 585
+}
+
+// Typed text reaches a text field of the plug-in's window once a click gave it the focus:
+// the name field of the editor's own Save As dialog, and Return saves.
+TEST (GuiDriver, TypesIntoATextFieldOfThePlugInsWindow)
+{
+    GuiSession session;
+    session.runOk ({ "--scale", "1.0" }, { "wait 1600", "click 811 16", "wait 600", "click 645 605", "type My Preset+1",
+                                           "key return", "wait 600" });
+    const auto saved = session.file ({}).findChildFiles (juce::File::findFiles, true, "*.vozrv3");
+    ASSERT_EQ (saved.size(), 1);
+    EXPECT_EQ (saved[0].getFileName(), "My Preset+1.vozrv3");
 }
 
 TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)

@@ -101,11 +101,11 @@ public:
     }
 
     // Runs `vohost gui <bundle> options... actions...` under a private Xvfb with this
-    // session's home folder, and waits for it; after `timeoutSeconds` the host is stopped
-    // (exit code 124).
+    // session's folder as home and working folder (where the editor's file dialogs may start),
+    // and waits for it; after `timeoutSeconds` the host is stopped (exit code 124).
     GuiRun run (const juce::StringArray& options, const juce::StringArray& actions, int timeoutSeconds = 90) const
     {
-        juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(),
+        juce::StringArray command { "/usr/bin/env", "-C", home.getFullPathName(), "HOME=" + home.getFullPathName(),
                                     "VO_XVFB_SCREEN=" + (screenSpec.isNotEmpty() ? screenSpec : "1600x1200x24"),
                                     "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds),
                                     VO_VOHOST_PATH, "gui", VO_BUNDLE_PATH };
