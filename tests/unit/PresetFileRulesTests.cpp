@@ -73,7 +73,11 @@ TEST (PresetSaveAsTarget, WritabilityIsThatOfTheNearestExistingFolder)
     // A regular file where a folder should be cannot hold a preset.
     dir.file ("plain");
     EXPECT_FALSE (canWriteInto (dir.root.getChildFile ("plain/x.vozrv3")));
+}
 
+TEST (PresetSaveAsTarget, AFolderWithoutWriteAccessTakesNoPreset)
+{
+    const vo::test::ScratchFolder dir;
     if (vo::test::runsAsSuperuser())
         GTEST_SKIP() << "permissions do not apply to the superuser";
     const auto locked = dir.folder ("locked");
