@@ -12,7 +12,8 @@ using namespace vo::test;
 namespace
 {
 // Design coordinates of the top bar's buttons (the bar sits at (320, 2)).
-const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSaveAs = "click 811 16";
+const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",
+                   clickSaveAs = "click 811 16";
 // The save dialog, centred in an editor at scale 1: its file-name box.
 const juce::String clickFileNameBox = "click 647 604";
 // The content is built one second after the window opens.
@@ -97,6 +98,37 @@ TEST (GuiPresets, SaveAsThroughTheDialogCleansTheTypedName)
     const auto before = session.image ("before.png"), after = session.image ("after.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
     EXPECT_GT (pixelsChanged (before, after, { 440, 8, 232, 16 }), 20);
+}
+
+TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
+{
+    PresetSession session;
+    // The question's rows: "Overwrite", "Save as new".
+    const auto answer = [] (int row) { return juce::StringArray { clickSave, "wait 400", "key down " + juce::String (row), "key return", "wait 500" }; };
+    const juce::StringArray typeName[] = { { clickFileNameBox, "type First", "key return", "wait 300" },
+                                           { clickFileNameBox, "type Second", "key return", "wait 300" } };
+
+    juce::StringArray actions { waitForContent, "png " + session.path ("before.png") };
+    actions.addArray (answer (1)); // no preset yet: "Overwrite" asks for a name
+    actions.addArray (typeName[0]);
+    actions.addArray (answer (1)); // now it writes over First, with no dialog
+    actions.add ("png " + session.path ("overwritten.png"));
+    actions.addArray (answer (2));
+    actions.addArray (typeName[1]);
+    actions.add ("state " + session.path ("state.bin"));
+    session.runOk ({}, actions);
+
+    juce::StringArray files;
+    for (const auto& f : session.presets().findChildFiles (juce::File::findFilesAndDirectories, true))
+        files.add (f.getFileName());
+    files.sort (false);
+    EXPECT_EQ (files.joinIntoString ("|"), "First.vozrv3|Second.vozrv3");
+    EXPECT_EQ (session.presetNameInState ("state.bin"), "Second");
+
+    // Where the dialog would stand, the window looks as before any dialog.
+    const auto before = session.image ("before.png"), overwritten = session.image ("overwritten.png");
+    ASSERT_TRUE (before.isValid() && overwritten.isValid());
+    EXPECT_EQ (pixelsChanged (before, overwritten, { 340, 170, 596, 496 }), 0);
 }
 
 TEST (GuiPresets, ADropLoadsOnlyTheFirstFileAndNotTheCapitalisedExtension)
