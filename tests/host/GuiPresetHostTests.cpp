@@ -14,16 +14,16 @@ namespace
 // Design coordinates of the top bar's buttons (the bar sits at (320, 2)).
 const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",
                    clickSaveAs = "click 811 16";
-// The save dialog, centred in an editor at scale 1: its file-name box.
+// The save dialog, centred in the design and scaled with it: its file-name box.
 const juce::String clickFileNameBox = "click 647 604";
 // The content is built one second after the window opens.
 const juce::String waitForContent = "wait 1500";
 
 // A session whose settings file names a preset folder in its home and opens the editor at
-// scale 1.
+// `scale` (design coordinates follow the scale).
 struct PresetSession : GuiSession
 {
-    PresetSession()
+    explicit PresetSession (double scale = 1.0)
     {
         presets().createDirectory();
         settingsFile().getParentDirectory().createDirectory();
@@ -32,7 +32,7 @@ struct PresetSession : GuiSession
         options.millisecondsBeforeSaving = -1;
         juce::PropertiesFile props (settingsFile(), options);
         props.setValue ("presetLocation", presets().getFullPathName());
-        props.setValue ("window_scalefactor", 1.0);
+        props.setValue ("window_scalefactor", scale);
         EXPECT_TRUE (props.save());
     }
 
@@ -72,11 +72,11 @@ int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
             n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return n;
 }
-} // namespace
 
-TEST (GuiPresets, SaveAsThroughTheDialogCleansTheTypedName)
+// Save As, "My,Preset?" typed into the dialog and confirmed, at an editor scale.
+void saveAsThroughTheDialog (double scale)
 {
-    PresetSession session;
+    PresetSession session (scale);
     session.runOk ({}, { waitForContent, "png " + session.path ("before.png"), clickSaveAs, "wait 600", clickFileNameBox,
                          "type My,Preset?", "key return", "wait 500", "png " + session.path ("after.png"),
                          "state " + session.path ("state.bin") });
@@ -97,14 +97,26 @@ TEST (GuiPresets, SaveAsThroughTheDialogCleansTheTypedName)
     EXPECT_EQ (session.presetNameInState ("state.bin"), "MyPreset");
     const auto before = session.image ("before.png"), after = session.image ("after.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
-    EXPECT_GT (pixelsChanged (before, after, { 440, 8, 232, 16 }), 20);
+    const auto caption = juce::Rectangle<double> (440, 8, 232, 16) * scale;
+    EXPECT_GT (pixelsChanged (before, after, caption.toNearestInt()), 20);
+}
+} // namespace
+
+TEST (GuiPresets, SaveAsThroughTheDialogCleansTheTypedName)
+{
+    for (double scale : { 1.0, 0.7 })
+    {
+        SCOPED_TRACE (scale);
+        saveAsThroughTheDialog (scale);
+    }
 }
 
 TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
 {
     PresetSession session;
     // The question's rows: "Overwrite", "Save as new".
-    const auto answer = [] (int row) { return juce::StringArray { clickSave, "wait 400", "key down " + juce::String (row), "key return", "wait 500" }; };
+    const auto answer = [] (int row)
+    { return juce::StringArray { clickSave, "wait 400", "key down " + juce::String (row), "key return", "wait 500" }; };
     const juce::StringArray typeName[] = { { clickFileNameBox, "type First", "key return", "wait 300" },
                                            { clickFileNameBox, "type Second", "key return", "wait 300" } };
 
