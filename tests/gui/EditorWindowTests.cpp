@@ -84,6 +84,25 @@ TEST (EditorWindow, OpensAtTheStoredScaleAndTheLimitsRaiseATooSmallOne)
     }
 }
 
+TEST (EditorWindow, DraggingTheCornerKeepsTheRatioWithinTheLimits)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    pumpMessages (60);
+    struct Case
+    {
+        juce::Rectangle<int> asked;
+        juce::Point<int> got;
+    };
+    for (const auto& c : { Case { { 0, 0, 9000, 9000 }, { 5104, 3344 } }, Case { { 0, 0, 100, 60 }, { 574, 376 } },
+                           Case { { 0, 0, 1500, 836 }, { 1500, 983 } }, Case { { 0, 0, 1276, 600 }, { 1276, 836 } } })
+    {
+        SCOPED_TRACE (c.asked.toString());
+        editor.setBoundsConstrained (c.asked);
+        EXPECT_EQ (sizeOf (editor), c.got);
+    }
+}
+
 TEST (EditorWindow, TheSettingsFileGivesTheOpeningSize)
 {
     struct Case

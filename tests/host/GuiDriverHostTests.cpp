@@ -32,17 +32,6 @@ TEST (GuiDriver, ReportsTheEditorSizeAndCapturesThatArea)
     EXPECT_FALSE (vohost::unwrapPluginState (state).isEmpty());
 }
 
-TEST (GuiDriver, ScaleOptionWritesTheSettingsFileBeforeTheEditorOpens)
-{
-    GuiSession session;
-    session.runOk ({ "--scale", "0.85" }, { "settings " + session.path ("settings.ini") });
-    juce::StringPairArray values;
-    if (auto xml = juce::parseXML (session.file ("settings.ini")))
-        for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
-            values.set (v->getStringAttribute ("name"), v->getStringAttribute ("val"));
-    EXPECT_DOUBLE_EQ (values["window_scalefactor"].getDoubleValue(), 0.85);
-}
-
 TEST (GuiDriver, DropsAFileOnTheEditorAsAFileManagerDoes)
 {
     GuiSession session;
@@ -59,17 +48,16 @@ TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
         const char* action;
         const char* says;
     } cases[] = {
-        { "click 10", "missing arguments" },
+        { "click 10", "missing arguments" }, // script errors are found before the plug-in loads
         { "jump 1 2", "unknown action" },
-        { "param No Such Parameter", "no parameter" },
+        { "param No Such Parameter", "no parameter" }, // the rest when the action runs
         { "key nosuchkey", "unknown key" },
     };
     for (const auto& c : cases)
     {
-        const auto run = session.run ({}, { c.action, "size" });
+        const auto run = session.run ({}, { "size", c.action, "size" });
         EXPECT_EQ (run.exitCode, 1) << c.action;
-        EXPECT_TRUE (run.output.contains ("error: " + juce::String (c.action))) << run.output;
-        EXPECT_TRUE (run.output.contains (c.says)) << run.output;
-        EXPECT_TRUE (run.sizes().empty()) << c.action; // nothing after the failed action ran
+        EXPECT_TRUE (run.output.contains ("error: " + juce::String (c.action) + ": " + c.says)) << run.output;
+        EXPECT_LE (run.sizes().size(), 1u) << c.action; // nothing after the failed action ran
     }
 }

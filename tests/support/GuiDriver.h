@@ -69,14 +69,12 @@ public:
 
     juce::File settingsFile() const { return home.getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini"); }
 
-    // The settings file's values (an XML properties file), empty when there is none.
-    juce::StringPairArray settings() const
+    // A copy of the settings file (an XML properties file), read as the plug-in reads it.
+    static std::unique_ptr<juce::PropertiesFile> readSettings (const juce::File& file)
     {
-        juce::StringPairArray values;
-        if (auto xml = juce::parseXML (settingsFile()))
-            for (auto* v : xml->getChildWithTagNameIterator ("VALUE"))
-                values.set (v->getStringAttribute ("name"), v->getStringAttribute ("val"));
-        return values;
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        return std::make_unique<juce::PropertiesFile> (file, options);
     }
 
     // Runs `vohost gui <bundle> options... actions...` under a private Xvfb with this

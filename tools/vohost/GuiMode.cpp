@@ -78,6 +78,23 @@ bool writeScale (double scale)
     return props.save();
 }
 
+// Each action and the number of words it needs after its name (texts and paths count as one).
+const std::map<juce::String, int> actionArguments {
+    { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
+    { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
+    { "param", 1 }, { "state", 1 }, { "settings", 1 }
+};
+
+// Why a script line cannot run, checked before the plug-in loads; empty when it can.
+juce::String syntaxError (const juce::String& line)
+{
+    const auto words = juce::StringArray::fromTokens (line, " \t", "");
+    const auto it = actionArguments.find (words[0]);
+    if (it == actionArguments.end())
+        return "unknown action";
+    return words.size() > it->second ? juce::String() : "missing arguments";
+}
+
 // The top-level window the host puts the editor in; it follows the editor's size.
 class HostWindow : public juce::Component, private juce::ComponentListener
 {
@@ -132,24 +149,26 @@ public:
     // Runs one action; returns an error text, empty on success.
     juce::String run (const juce::String& line)
     {
+        if (const auto error = syntaxError (line); error.isNotEmpty())
+            return error;
         const auto words = juce::StringArray::fromTokens (line, " \t", "");
         const auto& verb = words[0];
         const auto rest = line.trimStart().fromFirstOccurrenceOf (verb, false, false).trimStart();
         const auto num = [&] (int i) { return words[i].getDoubleValue(); };
         const auto need = [&] (int n) { return words.size() >= n + 1; };
 
-        if (verb == "wait" && need (1))
+        if (verb == "wait")
         {
             runLoopFor (juce::jlimit (0, 600000, words[1].getIntValue()));
             return {};
         }
-        if (verb == "move" && need (2))
+        if (verb == "move")
             return pointAt (num (1), num (2), [this] (juce::Point<int> p) { moveTo (p); });
-        if ((verb == "click" || verb == "rclick") && need (2))
+        if (verb == "click" || verb == "rclick")
             return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, verb == "rclick" ? 3 : 1, 1); });
-        if (verb == "dclick" && need (2))
+        if (verb == "dclick")
             return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, 1, 2); });
-        if (verb == "hold" && need (3))
+        if (verb == "hold")
             return pointAt (num (1), num (2), [&] (juce::Point<int> p)
                             {
                                 moveTo (p);
@@ -157,15 +176,15 @@ public:
                                 runLoopFor (juce::jlimit (0, 600000, words[3].getIntValue()));
                                 press (1, false);
                             });
-        if (verb == "drag" && need (4))
+        if (verb == "drag")
             return drag (num (1), num (2), num (3), num (4), need (5) ? words[5].getIntValue() : 300);
-        if (verb == "type" && rest.isNotEmpty())
+        if (verb == "type")
             return type (rest);
-        if (verb == "key" && need (1))
+        if (verb == "key")
             return key (words[1], need (2) ? words[2].getIntValue() : 1);
-        if (verb == "drop" && need (3))
+        if (verb == "drop")
             return drop (num (1), num (2), words.joinIntoString (" ", 3));
-        if ((verb == "png" || verb == "shot") && rest.isNotEmpty())
+        if (verb == "png" || verb == "shot")
             return savePng (rest, verb == "shot");
         if (verb == "size")
         {
@@ -177,7 +196,7 @@ public:
         }
         if (verb == "menu")
             return listMenus();
-        if (verb == "param" && rest.isNotEmpty())
+        if (verb == "param")
         {
             auto* param = findParameter (plugin, rest);
             if (param == nullptr)
@@ -185,11 +204,11 @@ public:
             std::cout << "param " << rest << " = " << param->getValue() << std::endl;
             return {};
         }
-        if (verb == "state" && rest.isNotEmpty())
+        if (verb == "state")
             return saveStateTo (rest);
-        if (verb == "settings" && rest.isNotEmpty())
+        if (verb == "settings")
             return copySettingsTo (rest);
-        return "unknown action or missing arguments";
+        return "unknown action";
     }
 
     juce::String saveStateTo (const juce::String& path)
@@ -415,6 +434,13 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
     for (int i = actions.size(); --i >= 0;)
         if (actions[i].startsWith ("#"))
             actions.remove (i);
+
+    for (const auto& line : actions)
+        if (const auto error = syntaxError (line); error.isNotEmpty())
+        {
+            std::cerr << "error: " << line << ": " << error << "\n";
+            return 1;
+        }
 
     x::Driver xd;
     if (! xd.isOpen() || juce::Desktop::getInstance().getDisplays().displays.isEmpty())

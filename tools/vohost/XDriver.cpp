@@ -150,11 +150,12 @@ std::vector<Rect> Driver::topLevelWindows (const std::string& title) const
     {
         if (! isViewable (display, w))
             continue;
-        char* name = nullptr;
-        if (XFetchName (display, w, &name) != 0 && name != nullptr)
+        // The framework stores titles as UTF8_STRING, which XFetchName does not read.
+        XTextProperty name {};
+        if (XGetWMName (display, w, &name) != 0 && name.value != nullptr)
         {
-            const bool match = title == name;
-            XFree (name);
+            const bool match = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems);
+            XFree (name.value);
             Rect r;
             if (match && screenRect (w, r))
                 out.push_back (r);
