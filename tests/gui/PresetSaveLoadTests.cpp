@@ -235,7 +235,19 @@ TEST (PresetLoad, AFileDropLoadsOnlyTheFirstFileWithTheExactExtension)
     EXPECT_EQ (rig.processor->getCurPresetPath(), a.getFullPathName());
     EXPECT_FALSE (e.isTimerRunning (Editor::clearUndoTimer));
 
+    // A good preset padded with blanks beyond the size any preset may have: refused.
+    const auto huge = rig.presets.root.getChildFile ("Huge.vozrv3");
+    {
+        juce::FileOutputStream out (huge);
+        ASSERT_TRUE (out.openedOk());
+        out << c.loadFileAsString();
+        const juce::String blanks = juce::String::repeatedString (" ", 1 << 20);
+        for (int i = 0; i < 17; ++i)
+            out << blanks;
+    }
+
     e.filesDropped ({ c.getFullPathName() }, 10, 10);
+    e.filesDropped ({ huge.getFullPathName() }, 10, 10);
     e.filesDropped ({ b.getFullPathName() + ".txt" }, 10, 10);
     e.filesDropped ({ "relative/B.vozrv3" }, 10, 10);
     e.filesDropped ({}, 10, 10);

@@ -4,7 +4,8 @@
 # The display number is tried upward from a random start well above 0: JUCE falls back to
 # ":0.0" when DISPLAY is unset, so a server on :0 would be picked up (and its shutdown felt)
 # by every other GUI-initialising test running in parallel. A number taken by another run
-# makes the server exit at once, and the next number is tried.
+# makes the server exit at once, and the next number is tried. VO_XVFB_SCREEN sets the
+# screen (default 1600x1200x24).
 set -euo pipefail
 
 numberFile="$(mktemp)"

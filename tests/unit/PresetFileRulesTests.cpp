@@ -73,7 +73,11 @@ TEST (PresetSaveAsTarget, WritabilityIsThatOfTheNearestExistingFolder)
     // A regular file where a folder should be cannot hold a preset.
     dir.file ("plain");
     EXPECT_FALSE (canWriteInto (dir.root.getChildFile ("plain/x.vozrv3")));
+}
 
+TEST (PresetSaveAsTarget, AFolderWithoutWriteAccessTakesNoPreset)
+{
+    const vo::test::ScratchFolder dir;
     if (vo::test::runsAsSuperuser())
         GTEST_SKIP() << "permissions do not apply to the superuser";
     const auto locked = dir.folder ("locked");
@@ -128,11 +132,11 @@ TEST (DesktopLauncher, ArgumentsReachTheProgramAsTheyStandWithoutAShell)
     const auto script = dir.file ("show-args.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
                                                       + out.getFullPathName() + ".tmp\"\nmv \"" + out.getFullPathName()
                                                       + ".tmp\" \"" + out.getFullPathName() + "\"\n");
-    ASSERT_TRUE (script.setExecutePermission (true));
 
     const auto trap = dir.root.getChildFile ("trap");
     const juce::String nasty = dir.path ("x'; touch ") + trap.getFullPathName() + "; echo '$(id)`id`";
-    ASSERT_TRUE (launchDetached ({ script.getFullPathName(), nasty, "second arg" }));
+    // The script reads its arguments as positional parameters: none is ever parsed as shell text.
+    ASSERT_TRUE (launchDetached ({ "sh", script.getFullPathName(), nasty, "second arg" }));
 
     ASSERT_TRUE (vo::test::pumpUntil ([&] { return out.existsAsFile(); }, 5000));
     juce::StringArray lines;

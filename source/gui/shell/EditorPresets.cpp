@@ -9,6 +9,7 @@
 namespace
 {
 constexpr int clearUndoAfterPresetMs = 50;
+constexpr int saveDialogWidth = 600, saveDialogHeight = 500;
 
 // Paths the editor keeps are its own, but a File is only ever made from an absolute one.
 juce::File fileFromPath (const juce::String& path)
@@ -138,6 +139,16 @@ void AudioPluginAudioProcessorEditor::showSaveAsChooser (const juce::File& start
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
                               [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
                               { chosen (chooser.getResult()); });
+
+    // Laid out in the design like the content and scaled with it, so it fits the window at
+    // every size.
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (child))
+        {
+            box->setBounds (juce::Rectangle<int> (saveDialogWidth, saveDialogHeight)
+                                .withCentre ({ designWidth / 2, designHeight / 2 }));
+            box->setTransform (juce::AffineTransform::scale (currentScale));
+        }
 }
 
 void AudioPluginAudioProcessorEditor::saveAsChosenFile (const juce::File& chosen)
