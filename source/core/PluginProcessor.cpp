@@ -379,9 +379,10 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::getXmlStateForSavei
     return xml;
 }
 
-void AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName)
+bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName)
 {
-    if (vo::state::isAcceptedState (xml, rootTag) && vo::state::isWithinLimits (*xml))
+    const bool accepted = vo::state::isAcceptedState (xml, rootTag) && vo::state::isWithinLimits (*xml);
+    if (accepted)
     {
         engine->outputFadeRequest = true;
 
@@ -434,6 +435,7 @@ void AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
     startTimer (clearUndoTimer, 1800);
     startTimer (editorRebuildTimer, 50);
     startTimer (undoButtonsTimer, 400);
+    return accepted;
 }
 
 void AudioPluginAudioProcessor::raiseReloadFlags() noexcept

@@ -69,7 +69,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     void saveStateToXML (juce::XmlElement& xml);
     std::unique_ptr<juce::XmlElement> getXmlStateForSaveingPreset (const juce::String& presetName);
-    void loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName);
+    // True when the element was accepted and restored.
+    bool loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName);
 
     // Step-sequencer steps in the unit tree "M" + unit id (message thread).
     juce::ValueTree getStpSqTree (int unitId);

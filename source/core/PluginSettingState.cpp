@@ -108,6 +108,8 @@ void PluginSettingState::setPresetFolderPath (const juce::String& path)
 
 void PluginSettingState::setCurPresetPath (const juce::String& path) { curPresetPath = path; }
 
+void PluginSettingState::setLastPresetFolder (const juce::String& path) { lastPresetFolder = path; }
+
 void PluginSettingState::setPresetName (const juce::String& name) { presetName = name; }
 
 juce::String PluginSettingState::getPresetName() const { return presetName.toString(); }

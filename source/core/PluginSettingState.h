@@ -23,6 +23,9 @@ public:
 
     virtual void setPresetFolderPath (const juce::String& path);
     virtual void setCurPresetPath (const juce::String& path);
+    // The folder of the last preset saved as or loaded (a preset named "Init" excepted): the
+    // save dialog starts there. Kept for the instance's lifetime, not written to the file.
+    virtual void setLastPresetFolder (const juce::String& path);
     virtual void setPresetName (const juce::String& name);
     virtual juce::String getPresetName() const;
 
@@ -46,6 +49,7 @@ public:
 
     juce::String getPresetFolderPath() const { return presetFolder.toString(); }
     juce::String getCurPresetPath() const { return curPresetPath; }
+    juce::String getLastPresetFolder() const { return lastPresetFolder; }
     float getScaleFactor() const noexcept { return scaleFactor; }
     int getWindowWidth() const noexcept { return windowWidth; }
     int getWindowHeight() const noexcept { return windowHeight; }
@@ -60,6 +64,7 @@ protected:
     juce::File settingsFolder;
     juce::ApplicationProperties appProperties;
     juce::String curPresetPath;
+    juce::String lastPresetFolder;
     juce::Value presetName { juce::var (juce::String()) };
     juce::Value presetFolder;
     int windowWidth = defaultWidth, windowHeight = defaultHeight;

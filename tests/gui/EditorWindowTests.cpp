@@ -27,13 +27,11 @@ std::function<std::optional<juce::Rectangle<int>> (juce::Rectangle<int>)> displa
 struct UndoButtons
 {
     explicit UndoButtons (MenuPanel& bar)
+        : undo (bar.getButton (MenuPanel::undoIndex)), redo (bar.getButton (MenuPanel::redoIndex))
     {
-        for (auto* b : { &undo, &redo })
-            bar.addAndMakeVisible (*b);
-        undo.setComponentID ("undo");
-        redo.setComponentID ("redo");
     }
-    juce::TextButton undo, redo;
+    juce::TextButton& undo;
+    juce::TextButton& redo;
 };
 
 void editTree (juce::ValueTree tree, juce::UndoManager& undo, int value)

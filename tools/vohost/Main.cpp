@@ -5,6 +5,8 @@
 //                  [--sc file.wav | --sc-gen sine:HZ|noise] [--sr 48000] [--block 512]
 //                  [--seconds 1] [--set NAME=VALUE]... [--midi note:N:VEL@SAMPLE | cc:N:VAL@SAMPLE]...
 //                  [--state-in file] [--state-out file] [--out file.wav]
+//   vohost gui <bundle> [options] [actions]   (see GuiMode.cpp)
+#include "GuiMode.h"
 #include "HostCore.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -205,7 +207,7 @@ int main (int argc, char** argv)
 
     if (args.size() < 2)
     {
-        std::cerr << "usage: vohost info|process <bundle> [options]\n";
+        std::cerr << "usage: vohost info|process|gui <bundle> [options]\n";
         return 2;
     }
 
@@ -225,6 +227,9 @@ int main (int argc, char** argv)
 
     if (args[0] == "process")
         return process (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
+
+    if (args[0] == "gui")
+        return vohost::runGui (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
 
     std::cerr << "unknown command " << args[0] << "\n";
     return 2;

@@ -60,6 +60,7 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
 
+    const juce::String& getMessage() const noexcept { return message; }
     juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
     juce::Rectangle<int> getSecondTextArea() const noexcept { return secondArea; }
 

@@ -320,6 +320,8 @@ void AudioPluginAudioProcessorEditor::handleCommandMessage (int commandId)
 
 void AudioPluginAudioProcessorEditor::menuItemSelected (int itemId)
 {
+    if (handlePresetMenuItem (itemId))
+        return;
     if (itemId >= firstZoomItem && itemId <= lastZoomItem)
     {
         const float factor = (float) (itemId - firstZoomItem) * 0.1f + 0.5f;

@@ -80,8 +80,27 @@ public:
     void timerCallback (int timerID) override;
     void handleCommandMessage (int commandId) override;
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
     void menuItemSelected (int itemId) override;
+
+    // Presets (EditorPresets.cpp). savePreset: 0 = save over the current preset (save as when
+    // there is none), 1 = save as. loadMyPreset: entry `menuId` of the preset path list; true
+    // when a file was handed to the processor.
+    void savePreset (int saveAs);
+    void loadPresetWithFile (const juce::File& file);
+    bool loadMyPreset (int menuId);
+    void presetArrow (int direction) override;
+    void openPresetMenuAt (juce::Component& presetButton) override;
+    void undoRedoPressed (bool redo) override;
+    // The preset, folder and link items of the menus and the top bar; false for other ids.
+    bool handlePresetMenuItem (int itemId);
+    // "Open Preset Folder": the desktop's file manager, or "Preset folder not found".
+    void openPresetFolder();
+
+    // Seam of the save-as dialog: called with the folder to start in and a function that
+    // takes the chosen file (an empty File when the dialog was cancelled). Empty: the
+    // framework's own file chooser inside this window.
+    std::function<void (const juce::File& startFolder, std::function<void (const juce::File&)> chosen)> saveAsDialog;
 
     // Fits the window to its display and lays the content out at the current scale.
     void resizePanel();
@@ -154,6 +173,9 @@ private:
     void refreshAfterUndoRedo();
     void rebuildFromModel();
     void pollUndoButtons();
+    void showSaveAsChooser (const juce::File& startFolder, std::function<void (const juce::File&)> chosen);
+    void saveAsChosenFile (const juce::File& chosen);
+    void writePreset (const juce::File& file, const juce::String& name);
 
     AudioPluginAudioProcessor& processor;
     MasterData& masterData;

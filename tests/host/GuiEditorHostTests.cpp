@@ -1,0 +1,253 @@
+// The editor as a user meets it through the VST3 bundle: opened by our host in a real window
+// on a private X display, clicked with the X server's own input, captured from the screen.
+#include "GuiDriver.h"
+
+#include "HostCore.h"
+
+using namespace vo::test;
+
+namespace
+{
+constexpr int designWidth = 1276, designHeight = 836;
+// The editor builds its content 1 s after it opens; this leaves room for a loaded machine.
+const juce::String afterContentBuild = "wait 1600";
+
+bool near (juce::Colour c, juce::uint32 argb, int tolerance)
+{
+    const juce::Colour e (argb);
+    return std::abs (c.getRed() - e.getRed()) <= tolerance && std::abs (c.getGreen() - e.getGreen()) <= tolerance
+           && std::abs (c.getBlue() - e.getBlue()) <= tolerance;
+}
+
+// How many pixels of `area` are within `tolerance` of `argb` (alpha ignored: captures are opaque).
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb, int tolerance = 2)
+{
+    int n = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += near (image.getPixelAt (x, y), argb, tolerance) ? 1 : 0;
+    return n;
+}
+
+::testing::AssertionResult areaIs (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb, int tolerance = 2)
+{
+    const int total = area.getIntersection (image.getBounds()).getWidth() * area.getIntersection (image.getBounds()).getHeight();
+    const int n = countNear (image, area, argb, tolerance);
+    if (total > 0 && n == total)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << n << " of " << total << " pixels in " << area.toString() << " are "
+                                         << juce::String::toHexString ((juce::int64) argb);
+}
+
+// The host parameter "Master Power" of a saved state, read back by a fresh instance.
+float masterPowerIn (const juce::File& stateFile)
+{
+    juce::MemoryBlock state;
+    if (! stateFile.loadFileAsData (state))
+        return -1.0f;
+    auto loaded = vohost::loadPlugin (VO_BUNDLE_PATH, 48000.0, 512);
+    if (loaded.instance == nullptr)
+        return -1.0f;
+    vohost::restoreState (*loaded.instance, state);
+    auto* power = vohost::findParameter (*loaded.instance, "Master Power");
+    return power != nullptr ? power->getValue() : -1.0f;
+}
+} // namespace
+
+// The opening size comes from the stored scale; once the content is built the settings file
+// holds the measured size and its scale. At the minimum size JUCE 7's VST3 wrapper may round
+// the aspect-constrained height (574 / 1.5263 = 376.07) up to 377 when the host asks it to
+// check a size, so the height may be one more there.
+TEST (GuiEditorOpening, OpensAtTheStoredScaleAndSavesTheSizeOnceTheContentIsBuilt)
+{
+    const struct
+    {
+        const char* scale;
+        int width, height, heightRoundedUp;
+    } cases[] = {
+        { "1.0", 1276, 836, 836 },
+        { "0.7", 893, 585, 585 },
+        { "0.3", 574, 376, 377 }, // opens at the 0.4 floor (510 x 334), then the size limits raise it
+    };
+    for (const auto& c : cases)
+    {
+        GuiSession session;
+        const auto run = session.runOk ({ "--scale", c.scale },
+                                        { "wait 400", "size", afterContentBuild, "settings " + session.path ("settings.ini") });
+        ASSERT_EQ (run.sizes().size(), 1u) << run.output;
+        const auto size = run.sizes()[0];
+        EXPECT_EQ (size.x, c.width) << "scale " << c.scale;
+        EXPECT_TRUE (size.y == c.height || size.y == c.heightRoundedUp) << "scale " << c.scale << ": height " << size.y;
+
+        const auto saved = GuiSession::readSettings (session.file ("settings.ini"));
+        EXPECT_EQ (saved->getIntValue ("window_width"), c.width) << c.scale;
+        EXPECT_EQ (saved->getIntValue ("window_height"), size.y) << c.scale;
+        EXPECT_NEAR (saved->getDoubleValue ("window_scalefactor"), c.width / (double) designWidth, 1.0e-4) << c.scale;
+    }
+}
+
+namespace
+{
+constexpr juce::uint32 gapColour = 0xff303335, logoColour = 0xffc0c0c0, powerOnColour = 0xffeeeeee, powerOffIcon = 0xff000000;
+const juce::Rectangle<int> powerButton (8, 3, 27, 27), tooltipLine (1 + 25, 811, 926, 21);
+
+// Whether the pixel rows or columns just outside `section` show the gap between sections
+// and those just inside do not, at every probe along the given sides.
+::testing::AssertionResult sectionAt (const juce::Image& image, juce::Rectangle<int> section, bool left = true)
+{
+    const auto isGap = [&] (int x, int y) { return near (image.getPixelAt (x, y), gapColour, 2); };
+    for (int i = 1; i < 32; i += 4) // probes off the sections' inner lines
+    {
+        const int x = section.getX() + section.getWidth() * i / 32, y = section.getY() + section.getHeight() * i / 32;
+        if (! isGap (x, section.getY() - 1) || isGap (x, section.getY()) || isGap (x, section.getBottom() - 1) || ! isGap (x, section.getBottom())
+            || isGap (section.getRight() - 1, y) || ! isGap (section.getRight(), y)
+            || (left && (! isGap (section.getX() - 1, y) || isGap (section.getX(), y))))
+            return ::testing::AssertionFailure() << "edges of " << section.toString() << " not where they belong near x " << x << ", y " << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// At scale 1 a capture's pixels are design pixels.
+TEST (GuiEditorContent, SectionsPowerButtonLogosAndStatusLineAtTheirDesignRectangles)
+{
+    GuiSession session;
+    session.runOk ({ "--scale", "1.0" }, { "move 600 400", afterContentBuild, "png " + session.path ("away.png"),
+                                           "move 21 16", "wait 400", "png " + session.path ("hover.png") });
+    const auto away = session.image ("away.png"), hover = session.image ("hover.png");
+    ASSERT_EQ (away.getBounds(), juce::Rectangle<int> (designWidth, designHeight));
+
+    EXPECT_TRUE (sectionAt (away, { 6, 32, 1264, 240 }));          // routing strip
+    EXPECT_TRUE (sectionAt (away, { 44, 280, 1226, 200 }, false)); // modulation rack (a lane margin on its left)
+    EXPECT_TRUE (sectionAt (away, { 6, 488, 1264, 320 }));         // lanes
+
+    // Master power is on: its icon is drawn in the on colour, inside its rectangle only.
+    EXPECT_GE (countNear (away, powerButton, powerOnColour), 40);
+    EXPECT_EQ (countNear (away, { 0, 0, 44, 34 }, powerOnColour), countNear (away, powerButton, powerOnColour));
+
+    // The product and maker logotypes in the logo colour, at their boxes at both ends of the top strip.
+    EXPECT_GE (countNear (away, { 44, 2, 78, 16 }, logoColour), 50);
+    EXPECT_GE (countNear (away, { 1203, 10, 64, 21 }, logoColour), 10);
+    EXPECT_EQ (countNear (away, { 130, 0, 180, 32 }, logoColour, 8), 0);
+
+    // The status line: an empty tooltip line until the mouse rests on the power button, then
+    // its tooltip in the logo colour; the info icon and the corner mark are always drawn.
+    EXPECT_TRUE (areaIs (away, tooltipLine, gapColour));
+    EXPECT_GE (countNear (hover, tooltipLine, logoColour, 8), 100);
+    EXPECT_LT (countNear (away, { 3, 813, 15, 15 }, gapColour), 15 * 15 - 10);
+    EXPECT_GE (countNear (away, { 1254, 811, 19, 19 }, logoColour, 8), 5);
+}
+
+// Clicks at design coordinates on a window at scale 0.7, as a user turns Master Power off and on.
+TEST (GuiEditorPower, ClicksTurnMasterPowerOffAndOnAgainInTheSavedState)
+{
+    GuiSession session;
+    const auto run = session.runOk ({ "--scale", "0.7", "--state-out", session.path ("on.bin") },
+                                    { afterContentBuild, "click 21 16", "state " + session.path ("off.bin"), "move 600 400",
+                                      "wait 200", "png " + session.path ("off.png"), "click 21 16", "move 600 400", "wait 200",
+                                      "png " + session.path ("on.png") });
+    EXPECT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
+    EXPECT_EQ (masterPowerIn (session.file ("on.bin")), 1.0f);
+
+    const auto s = 0.7f;
+    const auto button = powerButton.toFloat().transformedBy (juce::AffineTransform::scale (s)).getSmallestIntegerContainer();
+    const auto off = session.image ("off.png"), on = session.image ("on.png");
+    EXPECT_EQ (countNear (off, button, powerOnColour, 8), 0);
+    EXPECT_GE (countNear (off, button, powerOffIcon, 8), 15);
+    EXPECT_GE (countNear (on, button, powerOnColour, 8), 15);
+}
+
+// The top bar's Menu button, in design coordinates.
+const juce::String clickMenuButton = "click 412 16";
+
+// The plugin menu's "Resize" 150 % (the third item's submenu, its eleventh item), chosen with
+// the keyboard as a user may, on a screen tall enough for the whole window.
+TEST (GuiEditorOpening, ZoomMenuSetsTheSizeAndTheSettingsHoldItSoonAfter)
+{
+    GuiSession session ("2400x1500x24");
+    const auto run = session.runOk ({ "--scale", "1.0" },
+                                    { afterContentBuild, clickMenuButton, "wait 300", "key down 3", "key right", "wait 200",
+                                      "key down 10", "key return", "wait 100", "size", "wait 500",
+                                      "settings " + session.path ("settings.ini") });
+    ASSERT_EQ (run.sizes().size(), 1u) << run.output;
+    EXPECT_EQ (run.sizes()[0], juce::Point<int> (1914, 1254));
+    const auto saved = GuiSession::readSettings (session.file ("settings.ini"));
+    EXPECT_DOUBLE_EQ (saved->getDoubleValue ("window_scalefactor"), 1.5);
+    EXPECT_EQ (saved->getIntValue ("window_width"), 1914);
+    EXPECT_EQ (saved->getIntValue ("window_height"), 1254);
+}
+
+// A state saved with Master Power off opens with the power button off and the sections
+// disabled (the top bar's Menu button opens nothing), while the status line still shows
+// tooltips; turning power on enables them at once.
+TEST (GuiEditorPower, AStateSavedWithPowerOffOpensWithTheSectionsDisabled)
+{
+    GuiSession session;
+    session.runOk ({ "--scale", "1.0" }, { afterContentBuild, "click 21 16", "state " + session.path ("off.bin") });
+    ASSERT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
+
+    const auto run = session.runOk ({ "--state-in", session.path ("off.bin") },
+                                    { "move 600 400", afterContentBuild, "param Master Power", "png " + session.path ("reopened.png"),
+                                      clickMenuButton, "wait 300", "menu", "move 21 16", "wait 400", "png " + session.path ("hover.png"),
+                                      "click 21 16", clickMenuButton, "wait 300", "menu" });
+    EXPECT_EQ (run.param ("Master Power"), 0.0f);
+    const auto image = session.image ("reopened.png");
+    EXPECT_EQ (countNear (image, powerButton, powerOnColour, 8), 0);
+    EXPECT_GE (countNear (image, powerButton, powerOffIcon, 8), 40);
+    EXPECT_GE (countNear (session.image ("hover.png"), tooltipLine, logoColour, 8), 100);
+    EXPECT_EQ (run.linesOf ("menu").size(), 1u) << run.output; // only once power was on again
+}
+
+// The About window, opened from the plugin menu as a user does, is 700 x 280 design pixels centred on the editor at every
+// scale, over a blurred copy of the content; one click removes both.
+TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemovesItAndTheBlur)
+{
+    const struct
+    {
+        const char* scale;
+        int width, height;
+    } cases[] = { { "1.0", 700, 280 }, { "0.7", 490, 196 } };
+    for (const auto& c : cases)
+    {
+        GuiSession session;
+        session.runOk ({ "--scale", c.scale },
+                       { "move 600 400", afterContentBuild, "png " + session.path ("before.png"), clickMenuButton, "wait 300",
+                         "menu-click About", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
+                         "png " + session.path ("after.png") });
+        const auto before = session.image ("before.png"), about = session.image ("about.png"), after = session.image ("after.png");
+        ASSERT_TRUE (about.isValid() && before.getBounds() == about.getBounds() && after.getBounds() == about.getBounds());
+
+        // The window's inside (one flat colour) along a row and a column clear of its text; its
+        // one-pixel outline lies just outside.
+        const auto inside = [&] (bool horizontal)
+        {
+            juce::Range<int> longest, run;
+            const int n = horizontal ? about.getWidth() : about.getHeight();
+            for (int i = 0; i < n; ++i)
+            {
+                const auto pixel = horizontal ? about.getPixelAt (i, about.getHeight() * 6 / 10)
+                                              : about.getPixelAt (about.getWidth() / 2 + about.getWidth() * 235 / 1000, i);
+                run = near (pixel, 0xff141516, 2) ? (run.isEmpty() ? juce::Range<int> (i, i + 1) : run.withEnd (i + 1)) : juce::Range<int>();
+                longest = run.getLength() > longest.getLength() ? run : longest;
+            }
+            return juce::Range<int> (longest.getStart() - 1, longest.getEnd() + 1);
+        };
+        const auto across = inside (true), down = inside (false);
+        EXPECT_EQ (across.getLength(), c.width) << c.scale;
+        EXPECT_EQ (down.getLength(), c.height) << c.scale;
+        EXPECT_NEAR (across.getStart(), (about.getWidth() - c.width) / 2.0, 1.0) << c.scale;
+        EXPECT_NEAR (down.getStart(), (about.getHeight() - c.height) / 2.0, 1.0) << c.scale;
+
+        int changedWhileOpen = 0, changedAfter = 0;
+        for (int y = 0; y < about.getHeight(); ++y)
+            for (int x = 0; x < about.getWidth(); ++x)
+            {
+                changedWhileOpen += before.getPixelAt (x, y) != about.getPixelAt (x, y) ? 1 : 0;
+                changedAfter += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+            }
+        const int total = about.getWidth() * about.getHeight();
+        EXPECT_GT (changedWhileOpen, total / 2) << c.scale; // the blur covers the whole window
+        EXPECT_LT (changedAfter, total / 100) << c.scale;
+    }
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// Host tests of the editor as a user sees it: the command-line host's GUI driver
+// (`vohost gui`, see tools/vohost/GuiMode.cpp) opens the built bundle's editor on a private
+// Xvfb and runs a script of clicks, keys, waits and captures. Each session has a home folder
+// of its own, so the plug-in's settings file starts empty and can be read afterwards.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vo::test
+{
+struct GuiRun
+{
+    int exitCode = -1;
+    juce::String output; // stdout and stderr of the host
+
+    // The output lines starting with `prefix` + " ", without it.
+    juce::StringArray linesOf (const juce::String& prefix) const
+    {
+        juce::StringArray found;
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith (prefix + " "))
+                found.add (line.fromFirstOccurrenceOf (prefix + " ", false, false));
+        return found;
+    }
+
+    // Every "size W H" line, in order.
+    std::vector<juce::Point<int>> sizes() const
+    {
+        std::vector<juce::Point<int>> out;
+        for (const auto& s : linesOf ("size"))
+        {
+            const auto t = juce::StringArray::fromTokens (s, " ", "");
+            out.emplace_back (t[0].getIntValue(), t[1].getIntValue());
+        }
+        return out;
+    }
+
+    struct MenuItem
+    {
+        juce::Rectangle<int> bounds; // design units from the editor's origin
+        bool ticked = false, enabled = false, hasSubMenu = false;
+        juce::String text;
+    };
+
+    // The items of the "menu" action's output, in order (of every menu it listed).
+    std::vector<MenuItem> menuItems() const
+    {
+        std::vector<MenuItem> items;
+        for (const auto& line : linesOf ("item"))
+        {
+            const auto t = juce::StringArray::fromTokens (line, " ", "");
+            const auto flag = [&] (int i, const char* name) { return t[i] == juce::String (name) + "=1"; };
+            items.push_back ({ { t[0].getIntValue(), t[1].getIntValue(), t[2].getIntValue(), t[3].getIntValue() },
+                               flag (4, "ticked"), flag (5, "enabled"), flag (6, "submenu"),
+                               t.joinIntoString (" ", 7) });
+        }
+        return items;
+    }
+
+    // The value of a "param NAME = VALUE" line, if there is one.
+    std::optional<float> param (const juce::String& name) const
+    {
+        for (const auto& s : linesOf ("param"))
+            if (s.startsWith (name + " = "))
+                return s.fromLastOccurrenceOf (" = ", false, false).getFloatValue();
+        return std::nullopt;
+    }
+};
+
+class GuiSession
+{
+public:
+    // `screen`: the Xvfb screen as WIDTHxHEIGHTxDEPTH, when the default (1600x1200x24, or
+    // VO_XVFB_SCREEN of this process) is too small.
+    explicit GuiSession (const juce::String& screen = {})
+        : home (juce::File::createTempFile ("vo-gui-home")), screenSpec (screen)
+    {
+        home.createDirectory();
+    }
+
+    ~GuiSession() { home.deleteRecursively(); }
+
+    GuiSession (const GuiSession&) = delete;
+    GuiSession& operator= (const GuiSession&) = delete;
+
+    // A file in this session's folder (the home folder of the host it runs).
+    juce::File file (const juce::String& name) const { return home.getChildFile (name); }
+    juce::String path (const juce::String& name) const { return file (name).getFullPathName(); }
+
+    juce::File settingsFile() const { return home.getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini"); }
+
+    // A copy of the settings file (an XML properties file), read as the plug-in reads it.
+    static std::unique_ptr<juce::PropertiesFile> readSettings (const juce::File& file)
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        return std::make_unique<juce::PropertiesFile> (file, options);
+    }
+
+    // Runs `vohost gui <bundle> options... actions...` under a private Xvfb with this
+    // session's folder as home and working folder (where the editor's file dialogs may start),
+    // and waits for it; after `timeoutSeconds` the host is stopped (exit code 124).
+    GuiRun run (const juce::StringArray& options, const juce::StringArray& actions, int timeoutSeconds = 90) const
+    {
+        juce::StringArray command { "/usr/bin/env", "-C", home.getFullPathName(), "HOME=" + home.getFullPathName() };
+        if (screenSpec.isNotEmpty())
+            command.add ("VO_XVFB_SCREEN=" + screenSpec);
+        command.addArray ({ "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds), VO_VOHOST_PATH, "gui",
+                            VO_BUNDLE_PATH });
+        command.addArray (options);
+        command.addArray (actions);
+
+        GuiRun result;
+        juce::ChildProcess process;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            result.output = "cannot start " + command.joinIntoString (" ");
+            return result;
+        }
+        result.output = process.readAllProcessOutput(); // until the host and its Xvfb are gone
+        result.exitCode = process.waitForProcessToFinish (10000) ? (int) process.getExitCode() : -1;
+        return result;
+    }
+
+    // The same, failing the test when the host does not finish cleanly.
+    GuiRun runOk (const juce::StringArray& options, const juce::StringArray& actions) const
+    {
+        auto r = run (options, actions);
+        EXPECT_EQ (r.exitCode, 0) << r.output;
+        return r;
+    }
+
+    // A PNG the driver saved in this session's folder.
+    juce::Image image (const juce::String& name) const { return juce::ImageFileFormat::loadFrom (file (name)); }
+
+private:
+    juce::File home;
+    juce::String screenSpec;
+};
+} // namespace vo::test

@@ -1,0 +1,151 @@
+#include "BundleProbe.h"
+
+#include <elf.h>
+#include <link.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <typeinfo>
+
+namespace vohost
+{
+namespace
+{
+// The load address of the shared object at `path` in this process, 0 when it is not loaded.
+ElfW (Addr) loadBase (const std::string& path)
+{
+    struct Search
+    {
+        std::string path;
+        ElfW (Addr) base = 0;
+        bool found = false;
+    } search { path };
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data)
+                     {
+                         auto& s = *static_cast<Search*> (data);
+                         if (info->dlpi_name != nullptr && juce::File (info->dlpi_name).getLinkedTarget() == juce::File (s.path).getLinkedTarget())
+                         {
+                             s.base = info->dlpi_addr;
+                             s.found = true;
+                             return 1;
+                         }
+                         return 0;
+                     },
+                     &search);
+    return search.found ? search.base : 0;
+}
+
+// The values of the named symbols in the file's symbol table (local symbols included).
+std::map<std::string, ElfW (Addr)> findSymbols (const juce::File& file, const std::vector<std::string>& names)
+{
+    std::map<std::string, ElfW (Addr)> found;
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || data.getSize() < sizeof (ElfW (Ehdr)))
+        return found;
+    const auto* bytes = static_cast<const char*> (data.getData());
+    const auto size = data.getSize();
+    const auto* header = reinterpret_cast<const ElfW (Ehdr)*> (bytes);
+    if (std::memcmp (header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64
+        || header->e_shentsize != sizeof (ElfW (Shdr)) || header->e_shoff + (size_t) header->e_shnum * sizeof (ElfW (Shdr)) > size)
+        return found;
+    const auto* sections = reinterpret_cast<const ElfW (Shdr)*> (bytes + header->e_shoff);
+    for (int i = 0; i < header->e_shnum; ++i)
+    {
+        const auto& symtab = sections[i];
+        if (symtab.sh_type != SHT_SYMTAB || symtab.sh_link >= header->e_shnum)
+            continue;
+        const auto& strtab = sections[symtab.sh_link];
+        if (symtab.sh_offset + symtab.sh_size > size || strtab.sh_offset + strtab.sh_size > size || strtab.sh_size == 0)
+            continue;
+        const auto* symbols = reinterpret_cast<const ElfW (Sym)*> (bytes + symtab.sh_offset);
+        const auto count = symtab.sh_size / sizeof (ElfW (Sym));
+        for (size_t k = 0; k < count; ++k)
+        {
+            if (symbols[k].st_name >= strtab.sh_size || ELF64_ST_TYPE (symbols[k].st_info) != STT_FUNC)
+                continue;
+            const auto* name = bytes + strtab.sh_offset + symbols[k].st_name;
+            const auto nameLength = strnlen (name, strtab.sh_size - symbols[k].st_name);
+            const std::string symbolName (name, nameLength);
+            for (const auto& wanted : names)
+                if (symbolName == wanted)
+                    found[wanted] = symbols[k].st_value;
+        }
+    }
+    return found;
+}
+
+bool typeNamed (const juce::Component& c, const char* mangledClassName)
+{
+    return std::strstr (typeid (c).name(), mangledClassName) != nullptr;
+}
+} // namespace
+
+BundleProbe::BundleProbe (const juce::String& bundle)
+{
+    const auto bundleFolder = juce::File (bundle);
+    const auto library = bundleFolder.getChildFile ("Contents/x86_64-linux/" + bundleFolder.getFileNameWithoutExtension() + ".so");
+    const auto base = loadBase (library.getFullPathName().toStdString());
+    if (base == 0)
+    {
+        error = "the plug-in's library is not loaded";
+        return;
+    }
+    const char* const getInstance = "_ZN4juce7Desktop11getInstanceEv";
+    const char* const getNumComponents = "_ZNK4juce7Desktop16getNumComponentsEv";
+    const char* const getComponent = "_ZNK4juce7Desktop12getComponentEi";
+    const char* const getScreenBounds = "_ZNK4juce9Component15getScreenBoundsEv";
+    const char* const isShowingName = "_ZNK4juce9Component9isShowingEv";
+    const auto symbols = findSymbols (library, { getInstance, getNumComponents, getComponent, getScreenBounds, isShowingName });
+    if (symbols.size() != 5)
+    {
+        error = "the plug-in's library has no symbol table (a stripped build)";
+        return;
+    }
+    const auto at = [&] (const char* name) { return reinterpret_cast<void*> (base + symbols.at (name)); };
+    desktopInstance = reinterpret_cast<decltype (desktopInstance)> (at (getInstance));
+    numComponents = reinterpret_cast<decltype (numComponents)> (at (getNumComponents));
+    componentAt = reinterpret_cast<decltype (componentAt)> (at (getComponent));
+    screenBoundsOf = reinterpret_cast<decltype (screenBoundsOf)> (at (getScreenBounds));
+    isShowing = reinterpret_cast<decltype (isShowing)> (at (isShowingName));
+    available = true;
+}
+
+void BundleProbe::collectMenus (juce::Component& c, std::vector<Menu>& out) const
+{
+    if (! isShowing (&c))
+        return;
+    if (typeNamed (c, "PopupMenu13HelperClasses10MenuWindow"))
+    {
+        Menu menu { screenBoundsOf (&c), {} };
+        for (int i = 0; i < c.getNumChildComponents(); ++i)
+        {
+            auto* child = c.getChildComponent (i);
+            if (child == nullptr || ! typeNamed (*child, "PopupMenu13HelperClasses13ItemComponent"))
+                continue;
+            // The item component's first member, right after its component base.
+            const auto& item = *reinterpret_cast<const juce::PopupMenu::Item*> (reinterpret_cast<const char*> (child) + sizeof (juce::Component));
+            if (item.isSeparator)
+                continue;
+            menu.items.push_back ({ item.text, item.isTicked, item.isEnabled, item.subMenu != nullptr, screenBoundsOf (child) });
+        }
+        out.push_back (std::move (menu));
+        return;
+    }
+    for (int i = 0; i < c.getNumChildComponents(); ++i)
+        if (auto* child = c.getChildComponent (i))
+            collectMenus (*child, out);
+}
+
+std::vector<BundleProbe::Menu> BundleProbe::openMenus() const
+{
+    std::vector<Menu> menus;
+    if (! available)
+        return menus;
+    const auto& desktop = desktopInstance();
+    for (int i = 0; i < numComponents (&desktop); ++i)
+        if (auto* c = componentAt (&desktop, i))
+            collectMenus (*c, menus);
+    return menus;
+}
+} // namespace vohost

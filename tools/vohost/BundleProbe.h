@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace vohost
+{
+// Reads what the X server cannot tell: the items of the plug-in's open popup menus. The
+// bundle carries its own private copy of the framework, so its desktop and components are
+// reached through the bundle's symbol table (a build that is not stripped) and read with the
+// framework's own code from that copy; the few item fields come from the shared headers'
+// layout, which both copies are built from. Message thread only; without the symbols it
+// reports itself unavailable and the driver falls back to window rectangles.
+class BundleProbe
+{
+public:
+    struct MenuItem
+    {
+        juce::String text;
+        bool ticked = false, enabled = true, hasSubMenu = false;
+        juce::Rectangle<int> screenBounds;
+    };
+
+    struct Menu
+    {
+        juce::Rectangle<int> screenBounds;
+        std::vector<MenuItem> items; // separators left out
+    };
+
+    // `bundle`: the .vst3 folder, already loaded into this process.
+    explicit BundleProbe (const juce::String& bundle);
+
+    bool isAvailable() const noexcept { return available; }
+    const juce::String& whyNot() const noexcept { return error; }
+
+    // Every open popup menu (desktop windows and menus inside other windows), in desktop order.
+    std::vector<Menu> openMenus() const;
+
+private:
+    void collectMenus (juce::Component& c, std::vector<Menu>& out) const;
+
+    bool available = false;
+    juce::String error;
+    juce::Desktop& (*desktopInstance)() = nullptr;
+    int (*numComponents) (const juce::Desktop*) = nullptr;
+    juce::Component* (*componentAt) (const juce::Desktop*, int) = nullptr;
+    juce::Rectangle<int> (*screenBoundsOf) (const juce::Component*) = nullptr;
+    bool (*isShowing) (const juce::Component*) = nullptr;
+};
+} // namespace vohost

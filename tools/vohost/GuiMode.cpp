@@ -1,0 +1,560 @@
+// The GUI driver of our host: the plug-in's editor in a real window on the X display, driven
+// by a script of user actions, with the message loop running between them.
+//
+//   vohost gui <bundle> [--scale S] [--state-in f] [--state-out f] [--settings-out f]
+//                       [--at X Y] [--script file] [action]...
+//
+// --scale writes the editor's opening scale into the settings file before the plug-in loads.
+// Actions come one per argument and then one per line of the script file (blank lines and
+// lines starting with # are skipped). Coordinates are design coordinates of the editor
+// (1276 x 836), mapped to the screen by the editor window's current width.
+//
+//   wait MS                      runs the message loop for MS milliseconds
+//   move X Y                     moves the pointer
+//   click X Y | rclick X Y | dclick X Y
+//   hold X Y MS                  presses, holds MS milliseconds, releases
+//   drag X1 Y1 X2 Y2 [MS]        presses at 1, moves to 2 over MS (default 300), releases
+//   type TEXT                    types the rest of the line (printable ASCII)
+//   key [ctrl+][shift+][alt+]NAME [COUNT]   return, escape, tab, backspace, delete, left, right,
+//                                up, down, home, end, pageup, pagedown, space, a single character,
+//                                or any X keysym name
+//   drop X Y PATH[|PATH...]      drops files as a file manager does (XDND)
+//   png FILE | shot FILE         saves the editor's window area | the whole screen as PNG
+//   size                         prints "size W H" (the editor window in pixels)
+//   menu                         prints "menu X Y W H" for each open popup menu, then
+//                                "item X Y W H ticked=0|1 enabled=0|1 submenu=0|1 TEXT" for each
+//                                of its items (separators left out); rectangles in design units
+//                                from the editor's origin (items need a bundle that is not
+//                                stripped: see BundleProbe.h; otherwise only the menu windows)
+//   menu-click TEXT              clicks the open menu item with that text
+//   param NAME                   prints "param NAME = VALUE" (the host's normalised value; NAME
+//                                as the host lists it, e.g. "Master Power", or its ID)
+//   state FILE | settings FILE   saves the plug-in state | copies the settings file now
+//
+// Input goes through the X server's XTest extension, or, on a server without it, as events sent
+// to the window under the point. After the script: --state-out saves the state, the editor closes, --settings-out copies the
+// settings file. A failed action prints "error: <line>: <reason>" and the host exits with 1.
+#include "GuiMode.h"
+
+#include "BundleProbe.h"
+#include "HostCore.h"
+#include "XDriver.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace vohost
+{
+namespace
+{
+constexpr double designWidth = 1276.0;
+
+void runLoopFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    do
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
+juce::File settingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini");
+}
+
+bool writeScale (double scale)
+{
+    auto file = settingsFile();
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile props (file, options);
+    props.setValue ("window_scalefactor", scale);
+    return props.save();
+}
+
+// Each action and the number of words it needs after its name (texts and paths count as one).
+const std::map<juce::String, int> actionArguments {
+    { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
+    { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
+    { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }
+};
+
+// Why a script line cannot run, checked before the plug-in loads; empty when it can.
+juce::String syntaxError (const juce::String& line)
+{
+    const auto words = juce::StringArray::fromTokens (line, " \t", "");
+    const auto it = actionArguments.find (words[0]);
+    if (it == actionArguments.end())
+        return "unknown action";
+    return words.size() > it->second ? juce::String() : "missing arguments";
+}
+
+// The top-level window the host puts the editor in; it follows the editor's size.
+class HostWindow : public juce::Component, private juce::ComponentListener
+{
+public:
+    HostWindow (juce::AudioProcessorEditor& e, juce::Point<int> at) : editor (e)
+    {
+        setOpaque (true);
+        addAndMakeVisible (editor);
+        editor.setTopLeftPosition (0, 0);
+        editor.addComponentListener (this);
+        setBounds (editor.getBounds() + at);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { editor.removeComponentListener (this); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool) override { setSize (editor.getWidth(), editor.getHeight()); }
+
+    juce::AudioProcessorEditor& editor;
+};
+
+class Session
+{
+public:
+    Session (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle) : plugin (p), xd (d), probe (bundle) {}
+
+    ~Session() { closeEditor(); }
+
+    juce::String open (juce::Point<int> at)
+    {
+        editor.reset (plugin.createEditorIfNeeded());
+        if (editor == nullptr)
+            return "the plug-in has no editor";
+        window = std::make_unique<HostWindow> (*editor, at);
+        runLoopFor (100);
+        for (int i = 0; i < 100 && findPluginWindow() == 0; ++i)
+            runLoopFor (50);
+        return pluginWindow != 0 ? juce::String() : "the plug-in's window did not appear";
+    }
+
+    void closeEditor()
+    {
+        window.reset();
+        editor.reset();
+        runLoopFor (200);
+    }
+
+    // Runs one action; returns an error text, empty on success.
+    juce::String run (const juce::String& line)
+    {
+        if (const auto error = syntaxError (line); error.isNotEmpty())
+            return error;
+        const auto words = juce::StringArray::fromTokens (line, " \t", "");
+        const auto& verb = words[0];
+        const auto rest = line.trimStart().fromFirstOccurrenceOf (verb, false, false).trimStart();
+        const auto num = [&] (int i) { return words[i].getDoubleValue(); };
+        const auto need = [&] (int n) { return words.size() >= n + 1; };
+
+        if (verb == "wait")
+        {
+            runLoopFor (juce::jlimit (0, 600000, words[1].getIntValue()));
+            return {};
+        }
+        if (verb == "move")
+            return pointAt (num (1), num (2), [this] (juce::Point<int> p) { moveTo (p); });
+        if (verb == "click" || verb == "rclick")
+            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, verb == "rclick" ? 3 : 1, 1); });
+        if (verb == "dclick")
+            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, 1, 2); });
+        if (verb == "hold")
+            return pointAt (num (1), num (2), [&] (juce::Point<int> p)
+                            {
+                                moveTo (p);
+                                press (1, true);
+                                runLoopFor (juce::jlimit (0, 600000, words[3].getIntValue()));
+                                press (1, false);
+                            });
+        if (verb == "drag")
+            return drag (num (1), num (2), num (3), num (4), need (5) ? words[5].getIntValue() : 300);
+        if (verb == "type")
+            return type (rest);
+        if (verb == "key")
+            return key (words[1], need (2) ? words[2].getIntValue() : 1);
+        if (verb == "drop")
+            return drop (num (1), num (2), words.joinIntoString (" ", 3));
+        if (verb == "png" || verb == "shot")
+            return savePng (rest, verb == "shot");
+        if (verb == "size")
+        {
+            x::Rect r;
+            if (! xd.screenRect (pluginWindow, r))
+                return "the editor's window is gone";
+            std::cout << "size " << r.w << " " << r.h << std::endl;
+            return {};
+        }
+        if (verb == "menu")
+            return listMenus();
+        if (verb == "menu-click")
+            return clickMenuItem (rest);
+        if (verb == "param")
+        {
+            auto* param = findParameter (plugin, rest);
+            if (param == nullptr)
+                return "no parameter " + rest;
+            std::cout << "param " << rest << " = " << param->getValue() << std::endl;
+            return {};
+        }
+        if (verb == "state")
+            return saveStateTo (rest);
+        if (verb == "settings")
+            return copySettingsTo (rest);
+        return "unknown action";
+    }
+
+    juce::String saveStateTo (const juce::String& path)
+    {
+        const auto state = saveState (plugin);
+        return juce::File (path).replaceWithData (state.getData(), state.getSize()) ? juce::String() : "cannot write " + path;
+    }
+
+    static juce::String copySettingsTo (const juce::String& path)
+    {
+        const auto from = settingsFile();
+        if (! from.existsAsFile())
+            return "no settings file at " + from.getFullPathName();
+        return from.copyFileTo (juce::File (path)) ? juce::String() : "cannot write " + path;
+    }
+
+private:
+    unsigned long findPluginWindow()
+    {
+        if (auto* peer = window != nullptr ? window->getPeer() : nullptr)
+            pluginWindow = xd.findPluginWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+        return pluginWindow;
+    }
+
+    bool editorRect (x::Rect& r) { return xd.screenRect (pluginWindow, r) || xd.screenRect (findPluginWindow(), r); }
+
+    template <typename Fn>
+    juce::String pointAt (double dx, double dy, Fn&& fn)
+    {
+        x::Rect r;
+        if (! editorRect (r))
+            return "the editor's window is gone";
+        const double s = r.w / designWidth;
+        fn (juce::Point<int> (r.x + juce::roundToInt (dx * s), r.y + juce::roundToInt (dy * s)));
+        return {};
+    }
+
+    void moveTo (juce::Point<int> p)
+    {
+        xd.moveTo (p.x, p.y);
+        runLoopFor (20);
+    }
+
+    void press (int button, bool down)
+    {
+        xd.button (button, down);
+        runLoopFor (20);
+    }
+
+    void click (juce::Point<int> p, int button, int count)
+    {
+        moveTo (p);
+        for (int i = 0; i < count; ++i)
+        {
+            press (button, true);
+            press (button, false);
+        }
+        runLoopFor (50);
+    }
+
+    juce::String drag (double x1, double y1, double x2, double y2, int ms)
+    {
+        x::Rect r;
+        if (! editorRect (r))
+            return "the editor's window is gone";
+        const double s = r.w / designWidth;
+        const auto at = [&] (double dx, double dy) { return juce::Point<int> (r.x + juce::roundToInt (dx * s), r.y + juce::roundToInt (dy * s)); };
+        moveTo (at (x1, y1));
+        press (1, true);
+        const int steps = juce::jlimit (2, 200, ms / 15);
+        for (int i = 1; i <= steps; ++i)
+        {
+            const double t = (double) i / steps;
+            xd.moveTo (at (x1 + (x2 - x1) * t, y1 + (y2 - y1) * t).x, at (x1 + (x2 - x1) * t, y1 + (y2 - y1) * t).y);
+            runLoopFor (juce::jmax (1, ms / steps));
+        }
+        press (1, false);
+        runLoopFor (50);
+        return {};
+    }
+
+    juce::String type (const juce::String& text)
+    {
+        for (auto c : text)
+        {
+            if (c > 0x7e || ! xd.typeChar ((char) c))
+                return "cannot type " + juce::String::charToString (c);
+            runLoopFor (10);
+        }
+        runLoopFor (50);
+        return {};
+    }
+
+    juce::String key (const juce::String& spec, int count)
+    {
+        static const std::map<juce::String, const char*> names {
+            { "return", "Return" }, { "enter", "Return" }, { "escape", "Escape" }, { "esc", "Escape" },
+            { "tab", "Tab" }, { "backspace", "BackSpace" }, { "delete", "Delete" }, { "left", "Left" },
+            { "right", "Right" }, { "up", "Up" }, { "down", "Down" }, { "home", "Home" }, { "end", "End" },
+            { "pageup", "Prior" }, { "pagedown", "Next" }, { "space", "space" }, { "ctrl", "Control_L" },
+            { "shift", "Shift_L" }, { "alt", "Alt_L" }
+        };
+        const auto sym = [&] (const juce::String& n) -> std::string
+        {
+            const auto it = names.find (n.toLowerCase());
+            return it != names.end() ? it->second : n.toStdString();
+        };
+        auto parts = juce::StringArray::fromTokens (spec, "+", "");
+        parts.removeEmptyStrings();
+        if (parts.isEmpty())
+            return "no key";
+        for (int n = 0; n < juce::jlimit (1, 100, count); ++n)
+        {
+            for (const auto& p : parts)
+                if (! xd.key (sym (p), true))
+                    return "unknown key " + p;
+            for (int i = parts.size(); --i >= 0;)
+                xd.key (sym (parts[i]), false);
+            runLoopFor (30);
+        }
+        runLoopFor (50);
+        return {};
+    }
+
+    juce::String drop (double dx, double dy, const juce::String& paths)
+    {
+        std::vector<std::string> uris;
+        for (const auto& path : juce::StringArray::fromTokens (paths, "|", ""))
+            if (path.trim().isNotEmpty())
+                uris.push_back (juce::URL (juce::File::getCurrentWorkingDirectory().getChildFile (path.trim())).toString (false).toStdString());
+        if (uris.empty())
+            return "no files to drop";
+        std::string error;
+        const auto result = pointAt (dx, dy, [&] (juce::Point<int> p)
+                                     {
+                                         if (! xd.dropFiles (p.x, p.y, uris, [] { runLoopFor (5); }, error) && error.empty())
+                                             error = "drop failed";
+                                     });
+        runLoopFor (50);
+        return result.isNotEmpty() ? result : juce::String (error);
+    }
+
+    juce::String savePng (const juce::String& path, bool wholeScreen)
+    {
+        x::Rect r;
+        if (wholeScreen)
+        {
+            const auto area = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+            r = { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
+        }
+        else if (! editorRect (r))
+            return "the editor's window is gone";
+
+        std::vector<std::uint32_t> argb;
+        if (! xd.capture (r, argb))
+            return "cannot read the screen";
+        juce::Image image (juce::Image::ARGB, r.w, r.h, false);
+        {
+            juce::Image::BitmapData bits (image, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < r.h; ++y)
+                for (int x = 0; x < r.w; ++x)
+                    bits.setPixelColour (x, y, juce::Colour ((juce::uint32) argb[(size_t) y * (size_t) r.w + (size_t) x]));
+        }
+        juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out) ? juce::String() : "cannot write " + path;
+    }
+
+    juce::String listMenus()
+    {
+        x::Rect e;
+        if (! editorRect (e))
+            return "the editor's window is gone";
+        const double s = designWidth / e.w;
+        const auto design = [&] (int x, int y, int w, int h)
+        {
+            return juce::String (juce::roundToInt ((x - e.x) * s)) + " " + juce::String (juce::roundToInt ((y - e.y) * s)) + " "
+                   + juce::String (juce::roundToInt (w * s)) + " " + juce::String (juce::roundToInt (h * s));
+        };
+        if (! probe.isAvailable())
+        {
+            // Only the windows the framework titles "menu" are visible from outside.
+            for (const auto& m : xd.topLevelWindows ("menu"))
+                std::cout << "menu " << design (m.x, m.y, m.w, m.h) << std::endl;
+            return {};
+        }
+        for (const auto& menu : probe.openMenus())
+        {
+            const auto& r = menu.screenBounds;
+            std::cout << "menu " << design (r.getX(), r.getY(), r.getWidth(), r.getHeight()) << std::endl;
+            for (const auto& item : menu.items)
+            {
+                const auto& b = item.screenBounds;
+                std::cout << "item " << design (b.getX(), b.getY(), b.getWidth(), b.getHeight()) << " ticked=" << (int) item.ticked
+                          << " enabled=" << (int) item.enabled << " submenu=" << (int) item.hasSubMenu << " " << item.text << std::endl;
+            }
+        }
+        return {};
+    }
+
+    juce::String clickMenuItem (const juce::String& text)
+    {
+        if (! probe.isAvailable())
+            return "menu items cannot be read: " + probe.whyNot();
+        const auto menus = probe.openMenus();
+        // The newest menu first (a submenu opens after its parent).
+        for (auto m = menus.rbegin(); m != menus.rend(); ++m)
+            for (const auto& item : m->items)
+                if (item.text == text)
+                {
+                    click (item.screenBounds.getCentre(), 1, 1);
+                    return {};
+                }
+        return menus.empty() ? "no menu is open" : "no open menu has an item " + text;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    x::Driver& xd;
+    BundleProbe probe;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> window;
+    unsigned long pluginWindow = 0;
+};
+} // namespace
+
+int runGui (const juce::String& bundle, const juce::StringArray& args)
+{
+    juce::String stateIn, stateOut, settingsOut, scale;
+    juce::StringArray actions;
+    juce::Point<int> at (10, 10);
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        if (a == "--scale") scale = next();
+        else if (a == "--state-in") stateIn = next();
+        else if (a == "--state-out") stateOut = next();
+        else if (a == "--settings-out") settingsOut = next();
+        else if (a == "--at") { const int ax = next().getIntValue(); at = { ax, next().getIntValue() }; }
+        else if (a == "--script")
+        {
+            juce::StringArray lines;
+            const juce::File script (next());
+            if (! script.existsAsFile())
+            {
+                std::cerr << "cannot read script " << script.getFullPathName() << "\n";
+                return 2;
+            }
+            script.readLines (lines);
+            actions.addArray (lines);
+        }
+        else if (a.startsWith ("--")) { std::cerr << "unknown option " << a << "\n"; return 2; }
+        else actions.add (a);
+    }
+    actions.trim();
+    actions.removeEmptyStrings();
+    for (int i = actions.size(); --i >= 0;)
+        if (actions[i].startsWith ("#"))
+            actions.remove (i);
+
+    for (const auto& line : actions)
+        if (const auto error = syntaxError (line); error.isNotEmpty())
+        {
+            std::cerr << "error: " << line << ": " << error << "\n";
+            return 1;
+        }
+
+    x::Driver xd;
+    if (! xd.isOpen() || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        std::cerr << "gui needs an X display (set DISPLAY)\n";
+        return 1;
+    }
+
+    if (scale.isNotEmpty() && ! writeScale (scale.getDoubleValue()))
+    {
+        std::cerr << "cannot write the settings file\n";
+        return 1;
+    }
+
+    auto loaded = loadPlugin (bundle, 48000.0, 512);
+    if (loaded.instance == nullptr)
+    {
+        std::cerr << loaded.error << "\n";
+        return 1;
+    }
+    auto& p = *loaded.instance;
+    setStandardLayout (p, false);
+    p.prepareToPlay (48000.0, 512);
+
+    if (stateIn.isNotEmpty())
+    {
+        juce::MemoryBlock mb;
+        if (! juce::File (stateIn).loadFileAsData (mb))
+        {
+            std::cerr << "cannot read " << stateIn << "\n";
+            return 1;
+        }
+        restoreState (p, mb);
+        runLoopFor (100);
+    }
+
+    int result = 0;
+    {
+        Session session (p, xd, bundle);
+        if (const auto error = session.open (at); error.isNotEmpty())
+        {
+            std::cerr << "error: open: " << error << "\n";
+            return 1;
+        }
+
+        for (const auto& line : actions)
+            if (const auto error = session.run (line); error.isNotEmpty())
+            {
+                std::cerr << "error: " << line << ": " << error << "\n";
+                result = 1;
+                break;
+            }
+
+        if (result == 0 && stateOut.isNotEmpty())
+            if (const auto error = session.saveStateTo (stateOut); error.isNotEmpty())
+            {
+                std::cerr << "error: --state-out: " << error << "\n";
+                result = 1;
+            }
+    }
+
+    if (result == 0 && settingsOut.isNotEmpty())
+        if (const auto error = Session::copySettingsTo (settingsOut); error.isNotEmpty())
+        {
+            std::cerr << "error: --settings-out: " << error << "\n";
+            result = 1;
+        }
+
+    p.releaseResources();
+    return result;
+}
+} // namespace vohost
