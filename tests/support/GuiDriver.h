@@ -74,7 +74,8 @@ struct GuiRun
 class GuiSession
 {
 public:
-    // `screen`: the Xvfb screen as WIDTHxHEIGHTxDEPTH, when the default 1600x1200x24 is too small.
+    // `screen`: the Xvfb screen as WIDTHxHEIGHTxDEPTH, when the default (1600x1200x24, or
+    // VO_XVFB_SCREEN of this process) is too small.
     explicit GuiSession (const juce::String& screen = {})
         : home (juce::File::createTempFile ("vo-gui-home")), screenSpec (screen)
     {
@@ -105,10 +106,11 @@ public:
     // and waits for it; after `timeoutSeconds` the host is stopped (exit code 124).
     GuiRun run (const juce::StringArray& options, const juce::StringArray& actions, int timeoutSeconds = 90) const
     {
-        juce::StringArray command { "/usr/bin/env", "-C", home.getFullPathName(), "HOME=" + home.getFullPathName(),
-                                    "VO_XVFB_SCREEN=" + (screenSpec.isNotEmpty() ? screenSpec : "1600x1200x24"),
-                                    "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds),
-                                    VO_VOHOST_PATH, "gui", VO_BUNDLE_PATH };
+        juce::StringArray command { "/usr/bin/env", "-C", home.getFullPathName(), "HOME=" + home.getFullPathName() };
+        if (screenSpec.isNotEmpty())
+            command.add ("VO_XVFB_SCREEN=" + screenSpec);
+        command.addArray ({ "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds), VO_VOHOST_PATH, "gui",
+                            VO_BUNDLE_PATH });
         command.addArray (options);
         command.addArray (actions);
 

@@ -24,13 +24,15 @@
 //   menu                         prints "menu X Y W H" for each open popup menu, then
 //                                "item X Y W H ticked=0|1 enabled=0|1 submenu=0|1 TEXT" for each
 //                                of its items (separators left out); rectangles in design units
-//                                from the editor's origin
+//                                from the editor's origin (items need a bundle that is not
+//                                stripped: see BundleProbe.h; otherwise only the menu windows)
 //   menu-click TEXT              clicks the open menu item with that text
 //   param NAME                   prints "param NAME = VALUE" (the host's normalised value; NAME
 //                                as the host lists it, e.g. "Master Power", or its ID)
 //   state FILE | settings FILE   saves the plug-in state | copies the settings file now
 //
-// After the script: --state-out saves the state, the editor closes, --settings-out copies the
+// Input goes through the X server's XTest extension, or, on a server without it, as events sent
+// to the window under the point. After the script: --state-out saves the state, the editor closes, --settings-out copies the
 // settings file. A failed action prints "error: <line>: <reason>" and the host exits with 1.
 #include "GuiMode.h"
 
