@@ -1,11 +1,13 @@
 // Presets and the main menus through the built bundle, driven as a user drives them: the
 // save dialog inside the window, files dropped from a file manager, the preset menu opened
-// with a click and walked with the keyboard, and the zoom of the plugin menu.
+// with a click and listed, and the zoom of the plugin menu.
 #include "GuiDriver.h"
 
 #include "HostCore.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace vo::test;
 
@@ -23,7 +25,7 @@ const juce::String waitForContent = "wait 1500";
 // `scale` (design coordinates follow the scale).
 struct PresetSession : GuiSession
 {
-    explicit PresetSession (double scale = 1.0)
+    explicit PresetSession (double scale = 1.0, const juce::String& screen = {}) : GuiSession (screen)
     {
         presets().createDirectory();
         settingsFile().getParentDirectory().createDirectory();
@@ -62,6 +64,37 @@ struct PresetSession : GuiSession
         return xml != nullptr ? xml->getStringAttribute ("pname", "<none>") : "<not xml>";
     }
 };
+
+// The items of each "menu" listing of a run (a listing ends at the next other line), in order: the text, " >" for a sub-menu, " *"
+// for a ticked item (the items of every open menu window, the sub-menus' after their parent's).
+std::vector<std::vector<std::string>> menuItems (const GuiRun& run)
+{
+    std::vector<std::vector<std::string>> listings;
+    bool inListing = false;
+    for (const auto& line : juce::StringArray::fromLines (run.output))
+    {
+        if (line.startsWith ("menu "))
+        {
+            if (! inListing)
+                listings.emplace_back();
+            inListing = true;
+            continue;
+        }
+        if (! line.startsWith ("item "))
+        {
+            inListing = false;
+            continue;
+        }
+        const auto words = juce::StringArray::fromTokens (line, " ", "");
+        auto text = words.joinIntoString (" ", 8);
+        if (words[7] == "submenu=1")
+            text << " >";
+        if (words[5] == "ticked=1")
+            text << " *";
+        listings.back().push_back (text.toStdString());
+    }
+    return listings;
+}
 
 // Counts the pixels of `area` that differ between two captures.
 int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -166,41 +199,45 @@ TEST (GuiPresets, ThePresetMenuListsSubFoldersSortedThenThePresets)
                           session.presets().getChildFile ("A/loop").getFullPathName().toRawUTF8()),
                0);
 
-    // Each pick walks the menu with the keyboard: the n-th row, into a sub-menu when it is one,
-    // and loads what it finds there; the names loaded give the menu's order.
-    const auto pick = [&] (int row, bool subMenu, const juce::String& stateName)
-    {
-        juce::StringArray steps { clickPreset, "wait 500", "key down " + juce::String (row) };
-        if (subMenu)
-            steps.addArray ({ "key right", "wait 300" }); // opens it with its first row highlighted
-        steps.addArray ({ "key return", "wait 400", "state " + session.path (stateName) });
-        return steps;
-    };
+    // The menu as the driver lists it after a click on the preset button; then a preset of
+    // the top level and one of a sub-menu are picked, and the menu lists its tick.
+    const auto list = juce::StringArray { "menu", "size" }; // "size" ends a listing
+    juce::StringArray actions { waitForContent, clickPreset, "wait 500" };
+    actions.addArray (list);
+    actions.addArray ({ "menu-click top1", "wait 400", "state " + session.path ("top1.bin"), clickPreset, "wait 500" });
+    actions.addArray (list);
+    actions.addArray ({ "menu-click A", "wait 400" });
+    actions.addArray (list);
+    actions.addArray ({ "menu-click a1", "wait 400", "state " + session.path ("a1.bin") });
+    const auto run = session.runOk ({}, actions);
 
-    juce::StringArray actions { waitForContent };
-    actions.addArray (pick (3, false, "row3.bin"));
-    actions.addArray (pick (4, false, "row4.bin"));
-    actions.addArray (pick (1, true, "row1.bin"));
-    actions.addArray (pick (2, true, "row2.bin"));
-    session.runOk ({}, actions);
+    const auto items = menuItems (run);
+    const std::vector<std::string> firstMenu { "A >", "B >", "top1", "top2" };
+    const std::vector<std::string> tickedMenu { "A >", "B >", "top1 *", "top2" };
+    ASSERT_EQ (items.size(), 3u) << run.output;
+    EXPECT_EQ (items[0], firstMenu);
+    EXPECT_EQ (items[1], tickedMenu);
+    EXPECT_EQ (items[2], (std::vector<std::string> { "A >", "B >", "top1 *", "top2", "a1" }));
 
-    EXPECT_EQ (session.presetNameInState ("row1.bin"), "a1");
-    EXPECT_EQ (session.presetNameInState ("row2.bin"), "b1");
-    EXPECT_EQ (session.presetNameInState ("row3.bin"), "top1");
-    EXPECT_EQ (session.presetNameInState ("row4.bin"), "top2");
+    EXPECT_EQ (session.presetNameInState ("top1.bin"), "top1");
+    EXPECT_EQ (session.presetNameInState ("a1.bin"), "a1");
 }
 
 TEST (GuiPresets, PluginMenuResizeTo150PercentIsSaved)
 {
     // A screen tall enough for the zoomed window, so that no display fit interferes.
-    setenv ("VO_XVFB_SCREEN", "2400x1600x24", 1);
-    PresetSession session;
-    // "Resize" is the third item (the separator is skipped); its sub-menu opens on "50%", and
-    // 150 % is ten rows further.
-    const auto run = session.runOk ({}, { waitForContent, clickMenu, "wait 500", "key down 3", "key right", "wait 300",
-                                          "key down 10", "key return", "wait 100", "size", "wait 400",
+    PresetSession session (1.0, "2400x1600x24");
+    const auto run = session.runOk ({}, { waitForContent, clickMenu, "wait 500", "menu-click Resize", "wait 300", "menu",
+                                          "menu-click 150%", "wait 100", "size", "wait 400",
                                           "settings " + session.path ("settings.ini") });
-    unsetenv ("VO_XVFB_SCREEN");
+
+    std::vector<std::string> expected { "Set Preset Folder Location", "Open Preset Folder", "Resize >", "Reset Window Size",
+                                        "Visit ZA-Vedivav", "Go to Manual Page", "Bug Report", "About" };
+    for (int percent = 50; percent <= 200; percent += 10)
+        expected.push_back (std::to_string (percent) + "%");
+    const auto items = menuItems (run);
+    ASSERT_EQ (items.size(), 1u) << run.output;
+    EXPECT_EQ (items[0], expected);
 
     const auto sizes = run.sizes();
     ASSERT_EQ (sizes.size(), 1u) << run.output;
