@@ -91,17 +91,39 @@ public:
             lpG = coefficient (lpHz = lowPassHz);
     }
 
+    // One channel's coefficients and state, for a loop that keeps them in registers:
+    // take lane (ch), run its processSample, then store (ch, lane).
+    struct Lane
+    {
+        float hpG, lpG, s0, s1;
+
+        float processSample (float x) noexcept
+        {
+            const float v = hpG * (x - s0);
+            const float y = v + s0;
+            s0 = y + v;
+            const float h = x - y;
+            const float w = lpG * (h - s1);
+            const float out = w + s1;
+            s1 = out + w;
+            return out;
+        }
+    };
+
+    Lane lane (int channel) const noexcept
+    {
+        const auto& s = state[(size_t) channel];
+        return { hpG, lpG, s[0], s[1] };
+    }
+
+    void store (int channel, const Lane& l) noexcept { state[(size_t) channel] = { l.s0, l.s1 }; }
+
     // Channel 0 or 1.
     float processSample (int channel, float x) noexcept
     {
-        auto& s = state[(size_t) channel];
-        const float v = hpG * (x - s[0]);
-        const float y = v + s[0];
-        s[0] = y + v;
-        const float h = x - y;
-        const float w = lpG * (h - s[1]);
-        const float out = w + s[1];
-        s[1] = out + w;
+        auto l = lane (channel);
+        const float out = l.processSample (x);
+        store (channel, l);
         return out;
     }
 

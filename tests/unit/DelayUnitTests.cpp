@@ -258,6 +258,31 @@ TEST (DelayBase, TransportResetClearsTheEchoes)
         EXPECT_EQ (u.peak (ch, from, from + u.samples (1.0)), 0.0f);
 }
 
+// The line's memory is not cleared on a reset, only forgotten: once it has been written all
+// the way round, every position holds old input, and the reads of the first seconds after
+// the reset (each delay time, in every loop variant) must still hear silence.
+TEST (DelayBase, ResetForgetsALineWrittenAllTheWayRound)
+{
+    const Props variants[] = { {}, { { "c", 1.0f } }, { { "e0", 1.0f } }, { { "b", 0.0f }, { "e0", 0.2f } } };
+    for (const auto& extra : variants)
+    {
+        auto props = wetOnly ({ { "h0", 0.7f } });
+        props.insert (props.end(), extra.begin(), extra.end());
+        DelayUnit u (simple, props, 16000.0, 64, 400.0f); // a 2.25 s line
+        ASSERT_LT (u.delay->getLineCapacity(), (float) u.samples (2.5));
+
+        vo::test::TestRandom rnd (4);
+        u.run (u.samples (2.6), [&] (int, int) { return rnd.bipolar(); });
+        ASSERT_GT (u.rms (0, u.samples (2.0), u.samples (2.6)), 0.1f);
+
+        u.engine->reset();
+        const int from = (int) u.out[0].size();
+        u.runSilence (u.samples (2.5));
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (u.peak (ch, from, from + u.samples (2.5)), 0.0f) << "variant " << (&extra - variants);
+    }
+}
+
 TEST (DelayBase, PowerOffFadesTheWetOutAndPowerOnStartsClean)
 {
     DelayUnit u (simple, wetOnly ({ { "h0", 0.9f }, { "e0", 0.3f } }));

@@ -1,3 +1,4 @@
+#include "FxTestRig.h"
 #include "FxTestSupport.h"
 #include "effects/modpitch/VoChorus.h"
 #include "effects/modpitch/VoGrainShifter5.h"
@@ -221,6 +222,65 @@ TEST (VoGrainShifter5Test, NoShiftIsAHalfGrainDelay)
         if (i != whole && i != whole + 1)
             rest += std::abs (y[i]);
     EXPECT_LT (rest, 1e-6);
+}
+
+// The three ways of driving the shifter (sample by sample, a block in place, and the frame
+// calls of the grain delay's loop, channel after channel) give the same samples, also while
+// the pitch and the grain glide and with blocks that split the four-sample control steps.
+TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
+{
+    constexpr double fs = 48000.0;
+    constexpr int maxBlock = 96;
+    const int blocks[] = { 1, 7, 96, 33, 64, 5 };
+
+    VoGrainShifter5 bySample, byBlock, byFrame;
+    for (auto* s : { &bySample, &byBlock, &byFrame })
+    {
+        s->setPitchTarget (0.5f);
+        s->setGrainTarget (0.2f);
+        s->prepare ({ fs, maxBlock, 2 });
+        s->setPitchTarget (-0.4f); // both glide over the first 1000 samples
+        s->setGrainTarget (0.9f);
+    }
+
+    vo::test::TestRandom rnd (5);
+    std::vector<float> l (20000), r (20000);
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l[i] = rnd.bipolar();
+        r[i] = 0.5f * rnd.bipolar();
+    }
+    auto l1 = l, r1 = r, l2 = l, r2 = r, l3 = l, r3 = r;
+
+    for (size_t i = 0; i < l.size(); ++i)
+    {
+        l1[i] = bySample.processSample (l1[i], 0);
+        r1[i] = bySample.processSample (r1[i], 1);
+    }
+
+    size_t start = 0;
+    for (int k = 0; start < l.size(); ++k)
+    {
+        const auto n = std::min ((size_t) blocks[k % 6], l.size() - start);
+        float* chans[] = { l2.data() + start, r2.data() + start };
+        juce::dsp::AudioBlock<float> b (chans, 2, n);
+        byBlock.process (juce::dsp::ProcessContextReplacing<float> (b));
+
+        byFrame.beginFrames ((int) n);
+        // Channel 1 first: the channels' order does not matter.
+        for (size_t i = 0; i < n; ++i)
+            r3[start + i] = byFrame.shiftFrame (r3[start + i], 1, (int) i);
+        for (size_t i = 0; i < n; ++i)
+            l3[start + i] = byFrame.shiftFrame (l3[start + i], 0, (int) i);
+        byFrame.endFrames ((int) n);
+        start += n;
+    }
+
+    EXPECT_EQ (l1, l2);
+    EXPECT_EQ (r1, r2);
+    EXPECT_EQ (l1, l3);
+    EXPECT_EQ (r1, r3);
+    EXPECT_FALSE (vo::test::allZero (l1));
 }
 
 TEST (VoGrainShifter5Test, HostileInputGivesFiniteOutput)

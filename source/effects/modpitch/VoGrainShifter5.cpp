@@ -9,11 +9,40 @@
 namespace
 {
 float grainLength (float g) noexcept { return 0.005f + 0.145f * (g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g)); }
+
+// x - floor (x), without the library call in the usual range (within one cycle of [0, 1)).
+float wrapUnit (float x) noexcept
+{
+    if (x >= 0.0f && x < 1.0f)
+        return x;
+    if (x < 0.0f && x >= -1.0f)
+        return x - (-1.0f);
+    if (x >= 1.0f && x < 2.0f)
+        return x - 1.0f;
+    return x - std::floor (x);
+}
 } // namespace
 
 VoGrainShifter5::VoGrainShifter5()
 {
-    window.initialise ([] (float p) { return std::abs (std::sin (juce::MathConstants<float>::pi * p)); }, 0.0f, 1.0f, 256);
+    // The points of a 256-point LookupTableTransform over [0, 1], guard point included.
+    constexpr float last = (float) (windowPoints - 1);
+    for (int i = 0; i < windowPoints; ++i)
+    {
+        const float p = juce::jlimit (0.0f, 1.0f, juce::jmap ((float) i, 0.0f, last, 0.0f, 1.0f));
+        window[(size_t) i] = std::abs (std::sin (juce::MathConstants<float>::pi * p));
+    }
+    window[windowPoints] = window[windowPoints - 1];
+}
+
+float VoGrainShifter5::windowAt (float t) const noexcept
+{
+    constexpr float scaler = (float) (windowPoints - 1);
+    const float index = scaler * (t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t)) + (-0.0f * scaler);
+    const auto i = (unsigned int) index;
+    const float f = index - (float) i;
+    const float x0 = window[i], x1 = window[i + 1];
+    return x0 + f * (x1 - x0);
 }
 
 void VoGrainShifter5::prepare (const juce::dsp::ProcessSpec& spec)
@@ -24,9 +53,8 @@ void VoGrainShifter5::prepare (const juce::dsp::ProcessSpec& spec)
 
     // The longest grain is 0.15 s; the memory keeps some headroom beyond it.
     const auto capacity = std::max (8000, (int) std::ceil (8000.0f * sampleRate / 44100.0f));
-    line.setMaximumDelayInSamples (capacity);
-    line.prepare ({ spec.sampleRate, std::max<juce::uint32> (1, spec.maximumBlockSize), (juce::uint32) numChannels });
-    maxDelay = (float) line.getMaximumDelayInSamples();
+    ring.allocate (numChannels, capacity);
+    frames.assign ((size_t) std::max<juce::uint32> (1, spec.maximumBlockSize), Heads {});
 
     grainRamp.reset (250);
     pitchRamp.reset (250);
@@ -38,7 +66,7 @@ void VoGrainShifter5::reset()
     counter = 0;
     phase = 0.0f;
     increment = 0.0f;
-    line.reset();
+    ring.clear();
     grainRamp.setCurrentAndTargetValue (grainRamp.getTargetValue());
     pitchRamp.setCurrentAndTargetValue (pitchRamp.getTargetValue());
     grainSeconds = grainLength (grainRamp.getCurrentValue());
@@ -56,6 +84,30 @@ void VoGrainShifter5::setGrainTarget (float normalised) noexcept
     grainRamp.setTargetValue (vo::clampFinite (normalised, 0.0f, 1.0f, 0.5f));
 }
 
+VoGrainShifter5::Heads VoGrainShifter5::nextFrame() noexcept
+{
+    if (counter == 0)
+    {
+        grainSeconds = grainLength (grainRamp.getNextValue());
+        increment = pitchRamp.getNextValue() / grainSeconds * invSampleRate;
+    }
+    phase = wrapUnit (phase + increment);
+    counter = (counter + 1) & 3;
+
+    // Two heads half a cycle apart, each reading (1 - t) grains back.
+    const auto grainSamples = grainSeconds * sampleRate;
+    const auto t1 = phase;
+    const auto t2 = wrapUnit (phase + 0.5f);
+    return { windowAt (t1), windowAt (t2), ring.tap ((1.0f - t1) * grainSamples), ring.tap ((1.0f - t2) * grainSamples) };
+}
+
+void VoGrainShifter5::beginFrames (int n) noexcept
+{
+    n = std::min (n, getMaxFrames());
+    for (int i = 0; i < n; ++i)
+        frames[(size_t) i] = nextFrame();
+}
+
 float VoGrainShifter5::processSample (float x, int channel) noexcept
 {
     if (channel < 0 || channel >= numChannels)
@@ -63,28 +115,14 @@ float VoGrainShifter5::processSample (float x, int channel) noexcept
 
     if (channel == 0)
     {
-        if (counter == 0)
-        {
-            grainSeconds = grainLength (grainRamp.getNextValue());
-            increment = pitchRamp.getNextValue() / grainSeconds * invSampleRate;
-        }
-        phase += increment;
-        phase -= std::floor (phase);
-        counter = (counter + 1) & 3;
+        ring.advance (1);
+        current = nextFrame();
     }
 
-    line.pushSample (channel, vo::fx::limitInput (x));
-
-    const auto grainSamples = grainSeconds * sampleRate;
-    const auto t1 = phase;
-    auto t2 = phase + 0.5f;
-    t2 -= std::floor (t2);
-
-    const auto d1 = std::min ((1.0f - t1) * grainSamples, maxDelay);
-    const auto d2 = std::min ((1.0f - t2) * grainSamples, maxDelay);
-    const auto h1 = window.processSample (t1) * line.popSample (channel, d1, false);
-    const auto h2 = window.processSample (t2) * line.popSample (channel, d2, true);
-    return h1 + h2;
+    float* mem = ring.channel (channel);
+    const int at = ring.frameIndex (-1);
+    mem[at] = vo::fx::limitInput (x);
+    return current.w1 * ring.read (mem, at, current.tap1) + current.w2 * ring.read (mem, at, current.tap2);
 }
 
 void VoGrainShifter5::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -94,11 +132,15 @@ void VoGrainShifter5::process (const juce::dsp::ProcessContextReplacing<float>& 
         return;
 
     const auto channels = std::min ((int) block.getNumChannels(), numChannels);
-    const auto n = block.getNumSamples();
-    for (size_t i = 0; i < n; ++i)
+    vo::fx::forEachPiece (block, (size_t) channels, (size_t) getMaxFrames(), [this, channels] (const juce::dsp::AudioBlock<float>& piece) {
+        const int n = (int) piece.getNumSamples();
+        beginFrames (n);
         for (int ch = 0; ch < channels; ++ch)
         {
-            auto* x = block.getChannelPointer ((size_t) ch);
-            x[i] = processSample (x[i], ch);
+            float* x = piece.getChannelPointer ((size_t) ch);
+            for (int i = 0; i < n; ++i)
+                x[i] = shiftFrame (x[i], ch, i);
         }
+        endFrames (n);
+    });
 }

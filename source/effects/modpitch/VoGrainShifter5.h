@@ -1,12 +1,22 @@
 #pragma once
 
+#include "effects/DelayRing.h"
+#include "effects/FxCommon.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
 
 // Granular pitch shifter: two read heads half a cycle apart sweep through a short delay,
 // each faded by a |sin| window. The pitch target is the pitch ratio minus one
 // (2^(semitones/12) - 1); the grain target 0..1 maps to 5..150 ms. Both glide linearly over
 // 250 steps, one step per four samples.
+//
+// What the heads need per sample frame (the two window weights and read offsets) is the
+// same for every channel: a block computes it once per frame (beginFrames), then runs the
+// channels one after the other over a power-of-two memory (shiftFrame), then endFrames.
 class VoGrainShifter5 : public juce::dsp::ProcessorBase
 {
 public:
@@ -24,6 +34,24 @@ public:
     // only: per sample frame call channel 0 first. Channels beyond the prepared count pass.
     float processSample (float x, int channel) noexcept;
 
+    // Block use, the same values as processSample: beginFrames (n) advances the grain phase
+    // over n frames (n at most getMaxFrames()); shiftFrame (x, channel, i) then shifts
+    // frame i of a channel (each channel's frames in order, the channels in any order);
+    // endFrames (n) closes the block.
+    void beginFrames (int n) noexcept;
+    float shiftFrame (float x, int channel, int frame) noexcept
+    {
+        if (channel < 0 || channel >= numChannels)
+            return x;
+        const auto& h = frames[(size_t) frame];
+        float* mem = ring.channel (channel);
+        const int at = ring.frameIndex (frame);
+        mem[at] = vo::fx::limitInput (x);
+        return h.w1 * ring.read (mem, at, h.tap1) + h.w2 * ring.read (mem, at, h.tap2);
+    }
+    void endFrames (int n) noexcept { ring.advance (n); }
+    int getMaxFrames() const noexcept { return (int) frames.size(); }
+
     // Pitch ratio minus one, limited to -24.5..+24.5 semitones.
     void setPitchTarget (float ratioMinusOne) noexcept;
     // Normalised grain length 0..1 (5..150 ms).
@@ -33,10 +61,20 @@ public:
     float getPhase() const noexcept { return phase; }
 
 private:
+    // The heads of one frame: window weights and read offsets.
+    struct Heads
+    {
+        float w1, w2;
+        vo::fx::DelayRing::Tap tap1, tap2;
+    };
+    Heads nextFrame() noexcept;
+    float windowAt (float t) const noexcept;
+
     float sampleRate = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 8000 };
-    float maxDelay = 7999.0f;
+    vo::fx::DelayRing ring;
+    std::vector<Heads> frames { 1 }; // the frames of the current block
+    Heads current {};                // the frame of the last channel-0 processSample
     int numChannels = 2;
     float phase = 0.0f;
     float increment = 0.0f;
@@ -44,5 +82,9 @@ private:
     juce::SmoothedValue<float> grainRamp { 0.5f };
     juce::SmoothedValue<float> pitchRamp { 0.0f };
     float grainSeconds = 0.0775f;
-    juce::dsp::LookupTableTransform<float> window;
+
+    // The window |sin (pi p)| at 256 points over [0, 1] with a guard point, read with linear
+    // interpolation as the framework's LookupTableTransform reads it.
+    static constexpr int windowPoints = 256;
+    std::array<float, windowPoints + 1> window {};
 };

@@ -5,6 +5,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <experimental/simd>
+
+namespace
+{
+namespace stdx = std::experimental;
+using Vec4 = stdx::simd<float, stdx::simd_abi::deduce_t<float, 4>>;
+using Int4 = stdx::rebind_simd_t<int, Vec4>;
+
+// sin (2 pi p) in four lanes for phases p in cycles (|p| below 2^31): an exact reduction to
+// a quarter cycle, then an odd polynomial within 4e-9 of the sine. In single precision it
+// stays within 2.1e-7 of the true sine, closer than std::sin of 2 pi p rounded to a float
+// (4e-7); no library call.
+[[gnu::always_inline]] inline Vec4 sinCycles (Vec4 x) noexcept
+{
+    x -= stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<Int4> (x)); // (-1, 1)
+    stdx::where (x > 0.5f, x) -= 1.0f;                                      // [-0.5, 0.5]
+    stdx::where (x < -0.5f, x) += 1.0f;
+    stdx::where (x > 0.25f, x) = 0.5f - x;                                  // sin (pi - a) = sin a
+    stdx::where (x < -0.25f, x) = -0.5f - x;
+    const Vec4 x2 = x * x;
+    return x * (6.2831851600852f + x2 * (-41.341655030416f + x2 * (81.601004013732f + x2 * (-76.549781003955f + x2 * 39.536696818315f))));
+}
+
+// The wow sine with its phase bent by k x the flutter sine (k in radians), 0..1.
+[[gnu::always_inline]] inline Vec4 wobble (Vec4 w, Vec4 f, Vec4 k) noexcept
+{
+    constexpr float invTwoPi = 1.0f / juce::MathConstants<float>::twoPi;
+    return 0.5f + 0.5f * sinCycles (w + k * invTwoPi * sinCycles (f));
+}
+} // namespace
 
 VoWowFlutter::VoWowFlutter() = default;
 
@@ -14,7 +44,7 @@ void VoWowFlutter::prepare (const juce::dsp::ProcessSpec& spec)
     numChannels = (int) std::max<juce::uint32> (1, spec.numChannels);
     maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
 
-    line.prepare ({ spec.sampleRate, (juce::uint32) maxBlock, (juce::uint32) numChannels });
+    ring.allocate (numChannels, memorySamples);
     wow.prepare (spec);
     flutter.prepare (spec);
 
@@ -85,36 +115,69 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
     flutter.process (flt, n);
     lastWowPhase = mod[n - 1];
 
-    constexpr auto twoPi = juce::MathConstants<float>::twoPi;
-    for (int i = 0; i < n; ++i)
+    // The wow sine, four samples at a time; a moving flutter index and the last samples
+    // run through a padded group.
+    int done = 0;
+    if (! flutterIndexRamp.isSmoothing())
     {
-        const auto k = flutterIndexRamp.getNextValue();
-        mod[i] = 0.5f + 0.5f * std::sin (twoPi * mod[i] + k * std::sin (twoPi * flt[i]));
+        const Vec4 k (flutterIndexRamp.getTargetValue());
+        for (; done + 4 <= n; done += 4)
+            wobble (Vec4 (mod + done, stdx::element_aligned), Vec4 (flt + done, stdx::element_aligned), k)
+                .copy_to (mod + done, stdx::element_aligned);
+    }
+    for (; done < n; done += 4)
+    {
+        const int m = std::min (4, n - done);
+        alignas (16) float w[4] {}, f[4] {}, k[4] {};
+        for (int j = 0; j < m; ++j)
+        {
+            w[j] = mod[done + j];
+            f[j] = flt[done + j];
+            k[j] = flutterIndexRamp.getNextValue();
+        }
+        wobble (Vec4 (w, stdx::vector_aligned), Vec4 (f, stdx::vector_aligned), Vec4 (k, stdx::vector_aligned))
+            .copy_to (w, stdx::vector_aligned);
+        for (int j = 0; j < m; ++j)
+            mod[done + j] = w[j];
     }
 
-    if (! depthRamp.isSmoothing())
-        juce::FloatVectorOperations::multiply (mod, depthRamp.getTargetValue(), n);
-    else
+    // Depth (while it ramps, applied here; else in the loop below).
+    auto depth = depthRamp.getTargetValue();
+    if (depthRamp.isSmoothing())
+    {
         for (int i = 0; i < n; ++i)
             mod[i] *= depthRamp.getNextValue();
-
-    auto s = smoothed;
-    for (int i = 0; i < n; ++i)
-    {
-        s += (mod[i] - s) * smoothCoef;
-        mod[i] = s;
+        depth = 1.0f;
     }
-    smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;
 
-    juce::FloatVectorOperations::multiply (mod, modulationScale, n);
-
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    // Per frame: the smoothed modulation becomes the delay in samples, the same for every
+    // channel; the channels run in pairs.
+    const auto channels = (int) block.getNumChannels();
+    const auto coef = smoothCoef;
+    const auto scale = modulationScale;
+    auto s = smoothed;
+    for (int ch = 0; ch < channels; ch += 2)
     {
-        auto* x = block.getChannelPointer (ch);
+        const bool pair = ch + 1 < channels;
+        float* xa = block.getChannelPointer ((size_t) ch);
+        float* xb = pair ? block.getChannelPointer ((size_t) ch + 1) : xa;
+        float* ma = ring.channel (ch);
+        float* mb = pair ? ring.channel (ch + 1) : ma;
+        s = smoothed;
         for (int i = 0; i < n; ++i)
         {
-            line.pushSample ((int) ch, vo::fx::limitInput (x[i]));
-            x[i] = line.popSample ((int) ch, mod[i]);
+            s += (mod[i] * depth - s) * coef;
+            const auto tap = ring.tap (s * scale);
+            const int at = ring.frameIndex (i);
+            ma[at] = vo::fx::limitInput (xa[i]);
+            xa[i] = ring.read (ma, at, tap);
+            if (pair)
+            {
+                mb[at] = vo::fx::limitInput (xb[i]);
+                xb[i] = ring.read (mb, at, tap);
+            }
         }
     }
+    smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;
+    ring.advance (n);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/DelayRing.h"
 #include "modulation/VoSimdPhasor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,7 +25,7 @@ public:
     void reset() override;
     // Silences the delay memory, so that what played before cannot be heard again; the
     // oscillators, ramps and smoother are left as they are.
-    void clearMemory() noexcept { line.reset(); }
+    void clearMemory() noexcept { ring.clear(); }
 
     // Targets the owner sets before each block. Rates glide over 5 ms, depth and flutter
     // index over 50 ms.
@@ -40,7 +41,8 @@ public:
 private:
     void processChunk (juce::dsp::AudioBlock<float> block);
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 10000 };
+    static constexpr int memorySamples = 10000; // the longest delay the memory gives
+    vo::fx::DelayRing ring;
     VoSimdPhasor wow, flutter;
     juce::AudioBuffer<float> scratch;
     juce::SmoothedValue<float> depthRamp { 0.5f };

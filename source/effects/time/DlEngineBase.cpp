@@ -77,10 +77,6 @@ void DlDelayLine::reset() noexcept
 DlEngineBase::DlEngineBase (int id, juce::ValueTree& masterTree, MasterData& md)
     : VoFxEngineBase (id, masterTree, md)
 {
-    fbHighPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    fbLowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-    fbHighPass.setCutoffFrequency (20.0f);
-    fbLowPass.setCutoffFrequency (12000.0f);
     unitMixer.setMixingRule (VoDryWetMixer<float>::squareRoot3dB);
     unitMixer.setWetMixProportion (0.3f);
     outGain.setGainLinear (0.0f);
@@ -165,10 +161,8 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
 
     ducker.prepare (stereo);
     glide.coef = [&] { const double g = std::tan (juce::MathConstants<double>::pi * glideHz / rate); return g / (1.0 + g); }();
-    fbHighPass.prepare (stereo);
-    fbLowPass.prepare (stereo);
-    fbHighPass.setCutoffFrequency (cutoffHz (SharedTable::hz20to1200, 0.0f));
-    fbLowPass.setCutoffFrequency (vo::fx::safeCutoff (12000.0f, rate));
+    feedbackFilters.prepare (stereo);
+    feedbackFilters.setCutoffs (cutoffHz (SharedTable::hz20to1200, 0.0f), vo::fx::safeCutoff (12000.0f, rate));
     unitMixer.prepare (stereo);
     unitMixer.setWetMixProportion (0.3f);
 
@@ -205,8 +199,7 @@ void DlEngineBase::reset()
 void DlEngineBase::resetGlobalStuff()
 {
     delayLine.reset();
-    fbLowPass.reset();
-    fbHighPass.reset(); // a reset replays exactly: no filter state survives it
+    feedbackFilters.reset(); // a reset replays exactly: no filter state survives it
     unitMixer.reset();
     fbSample = {};
     ducker.reset();
@@ -380,8 +373,9 @@ void DlEngineBase::preProcess (const juce::dsp::AudioBlock<float>& block)
             for (auto* sm : { &fbGainSm, &hpSm, &lpSm })
                 sm->setCurrentAndTargetValue (sm->getTargetValue());
 
-        fbHighPass.setCutoffFrequency (cutoffHz (SharedTable::hz20to1200, clampTo (hpSm.getNextValue(), 0.00001f, 0.999999f)));
-        fbLowPass.setCutoffFrequency (cutoffHz (SharedTable::hz500to20000, clampTo (lpSm.getNextValue(), 0.00001f, 0.999999f)));
+        const float hpHz = cutoffHz (SharedTable::hz20to1200, clampTo (hpSm.getNextValue(), 0.00001f, 0.999999f));
+        const float lpHz = cutoffHz (SharedTable::hz500to20000, clampTo (lpSm.getNextValue(), 0.00001f, 0.999999f));
+        feedbackFilters.setCutoffs (hpHz, lpHz);
 
         const float mixSum = modSum (data.wetMix);
         const float mix = clampTo (data.wetMix.value.load() + mixSum, 0.000001f, 0.9999999f);

@@ -2,6 +2,7 @@
 
 #include "core/MyParam.h"
 #include "effects/FxCommon.h"
+#include "effects/FxEngineFrame.h"
 #include "effects/time/VoDucker.h"
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
@@ -9,6 +10,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // The properties "a" to "o" that every delay unit shares. Written by the property intake
@@ -35,8 +37,9 @@ struct DelayDataBase
     bool setParamVal (const juce::String& name, float value);
 };
 
-// Two-channel delay memory with linear interpolation. Both channels share one write
-// position: per sample frame, write and read each channel, then `advance`.
+// Two-channel delay memory with linear interpolation, run a block at a time: frame f of a
+// block lives at index writeIndex() + f (wrapped at getSize()); each channel runs its
+// frames in order (the channels one after the other, or side by side), then advance (n).
 // `reset` is O(1): the line forgets what it holds (reads see silence until the frames
 // are written again), so a transport start never clears seconds of memory; for the same
 // reason the memory is never cleared, nor read before it is written.
@@ -48,27 +51,51 @@ public:
     void allocate (int numChannels, int maxDelaySamples);
     void reset() noexcept;
 
-    void write (int channel, float x) noexcept { channelData (channel)[writePos] = x; }
+    int writeIndex() const noexcept { return writePos; }
+    int getSize() const noexcept { return size; }
+    float* channelPointer (int channel) const noexcept { return data.get() + (size_t) channel * (size_t) size; }
+    // Frames completed before the block (reads further back than this see silence).
+    int getFramesWritten() const noexcept { return framesWritten; }
 
-    // The sample written `delay` frames ago (0 = the one written in this frame); the delay
-    // is limited to 0..getMaxDelay(), NaN reads 0.
-    float read (int channel, float delay) const noexcept
+    // The sample `delay` frames back from index `at` (the frame's own index; 0 = the sample
+    // written in that frame), the delay limited to 0..getMaxDelay(), NaN reads 0. `written`
+    // is the number of frames completed before this frame. Checked false when every read of
+    // the block lies within the frames written before it (see holds).
+    template <bool Checked>
+    float readAt (const float* buf, int at, float delay, int written) const noexcept
     {
         delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f;
         const int whole = (int) delay;
         const float frac = delay - (float) whole;
-        const float* buf = channelData (channel);
-        const float a = whole <= framesWritten ? buf[indexBack (whole)] : 0.0f;
-        const float b = whole < framesWritten ? buf[indexBack (whole + 1)] : 0.0f;
-        return a + frac * (b - a);
+        int ia = at - whole;
+        ia += ia < 0 ? size : 0;
+        int ib = ia - 1;
+        ib += ib < 0 ? size : 0;
+        if constexpr (Checked)
+        {
+            const float a = whole <= written ? buf[ia] : 0.0f;
+            const float b = whole < written ? buf[ib] : 0.0f;
+            return a + frac * (b - a);
+        }
+        else
+        {
+            const float a = buf[ia], b = buf[ib];
+            return a + frac * (b - a);
+        }
     }
 
-    void advance() noexcept
+    // True when reads up to `delay` frames back (limited as in readAt) need no check in the
+    // next block.
+    bool holds (float delay) const noexcept
     {
-        if (++writePos == size)
-            writePos = 0;
-        if (framesWritten < size)
-            ++framesWritten;
+        delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f;
+        return (int) delay < framesWritten;
+    }
+
+    void advance (int frames) noexcept
+    {
+        writePos = (int) (((int64_t) writePos + frames) % size);
+        framesWritten = (int) std::min<int64_t> (size, (int64_t) framesWritten + frames);
     }
 
     float getMaxDelay() const noexcept { return maxDelay; }
@@ -77,14 +104,6 @@ public:
     size_t getNumBytes() const noexcept { return (size_t) numChannels * (size_t) size * sizeof (float); }
 
 private:
-    float* channelData (int channel) const noexcept { return data.get() + (size_t) channel * (size_t) size; }
-
-    int indexBack (int frames) const noexcept
-    {
-        const int i = writePos - frames;
-        return i < 0 ? i + size : i;
-    }
-
     juce::HeapBlock<float> data;
     int numChannels = 0;
     int size = 0;
@@ -220,7 +239,7 @@ protected:
     // The "leave the sample as it is" step of runDelayLoop.
     struct Identity
     {
-        float operator() (int, float x) const noexcept { return x; }
+        float operator() (int, int, float x) const noexcept { return x; }
     };
     static constexpr Identity identity {};
 
@@ -229,63 +248,122 @@ protected:
     // again and overflow for loud signals).
     static float saturate (float x) noexcept { return vo::fx::saturate (x); }
 
-    float feedbackFilter (int ch, float x) noexcept
-    {
-        return fbLowPass.processSample (ch, fbHighPass.processSample (ch, x));
-    }
-
-    // The delay loop over the block, in place. `pre (ch, x)` transforms the sample read
-    // from the line before the feedback filters, `post (ch, y)` the filtered sample; both
-    // are called for channel 0 before channel 1 of each sample frame.
+    // The delay loop over the block, in place. `pre (ch, i, x)` transforms the sample read
+    // from the line in frame i before the feedback filters, `post (ch, i, y)` the filtered
+    // sample.
     //   plain:     line c <- x_c + fb_c; y_c = post (filters (pre (read c))); fb_c = tanh (g y_c)
+    //              (the channels are independent: each runs over the whole block in turn)
     //   ping-pong: line 0 <- 0.707 (x_L + x_R) + fb_1; y_L = post (filters (pre (read 0)));
     //              line 1 <- y_L; y_R = post (filters (pre (read 1))); fb_1 = tanh (g y_R)
+    //              (frame by frame, channel 0 before channel 1)
     template <typename Pre, typename Post>
     void runDelayLoop (const juce::dsp::AudioBlock<float>& block, float g, Pre&& pre, Post&& post) noexcept
     {
         const int n = (int) block.getNumSamples();
         const int channels = juce::jmin (2, (int) block.getNumChannels());
-        const float limit = maxDelaySamples;
-        const float* t0 = timeChannel (0);
-        const float* t1 = timeChannel (1);
+
+        // Once the line has been written further back than the block reads, no read needs
+        // the check for memory not yet written since the last reset.
+        bool holds = true;
+        for (int c = 0; c < 2 && holds; ++c)
+        {
+            const float* t = timeChannel (c);
+            float longest = 0.0f;
+            for (int i = 0; i < n; ++i)
+                longest = t[i] > longest ? t[i] : longest;
+            holds = delayLine.holds (juce::jmin (longest, maxDelaySamples));
+        }
 
         if (channels == 2 && pingPongOn)
         {
-            float* l = block.getChannelPointer (0);
-            float* r = block.getChannelPointer (1);
-            for (int i = 0; i < n; ++i)
-            {
-                delayLine.write (0, (l[i] + r[i]) * 0.707f + fbSample[1]);
-                const float yL = post (0, feedbackFilter (0, pre (0, delayLine.read (0, juce::jmin (t0[i], limit)))));
-                l[i] = yL;
-                fbSample[0] = yL;
-                delayLine.write (1, yL);
-                const float yR = post (1, feedbackFilter (1, pre (1, delayLine.read (1, juce::jmin (t1[i], limit)))));
-                r[i] = yR;
-                fbSample[1] = saturate (g * yR);
-                delayLine.advance();
-            }
-            return;
+            if (holds)
+                pingPongLoop<false> (block, g, pre, post);
+            else
+                pingPongLoop<true> (block, g, pre, post);
         }
-
-        for (int i = 0; i < n; ++i)
+        else
         {
             for (int c = 0; c < channels; ++c)
             {
-                float* x = block.getChannelPointer ((size_t) c);
-                const float* t = c == 0 ? t0 : t1;
-                delayLine.write (c, x[i] + fbSample[(size_t) c]);
-                const float y = post (c, feedbackFilter (c, pre (c, delayLine.read (c, juce::jmin (t[i], limit)))));
-                x[i] = y;
-                fbSample[(size_t) c] = saturate (g * y);
+                if (holds)
+                    plainLoop<false> (block, c, g, pre, post);
+                else
+                    plainLoop<true> (block, c, g, pre, post);
             }
-            delayLine.advance();
         }
+        delayLine.advance (n);
     }
 
     void runDelayLoop (const juce::dsp::AudioBlock<float>& block, float g) noexcept
     {
         runDelayLoop (block, g, identity, identity);
+    }
+
+    template <bool Checked, typename Pre, typename Post>
+    void plainLoop (const juce::dsp::AudioBlock<float>& block, int c, float g, Pre& pre, Post& post) noexcept
+    {
+        const int n = (int) block.getNumSamples();
+        const int size = delayLine.getSize();
+        const int written = delayLine.getFramesWritten();
+        const float limit = maxDelaySamples;
+        float* buf = delayLine.channelPointer (c);
+        float* x = block.getChannelPointer ((size_t) c);
+        const float* t = timeChannel (c);
+        auto filter = feedbackFilters.lane (c);
+        float fb = fbSample[(size_t) c];
+
+        int at = delayLine.writeIndex();
+        for (int i = 0; i < n; ++i)
+        {
+            buf[at] = x[i] + fb;
+            const float read = delayLine.readAt<Checked> (buf, at, juce::jmin (t[i], limit), written + i);
+            const float y = post (c, i, filter.processSample (pre (c, i, read)));
+            x[i] = y;
+            fb = saturate (g * y);
+            if (++at == size)
+                at = 0;
+        }
+
+        feedbackFilters.store (c, filter);
+        fbSample[(size_t) c] = fb;
+    }
+
+    template <bool Checked, typename Pre, typename Post>
+    void pingPongLoop (const juce::dsp::AudioBlock<float>& block, float g, Pre& pre, Post& post) noexcept
+    {
+        const int n = (int) block.getNumSamples();
+        const int size = delayLine.getSize();
+        const int written = delayLine.getFramesWritten();
+        const float limit = maxDelaySamples;
+        float* bufL = delayLine.channelPointer (0);
+        float* bufR = delayLine.channelPointer (1);
+        float* l = block.getChannelPointer (0);
+        float* r = block.getChannelPointer (1);
+        const float* t0 = timeChannel (0);
+        const float* t1 = timeChannel (1);
+        auto filterL = feedbackFilters.lane (0);
+        auto filterR = feedbackFilters.lane (1);
+        float fb = fbSample[1];
+        float yL = fbSample[0];
+
+        int at = delayLine.writeIndex();
+        for (int i = 0; i < n; ++i)
+        {
+            bufL[at] = (l[i] + r[i]) * 0.707f + fb;
+            yL = post (0, i, filterL.processSample (pre (0, i, delayLine.readAt<Checked> (bufL, at, juce::jmin (t0[i], limit), written + i))));
+            l[i] = yL;
+            bufR[at] = yL;
+            const float yR = post (1, i, filterR.processSample (pre (1, i, delayLine.readAt<Checked> (bufR, at, juce::jmin (t1[i], limit), written + i))));
+            r[i] = yR;
+            fb = saturate (g * yR);
+            if (++at == size)
+                at = 0;
+        }
+
+        feedbackFilters.store (0, filterL);
+        feedbackFilters.store (1, filterR);
+        fbSample[0] = yL;
+        fbSample[1] = fb;
     }
 
     //==============================================================================
@@ -300,7 +378,7 @@ protected:
     bool duckWasOn = false;
     bool reverseWasOn = false;
     DlDelayLine delayLine;
-    juce::dsp::FirstOrderTPTFilter<float> fbHighPass, fbLowPass;
+    vo::fx::ToneFilters feedbackFilters; // the feedback path's high-pass, then low-pass
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fbGainSm, hpSm, lpSm;
     VoDryWetMixer<float> unitMixer { 0 }; // the delays add no latency: no dry delay
     VoDucker_Engine ducker;

@@ -112,7 +112,7 @@ void FltDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
 
     // 4., 5. The band-pass sits between the line and the feedback filters.
     bp.updateCoefficients();
-    runDelayLoop (block, g, [&bp] (int ch, float x) { return bp.process (ch, x); }, identity);
+    runDelayLoop (block, g, [&bp] (int ch, int, float x) { return bp.process (ch, x); }, identity);
     for (auto& s : bp.bpState)
         s = vo::fx::flushTiny (s);
     shownCentreHz = bp.usedHz;

@@ -59,17 +59,23 @@ void GrnDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
 
     // 4., 5. Shift in front of the line, or inside the loop (before the feedback filters in
     // the plain loop, after them in the ping-pong loop).
-    auto shift = [this] (int ch, float x) noexcept { return grainShifter.processSample (x, ch); };
+    const int n = (int) block.getNumSamples();
+    auto shift = [this] (int ch, int i, float x) noexcept { return grainShifter.shiftFrame (x, ch, i); };
     if (pitchPos.load() == 0)
     {
         auto b = block;
         grainShifter.process (juce::dsp::ProcessContextReplacing<float> (b));
         runDelayLoop (block, g);
     }
-    else if (isPingPongBlock (block))
-        runDelayLoop (block, g, identity, shift);
     else
-        runDelayLoop (block, g, shift, identity);
+    {
+        grainShifter.beginFrames (n);
+        if (isPingPongBlock (block))
+            runDelayLoop (block, g, identity, shift);
+        else
+            runDelayLoop (block, g, shift, identity);
+        grainShifter.endFrames (n);
+    }
 
     // 6.
     postProcess (block);

@@ -44,8 +44,7 @@ void TapeStpEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     // The tape holds the longest stop at any tempo: the delay never exceeds T / 2.
-    tape.prepare (stereo);
-    tape.setMaximumDelayInSamples (vo::buffer::bufferSamples (sampleRate));
+    tape.allocate (2, vo::buffer::bufferSamples (sampleRate));
 
     curve.assign (stereo.maximumBlockSize, 0.0f);
     for (auto& s : speed)
@@ -56,8 +55,7 @@ void TapeStpEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void TapeStpEngine::reset()
 {
-    tape.reset();
-    tape.setDelay (0.0f);
+    tape.clear();
     mixer.setWetMixProportion (0.0f);
     mixer.reset();
     for (auto& lp : lowpass)
@@ -181,7 +179,6 @@ void TapeStpEngine::startStop (float timeMod, float bpm)
     curveRamp.setCurrentAndTargetValue (0.0f);
     curveRamp.setTargetValue (1.0f);
 
-    tape.setDelay (0.0f);
     for (auto& s : speed)
         s.setCurrentAndTargetValue (0.0f);
     for (auto& lp : lowpass)
@@ -218,6 +215,7 @@ void TapeStpEngine::runTape (const juce::dsp::AudioBlock<float>& block) noexcept
     for (int ch = 0; ch < numCh; ++ch)
     {
         float* d = block.getChannelPointer ((size_t) ch);
+        float* mem = tape.channel (ch);
         auto& smoother = speed[(size_t) ch];
         auto& lp = lowpass[(size_t) ch];
 
@@ -231,9 +229,10 @@ void TapeStpEngine::runTape (const juce::dsp::AudioBlock<float>& block) noexcept
             if (j % cutoffInterval == 0)
                 lp.setCutoffFrequency (vo::fx::safeCutoff (openCutoffHz - openCutoffHz * b, sampleRate));
 
-            tape.pushSample (ch, sanitise (d[j]) * fade);
-            tape.setDelay (s * delayPerS);
-            d[j] = lp.processSample (0, tape.popSample (ch)) * fade;
+            const int at = tape.frameIndex (j);
+            mem[at] = sanitise (d[j]) * fade;
+            d[j] = lp.processSample (0, tape.read (mem, at, tape.tap (s * delayPerS))) * fade;
         }
     }
+    tape.advance (n);
 }

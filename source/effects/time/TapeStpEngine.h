@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MyParam.h"
+#include "effects/DelayRing.h"
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
 
@@ -46,7 +47,7 @@ private:
     void fillCurve (int n) noexcept;
     void runTape (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> tape;
+    vo::fx::DelayRing tape; // linear reads, as the framework's DelayLine
     std::array<juce::dsp::FirstOrderTPTFilter<float>, 2> lowpass;
     VoDryWetMixer<float> mixer { 0 }; // the tape adds no latency: no dry delay
     size_t chunkLen = 0;              // longest block the per-block storage takes
