@@ -151,6 +151,16 @@ TEST (PresetSaveAs, ACancelledDialogOrAnEmptyNameWritesAndRemembersNothing)
     EXPECT_TRUE (rig.presets.root.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
 }
 
+TEST (PresetSaveAs, WithNoFolderKnownTheDialogStartsInTheUsersDocumentsNotTheWorkingFolder)
+{
+    PresetRig rig;
+    rig.processor->setPresetFolderPath ({});
+    rig.saveAs ("");
+    ASSERT_EQ (rig.dialogStarts.size(), 1u);
+    EXPECT_EQ (rig.dialogStarts[0], juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    EXPECT_NE (rig.dialogStarts[0], juce::File::getCurrentWorkingDirectory());
+}
+
 TEST (PresetSave, OverwritesTheCurrentFileOrAsksForANewOne)
 {
     PresetRig rig;

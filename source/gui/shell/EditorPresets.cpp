@@ -116,6 +116,9 @@ void AudioPluginAudioProcessorEditor::savePreset (int saveAs)
     auto start = fileFromPath (settings.getLastPresetFolder());
     if (start == juce::File())
         start = fileFromPath (settings.getPresetFolderPath());
+    // With neither folder known the dialog would open in the host's working folder.
+    if (! start.isDirectory())
+        start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
     auto chosen = [safe = juce::Component::SafePointer<AudioPluginAudioProcessorEditor> (this)] (const juce::File& f)
     {
