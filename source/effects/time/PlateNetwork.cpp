@@ -26,20 +26,20 @@ DattoroDiffuser::DattoroDiffuser()
     allPass2.setGain (0.75f);
     allPass3.setGain (0.625f);
     allPass4.setGain (0.625f);
-    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
 }
 
 void DattoroDiffuser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto mono = monoSpec (spec);
-    lowPass.prepare (mono);
+    lowPass.prepare (spec.sampleRate);
     for (auto* ap : { &allPass1, &allPass2, &allPass3, &allPass4 })
         ap->prepare (mono);
     sampleRate = std::max ((float) spec.sampleRate, 1.0f);
 
-    preDelayLine.prepare (mono);
-    preDelayLine.setMaximumDelayInSamples (std::max (4, (int) (0.52f * sampleRate)));
-    maxPreDelaySamples = (float) preDelayLine.getMaximumDelayInSamples();
+    // Delays up to the longest pre-delay; the interpolation reads one sample further.
+    const int longest = std::max (4, (int) (0.52f * sampleRate));
+    preDelayLine.allocate (longest + 2);
+    maxPreDelaySamples = (float) longest;
 
     lowPass.setCutoffFrequency (vo::fx::safeCutoff (12000.0f, spec.sampleRate));
 
@@ -78,36 +78,37 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
         vo::fx::limitInput (x, n);
     }
 
-    if (! preDelaySmoother.isSmoothing())
+    processMono (x, n);
+
+    if (numChannels >= 2)
+        block.getSingleChannelBlock (1).copyFrom (block.getSingleChannelBlock (0));
+}
+
+void DattoroDiffuser::processMono (float* x, int n) noexcept
+{
+    const auto run = [&] (auto&& delayAt)
     {
-        preDelayLine.setDelay (std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples));
         for (int i = 0; i < n; ++i)
         {
-            preDelayLine.pushSample (0, x[i]);
-            x[i] = preDelayLine.popSample (0);
+            auto y = pushAndDelay (x[i], delayAt());
+            y = lowPass.lowPass (0, y);
+            y = allPass1.processSample (y);
+            y = allPass2.processSample (y);
+            y = allPass3.processSample (y);
+            x[i] = allPass4.processSample (y);
         }
+    };
+
+    if (! preDelaySmoother.isSmoothing())
+    {
+        const auto d = std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples);
+        run ([d] { return d; });
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            preDelayLine.setDelay (std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples));
-            preDelayLine.pushSample (0, x[i]);
-            x[i] = preDelayLine.popSample (0);
-        }
+        run ([this] { return std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples); });
     }
-
-    auto mono = block.getSingleChannelBlock (0);
-    juce::dsp::ProcessContextReplacing<float> monoContext (mono);
-    lowPass.process (monoContext);
     lowPass.snapToZero();
-    allPass1.process (monoContext);
-    allPass2.process (monoContext);
-    allPass3.process (monoContext);
-    allPass4.process (monoContext);
-
-    if (numChannels >= 2)
-        block.getSingleChannelBlock (1).copyFrom (mono);
 }
 
 void DattoroDiffuser::reset()
@@ -121,7 +122,7 @@ void DattoroDiffuser::reset()
 void DattoroDiffuser::restart() noexcept
 {
     reset();
-    preDelayLine.reset();
+    preDelayLine.clear();
 }
 
 void DattoroDiffuser::setPreDelay (float x) noexcept
@@ -160,7 +161,6 @@ DattoroTank::DattoroTank()
     secondDelayL.setup (tapTable[2][0], tapTable[2], 0.03f * (float) tapTable[2][0]);
     secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
 
-    damping.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     lfoShape.initialise ([] (float p) { return std::abs (std::cos (juce::MathConstants<float>::pi * p)); }, 0.0f, 1.0f);
 }
 
@@ -197,7 +197,7 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     // The multi-tap rings count in samples at every rate: the constructor sized them once.
-    damping.prepare ({ spec.sampleRate, spec.maximumBlockSize, 2 });
+    damping.prepare (spec.sampleRate);
     damping.setCutoffFrequency (vo::fx::safeCutoff (std::min (0.5f * fs, 6500.0f), spec.sampleRate));
     dampSpan = 0.5f * fs > 14000.0f ? 12000.0f : std::max (0.0f, 0.5f * fs - 2000.0f);
 
@@ -272,8 +272,8 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
         const float r0 = firstDelayR.tap (0), r1 = firstDelayR.tap (1), r2 = firstDelayR.tap (2), r3 = firstDelayR.tap (3);
         firstDelayR.write (yR);
 
-        const auto dL = damping.processSample (0, l0);
-        const auto dR = damping.processSample (1, r0);
+        const auto dL = damping.lowPass (0, l0);
+        const auto dR = damping.lowPass (1, r0);
         const auto aL = decayAllPassL.processSample (dL * c);
         const auto aR = decayAllPassR.processSample (dR * c);
 

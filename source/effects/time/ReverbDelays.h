@@ -18,6 +18,105 @@
 // by truncating rate x time in single precision, so a count may come back one lower
 // (379 gives 378 at 48, 96 and 192 kHz).
 
+// A ring of a power-of-two number of samples, read back with a mask (no wrap branches).
+// Sized for the longest distance its owner reads, plus the samples that may be written
+// ahead of a read within one run of a block.
+class PlateRing
+{
+public:
+    // Room for reads up to `longest` samples back; cleared. Allocates.
+    void allocate (int longest)
+    {
+        int size = 1;
+        while (size < longest + 1)
+            size <<= 1;
+        data.assign ((size_t) size, 0.0f);
+        mask = size - 1;
+        pos = 0;
+    }
+
+    void clear() noexcept { std::fill (data.begin(), data.end(), 0.0f); }
+
+    // The sample written n samples ago (n = 1: the last one written).
+    float back (int n) const noexcept { return data[(size_t) ((pos - n) & mask)]; }
+
+    void write (float x) noexcept
+    {
+        data[(size_t) pos] = x;
+        pos = (pos + 1) & mask;
+    }
+
+    // Linear interpolation d samples back (1 <= d): between back ((int) d) and the next older.
+    float backInterpolated (float d) const noexcept
+    {
+        const int n = (int) d;
+        const float f = d - (float) n;
+        const float a = back (n);
+        return a + f * (back (n + 1) - a);
+    }
+
+private:
+    std::vector<float> data = std::vector<float> (2, 0.0f);
+    int mask = 1;
+    int pos = 0;
+};
+
+// First-order TPT filter on `Channels` channels with the framework's arithmetic
+// (juce::dsp::FirstOrderTPTFilter: g = tan (pi f / fs), G = g / (1 + g)), inline: the plate
+// runs several of them per sample.
+template <size_t Channels>
+class PlateOnePole
+{
+public:
+    void prepare (double rate) noexcept
+    {
+        sampleRate = rate;
+        update();
+        reset();
+    }
+
+    void reset() noexcept { state.fill (0.0f); }
+
+    void setCutoffFrequency (float hz) noexcept
+    {
+        cutoff = hz;
+        update();
+    }
+
+    float getCutoffFrequency() const noexcept { return cutoff; }
+
+    float lowPass (size_t channel, float x) noexcept
+    {
+        auto& s = state[channel];
+        const float v = G * (x - s);
+        const float y = v + s;
+        s = y + v;
+        return y;
+    }
+
+    float highPass (size_t channel, float x) noexcept { return x - lowPass (channel, x); }
+
+    // States within 1e-8 of 0 become 0 (the framework filters' snapToZero).
+    void snapToZero() noexcept
+    {
+        for (auto& s : state)
+            if (! (s < -1.0e-8f || s > 1.0e-8f))
+                s = 0.0f;
+    }
+
+private:
+    void update() noexcept
+    {
+        const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+        G = g / (1 + g);
+    }
+
+    std::array<float, Channels> state {};
+    double sampleRate = 44100.0;
+    float cutoff = 1000.0f;
+    float G = 0.0f;
+};
+
 // What both all-passes share: the delay time and gain that the owner sets, the stored
 // sample rate, and running the first channel of a block through the per-sample all-pass.
 template <typename AllPass>
@@ -62,8 +161,7 @@ protected:
     float delayTime;
     float g = 0.5f;
     int length;
-    int pos = 0;
-    std::vector<float> ring;
+    PlateRing ring;
 };
 
 // All-pass delay of fixed length D: e = sample written D samples ago, v = x - g e,
@@ -83,11 +181,9 @@ public:
 
     float processSample (float x) noexcept
     {
-        const float e = ring[(size_t) pos];
+        const float e = ring.back (length);
         const float v = vo::fx::flushTiny (x - g * e);
-        ring[(size_t) pos] = v;
-        if (++pos == length)
-            pos = 0;
+        ring.write (v);
         return g * v + e;
     }
 };
@@ -127,28 +223,16 @@ public:
             --countdown;
         }
 
-        const float a = back (whole);
-        const float k = a + fraction * (back (whole + 1) - a);
+        const float a = ring.back (whole);
+        const float k = a + fraction * (ring.back (whole + 1) - a);
         const float v = vo::fx::flushTiny (x + g * k);
-        ring[(size_t) pos] = v;
-        if (++pos == ringSize)
-            pos = 0;
+        ring.write (v);
         return k - g * v;
     }
 
 private:
-    // The sample written n samples ago (1 <= n <= ringSize).
-    float back (int n) const noexcept
-    {
-        int i = pos - n;
-        if (i < 0)
-            i += ringSize;
-        return ring[(size_t) i];
-    }
-
     float centreTime = 0.0f;
     float excursionTime = 0.0f;
-    int ringSize = 1025;
     int whole = 0;
     float fraction = 0.0f;
     int countdown = 0;
@@ -174,29 +258,16 @@ public:
     int getTap (int k) const noexcept { return taps[(size_t) k]; }
 
     // The sample written n samples ago (1 <= n <= L + 1).
-    float back (int n) const noexcept
-    {
-        int i = pos - n;
-        if (i < 0)
-            i += ringSize;
-        return ring[(size_t) i];
-    }
+    float back (int n) const noexcept { return ring.back (n); }
 
     float tap (int k) const noexcept { return back (taps[(size_t) k]); }
 
-    void write (float x) noexcept
-    {
-        ring[(size_t) pos] = x;
-        if (++pos == ringSize)
-            pos = 0;
-    }
+    void write (float x) noexcept { ring.write (x); }
 
 protected:
     int length = 1;
-    int ringSize = 2;
-    int pos = 0;
     std::array<int, 4> taps {};
-    std::vector<float> ring = std::vector<float> (2, 0.0f);
+    PlateRing ring;
 };
 
 // Multi-tap ring whose taps are read at fractional distances position - depth x u, u the
@@ -213,10 +284,7 @@ public:
     {
         auto d = positions[(size_t) k] - depths[(size_t) k] * u;
         d = d < 1.0f ? 1.0f : (d > (float) length ? (float) length : d);
-        const int n = (int) d;
-        const float f = d - (float) n;
-        const float a = back (n);
-        return a + f * (back (n + 1) - a);
+        return ring.backInterpolated (d);
     }
 
 private:
