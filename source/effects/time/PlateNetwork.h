@@ -110,6 +110,7 @@ public:
 
 private:
     void processChunk (float* left, float* right, int n) noexcept;
+    void processRun (float* left, float* right, const float* lfoL, const float* lfoR, float c, int m) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     APF_For_Reverb decayAllPassL, decayAllPassR;
@@ -127,4 +128,5 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthSmoother { 0.1f };
     float appliedDamp = 0.5f;
     float dampSpan = 12000.0f;
+    int runLength = kPlateRun;
 };

@@ -18,17 +18,21 @@
 // by truncating rate x time in single precision, so a count may come back one lower
 // (379 gives 378 at 48, 96 and 192 kHz).
 
+// Longest run of samples that the tank processes stage by stage: every ring keeps this many
+// samples beyond the longest distance read from it, so a stage may write a whole run before
+// a later stage reads it.
+inline constexpr int kPlateRun = 256;
+
 // A ring of a power-of-two number of samples, read back with a mask (no wrap branches).
-// Sized for the longest distance its owner reads, plus the samples that may be written
-// ahead of a read within one run of a block.
+// Samples have running indexes: the next one written gets head().
 class PlateRing
 {
 public:
-    // Room for reads up to `longest` samples back; cleared. Allocates.
+    // Room for reads up to `longest` samples back, and kPlateRun more; cleared. Allocates.
     void allocate (int longest)
     {
         int size = 1;
-        while (size < longest + 1)
+        while (size < longest + 1 + kPlateRun)
             size <<= 1;
         data.assign ((size_t) size, 0.0f);
         mask = size - 1;
@@ -44,6 +48,28 @@ public:
     {
         data[(size_t) pos] = x;
         pos = (pos + 1) & mask;
+    }
+
+    int head() const noexcept { return pos; }
+
+    // The sample of running index i (one of the last size() written).
+    float at (int i) const noexcept { return data[(size_t) (i & mask)]; }
+
+    // count samples from running index first on.
+    void read (float* dest, int first, int count) const noexcept
+    {
+        const int start = first & mask;
+        const int tail = std::min (count, mask + 1 - start);
+        std::copy_n (data.data() + start, tail, dest);
+        std::copy_n (data.data(), count - tail, dest + tail);
+    }
+
+    void append (const float* src, int count) noexcept
+    {
+        const int tail = std::min (count, mask + 1 - pos);
+        std::copy_n (src, tail, data.data() + pos);
+        std::copy_n (src + tail, count - tail, data.data());
+        pos = (pos + count) & mask;
     }
 
     // Linear interpolation d samples back (1 <= d): between back ((int) d) and the next older.
@@ -85,16 +111,20 @@ public:
 
     float getCutoffFrequency() const noexcept { return cutoff; }
 
-    float lowPass (size_t channel, float x) noexcept
+    // One low-pass step with coefficient g on state s (loops keep s in a local).
+    static float lowPassStep (float g, float& s, float x) noexcept
     {
-        auto& s = state[channel];
-        const float v = G * (x - s);
+        const float v = g * (x - s);
         const float y = v + s;
         s = y + v;
         return y;
     }
 
+    float lowPass (size_t channel, float x) noexcept { return lowPassStep (G, state[channel], x); }
     float highPass (size_t channel, float x) noexcept { return x - lowPass (channel, x); }
+
+    float coefficient() const noexcept { return G; }
+    std::array<float, Channels>& states() noexcept { return state; }
 
     // States within 1e-8 of 0 become 0 (the framework filters' snapToZero).
     void snapToZero() noexcept
@@ -186,6 +216,20 @@ public:
         ring.write (v);
         return g * v + e;
     }
+
+    // processSample over m <= min (D, kPlateRun) samples, in place: the delayed samples of
+    // the whole run are older than the run.
+    void processRun (float* x, int m) noexcept
+    {
+        float e[kPlateRun], v[kPlateRun];
+        ring.read (e, ring.head() - length, m);
+        for (int i = 0; i < m; ++i)
+        {
+            v[i] = vo::fx::flushTiny (x[i] - g * e[i]);
+            x[i] = g * v[i] + e[i];
+        }
+        ring.append (v, m);
+    }
 };
 
 // All-pass delay whose length sweeps between D - 16 and D samples at 0.1 Hz, following a
@@ -205,6 +249,49 @@ public:
 
     float processSample (float x) noexcept
     {
+        advanceSweep();
+        const float a = ring.back (whole);
+        const float k = a + fraction * (ring.back (whole + 1) - a);
+        const float v = vo::fx::flushTiny (x + g * k);
+        ring.write (v);
+        return k - g * v;
+    }
+
+    // processSample over m <= min (D - 16, kPlateRun) samples, in place: the delayed samples
+    // of the whole run are older than the run.
+    void processRun (float* x, int m) noexcept
+    {
+        int back[kPlateRun];
+        float frac[kPlateRun];
+        for (int i = 0; i < m; ++i)
+        {
+            advanceSweep();
+            back[i] = whole;
+            frac[i] = fraction;
+        }
+
+        float v[kPlateRun];
+        const int base = ring.head();
+        for (int i = 0; i < m; ++i)
+        {
+            const float a = ring.at (base + i - back[i]);
+            const float k = a + frac[i] * (ring.at (base + i - back[i] - 1) - a);
+            v[i] = vo::fx::flushTiny (x[i] + g * k);
+            x[i] = k - g * v[i];
+        }
+        ring.append (v, m);
+    }
+
+    // A lower bound of the delays the sweep reaches (at least 1).
+    int getShortestDelay() const noexcept
+    {
+        return std::max (1, std::min (length - 17, (int) (centreTime * sampleRate) - 1));
+    }
+
+private:
+    // One sample of the sweep: the delay is re-evaluated every 64 samples.
+    void advanceSweep() noexcept
+    {
         phase += phaseInc;
         if (phase >= 1.0f)
             phase -= 1.0f;
@@ -222,15 +309,8 @@ public:
         {
             --countdown;
         }
-
-        const float a = ring.back (whole);
-        const float k = a + fraction * (ring.back (whole + 1) - a);
-        const float v = vo::fx::flushTiny (x + g * k);
-        ring.write (v);
-        return k - g * v;
     }
 
-private:
     float centreTime = 0.0f;
     float excursionTime = 0.0f;
     int whole = 0;
@@ -264,10 +344,19 @@ public:
 
     void write (float x) noexcept { ring.write (x); }
 
+    // A run of m <= kPlateRun samples: beginRun, then writeRun and the reads in any order;
+    // each read gives what each sample of the run saw before its own write (the reads of
+    // samples written in the same run come after writeRun).
+    void beginRun() noexcept { runStart = ring.head(); }
+    void writeRun (const float* x, int m) noexcept { ring.append (x, m); }
+
+    void tapRun (int k, float* out, int m) const noexcept { ring.read (out, runStart - taps[(size_t) k], m); }
+
 protected:
     int length = 1;
     std::array<int, 4> taps {};
     PlateRing ring;
+    int runStart = 0;
 };
 
 // Multi-tap ring whose taps are read at fractional distances position - depth x u, u the
@@ -285,6 +374,25 @@ public:
         auto d = positions[(size_t) k] - depths[(size_t) k] * u;
         d = d < 1.0f ? 1.0f : (d > (float) length ? (float) length : d);
         return ring.backInterpolated (d);
+    }
+
+    // readModulated for each sample of the run of m samples, u[i] its modulation.
+    void readModulatedRun (int k, const float* u, float* out, int m) const noexcept
+    {
+        int whole[kPlateRun];
+        float frac[kPlateRun];
+        const auto position = positions[(size_t) k], depth = depths[(size_t) k], top = (float) length;
+        for (int i = 0; i < m; ++i)
+        {
+            const auto d = std::max (1.0f, std::min (position - depth * u[i], top)); // u is finite
+            whole[i] = (int) d;
+            frac[i] = d - (float) whole[i];
+        }
+        for (int i = 0; i < m; ++i)
+        {
+            const float a = ring.at (runStart + i - whole[i]);
+            out[i] = a + frac[i] * (ring.at (runStart + i - whole[i] - 1) - a);
+        }
     }
 
 private:
