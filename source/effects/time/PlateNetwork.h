@@ -42,6 +42,8 @@ public:
     float getLowPassCutoff() const noexcept { return lowPass.getCutoffFrequency(); }
 
 private:
+    void processRun (float* x, int m) noexcept;
+
     // The pre-delay line as the framework's linear-interpolation delay line reads it after a
     // push: d = 0 is the sample just written.
     float pushAndDelay (float x, float d) noexcept

@@ -217,18 +217,23 @@ public:
         return g * v + e;
     }
 
-    // processSample over m <= min (D, kPlateRun) samples, in place: the delayed samples of
-    // the whole run are older than the run.
+    // processSample over m <= kPlateRun samples, in place, in pieces of at most D samples
+    // (the delayed samples of a piece are older than the piece).
     void processRun (float* x, int m) noexcept
     {
         float e[kPlateRun], v[kPlateRun];
-        ring.read (e, ring.head() - length, m);
-        for (int i = 0; i < m; ++i)
+        for (int start = 0; start < m; start += length)
         {
-            v[i] = vo::fx::flushTiny (x[i] - g * e[i]);
-            x[i] = g * v[i] + e[i];
+            const int count = std::min (length, m - start);
+            float* y = x + start;
+            ring.read (e, ring.head() - length, count);
+            for (int i = 0; i < count; ++i)
+            {
+                v[i] = vo::fx::flushTiny (y[i] - g * e[i]);
+                y[i] = g * v[i] + e[i];
+            }
+            ring.append (v, count);
         }
-        ring.append (v, m);
     }
 };
 
