@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 // Building blocks of the plate reverb: fixed and slowly modulated all-pass delays, and
@@ -22,6 +23,34 @@
 // samples beyond the longest distance read from it, so a stage may write a whole run before
 // a later stage reads it.
 inline constexpr int kPlateRun = 256;
+
+// Four lanes in GCC's vector types: the element-wise arithmetic below is the scalar
+// arithmetic, lane by lane.
+namespace plate
+{
+typedef float Vec4 __attribute__ ((vector_size (16)));
+typedef int Int4 __attribute__ ((vector_size (16)));
+
+inline Vec4 load (const float* p) noexcept
+{
+    Vec4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline Int4 load (const int* p) noexcept
+{
+    Int4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline void store (float* p, Vec4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+inline Vec4 splat (float x) noexcept { return Vec4 { x, x, x, x }; }
+
+// start, start + 1, start + 2, start + 3.
+inline Int4 countFrom (int start) noexcept { return Int4 { start, start + 1, start + 2, start + 3 }; }
+} // namespace plate
 
 // A ring of a power-of-two number of samples, read back with a mask (no wrap branches).
 // Samples have running indexes: the next one written gets head().
@@ -70,6 +99,17 @@ public:
         std::copy_n (src, tail, data.data() + pos);
         std::copy_n (src + tail, count - tail, data.data());
         pos = (pos + count) & mask;
+    }
+
+    // Four linear interpolations: between the samples of running indexes i[j] and i[j] - 1,
+    // weighted by f[j] towards the older one.
+    plate::Vec4 interpolate (plate::Int4 i, plate::Vec4 f) const noexcept
+    {
+        const plate::Int4 older = (i - 1) & mask;
+        i &= mask;
+        const plate::Vec4 a { data[(size_t) i[0]], data[(size_t) i[1]], data[(size_t) i[2]], data[(size_t) i[3]] };
+        const plate::Vec4 b { data[(size_t) older[0]], data[(size_t) older[1]], data[(size_t) older[2]], data[(size_t) older[3]] };
+        return a + f * (b - a);
     }
 
     // Linear interpolation d samples back (1 <= d): between back ((int) d) and the next older.
@@ -275,9 +315,20 @@ public:
             frac[i] = fraction;
         }
 
+        using plate::Vec4, plate::Int4;
         float v[kPlateRun];
         const int base = ring.head();
-        for (int i = 0; i < m; ++i)
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+        {
+            const Vec4 k = ring.interpolate (plate::countFrom (base + i) - plate::load (back + i), plate::load (frac + i));
+            Vec4 vi = plate::load (x + i) + plate::splat (g) * k;
+            const Vec4 magnitude = vi < 0.0f ? -vi : vi;
+            vi = magnitude < plate::splat (vo::fx::kTiny) ? plate::splat (0.0f) : vi; // flushTiny
+            plate::store (v + i, vi);
+            plate::store (x + i, k - plate::splat (g) * vi);
+        }
+        for (; i < m; ++i)
         {
             const float a = ring.at (base + i - back[i]);
             const float k = a + frac[i] * (ring.at (base + i - back[i] - 1) - a);
@@ -384,19 +435,26 @@ public:
     // readModulated for each sample of the run of m samples, u[i] its modulation.
     void readModulatedRun (int k, const float* u, float* out, int m) const noexcept
     {
-        int whole[kPlateRun];
-        float frac[kPlateRun];
+        using plate::Vec4, plate::Int4;
         const auto position = positions[(size_t) k], depth = depths[(size_t) k], top = (float) length;
-        for (int i = 0; i < m; ++i)
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
         {
-            const auto d = std::max (1.0f, std::min (position - depth * u[i], top)); // u is finite
-            whole[i] = (int) d;
-            frac[i] = d - (float) whole[i];
+            // d < 1 ? 1 : (d > top ? top : d), lane by lane (u is finite).
+            Vec4 d = plate::splat (position) - plate::splat (depth) * plate::load (u + i);
+            d = d > plate::splat (top) ? plate::splat (top) : d;
+            d = d < plate::splat (1.0f) ? plate::splat (1.0f) : d;
+            const auto whole = __builtin_convertvector (d, Int4);
+            const Vec4 f = d - __builtin_convertvector (whole, Vec4);
+            plate::store (out + i, ring.interpolate (plate::countFrom (runStart + i) - whole, f));
         }
-        for (int i = 0; i < m; ++i)
+        for (; i < m; ++i)
         {
-            const float a = ring.at (runStart + i - whole[i]);
-            out[i] = a + frac[i] * (ring.at (runStart + i - whole[i] - 1) - a);
+            const auto d = std::max (1.0f, std::min (position - depth * u[i], top));
+            const int whole = (int) d;
+            const float f = d - (float) whole;
+            const float a = ring.at (runStart + i - whole);
+            out[i] = a + f * (ring.at (runStart + i - whole - 1) - a);
         }
     }
 
