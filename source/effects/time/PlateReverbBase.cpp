@@ -235,12 +235,18 @@ void PlateReverbBase::processPiece (juce::dsp::AudioBlock<float> piece, bool duc
     auto* left = piece.getChannelPointer (0);
     auto* right = piece.getChannelPointer (1);
     const auto n = (int) piece.getNumSamples();
+    using OnePole = PlateOnePole<2>;
+    const auto gh = highPass.coefficient(), gl = lowPass.coefficient();
+    auto h = highPass.states();
+    auto s = lowPass.states();
     for (int i = 0; i < n; ++i)
     {
-        const auto l = lowPass.lowPass (0, highPass.highPass (0, left[i]));
-        const auto r = lowPass.lowPass (1, highPass.highPass (1, right[i]));
+        const auto l = OnePole::lowPassStep (gl, s[0], left[i] - OnePole::lowPassStep (gh, h[0], left[i]));
+        const auto r = OnePole::lowPassStep (gl, s[1], right[i] - OnePole::lowPassStep (gh, h[1], right[i]));
         left[i] = (vo::fx::limitInput (l) + vo::fx::limitInput (r)) * 0.707f;
     }
+    highPass.states() = h;
+    lowPass.states() = s;
     diffuser.processMono (left, n);
     std::copy (left, left + n, right);
 
