@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "effects/FourLanes.h"
 #include "engine/VoLookupTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 // Building blocks of the plate reverb: fixed and slowly modulated all-pass delays, and
@@ -23,34 +23,6 @@
 // samples beyond the longest distance read from it, so a stage may write a whole run before
 // a later stage reads it.
 inline constexpr int kPlateRun = 256;
-
-// Four lanes in GCC's vector types: the element-wise arithmetic below is the scalar
-// arithmetic, lane by lane.
-namespace plate
-{
-typedef float Vec4 __attribute__ ((vector_size (16)));
-typedef int Int4 __attribute__ ((vector_size (16)));
-
-inline Vec4 load (const float* p) noexcept
-{
-    Vec4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-inline Int4 load (const int* p) noexcept
-{
-    Int4 v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-inline void store (float* p, Vec4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
-inline Vec4 splat (float x) noexcept { return Vec4 { x, x, x, x }; }
-
-// start, start + 1, start + 2, start + 3.
-inline Int4 countFrom (int start) noexcept { return Int4 { start, start + 1, start + 2, start + 3 }; }
-} // namespace plate
 
 // A ring of a power-of-two number of samples, read back with a mask (no wrap branches).
 // Samples have running indexes: the next one written gets head().
@@ -103,12 +75,12 @@ public:
 
     // Four linear interpolations: between the samples of running indexes i[j] and i[j] - 1,
     // weighted by f[j] towards the older one.
-    plate::Vec4 interpolate (plate::Int4 i, plate::Vec4 f) const noexcept
+    vo::lanes::Vec4 interpolate (vo::lanes::Int4 i, vo::lanes::Vec4 f) const noexcept
     {
-        const plate::Int4 older = (i - 1) & mask;
+        const vo::lanes::Int4 older = (i - 1) & mask;
         i &= mask;
-        const plate::Vec4 a { data[(size_t) i[0]], data[(size_t) i[1]], data[(size_t) i[2]], data[(size_t) i[3]] };
-        const plate::Vec4 b { data[(size_t) older[0]], data[(size_t) older[1]], data[(size_t) older[2]], data[(size_t) older[3]] };
+        const vo::lanes::Vec4 a { data[(size_t) i[0]], data[(size_t) i[1]], data[(size_t) i[2]], data[(size_t) i[3]] };
+        const vo::lanes::Vec4 b { data[(size_t) older[0]], data[(size_t) older[1]], data[(size_t) older[2]], data[(size_t) older[3]] };
         return a + f * (b - a);
     }
 
@@ -315,18 +287,16 @@ public:
             frac[i] = fraction;
         }
 
-        using plate::Vec4, plate::Int4;
+        using vo::lanes::Vec4, vo::lanes::Int4;
         float v[kPlateRun];
         const int base = ring.head();
         int i = 0;
         for (; i + 4 <= m; i += 4)
         {
-            const Vec4 k = ring.interpolate (plate::countFrom (base + i) - plate::load (back + i), plate::load (frac + i));
-            Vec4 vi = plate::load (x + i) + plate::splat (g) * k;
-            const Vec4 magnitude = vi < 0.0f ? -vi : vi;
-            vi = magnitude < plate::splat (vo::fx::kTiny) ? plate::splat (0.0f) : vi; // flushTiny
-            plate::store (v + i, vi);
-            plate::store (x + i, k - plate::splat (g) * vi);
+            const Vec4 k = ring.interpolate (vo::lanes::countFrom (base + i) - vo::lanes::load (back + i), vo::lanes::load (frac + i));
+            const Vec4 vi = vo::lanes::flushTiny (vo::lanes::load (x + i) + vo::lanes::splat (g) * k, vo::fx::kTiny);
+            vo::lanes::store (v + i, vi);
+            vo::lanes::store (x + i, k - vo::lanes::splat (g) * vi);
         }
         for (; i < m; ++i)
         {
@@ -435,18 +405,15 @@ public:
     // readModulated for each sample of the run of m samples, u[i] its modulation.
     void readModulatedRun (int k, const float* u, float* out, int m) const noexcept
     {
-        using plate::Vec4, plate::Int4;
+        using vo::lanes::Vec4, vo::lanes::Int4;
         const auto position = positions[(size_t) k], depth = depths[(size_t) k], top = (float) length;
         int i = 0;
         for (; i + 4 <= m; i += 4)
         {
-            // d < 1 ? 1 : (d > top ? top : d), lane by lane (u is finite).
-            Vec4 d = plate::splat (position) - plate::splat (depth) * plate::load (u + i);
-            d = d > plate::splat (top) ? plate::splat (top) : d;
-            d = d < plate::splat (1.0f) ? plate::splat (1.0f) : d;
+            const Vec4 d = vo::lanes::limit (vo::lanes::splat (position) - vo::lanes::splat (depth) * vo::lanes::load (u + i), 1.0f, top); // u is finite
             const auto whole = __builtin_convertvector (d, Int4);
             const Vec4 f = d - __builtin_convertvector (whole, Vec4);
-            plate::store (out + i, ring.interpolate (plate::countFrom (runStart + i) - whole, f));
+            vo::lanes::store (out + i, ring.interpolate (vo::lanes::countFrom (runStart + i) - whole, f));
         }
         for (; i < m; ++i)
         {
