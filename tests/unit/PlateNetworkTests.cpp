@@ -1,5 +1,6 @@
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
+#include "FxTestRig.h"
 #include "effects/time/PlateNetwork.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,81 @@ TEST (PlateNetwork, AllpassKeepsEnergyAndDelaysByItsLength)
     EXPECT_FLOAT_EQ (x[379], 1.0f - 0.625f * 0.625f);    // 1 - g^2, one length later
     EXPECT_EQ (x[378], 0.0f);
     EXPECT_NEAR (energy, 1.0, 1e-4);                      // all-pass: unit energy gain
+}
+
+// The lines process whole runs at once; each sample must come out exactly as when the
+// samples run one at a time, for runs shorter and longer than the line and across the ring's
+// wrap.
+TEST (PlateNetwork, RunsGiveTheSameSamplesAsOneAtATime)
+{
+    vo::test::TestRandom rnd (11);
+    std::vector<float> input (20000), u (input.size());
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        input[i] = rnd.bipolar();
+        u[i] = rnd.uniform();
+    }
+    // Run lengths that a block may hand over, the longest first.
+    const int runs[] = { kPlateRun, 1, 3, 4, 5, 64, 106, 107, 108, 200, 255 };
+    const auto forEachRun = [&] (int limit, auto&& fn)
+    {
+        for (size_t start = 0, k = 0; start < input.size(); ++k)
+        {
+            const auto m = (int) std::min ({ (size_t) runs[k % std::size (runs)], (size_t) limit, input.size() - start });
+            fn (start, m);
+            start += (size_t) m;
+        }
+    };
+
+    // Two all-passes alike: one run sample by sample, one in runs.
+    const auto pair = [] (auto& one, auto& run, float gain, float samples)
+    {
+        for (auto* ap : { &one, &run })
+        {
+            ap->setGain (gain);
+            ap->setDelayTime (samples / 48000.0f);
+            ap->prepare ({ 48000.0, 256, 1 });
+            ap->makeDelayLine();
+        }
+    };
+    {
+        APF_For_Reverb one, run;
+        pair (one, run, 0.75f, 107.0f);
+        auto y = input;
+        forEachRun (kPlateRun, [&] (size_t start, int m) { run.processRun (y.data() + start, m); });
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ (y[i], one.processSample (input[i])) << "all-pass, sample " << i;
+    }
+    {
+        ModulatedAPF_For_Reverb one, run;
+        pair (one, run, 0.7f, 683.0f);
+        auto y = input;
+        forEachRun (std::min (kPlateRun, run.getShortestDelay()), [&] (size_t start, int m) { run.processRun (y.data() + start, m); });
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_EQ (y[i], one.processSample (input[i])) << "modulated all-pass, sample " << i;
+    }
+    {
+        const auto& taps = DattoroTank::tapTable[3];
+        VoModMtapDelay one, run;
+        for (auto* d : { &one, &run })
+            d->setup (taps[0], taps, 0.03f * (float) taps[0]);
+        std::vector<float> ys[3];
+        for (auto& y : ys)
+            y.resize (input.size());
+        forEachRun (kPlateRun, [&] (size_t start, int m) {
+            run.beginRun();
+            run.readModulatedRun (0, u.data() + start, ys[0].data() + start, m); // farther back than the run
+            run.writeRun (input.data() + start, m);
+            for (int k = 1; k < 3; ++k)
+                run.readModulatedRun (k, u.data() + start, ys[k].data() + start, m);
+        });
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ (ys[k][i], one.readModulated (k, u[i])) << "tap " << k << ", sample " << i;
+            one.write (input[i]);
+        }
+    }
 }
 
 TEST (PlateNetwork, DiffuserSumsStereoAndPassesMonoAsIs)

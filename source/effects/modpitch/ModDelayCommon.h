@@ -54,8 +54,16 @@ public:
     // Writes x and reads the sample `delay` samples back (fractional).
     float pushAndRead (int channel, float x, float delay) noexcept
     {
-        float* buf = data.data() + (size_t) channel * (size_t) size;
-        int& p = pos[(size_t) channel];
+        return pushAndRead (data.data() + (size_t) channel * (size_t) size, pos[(size_t) channel], x, delay);
+    }
+
+    // One channel's storage and write position, for loops that keep the position in a local
+    // and call the static pushAndRead with them.
+    float* channelData (int channel) noexcept { return data.data() + (size_t) channel * (size_t) size; }
+    int& channelPosition (int channel) noexcept { return pos[(size_t) channel]; }
+
+    float pushAndRead (float* buf, int& p, float x, float delay) const noexcept
+    {
         buf[p] = x;
 
         delay = std::clamp (delay, 0.0f, (float) (size - 1));

@@ -106,19 +106,36 @@ void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)
     {
         auto* x = block.getChannelPointer ((size_t) ch);
         const auto* lfo = phaseBuffer.getReadPointer (ch);
-        auto& s = feedbackState[(size_t) ch];
         auto& delayMs = delayRamp[(size_t) ch];
         auto& fb = feedbackRamp[(size_t) ch];
 
-        for (int i = 0; i < n; ++i)
+        // The loop keeps its state in locals; settled ramps give their targets.
+        auto* buf = line.channelData (ch);
+        int p = line.channelPosition (ch);
+        float s = feedbackState[(size_t) ch];
+        const auto sample = [&] (int i, float delayNow, float fbNow)
         {
-            const auto ms = std::max (delayMs.getNextValue() + modRangeMs * lfo[i], 1.0f);
+            const auto ms = std::max (delayNow + modRangeMs * lfo[i], 1.0f);
             const auto delaySamples = std::min (ms * samplesPerMs, maxDelay);
-            const auto t = line.pushAndRead (ch, x[i] - s, delaySamples);
+            const auto t = line.pushAndRead (buf, p, x[i] - s, delaySamples);
             const auto in = x[i];
             x[i] = 0.15f * in + 1.15f * t;
-            s = vo::fx::flushTiny (t * fb.getNextValue());
+            s = vo::fx::flushTiny (t * fbNow);
+        };
+
+        if (! delayMs.isSmoothing() && ! fb.isSmoothing())
+        {
+            const auto d = delayMs.getTargetValue(), f = fb.getTargetValue();
+            for (int i = 0; i < n; ++i)
+                sample (i, d, f);
         }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                sample (i, delayMs.getNextValue(), fb.getNextValue());
+        }
+        line.channelPosition (ch) = p;
+        feedbackState[(size_t) ch] = s;
     }
 
     block.multiplyBy (1.1f);

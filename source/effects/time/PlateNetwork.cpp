@@ -26,20 +26,20 @@ DattoroDiffuser::DattoroDiffuser()
     allPass2.setGain (0.75f);
     allPass3.setGain (0.625f);
     allPass4.setGain (0.625f);
-    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
 }
 
 void DattoroDiffuser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto mono = monoSpec (spec);
-    lowPass.prepare (mono);
+    lowPass.prepare (spec.sampleRate);
     for (auto* ap : { &allPass1, &allPass2, &allPass3, &allPass4 })
         ap->prepare (mono);
     sampleRate = std::max ((float) spec.sampleRate, 1.0f);
 
-    preDelayLine.prepare (mono);
-    preDelayLine.setMaximumDelayInSamples (std::max (4, (int) (0.52f * sampleRate)));
-    maxPreDelaySamples = (float) preDelayLine.getMaximumDelayInSamples();
+    // Delays up to the longest pre-delay; the interpolation reads one sample further.
+    const int longest = std::max (4, (int) (0.52f * sampleRate));
+    preDelayLine.allocate (longest + 2);
+    maxPreDelaySamples = (float) longest;
 
     lowPass.setCutoffFrequency (vo::fx::safeCutoff (12000.0f, spec.sampleRate));
 
@@ -78,36 +78,52 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
         vo::fx::limitInput (x, n);
     }
 
+    processMono (x, n);
+
+    if (numChannels >= 2)
+        block.getSingleChannelBlock (1).copyFrom (block.getSingleChannelBlock (0));
+}
+
+void DattoroDiffuser::processMono (float* x, int n) noexcept
+{
+    for (int start = 0; start < n; start += kPlateRun)
+        processRun (x + start, std::min (kPlateRun, n - start));
+    lowPass.snapToZero();
+}
+
+void DattoroDiffuser::processRun (float* x, int m) noexcept
+{
     if (! preDelaySmoother.isSmoothing())
     {
-        preDelayLine.setDelay (std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples));
-        for (int i = 0; i < n; ++i)
-        {
-            preDelayLine.pushSample (0, x[i]);
-            x[i] = preDelayLine.popSample (0);
-        }
+        // A fixed delay: the whole run goes in, then each sample's delayed value comes out.
+        const auto d = std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples);
+        const int whole = (int) d; // d is not negative
+        const float f = d - (float) whole;
+        float a[kPlateRun], b[kPlateRun];
+        const int first = preDelayLine.head() - whole;
+        preDelayLine.append (x, m);
+        preDelayLine.read (a, first, m);
+        preDelayLine.read (b, first - 1, m);
+        for (int i = 0; i < m; ++i)
+            x[i] = a[i] + f * (b[i] - a[i]);
     }
     else
     {
-        for (int i = 0; i < n; ++i)
-        {
-            preDelayLine.setDelay (std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples));
-            preDelayLine.pushSample (0, x[i]);
-            x[i] = preDelayLine.popSample (0);
-        }
+        for (int i = 0; i < m; ++i)
+            x[i] = pushAndDelay (x[i], std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples));
     }
 
-    auto mono = block.getSingleChannelBlock (0);
-    juce::dsp::ProcessContextReplacing<float> monoContext (mono);
-    lowPass.process (monoContext);
-    lowPass.snapToZero();
-    allPass1.process (monoContext);
-    allPass2.process (monoContext);
-    allPass3.process (monoContext);
-    allPass4.process (monoContext);
+    const auto g = lowPass.coefficient();
+    auto& state = lowPass.states()[0];
+    auto s = state;
+    for (int i = 0; i < m; ++i)
+        x[i] = PlateOnePole<1>::lowPassStep (g, s, x[i]);
+    state = s;
 
-    if (numChannels >= 2)
-        block.getSingleChannelBlock (1).copyFrom (mono);
+    allPass1.processRun (x, m);
+    allPass2.processRun (x, m);
+    allPass3.processRun (x, m);
+    allPass4.processRun (x, m);
 }
 
 void DattoroDiffuser::reset()
@@ -121,7 +137,7 @@ void DattoroDiffuser::reset()
 void DattoroDiffuser::restart() noexcept
 {
     reset();
-    preDelayLine.reset();
+    preDelayLine.clear();
 }
 
 void DattoroDiffuser::setPreDelay (float x) noexcept
@@ -160,7 +176,6 @@ DattoroTank::DattoroTank()
     secondDelayL.setup (tapTable[2][0], tapTable[2], 0.03f * (float) tapTable[2][0]);
     secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
 
-    damping.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     lfoShape.initialise ([] (float p) { return std::abs (std::cos (juce::MathConstants<float>::pi * p)); }, 0.0f, 1.0f);
 }
 
@@ -196,8 +211,12 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
         ap->makeDelayLine();
     }
 
+    // A run may not be longer than the shortest loop through the all-passes' own lines.
+    runLength = std::min ({ kPlateRun, decayAllPassL.getDelayLength(), decayAllPassR.getDelayLength(),
+                            inputAllPassL.getShortestDelay(), inputAllPassR.getShortestDelay() });
+
     // The multi-tap rings count in samples at every rate: the constructor sized them once.
-    damping.prepare ({ spec.sampleRate, spec.maximumBlockSize, 2 });
+    damping.prepare (spec.sampleRate);
     damping.setCutoffFrequency (vo::fx::safeCutoff (std::min (0.5f * fs, 6500.0f), spec.sampleRate));
     dampSpan = 0.5f * fs > 14000.0f ? 12000.0f : std::max (0.0f, 0.5f * fs - 2000.0f);
 
@@ -237,60 +256,32 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
     auto* lfoR = lfoBlock.getWritePointer (1);
     lfoPhasorL.process (lfoL, n);
     lfoPhasorR.process (lfoR, n);
-    for (int i = 0; i < n; ++i)
-    {
-        lfoL[i] = lfoShape.processSample (lfoL[i]);
-        lfoR[i] = lfoShape.processSample (lfoR[i]);
-    }
+    // The phases are finite.
     if (! depthSmoother.isSmoothing())
     {
         const auto d = depthSmoother.getTargetValue();
-        juce::FloatVectorOperations::multiply (lfoL, d, n);
-        juce::FloatVectorOperations::multiply (lfoR, d, n);
+        for (int i = 0; i < n; ++i)
+        {
+            lfoL[i] = lfoShape.processFinite (lfoL[i]) * d;
+            lfoR[i] = lfoShape.processFinite (lfoR[i]) * d;
+        }
     }
     else
     {
         for (int i = 0; i < n; ++i)
         {
             const auto d = depthSmoother.getNextValue();
-            lfoL[i] *= d;
-            lfoR[i] *= d;
+            lfoL[i] = lfoShape.processFinite (lfoL[i]) * d;
+            lfoR[i] = lfoShape.processFinite (lfoR[i]) * d;
         }
     }
 
     const auto c = vo::clampFinite (decaySmoother.getNextValue(), 0.0f, 0.9999f, 0.5f);
 
-    for (int i = 0; i < n; ++i)
+    for (int start = 0; start < n; start += runLength)
     {
-        const auto xL = vo::fx::limitInput (left[i]) + feedbackIntoLeft;
-        const auto xR = vo::fx::limitInput (right[i]) + feedbackIntoRight;
-        const auto yL = inputAllPassL.processSample (xL);
-        const auto yR = inputAllPassR.processSample (xR);
-
-        const float l0 = firstDelayL.tap (0), l1 = firstDelayL.tap (1), l2 = firstDelayL.tap (2), l3 = firstDelayL.tap (3);
-        firstDelayL.write (yL);
-        const float r0 = firstDelayR.tap (0), r1 = firstDelayR.tap (1), r2 = firstDelayR.tap (2), r3 = firstDelayR.tap (3);
-        firstDelayR.write (yR);
-
-        const auto dL = damping.processSample (0, l0);
-        const auto dR = damping.processSample (1, r0);
-        const auto aL = decayAllPassL.processSample (dL * c);
-        const auto aR = decayAllPassR.processSample (dR * c);
-
-        const auto uL = lfoL[i];
-        const float m0 = secondDelayL.readModulated (0, uL), m1 = secondDelayL.readModulated (1, uL),
-                    m2 = secondDelayL.readModulated (2, uL);
-        secondDelayL.write (aL);
-        const auto uR = lfoR[i];
-        const float n0 = secondDelayR.readModulated (0, uR), n1 = secondDelayR.readModulated (1, uR),
-                    n2 = secondDelayR.readModulated (2, uR);
-        secondDelayR.write (aR);
-
-        feedbackIntoRight = m0 * c;
-        feedbackIntoLeft = n0 * c;
-
-        left[i] = 0.6f * (r1 + r2 + n2 - l3 - m1);
-        right[i] = 0.6f * (l1 + l2 + m2 - r3 - n1);
+        const auto m = std::min (runLength, n - start);
+        processRun (left + start, right + start, lfoL + start, lfoR + start, c, m);
     }
 
     if (std::abs (feedbackIntoRight) <= 1.0e-8f)
@@ -298,6 +289,74 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
     if (std::abs (feedbackIntoLeft) <= 1.0e-8f)
         feedbackIntoLeft = 0.0f;
     damping.snapToZero();
+}
+
+// One run of the tank, stage by stage over the run: every path from a stage back to an
+// earlier one is longer than the run, so each sample sees the same values as when the
+// samples run one after the other.
+void DattoroTank::processRun (float* left, float* right, const float* lfoL, const float* lfoR, float c, int m) noexcept
+{
+    float fbL[kPlateRun], fbR[kPlateRun], l[4][kPlateRun], r[4][kPlateRun], mm[3][kPlateRun], nn[3][kPlateRun];
+
+    for (auto* d : { &firstDelayL, &firstDelayR })
+        d->beginRun();
+    for (auto* d : { &secondDelayL, &secondDelayR })
+        d->beginRun();
+
+    // The cross feedback: the far ends of the second delays, written before this run.
+    secondDelayL.readModulatedRun (0, lfoL, mm[0], m);
+    secondDelayR.readModulatedRun (0, lfoR, nn[0], m);
+    fbL[0] = feedbackIntoLeft;
+    fbR[0] = feedbackIntoRight;
+    for (int i = 1; i < m; ++i)
+    {
+        fbL[i] = nn[0][i - 1] * c;
+        fbR[i] = mm[0][i - 1] * c;
+    }
+    feedbackIntoRight = mm[0][m - 1] * c;
+    feedbackIntoLeft = nn[0][m - 1] * c;
+
+    for (int i = 0; i < m; ++i)
+    {
+        left[i] = vo::fx::limitInput (left[i]) + fbL[i];
+        right[i] = vo::fx::limitInput (right[i]) + fbR[i];
+    }
+    inputAllPassL.processRun (left, m);
+    inputAllPassR.processRun (right, m);
+
+    firstDelayL.writeRun (left, m);
+    firstDelayR.writeRun (right, m);
+    for (int k = 0; k < 4; ++k)
+    {
+        firstDelayL.tapRun (k, l[k], m);
+        firstDelayR.tapRun (k, r[k], m);
+    }
+
+    // Damping, then the decay all-passes (scaled by the decay on the way in).
+    const auto g = damping.coefficient();
+    auto s = damping.states();
+    for (int i = 0; i < m; ++i)
+    {
+        left[i] = PlateOnePole<2>::lowPassStep (g, s[0], l[0][i]) * c;
+        right[i] = PlateOnePole<2>::lowPassStep (g, s[1], r[0][i]) * c;
+    }
+    damping.states() = s;
+    decayAllPassL.processRun (left, m);
+    decayAllPassR.processRun (right, m);
+
+    secondDelayL.writeRun (left, m);
+    secondDelayR.writeRun (right, m);
+    for (int k = 1; k < 3; ++k)
+    {
+        secondDelayL.readModulatedRun (k, lfoL, mm[k], m);
+        secondDelayR.readModulatedRun (k, lfoR, nn[k], m);
+    }
+
+    for (int i = 0; i < m; ++i)
+    {
+        left[i] = 0.6f * (r[1][i] + r[2][i] + nn[2][i] - l[3][i] - mm[1][i]);
+        right[i] = 0.6f * (l[1][i] + l[2][i] + mm[2][i] - r[3][i] - nn[1][i]);
+    }
 }
 
 void DattoroTank::reset()

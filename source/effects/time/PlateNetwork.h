@@ -30,6 +30,10 @@ public:
     // reset() and an empty pre-delay line as well: nothing of earlier input is left.
     void restart() noexcept;
 
+    // The mono path alone, in place: pre-delay, low-pass and all-passes on n samples that
+    // are already limited and summed.
+    void processMono (float* x, int n) noexcept;
+
     // x in 0..1: pre-delay of 0.5 x (20^x - 1) / 19 s, reached over 30 ms.
     void setPreDelay (float x) noexcept;
 
@@ -38,9 +42,22 @@ public:
     float getLowPassCutoff() const noexcept { return lowPass.getCutoffFrequency(); }
 
 private:
+    void processRun (float* x, int m) noexcept;
+
+    // The pre-delay line as the framework's linear-interpolation delay line reads it after a
+    // push: d = 0 is the sample just written.
+    float pushAndDelay (float x, float d) noexcept
+    {
+        preDelayLine.write (x);
+        const int whole = (int) d; // d is not negative
+        const float f = d - (float) whole;
+        const float a = preDelayLine.back (whole + 1);
+        return a + f * (preDelayLine.back (whole + 2) - a);
+    }
+
     APF_For_Reverb allPass4, allPass3, allPass2, allPass1;
-    juce::dsp::FirstOrderTPTFilter<float> lowPass;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> preDelayLine;
+    PlateOnePole<1> lowPass;
+    PlateRing preDelayLine;
     float sampleRate = 44100.0f;
     float lastPreDelay = 0.01f;
     float preDelaySeconds = 0.0f;
@@ -95,13 +112,14 @@ public:
 
 private:
     void processChunk (float* left, float* right, int n) noexcept;
+    void processRun (float* left, float* right, const float* lfoL, const float* lfoR, float c, int m) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
     APF_For_Reverb decayAllPassL, decayAllPassR;
     ModulatedAPF_For_Reverb inputAllPassL, inputAllPassR;
     VoNoFbMtapDelay firstDelayL, firstDelayR;
     VoModMtapDelay secondDelayL, secondDelayR;
-    juce::dsp::FirstOrderTPTFilter<float> damping;
+    PlateOnePole<2> damping;
     float feedbackIntoRight = 0.0f, feedbackIntoLeft = 0.0f;
     VoLookupTable<float> lfoShape;
     VoSimdPhasor lfoPhasorL, lfoPhasorR;
@@ -112,4 +130,5 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthSmoother { 0.1f };
     float appliedDamp = 0.5f;
     float dampSpan = 12000.0f;
+    int runLength = kPlateRun;
 };

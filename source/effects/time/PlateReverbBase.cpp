@@ -29,8 +29,6 @@ PlateReverbBase::PlateReverbBase (int id, juce::ValueTree& masterTree, MasterDat
       mixCurve (curve)
 {
     mixer.setMixingRule (VoDryWetMixer<float>::squareRoot3dB);
-    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
 }
 
 //==============================================================================
@@ -83,8 +81,8 @@ void PlateReverbBase::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     tailRate = (float) fs;
     tailBlock = (int) stereo.maximumBlockSize;
-    highPass.prepare (stereo);
-    lowPass.prepare (stereo);
+    highPass.prepare (fs);
+    lowPass.prepare (fs);
     diffuser.prepare (stereo);
     tank.prepare (stereo);
     outputGain.prepare (stereo);
@@ -232,11 +230,28 @@ void PlateReverbBase::processPiece (juce::dsp::AudioBlock<float> piece, bool duc
     mixer.pushDrySamples (piece);
 
     processBeforeReverb (piece);
-    juce::dsp::ProcessContextReplacing<float> ctx (piece);
-    highPass.process (ctx);
-    lowPass.process (ctx);
-    diffuser.process (ctx);
+
+    // High-pass and low-pass per channel, then the diffuser's mono sum and path.
+    auto* left = piece.getChannelPointer (0);
+    auto* right = piece.getChannelPointer (1);
+    const auto n = (int) piece.getNumSamples();
+    using OnePole = PlateOnePole<2>;
+    const auto gh = highPass.coefficient(), gl = lowPass.coefficient();
+    auto h = highPass.states();
+    auto s = lowPass.states();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto l = OnePole::lowPassStep (gl, s[0], left[i] - OnePole::lowPassStep (gh, h[0], left[i]));
+        const auto r = OnePole::lowPassStep (gl, s[1], right[i] - OnePole::lowPassStep (gh, h[1], right[i]));
+        left[i] = (vo::fx::limitInput (l) + vo::fx::limitInput (r)) * 0.707f;
+    }
+    highPass.states() = h;
+    lowPass.states() = s;
+    diffuser.processMono (left, n);
+    std::copy (left, left + n, right);
+
     processAfterDiffuser (piece);
+    juce::dsp::ProcessContextReplacing<float> ctx (piece);
     tank.process (ctx);
     outputGain.process (ctx);
     processAfterReverb (piece);

@@ -105,11 +105,12 @@ protected:
     //==============================================================================
     bool duckingActive = false;
     VoDucker_Engine ducker;
-    juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+    PlateOnePole<2> highPass, lowPass;
     DattoroDiffuser diffuser;
     DattoroTank tank;
     juce::dsp::Gain<float> outputGain;
-    VoDryWetMixer<float> mixer;
+    // The wet path has no latency: no dry delay.
+    VoDryWetMixer<float> mixer { 0 };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> highPassSmoother { 0.1f }, lowPassSmoother { 0.99f };
     float lowPassLimit = 20000.0f;
 

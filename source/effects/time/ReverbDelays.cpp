@@ -19,14 +19,13 @@ void APF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void APF_For_Reverb::reset()
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
 }
 
 void APF_For_Reverb::makeDelayLine()
 {
     length = std::max (1, (int) (sampleRate * delayTime));
-    ring.assign ((size_t) length, 0.0f);
-    pos = 0;
+    ring.allocate (length);
 }
 
 //==============================================================================
@@ -38,7 +37,7 @@ ModulatedAPF_For_Reverb::ModulatedAPF_For_Reverb() : ReverbAllPassBase (1000.0f,
                            return 0.46f - 0.5f * std::cos (w) + 0.04f * std::cos (2.0f * w);
                        },
                        0.0f, 1.0f);
-    ring.assign ((size_t) ringSize, 0.0f);
+    ring.allocate (length + 1);
 }
 
 void ModulatedAPF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
@@ -53,7 +52,7 @@ void ModulatedAPF_For_Reverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void ModulatedAPF_For_Reverb::reset()
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
     phase = 0.0f;
     countdown = 0;
 }
@@ -64,10 +63,8 @@ void ModulatedAPF_For_Reverb::makeDelayLine()
     length = std::max (17, (int) (rate * delayTime));
     excursionTime = 16.0f / rate;
     centreTime = delayTime - 16.0f / rate;
-    // One slot more than D: the interpolation reads up to D + 1 samples back.
-    ringSize = length + 1;
-    ring.assign ((size_t) ringSize, 0.0f);
-    pos = 0;
+    // The interpolation reads up to D + 1 samples back.
+    ring.allocate (length + 1);
     whole = length;
     fraction = 0.0f;
     reset();
@@ -76,15 +73,13 @@ void ModulatedAPF_For_Reverb::makeDelayLine()
 //==============================================================================
 void VoNoFbMtapDelay::reset()
 {
-    std::fill (ring.begin(), ring.end(), 0.0f);
+    ring.clear();
 }
 
 void VoNoFbMtapDelay::setup (int ringLength, const std::array<int, 4>& tapDistances)
 {
     length = std::max (1, ringLength);
-    ringSize = length + 1;
-    ring.assign ((size_t) ringSize, 0.0f);
-    pos = ringSize - 1;
+    ring.allocate (length + 1);
     for (size_t k = 0; k < taps.size(); ++k)
         taps[k] = vo::clampInt (tapDistances[k], 0, length);
 }

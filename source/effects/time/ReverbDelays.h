@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "effects/FourLanes.h"
 #include "engine/VoLookupTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,6 +18,146 @@
 // Lengths are handed over as times (count / sample rate) and turned back into whole samples
 // by truncating rate x time in single precision, so a count may come back one lower
 // (379 gives 378 at 48, 96 and 192 kHz).
+
+// Longest run of samples that the tank processes stage by stage: every ring keeps this many
+// samples beyond the longest distance read from it, so a stage may write a whole run before
+// a later stage reads it.
+inline constexpr int kPlateRun = 256;
+
+// A ring of a power-of-two number of samples, read back with a mask (no wrap branches).
+// Samples have running indexes: the next one written gets head().
+class PlateRing
+{
+public:
+    // Room for reads up to `longest` samples back, and kPlateRun more; cleared. Allocates.
+    void allocate (int longest)
+    {
+        int size = 1;
+        while (size < longest + 1 + kPlateRun)
+            size <<= 1;
+        data.assign ((size_t) size, 0.0f);
+        mask = size - 1;
+        pos = 0;
+    }
+
+    void clear() noexcept { std::fill (data.begin(), data.end(), 0.0f); }
+
+    // The sample written n samples ago (n = 1: the last one written).
+    float back (int n) const noexcept { return data[(size_t) ((pos - n) & mask)]; }
+
+    void write (float x) noexcept
+    {
+        data[(size_t) pos] = x;
+        pos = (pos + 1) & mask;
+    }
+
+    int head() const noexcept { return pos; }
+
+    // The sample of running index i (one of the last size() written).
+    float at (int i) const noexcept { return data[(size_t) (i & mask)]; }
+
+    // count samples from running index first on.
+    void read (float* dest, int first, int count) const noexcept
+    {
+        const int start = first & mask;
+        const int tail = std::min (count, mask + 1 - start);
+        std::copy_n (data.data() + start, tail, dest);
+        std::copy_n (data.data(), count - tail, dest + tail);
+    }
+
+    void append (const float* src, int count) noexcept
+    {
+        const int tail = std::min (count, mask + 1 - pos);
+        std::copy_n (src, tail, data.data() + pos);
+        std::copy_n (src + tail, count - tail, data.data());
+        pos = (pos + count) & mask;
+    }
+
+    // Four linear interpolations: between the samples of running indexes i[j] and i[j] - 1,
+    // weighted by f[j] towards the older one.
+    vo::lanes::Vec4 interpolate (vo::lanes::Int4 i, vo::lanes::Vec4 f) const noexcept
+    {
+        const vo::lanes::Int4 older = (i - 1) & mask;
+        i &= mask;
+        const vo::lanes::Vec4 a { data[(size_t) i[0]], data[(size_t) i[1]], data[(size_t) i[2]], data[(size_t) i[3]] };
+        const vo::lanes::Vec4 b { data[(size_t) older[0]], data[(size_t) older[1]], data[(size_t) older[2]], data[(size_t) older[3]] };
+        return a + f * (b - a);
+    }
+
+    // Linear interpolation d samples back (1 <= d): between back ((int) d) and the next older.
+    float backInterpolated (float d) const noexcept
+    {
+        const int n = (int) d;
+        const float f = d - (float) n;
+        const float a = back (n);
+        return a + f * (back (n + 1) - a);
+    }
+
+private:
+    std::vector<float> data = std::vector<float> (2, 0.0f);
+    int mask = 1;
+    int pos = 0;
+};
+
+// First-order TPT filter on `Channels` channels with the framework's arithmetic
+// (juce::dsp::FirstOrderTPTFilter: g = tan (pi f / fs), G = g / (1 + g)), inline: the plate
+// runs several of them per sample.
+template <size_t Channels>
+class PlateOnePole
+{
+public:
+    void prepare (double rate) noexcept
+    {
+        sampleRate = rate;
+        update();
+        reset();
+    }
+
+    void reset() noexcept { state.fill (0.0f); }
+
+    void setCutoffFrequency (float hz) noexcept
+    {
+        cutoff = hz;
+        update();
+    }
+
+    float getCutoffFrequency() const noexcept { return cutoff; }
+
+    // One low-pass step with coefficient g on state s (loops keep s in a local).
+    static float lowPassStep (float g, float& s, float x) noexcept
+    {
+        const float v = g * (x - s);
+        const float y = v + s;
+        s = y + v;
+        return y;
+    }
+
+    float lowPass (size_t channel, float x) noexcept { return lowPassStep (G, state[channel], x); }
+    float highPass (size_t channel, float x) noexcept { return x - lowPass (channel, x); }
+
+    float coefficient() const noexcept { return G; }
+    std::array<float, Channels>& states() noexcept { return state; }
+
+    // States within 1e-8 of 0 become 0 (the framework filters' snapToZero).
+    void snapToZero() noexcept
+    {
+        for (auto& s : state)
+            if (! (s < -1.0e-8f || s > 1.0e-8f))
+                s = 0.0f;
+    }
+
+private:
+    void update() noexcept
+    {
+        const auto g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+        G = g / (1 + g);
+    }
+
+    std::array<float, Channels> state {};
+    double sampleRate = 44100.0;
+    float cutoff = 1000.0f;
+    float G = 0.0f;
+};
 
 // What both all-passes share: the delay time and gain that the owner sets, the stored
 // sample rate, and running the first channel of a block through the per-sample all-pass.
@@ -62,8 +203,7 @@ protected:
     float delayTime;
     float g = 0.5f;
     int length;
-    int pos = 0;
-    std::vector<float> ring;
+    PlateRing ring;
 };
 
 // All-pass delay of fixed length D: e = sample written D samples ago, v = x - g e,
@@ -83,12 +223,29 @@ public:
 
     float processSample (float x) noexcept
     {
-        const float e = ring[(size_t) pos];
+        const float e = ring.back (length);
         const float v = vo::fx::flushTiny (x - g * e);
-        ring[(size_t) pos] = v;
-        if (++pos == length)
-            pos = 0;
+        ring.write (v);
         return g * v + e;
+    }
+
+    // processSample over m <= kPlateRun samples, in place, in pieces of at most D samples
+    // (the delayed samples of a piece are older than the piece).
+    void processRun (float* x, int m) noexcept
+    {
+        float e[kPlateRun], v[kPlateRun];
+        for (int start = 0; start < m; start += length)
+        {
+            const int count = std::min (length, m - start);
+            float* y = x + start;
+            ring.read (e, ring.head() - length, count);
+            for (int i = 0; i < count; ++i)
+            {
+                v[i] = vo::fx::flushTiny (y[i] - g * e[i]);
+                y[i] = g * v[i] + e[i];
+            }
+            ring.append (v, count);
+        }
     }
 };
 
@@ -109,6 +266,58 @@ public:
 
     float processSample (float x) noexcept
     {
+        advanceSweep();
+        const float a = ring.back (whole);
+        const float k = a + fraction * (ring.back (whole + 1) - a);
+        const float v = vo::fx::flushTiny (x + g * k);
+        ring.write (v);
+        return k - g * v;
+    }
+
+    // processSample over m <= min (D - 16, kPlateRun) samples, in place: the delayed samples
+    // of the whole run are older than the run.
+    void processRun (float* x, int m) noexcept
+    {
+        int back[kPlateRun];
+        float frac[kPlateRun];
+        for (int i = 0; i < m; ++i)
+        {
+            advanceSweep();
+            back[i] = whole;
+            frac[i] = fraction;
+        }
+
+        using vo::lanes::Vec4, vo::lanes::Int4;
+        float v[kPlateRun];
+        const int base = ring.head();
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+        {
+            const Vec4 k = ring.interpolate (vo::lanes::countFrom (base + i) - vo::lanes::load (back + i), vo::lanes::load (frac + i));
+            const Vec4 vi = vo::lanes::flushTiny (vo::lanes::load (x + i) + vo::lanes::splat (g) * k, vo::fx::kTiny);
+            vo::lanes::store (v + i, vi);
+            vo::lanes::store (x + i, k - vo::lanes::splat (g) * vi);
+        }
+        for (; i < m; ++i)
+        {
+            const float a = ring.at (base + i - back[i]);
+            const float k = a + frac[i] * (ring.at (base + i - back[i] - 1) - a);
+            v[i] = vo::fx::flushTiny (x[i] + g * k);
+            x[i] = k - g * v[i];
+        }
+        ring.append (v, m);
+    }
+
+    // A lower bound of the delays the sweep reaches (at least 1).
+    int getShortestDelay() const noexcept
+    {
+        return std::max (1, std::min (length - 17, (int) (centreTime * sampleRate) - 1));
+    }
+
+private:
+    // One sample of the sweep: the delay is re-evaluated every 64 samples.
+    void advanceSweep() noexcept
+    {
         phase += phaseInc;
         if (phase >= 1.0f)
             phase -= 1.0f;
@@ -126,29 +335,10 @@ public:
         {
             --countdown;
         }
-
-        const float a = back (whole);
-        const float k = a + fraction * (back (whole + 1) - a);
-        const float v = vo::fx::flushTiny (x + g * k);
-        ring[(size_t) pos] = v;
-        if (++pos == ringSize)
-            pos = 0;
-        return k - g * v;
-    }
-
-private:
-    // The sample written n samples ago (1 <= n <= ringSize).
-    float back (int n) const noexcept
-    {
-        int i = pos - n;
-        if (i < 0)
-            i += ringSize;
-        return ring[(size_t) i];
     }
 
     float centreTime = 0.0f;
     float excursionTime = 0.0f;
-    int ringSize = 1025;
     int whole = 0;
     float fraction = 0.0f;
     int countdown = 0;
@@ -174,29 +364,25 @@ public:
     int getTap (int k) const noexcept { return taps[(size_t) k]; }
 
     // The sample written n samples ago (1 <= n <= L + 1).
-    float back (int n) const noexcept
-    {
-        int i = pos - n;
-        if (i < 0)
-            i += ringSize;
-        return ring[(size_t) i];
-    }
+    float back (int n) const noexcept { return ring.back (n); }
 
     float tap (int k) const noexcept { return back (taps[(size_t) k]); }
 
-    void write (float x) noexcept
-    {
-        ring[(size_t) pos] = x;
-        if (++pos == ringSize)
-            pos = 0;
-    }
+    void write (float x) noexcept { ring.write (x); }
+
+    // A run of m <= kPlateRun samples: beginRun, then writeRun and the reads in any order;
+    // each read gives what each sample of the run saw before its own write (the reads of
+    // samples written in the same run come after writeRun).
+    void beginRun() noexcept { runStart = ring.head(); }
+    void writeRun (const float* x, int m) noexcept { ring.append (x, m); }
+
+    void tapRun (int k, float* out, int m) const noexcept { ring.read (out, runStart - taps[(size_t) k], m); }
 
 protected:
     int length = 1;
-    int ringSize = 2;
-    int pos = 0;
     std::array<int, 4> taps {};
-    std::vector<float> ring = std::vector<float> (2, 0.0f);
+    PlateRing ring;
+    int runStart = 0;
 };
 
 // Multi-tap ring whose taps are read at fractional distances position - depth x u, u the
@@ -213,10 +399,30 @@ public:
     {
         auto d = positions[(size_t) k] - depths[(size_t) k] * u;
         d = d < 1.0f ? 1.0f : (d > (float) length ? (float) length : d);
-        const int n = (int) d;
-        const float f = d - (float) n;
-        const float a = back (n);
-        return a + f * (back (n + 1) - a);
+        return ring.backInterpolated (d);
+    }
+
+    // readModulated for each sample of the run of m samples, u[i] its modulation.
+    void readModulatedRun (int k, const float* u, float* out, int m) const noexcept
+    {
+        using vo::lanes::Vec4, vo::lanes::Int4;
+        const auto position = positions[(size_t) k], depth = depths[(size_t) k], top = (float) length;
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+        {
+            const Vec4 d = vo::lanes::limit (vo::lanes::splat (position) - vo::lanes::splat (depth) * vo::lanes::load (u + i), 1.0f, top); // u is finite
+            const auto whole = __builtin_convertvector (d, Int4);
+            const Vec4 f = d - __builtin_convertvector (whole, Vec4);
+            vo::lanes::store (out + i, ring.interpolate (vo::lanes::countFrom (runStart + i) - whole, f));
+        }
+        for (; i < m; ++i)
+        {
+            const auto d = std::max (1.0f, std::min (position - depth * u[i], top));
+            const int whole = (int) d;
+            const float f = d - (float) whole;
+            const float a = ring.at (runStart + i - whole);
+            out[i] = a + f * (ring.at (runStart + i - whole - 1) - a);
+        }
     }
 
 private:
