@@ -1,5 +1,6 @@
 #include "FxEngineMain.h"
 
+#include "BlockGain.h"
 #include "core/Intake.h"
 
 #include <algorithm>
@@ -273,7 +274,7 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
         mixer.mixWetSamples (block);
 
     // 11..13.
-    laneGain.process (context);
+    vo::applyGain (laneGain, block);
 
     if (muted || muteRamp.isSmoothing())
         for (size_t i = 0; i < n; ++i)
