@@ -55,7 +55,10 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 void FxEngineMain::reset()
 {
     for (int i = 0; i < numUnits; ++i)
+    {
         units[(size_t) i]->reset();
+        units[(size_t) i]->wake();
+    }
 
     muteRamp.setCurrentAndTargetValue (1.0f);
     // A rebuild that is under way must not be stranded at full level: the lane then stays
@@ -267,8 +270,9 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
         }
     }
 
+    // A unit that rests in silence costs a test of its block (VoFxEngineBase::processOrRest).
     for (int u = 0; u < numUnits; ++u)
-        units[(size_t) u]->process (context);
+        units[(size_t) u]->processOrRest (context);
 
     if (! mixerIdle)
         mixer.mixWetSamples (block);
