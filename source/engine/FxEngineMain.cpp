@@ -32,8 +32,8 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
     applyPending();
     rebuildPending = false;
 
-    alignDelay.prepare (spec); // sized for maxAlignDelay at construction
-    alignDelay.setDelay (alignDelaySamples);
+    alignDelay.prepare ((int) juce::jmax (1u, spec.numChannels), (int) juce::jmax (1u, spec.maximumBlockSize));
+    alignDelay.setDelay ((int) alignDelaySamples);
 
     for (int i = 0; i < numUnits; ++i)
         units[(size_t) i]->prepare (spec);
@@ -74,7 +74,7 @@ void FxEngineMain::setAlignDelay (float samples) noexcept
     if (d > 0.0f && alignDelaySamples <= 0.0f)
         alignDelay.reset(); // it was bypassed while at 0: start from silence, not stale samples
     alignDelaySamples = d;
-    alignDelay.setDelay (d);
+    alignDelay.setDelay ((int) d);
     updateDryDelay();
 }
 
@@ -259,15 +259,10 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     if (alignDelaySamples > 0.0f)
     {
-        for (size_t ch = 0; ch < numCh; ++ch)
-        {
-            auto* d = block.getChannelPointer (ch);
-            for (size_t i = 0; i < n; ++i)
-            {
-                alignDelay.pushSample ((int) ch, d[i]);
-                d[i] = alignDelay.popSample ((int) ch);
-            }
-        }
+        float* chans[2] {};
+        for (size_t ch = 0; ch < numCh && ch < 2; ++ch)
+            chans[ch] = block.getChannelPointer (ch);
+        alignDelay.process (chans, chans, (int) juce::jmin (numCh, (size_t) 2), (int) n);
     }
 
     // A unit that rests in silence costs a test of its block (VoFxEngineBase::processOrRest).
