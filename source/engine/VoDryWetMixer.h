@@ -130,9 +130,20 @@ public:
     void mixWetSamples (juce::dsp::AudioBlock<SampleType> wet) noexcept
     {
         const auto n = wet.getNumSamples();
+        const auto ringSize = (uint64_t) dryBlk.getNumSamples();
+
+        // Settled at full wet: the wet block stays as it is and the dry samples are only taken.
+        if (! isRamping() && wetVolume.getTargetValue() == SampleType (1) && dryVolume.getTargetValue() == SampleType (0))
+        {
+            const auto taken = juce::jmin ((uint64_t) n, ringNumReadable);
+            if (ringSize > 0)
+                ringReadPos = (ringReadPos + taken) % ringSize;
+            ringNumReadable -= taken;
+            return;
+        }
+
         applyRamp (wetVolume, wet, 0, n, wet.getNumChannels());
 
-        const auto ringSize = (uint64_t) dryBlk.getNumSamples();
         if (ringSize == 0)
             return;
 
