@@ -3,6 +3,7 @@
 #include "Intake.h"
 #include "SampleGuard.h"
 #include "StateIO.h"
+#include "engine/BlockGain.h"
 #include "../gui/shell/PluginEditor.h"
 
 namespace
@@ -51,7 +52,6 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     masterTree = juce::ValueTree ("mastertree");
     readSettingFile();
 
-    masterMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     masterMixer.setWetMixProportion (1.0f);
     engine = std::make_unique<EngineMain> (masterTree, *masterData);
 
@@ -93,7 +93,6 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     analyser.setUp (rate);
 
     masterMixer.prepare (spec);
-    masterMixer.reset();
 
     for (auto* g : { &inGain, &outGain })
     {
@@ -208,15 +207,14 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     auto main = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2).getSubBlock ((size_t) start, (size_t) len);
     juce::AudioBuffer<float> mainView (buffer.getArrayOfWritePointers(), 2, start, len);
 
-    // The dry copy is taken before the input gain and follows the wet path's band split.
+    // The dry copy is taken before the input gain and carries the wet path's band phase.
     auto dry = scratchBlocks.back().getSubBlock (0, (size_t) len);
     dry.copyFrom (main);
-    const auto& slots = masterData->audioBlockSlots;
-    dryProc.processDry (dry, drySettings(), slots[7], slots[8], slots[9]);
+    dryProc.processDry (dry, drySettings());
     masterMixer.pushDrySamples (dry);
 
     juce::dsp::ProcessContextReplacing<float> context (main);
-    inGain.process (context);
+    vo::applyGain (inGain, main);
     inLevel.trackBuffer (mainView);
 
     if (editorPresence.isOpen())
@@ -224,7 +222,7 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 
     engine->process (context, position);
 
-    outGain.process (context);
+    vo::applyGain (outGain, main);
     outLevel.trackBuffer (mainView);
 
     masterMixer.mixWetSamples (main);
@@ -315,7 +313,7 @@ void AudioPluginAudioProcessor::updateLatency() noexcept
     const int latency = juce::jmax (0, engine->getLatency());
     reportedLatency.store (latency);
     // The dry delay is sized for every latency the engine can report.
-    masterMixer.setWetLatency ((float) juce::jmin (latency, EngineMain::maxLatencySamples));
+    masterMixer.setWetLatency (juce::jmin (latency, EngineMain::maxLatencySamples));
 }
 
 void AudioPluginAudioProcessor::reportLatencyToHost()

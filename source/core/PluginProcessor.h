@@ -10,6 +10,7 @@
 #include "engine/Analyser.h"
 #include "engine/DryProc.h"
 #include "engine/EngineMain.h"
+#include "engine/MasterMixer.h"
 #include "engine/SharedTablesHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -151,7 +152,7 @@ private:
     // references into the hub) is destroyed first.
     std::unique_ptr<MasterData> masterData; // large: on the heap
     std::unique_ptr<EngineMain> engine;
-    juce::dsp::DryWetMixer<float> masterMixer { EngineMain::maxLatencySamples };
+    MasterMixer masterMixer { EngineMain::maxLatencySamples };
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

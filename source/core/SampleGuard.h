@@ -29,4 +29,23 @@ inline void sanitiseAndClip (float* data, int n, float limit) noexcept
         data[i] = x < -limit ? -limit : (x > limit ? limit : x);
     }
 }
+
+// Every one of the n samples is exactly zero (of either sign). One pass without branches.
+inline bool isSilent (const float* data, int n) noexcept
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+        bits |= std::bit_cast<uint32_t> (data[i]);
+    return (bits & 0x7fffffffu) == 0u;
+}
+
+// The first n samples of every channel of an audio block are exactly zero.
+template <typename Block>
+bool isSilentBlock (const Block& block, int n) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (! isSilent (block.getChannelPointer (ch), n))
+            return false;
+    return true;
+}
 } // namespace vo

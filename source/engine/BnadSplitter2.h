@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XoverFilter.h"
+#include "core/SampleGuard.h"
 
 #include <array>
 
@@ -27,6 +28,9 @@ public:
                   const juce::dsp::AudioBlock<float>& mid,
                   const juce::dsp::AudioBlock<float>& high,
                   float freqLowMid, float freqMidHigh, int numSamples) noexcept;
+
+    // Every state of both crossovers and of the phase all-pass is exactly zero.
+    bool isAtRest() const noexcept;
 
     XoverFilter<float>& twoBand() noexcept { return xover[0]; }
     XoverFilter<float>& crossover (int index) noexcept { return xover[(size_t) (index & 1)]; }

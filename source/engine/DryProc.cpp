@@ -1,51 +1,107 @@
 #include "DryProc.h"
 
-DryProc::DryProc()
-{
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-    mixer.setWetMixProportion (1.0f);
-}
+#include "core/SampleGuard.h"
 
 void DryProc::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
-    splitter.prepare (spec);
-    mixer.prepare (spec);
-    mixer.setWetLatency (0.0f);
+    for (auto& x : xover)
+        x.prepare (spec);
+    passedCopy.setSize (2, (int) std::max (1u, spec.maximumBlockSize));
+    plainVolume.reset (spec.sampleRate, powerRampSeconds);
+    passedVolume.reset (spec.sampleRate, powerRampSeconds);
+    reset();
 }
 
 void DryProc::reset()
 {
-    splitter.reset();
-    mixer.reset();
+    for (auto& x : xover)
+        x.reset();
+    for (auto& s : apState)
+        s.fill (0.0f);
+    plainVolume.setCurrentAndTargetValue (plainVolume.getTargetValue());
+    passedVolume.setCurrentAndTargetValue (passedVolume.getTargetValue());
 }
 
-void DryProc::processDry (juce::dsp::AudioBlock<float> dry, const DryPathSettings& settings,
-                          const juce::dsp::AudioBlock<float>& s7, const juce::dsp::AudioBlock<float>& s8,
-                          const juce::dsp::AudioBlock<float>& s9) noexcept
+void DryProc::processDry (juce::dsp::AudioBlock<float> dry, const DryPathSettings& settings) noexcept
 {
-    const auto n = dry.getNumSamples();
-    if (n == 0 || n > (size_t) spec.maximumBlockSize)
+    const auto n = (int) dry.getNumSamples();
+    if (n == 0 || n > (int) spec.maximumBlockSize)
         return;
 
-    mixer.setWetMixProportion (settings.masterPower ? 1.0f : 0.0f);
-    mixer.pushDrySamples (dry);
+    const float power = settings.masterPower ? 1.0f : 0.0f;
+    plainVolume.setTargetValue (1.0f - power);
+    passedVolume.setTargetValue (power);
 
-    const auto high = s7.getSubBlock (0, n);
-    const auto mid = s8.getSubBlock (0, n);
-    const auto low = s9.getSubBlock (0, n);
+    const auto numCh = std::min (dry.getNumChannels(), (size_t) 2);
+    float* channels[2] {};
+    for (size_t ch = 0; ch < numCh; ++ch)
+        channels[ch] = dry.getChannelPointer (ch);
 
+    // One glide step per block for each crossover in use, as the wet path's splitter takes.
+    int stages = 0;
+    float coef[2] {};
     if (settings.bandMode >= 2)
     {
-        splitter.process (juce::dsp::ProcessContextReplacing<float> (dry),
-                          low, mid, high, freqMap (settings.xoverLowMid), freqMap (settings.xoverMidHi), (int) n);
-        dry.replaceWithSumOf (high, mid).add (low).multiplyBy (bandSumGain);
+        xover[0].glideTo (freqMap (settings.xoverMidHi));
+        xover[1].glideTo (freqMap (settings.xoverLowMid));
+        coef[0] = xover[0].getApCoef();
+        coef[1] = xover[1].getApCoef();
+        stages = 2;
     }
     else if (settings.bandMode == 1)
     {
-        splitter.twoBand().processBlock (dry, low, high, freqMap (settings.xoverLowHi), (int) n);
-        dry.replaceWithSumOf (high, low).multiplyBy (bandSumGain);
+        xover[0].glideTo (freqMap (settings.xoverLowHi));
+        coef[0] = xover[0].getApCoef();
+        stages = 1;
     }
 
-    mixer.mixWetSamples (dry);
+    const bool ramping = plainVolume.isSmoothing() || passedVolume.isSmoothing();
+
+    if (stages == 0)
+    {
+        // Unsplit: the plain copy on both sides of the crossfade.
+        plainVolume.skip (n);
+        passedVolume.skip (n);
+        return;
+    }
+
+    bool atRest = true;
+    for (int k = 0; k < stages; ++k)
+        atRest = atRest && apState[(size_t) k][0] == 0.0f && apState[(size_t) k][1] == 0.0f;
+    if (atRest && vo::isSilentBlock (dry.getSubsetChannelBlock (0, numCh), n))
+    {
+        plainVolume.skip (n);
+        passedVolume.skip (n);
+        return; // silence stays silence and the states stay at zero
+    }
+
+    if (! ramping && power == 1.0f)
+    {
+        // Settled on: the all-passed copy, scaled like the wet path's band sum.
+        for (int k = 0; k < stages; ++k)
+            allPassInPlace (channels, numCh, n, coef[k], apState[(size_t) k]);
+        for (size_t ch = 0; ch < numCh; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch], bandSumGain, n);
+        return;
+    }
+
+    // Off or crossfading: the states keep following the input, so that the all-passed copy is
+    // right the moment it is heard again.
+    float* passed[2] {};
+    for (size_t ch = 0; ch < numCh; ++ch)
+    {
+        passed[ch] = passedCopy.getWritePointer ((int) ch);
+        juce::FloatVectorOperations::copy (passed[ch], channels[ch], n);
+    }
+    for (int k = 0; k < stages; ++k)
+        allPassInPlace (passed, numCh, n, coef[k], apState[(size_t) k]);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float wp = passedVolume.getNextValue() * bandSumGain;
+        const float wd = plainVolume.getNextValue();
+        for (size_t ch = 0; ch < numCh; ++ch)
+            channels[ch][i] = passed[ch][i] * wp + channels[ch][i] * wd;
+    }
 }

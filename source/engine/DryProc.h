@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+
 // What the dry path needs of the master controls in one block.
 struct DryPathSettings
 {
@@ -14,33 +16,41 @@ struct DryPathSettings
     float xoverLowHi = 0.5f;
 };
 
-// The processor's dry path: passes the dry copy of the input through the same band split and
-// 0.96 re-sum as the wet path while Master Power is on, so that the master dry/wet mix blends
-// two signals with the same phase response. With Master Power off the copy stays unsplit; the
-// two states crossfade over 0.05 s.
+// The processor's dry path: gives the dry copy of the input the phase response of the wet
+// path's band split and its 0.96 re-sum while Master Power is on, so that the master dry/wet
+// mix blends two signals with the same phase response. With Master Power off the copy stays
+// plain; the two states crossfade over 0.05 s.
+//
+// The bands of a crossover add back to its first-order all-pass, and the three-band split to
+// the cascade of its two crossovers' all-passes, so the dry path never splits: it runs the
+// all-passes alone (one state per channel each), with the same frequency glides and
+// coefficients as a splitter driven by the same controls. Silence into all-passes at rest
+// costs a test of the block.
 class DryProc : public juce::dsp::ProcessorBase
 {
 public:
     static constexpr float bandSumGain = BnadSplitter2::bandSumGain;
+    static constexpr double powerRampSeconds = 0.05;
 
-    DryProc();
+    DryProc() = default;
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
     void reset() override;
 
-    // One block of the dry path, in place. s7, s8 and s9 are stereo band scratch blocks of at
-    // least the dry block's length.
-    void processDry (juce::dsp::AudioBlock<float> dry, const DryPathSettings& settings,
-                     const juce::dsp::AudioBlock<float>& s7, const juce::dsp::AudioBlock<float>& s8,
-                     const juce::dsp::AudioBlock<float>& s9) noexcept;
+    // One block of the dry path, in place (one or two channels).
+    void processDry (juce::dsp::AudioBlock<float> dry, const DryPathSettings& settings) noexcept;
 
-    BnadSplitter2& getSplitter() noexcept { return splitter; }
+    // The crossovers whose glides and coefficients the dry path follows: entry 0 at the
+    // mid/high (or two-band) frequency, entry 1 at the low/mid frequency.
+    const XoverFilter<float>& crossover (int index) const noexcept { return xover[(size_t) (index & 1)]; }
 
 private:
     juce::dsp::ProcessSpec spec {};
-    BnadSplitter2 splitter;
+    std::array<XoverFilter<float>, 2> xover;
+    std::array<std::array<float, 2>, 2> apState {}; // per crossover, per channel
     XoverFreqMap freqMap;
-    // The dry path adds no latency, so the mixer needs no dry delay line.
-    juce::dsp::DryWetMixer<float> mixer { 0 };
+    // Master Power's crossfade: plain copy x dryVolume + all-passed x wetVolume.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> plainVolume { 0.0f }, passedVolume { 1.0f };
+    juce::AudioBuffer<float> passedCopy; // the all-passed copy while both are heard (prepare sizes it)
 };

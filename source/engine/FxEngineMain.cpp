@@ -1,5 +1,6 @@
 #include "FxEngineMain.h"
 
+#include "BlockGain.h"
 #include "core/Intake.h"
 
 #include <algorithm>
@@ -31,8 +32,8 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
     applyPending();
     rebuildPending = false;
 
-    alignDelay.prepare (spec); // sized for maxAlignDelay at construction
-    alignDelay.setDelay (alignDelaySamples);
+    alignDelay.prepare ((int) juce::jmax (1u, spec.numChannels), (int) juce::jmax (1u, spec.maximumBlockSize));
+    alignDelay.setDelay ((int) alignDelaySamples);
 
     for (int i = 0; i < numUnits; ++i)
         units[(size_t) i]->prepare (spec);
@@ -54,7 +55,10 @@ void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 void FxEngineMain::reset()
 {
     for (int i = 0; i < numUnits; ++i)
+    {
         units[(size_t) i]->reset();
+        units[(size_t) i]->wake();
+    }
 
     muteRamp.setCurrentAndTargetValue (1.0f);
     // A rebuild that is under way must not be stranded at full level: the lane then stays
@@ -70,7 +74,7 @@ void FxEngineMain::setAlignDelay (float samples) noexcept
     if (d > 0.0f && alignDelaySamples <= 0.0f)
         alignDelay.reset(); // it was bypassed while at 0: start from silence, not stale samples
     alignDelaySamples = d;
-    alignDelay.setDelay (d);
+    alignDelay.setDelay ((int) d);
     updateDryDelay();
 }
 
@@ -255,25 +259,21 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     if (alignDelaySamples > 0.0f)
     {
-        for (size_t ch = 0; ch < numCh; ++ch)
-        {
-            auto* d = block.getChannelPointer (ch);
-            for (size_t i = 0; i < n; ++i)
-            {
-                alignDelay.pushSample ((int) ch, d[i]);
-                d[i] = alignDelay.popSample ((int) ch);
-            }
-        }
+        float* chans[2] {};
+        for (size_t ch = 0; ch < numCh && ch < 2; ++ch)
+            chans[ch] = block.getChannelPointer (ch);
+        alignDelay.process (chans, chans, (int) juce::jmin (numCh, (size_t) 2), (int) n);
     }
 
+    // A unit that rests in silence costs a test of its block (VoFxEngineBase::processOrRest).
     for (int u = 0; u < numUnits; ++u)
-        units[(size_t) u]->process (context);
+        units[(size_t) u]->processOrRest (context);
 
     if (! mixerIdle)
         mixer.mixWetSamples (block);
 
     // 11..13.
-    laneGain.process (context);
+    vo::applyGain (laneGain, block);
 
     if (muted || muteRamp.isSmoothing())
         for (size_t i = 0; i < n; ++i)

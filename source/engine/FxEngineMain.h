@@ -3,6 +3,7 @@
 #include "FxUnitRegistry.h"
 #include "VoDryWetMixer.h"
 #include "VoFxEngineBase.h"
+#include "WholeSampleDelay.h"
 #include "core/MasterData.h"
 #include "core/SpscQueue.h"
 
@@ -140,7 +141,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeRamp { 0.0f };
     int fadeSteps = 0;
     juce::dsp::Gain<float> laneGain;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> alignDelay { maxAlignDelay };
+    WholeSampleDelay alignDelay { maxAlignDelay }; // latencies are whole samples
     float alignDelaySamples = 0.0f;
 
     std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> units;

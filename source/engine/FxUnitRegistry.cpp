@@ -47,13 +47,14 @@
 namespace
 {
 using Info = FxUnitRegistry::TypeInfo;
+constexpr auto rests = VoFxEngineBase::SilentRest::afterTail;
 
 // One row per type code, in code order.
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
-    { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0" },
+    { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0", rests },
     { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0" },
-    { 12, "FltDlEngine", &FxUnitRegistry::make<FltDlEngine>, "l0=0" },
+    { 12, "FltDlEngine", &FxUnitRegistry::make<FltDlEngine>, "l0=0", rests },
     { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
@@ -67,16 +68,16 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 22, "TrePanEngine", &FxUnitRegistry::make<TrePanEngine>, "d0=0 i=2" },
     { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0" },
     // filter
-    { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5" },
-    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0" },
-    { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5" },
+    { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5", rests },
+    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0", rests },
+    { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5", rests },
     { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
-    { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5" },
+    { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5", rests },
     // drive
     { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
-    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, "e0=0" },
-    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, "e0=0" },
-    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, "d0=0" },
+    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, "e0=0", rests },
+    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, "e0=0", rests },
+    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, "d0=0", rests },
     { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0" },
     { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0" },
     // pitch and frequency
@@ -97,9 +98,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 46, "RepeatEngine", &FxUnitRegistry::make<RepeatEngine>, "j0=0" },
     { 47, "TrigEnvEngine", &FxUnitRegistry::make<TrigEnvEngine>, "e0=0" },
     // utility
-    { 48, "UtilEngine", &FxUnitRegistry::make<UtilEngine>, "" },
-    { 49, "HaasEngine", &FxUnitRegistry::make<HaasEngine>, "" },
-    { 50, "BassMonoEngine", &FxUnitRegistry::make<BassMonoEngine>, "" },
+    { 48, "UtilEngine", &FxUnitRegistry::make<UtilEngine>, "", rests },
+    { 49, "HaasEngine", &FxUnitRegistry::make<HaasEngine>, "", rests },
+    { 50, "BassMonoEngine", &FxUnitRegistry::make<BassMonoEngine>, "", rests },
     { 51, "ScopeEngine", &FxUnitRegistry::make<ScopeEngine>, "" },
 } };
 
@@ -132,5 +133,7 @@ std::unique_ptr<VoFxEngineBase> FxUnitRegistry::create (int fxId, juce::ValueTre
     const auto* info = find (typeOf (fxId));
     if (info == nullptr)
         return {};
-    return info->create (fxId, masterTree, md);
+    auto engine = info->create (fxId, masterTree, md);
+    engine->setSilentRest (info->silentRest);
+    return engine;
 }

@@ -30,6 +30,11 @@ public:
         // response is a (delayed) impulse at its reported latency, applied on top of its
         // defaults; nullptr where the unit cannot be made neutral (no latency check).
         const char* latencyProbe;
+        // Whether a unit of the type stops processing in silence once its tail has passed
+        // (VoFxEngineBase::SilentRest): only types whose output is silent for silent input and
+        // whose whole state settles in silence (delay lines and filters empty, ramps landed),
+        // with no time of their own that runs on (LFOs, envelopes, counters, loops, displays).
+        VoFxEngineBase::SilentRest silentRest = VoFxEngineBase::SilentRest::never;
     };
 
     static int typeOf (int fxId) noexcept { return fxId / 1000; }
@@ -39,8 +44,8 @@ public:
     static const TypeInfo* find (int typeCode) noexcept;
 
     // Builds the engine for a unit id (message thread). The engine is bound to the master
-    // tree's child "F" + id and has replayed its properties; the caller prepares it with
-    // the lane's spec. An id whose type code is outside 10..51 gives nullptr.
+    // tree's child "F" + id, has replayed its properties and has its type's rest rule; the
+    // caller prepares it with the lane's spec. An id whose type code is outside 10..51 gives nullptr.
     static std::unique_ptr<VoFxEngineBase> create (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
     template <typename Engine>

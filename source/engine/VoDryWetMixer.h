@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WholeSampleDelay.h"
 #include "core/Intake.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -12,7 +13,8 @@
 // The owner pushes the dry block before it processes and mixes the wet block afterwards,
 // within the same audio block. The mixing rules, the 0.05 s volume ramps and the Thiran
 // dry delay that lines the dry signal up with a latent wet path behave like the
-// framework's DryWetMixer, with three differences:
+// framework's DryWetMixer (its Thiran delay at a whole-sample latency is that plain delay),
+// with three differences:
 //   - the mixer owns no dry storage: after every `prepare` the owner hands it a block of
 //     shared scratch memory (`setDryBlock`); all units share one such block, which is
 //     safe because each unit pushes and reads its dry samples inside its own process call;
@@ -40,6 +42,7 @@ public:
     // maxWetLatencySamples: the longest dry delay (0 disables the dry delay altogether).
     explicit VoDryWetMixer (int maxWetLatencySamples)
         : dryDelayLine (juce::jmax (0, maxWetLatencySamples) + 1),
+          dryDelay (maxWetLatencySamples),
           maxWetLatency (juce::jmax (0, maxWetLatencySamples))
     {
         dryDelayLine.setDelay (0);
@@ -61,12 +64,17 @@ public:
         update();
     }
 
-    // Dry delay in samples, clamped to 0..maxWetLatency (NaN reads 0).
+    // Dry delay in samples, clamped to 0..maxWetLatency (NaN reads 0). A whole number of
+    // samples (every latency the units report) runs as block copies through a ring; a
+    // fraction through the Thiran delay line, which takes over with its own history.
     void setWetLatency (SampleType samples) noexcept
     {
         if (maxWetLatency == 0)
             return;
-        dryDelayLine.setDelay ((SampleType) vo::clampFinite ((float) samples, 0.0f, (float) maxWetLatency, 0.0f));
+        const float d = vo::clampFinite ((float) samples, 0.0f, (float) maxWetLatency, 0.0f);
+        wholeDelay = d == std::floor (d);
+        dryDelay.setDelay ((int) d);
+        dryDelayLine.setDelay ((SampleType) d);
     }
 
     // Ramp length of both volumes in seconds; takes effect at the next `reset`/`prepare`.
@@ -84,8 +92,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
-        delayChannels = juce::jmax (1u, spec.numChannels);
+        delayChannels = juce::jmin ((size_t) 2, (size_t) juce::jmax (1u, spec.numChannels));
         dryDelayLine.prepare ({ sampleRate, spec.maximumBlockSize, (juce::uint32) delayChannels });
+        if (maxWetLatency > 0)
+            dryDelay.prepare ((int) delayChannels, (int) juce::jmax (1u, spec.maximumBlockSize));
         update();
         reset();
     }
@@ -95,6 +105,7 @@ public:
         const int steps = rampSteps();
         dryVolume.reset (steps);
         wetVolume.reset (steps);
+        dryDelay.reset();
         dryDelayLine.reset();
         ringReadPos = 0;
         ringNumReadable = 0;
@@ -119,9 +130,20 @@ public:
     void mixWetSamples (juce::dsp::AudioBlock<SampleType> wet) noexcept
     {
         const auto n = wet.getNumSamples();
+        const auto ringSize = (uint64_t) dryBlk.getNumSamples();
+
+        // Settled at full wet: the wet block stays as it is and the dry samples are only taken.
+        if (! isRamping() && wetVolume.getTargetValue() == SampleType (1) && dryVolume.getTargetValue() == SampleType (0))
+        {
+            const auto taken = juce::jmin ((uint64_t) n, ringNumReadable);
+            if (ringSize > 0)
+                ringReadPos = (ringReadPos + taken) % ringSize;
+            ringNumReadable -= taken;
+            return;
+        }
+
         applyRamp (wetVolume, wet, 0, n, wet.getNumChannels());
 
-        const auto ringSize = (uint64_t) dryBlk.getNumSamples();
         if (ringSize == 0)
             return;
 
@@ -195,23 +217,24 @@ private:
         if (len == 0)
             return;
 
-        for (size_t ch = 0; ch < numCh; ++ch)
+        const SampleType* in[2] {};
+        SampleType* out[2] {};
+        for (size_t ch = 0; ch < numCh && ch < 2; ++ch)
         {
-            const auto* in = src.getChannelPointer (ch) + srcOffset;
-            auto* out = dryBlk.getChannelPointer (ch) + ringPos;
-
+            in[ch] = src.getChannelPointer (ch) + srcOffset;
+            out[ch] = dryBlk.getChannelPointer (ch) + ringPos;
             if (maxWetLatency == 0)
-            {
-                juce::FloatVectorOperations::copy (out, in, (int) len);
-                continue;
-            }
-
-            for (uint64_t i = 0; i < len; ++i)
-            {
-                dryDelayLine.pushSample ((int) ch, in[i]);
-                out[i] = dryDelayLine.popSample ((int) ch);
-            }
+                juce::FloatVectorOperations::copy (out[ch], in[ch], (int) len);
         }
+        if (maxWetLatency > 0 && wholeDelay)
+            dryDelay.process (in, out, (int) juce::jmin (numCh, (size_t) 2), (int) len);
+        else if (maxWetLatency > 0)
+            for (size_t ch = 0; ch < numCh && ch < 2; ++ch)
+                for (uint64_t i = 0; i < len; ++i)
+                {
+                    dryDelayLine.pushSample ((int) ch, in[ch][i]);
+                    out[ch][i] = dryDelayLine.popSample ((int) ch);
+                }
     }
 
     void addRange (juce::dsp::AudioBlock<SampleType>& wet, uint64_t wetOffset, uint64_t ringPos, uint64_t len,
@@ -250,6 +273,8 @@ private:
     Ramp dryVolume { SampleType (0) };
     Ramp wetVolume { SampleType (1) };
     juce::dsp::DelayLine<SampleType, juce::dsp::DelayLineInterpolationTypes::Thiran> dryDelayLine;
+    WholeSampleDelay dryDelay; // sized in prepare when maxWetLatency > 0
+    bool wholeDelay = true;
     juce::dsp::AudioBlock<SampleType> dryBlk;
     SampleType mix = 1;
     int mixingRule = linear;

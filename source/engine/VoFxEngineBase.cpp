@@ -1,7 +1,9 @@
 #include "VoFxEngineBase.h"
 
 #include "core/Intake.h"
+#include "core/SampleGuard.h"
 
+#include <algorithm>
 #include <cmath>
 
 VoFxEngineBase::VoFxEngineBase (int id, juce::ValueTree& stateTree, MasterData& md)
@@ -80,6 +82,77 @@ float VoFxEngineBase::propertyToFloat (const juce::var& v)
 void VoFxEngineBase::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     setParamVal (property.toString(), propertyToFloat (tree.getProperty (property)));
+    settingsTouched (tree);
+}
+
+void VoFxEngineBase::settingsTouched (const juce::ValueTree& vt) noexcept
+{
+    // A knob's slot source is "<letter>1", "<letter>3" or "<letter>5" (an id of 1 or more).
+    bool sources = false;
+    for (int i = 0; i < vt.getNumProperties() && ! sources; ++i)
+    {
+        const auto name = vt.getPropertyName (i).toString();
+        const auto last = name.getLastCharacter();
+        sources = name.length() >= 2 && (last == '1' || last == '3' || last == '5')
+               && propertyToFloat (vt.getProperty (vt.getPropertyName (i))) >= 1.0f;
+    }
+    followsSources = sources;
+    wakeRaised = true;
+}
+
+void VoFxEngineBase::processOrRest (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (silentRest == SilentRest::never)
+    {
+        process (context);
+        return;
+    }
+
+    const auto& block = context.getOutputBlock();
+    const int n = (int) block.getNumSamples();
+    const bool silentIn = vo::isSilentBlock (block, n);
+    const float tempo = masterData.bpm.load();
+    // A setting or the tempo moved: ramps and glides may run again.
+    const bool woken = (wakeRaised.load() && wakeRaised.exchange (false)) || (resting && tempo != restTempo);
+    const bool mustRun = followsSources.load() || keepsRunningInSilence();
+
+    if (resting)
+    {
+        if (silentIn && ! woken && ! mustRun)
+        {
+            advanceWhileResting (n);
+            return; // the silent input is the output
+        }
+        resting = false;
+    }
+
+    if (! silentIn || woken)
+        wake();
+
+    process (context);
+
+    if (! silentIn || mustRun)
+        return;
+
+    silentSamples += n;
+    silentBlocks = std::min (silentBlocks + 1, minAwakeBlocks);
+    const double rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    if ((double) silentSamples < minAwakeSeconds * rate || silentBlocks < minAwakeBlocks)
+        return;
+
+    const double tail = getTailSeconds();
+    if (! (tail >= 0.0 && std::isfinite (tail)) || (double) silentSamples < tail * rate)
+        return;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* y = block.getChannelPointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (! (std::abs (y[i]) <= restLevel))
+                return;
+    }
+    resting = true;
+    restTempo = tempo;
 }
 
 void VoFxEngineBase::loadUnitStateFromVt (const juce::ValueTree& vt)
@@ -91,6 +164,7 @@ void VoFxEngineBase::loadUnitStateFromVt (const juce::ValueTree& vt)
         setParamVal (name.toString(), propertyToFloat (vt.getProperty (name)));
     }
     needsUpdate = true;
+    settingsTouched (vt);
 }
 
 void VoFxEngineBase::rebindUnitTree (juce::ValueTree& masterTree)

@@ -36,6 +36,17 @@
 // the dry delays follow from the next block on, without a rebuild of the lane. A unit
 // whose latency is fixed for its life (or 0) never needs to call it.
 //
+// Rest in silence. The lane runs a unit through `processOrRest`. A unit of a type that may rest
+// (the registry's rule, set once with setSilentRest) stops processing once its input has been
+// exactly silent for longer than its reported tail (and at least minAwakeSeconds) and its
+// last output block stayed below restLevel: its delay lines and filters hold nothing that
+// can still be heard, and every ramp has landed. While it rests its silent input passes as
+// its silent output, and advanceWhileResting moves on whatever keeps time without the signal,
+// so that it resumes where processing all along would have brought it. It processes again
+// at the first block that is not exactly silent, after a setting changed (any property),
+// after a tempo change and after a reset (wake). A unit whose knobs follow modulation
+// sources, or whose settings need it (keepsRunningInSilence), does not rest.
+//
 // Rebuild. An engine that cannot go on as it is (its memory, sized when it was prepared,
 // no longer holds what its settings need) calls `requestRebuild()` from its process; the
 // lane's message side then builds and prepares a new engine for the same unit and swaps it
@@ -92,6 +103,32 @@ public:
     virtual double getTailSeconds() { return 0.0; }
 
     //==============================================================================
+    // Rest in silence (see the class comment).
+    enum class SilentRest
+    {
+        never,    // output not silent for silent input, or state that silence does not settle
+        afterTail // silent and settled once the tail has passed
+    };
+    // A unit processes at least this long (and this many blocks) of silence before it rests:
+    // longer than every ramp a unit runs.
+    static constexpr double minAwakeSeconds = 0.5;
+    static constexpr int minAwakeBlocks = 64;
+    static constexpr float restLevel = 1.0e-7f;     // -140 dBFS
+
+    void setSilentRest (SilentRest rule) noexcept { silentRest = rule; }
+    SilentRest getSilentRest() const noexcept { return silentRest; }
+    // Audio thread, in place of process.
+    void processOrRest (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    // Audio thread: the next block is processed, and the silence is counted from there.
+    void wake() noexcept
+    {
+        resting = false;
+        silentSamples = 0;
+        silentBlocks = 0;
+    }
+    bool isResting() const noexcept { return resting; }
+
+    //==============================================================================
     // Replays every property of vt through setParamVal in the tree's order, then raises
     // needsUpdate. An invalid or empty tree only raises needsUpdate.
     void loadUnitStateFromVt (const juce::ValueTree& vt);
@@ -122,6 +159,12 @@ public:
     static void sanitise (const juce::dsp::AudioBlock<float>& block) noexcept;
 
 protected:
+    // A resting unit's share of time that runs without the signal (LFO phases, counters): moved
+    // on by the samples of each block it skips. Units with such state override it.
+    virtual void advanceWhileResting (int /*numSamples*/) noexcept {}
+    // Settings under which a unit of a type that may rest must keep running in silence.
+    virtual bool keepsRunningInSilence() const noexcept { return false; }
+
     // The body of the base's prepare, for overrides.
     void prepareBase (const juce::dsp::ProcessSpec& newSpec);
 
@@ -203,5 +246,15 @@ protected:
     double gainRampSec = 0.01;
 
 private:
+    // Any property reached the unit (message thread): wake it; a modulation slot keeps it awake.
+    void settingsTouched (const juce::ValueTree& vt) noexcept;
+
     vo::Relaxed<bool> latencyChangeRaised { false }, rebuildRaised { false };
+    SilentRest silentRest = SilentRest::never;
+    vo::Relaxed<bool> wakeRaised { false };
+    vo::Relaxed<bool> followsSources { false };
+    bool resting = false;
+    int64_t silentSamples = 0;
+    int silentBlocks = 0;
+    float restTempo = 0.0f;
 };

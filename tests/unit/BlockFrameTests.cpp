@@ -491,3 +491,39 @@ TEST_F (BlockFrame, ALatencyChangeIsReportedOnce)
     EXPECT_FALSE (proc->getMasterData().latencyChanged.load());
     proc->removeListener (&counter);
 }
+
+TEST_F (BlockFrame, TheDryPathIsRightTheMomentMasterMixLeavesFull)
+{
+    // With empty lanes the wet path is the band split re-summed and the dry path the same
+    // phase response without a split: whatever the mix, the output is that one signal. A dry
+    // path whose states went stale while the mix rested at 1 shows up as a difference from
+    // the moment the mix moves, through the 0.05 s ramp and after it.
+    for (const int bandMode : { 2, 1 })
+    {
+        const auto start = [&] {
+            SetUp();
+            set ("Z_a", (float) bandMode);
+            set ("Z_d", 0.2f);
+            set ("Z_e", 0.8f);
+            set ("Z_k", 0.3f);
+            prepare();
+        };
+        start();
+        const auto x = noise (4 * 48000, 11);
+        const std::vector<float> first (x.begin(), x.begin() + 2 * 48000), second (x.begin() + 2 * 48000, x.end());
+
+        const auto fullWet = run (first);
+        set ("Z_p", 0.0f); // to the dry path alone, over the mixer's ramp
+        const auto moving = run (second);
+
+        start();
+        run (first);
+        const auto reference = run (second); // the mix stays at 1
+
+        // Within the rounding of split-and-sum against the all-passes alone (about -90 dB here);
+        // a dry path started from stale states misses by the signal's own order at first.
+        EXPECT_LT (maxAbsDiff (moving[0], reference[0], 0, 0), 1.0e-4f) << "band mode " << bandMode;
+        EXPECT_LT (maxAbsDiff (moving[1], reference[1], 0, 0), 1.0e-4f) << "band mode " << bandMode;
+        EXPECT_GT (rmsDb (fullWet[0], 48000), -20.0); // a signal came through
+    }
+}

@@ -279,7 +279,7 @@ namespace
 {
 struct DryPathRig
 {
-    explicit DryPathRig (double rate) : s7 (2, blockSize), s8 (2, blockSize), s9 (2, blockSize)
+    explicit DryPathRig (double rate)
     {
         dry.prepare (makeSpec (rate));
     }
@@ -292,14 +292,12 @@ struct DryPathRig
         for (int pos = 0; pos < n; pos += blockSize)
         {
             const auto len = (size_t) std::min (blockSize, n - pos);
-            dry.processDry (juce::dsp::AudioBlock<float> (io.buf).getSubBlock ((size_t) pos, len), settings,
-                            juce::dsp::AudioBlock<float> (s7), juce::dsp::AudioBlock<float> (s8), juce::dsp::AudioBlock<float> (s9));
+            dry.processDry (juce::dsp::AudioBlock<float> (io.buf).getSubBlock ((size_t) pos, len), settings);
         }
         return io.channel (0);
     }
 
     DryProc dry;
-    juce::AudioBuffer<float> s7, s8, s9;
 };
 } // namespace
 

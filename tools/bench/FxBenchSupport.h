@@ -78,13 +78,26 @@ void processFramework (benchmark::State& state, Processor& processor)
 
 namespace vo::bench
 {
-// The whole plug-in as a host runs it: one band, serial routing, unit `type` (at its defaults
-// plus `props`) alone in lane 0, prepared at 48 kHz, fed stereo noise (or silence) in blocks of
-// state.range (0) samples through processBlock; reports the time per stereo sample. `type` 0
-// leaves the lanes empty (the cost of the plug-in around the units).
-inline void processInPlugin (benchmark::State& state, int type,
-                             std::initializer_list<std::pair<const char*, float>> props = {},
-                             bool silentInput = false)
+// How the plug-in is set up and fed for one benchmark row.
+struct PluginRun
+{
+    int type = 0;        // unit type alone in lane 0; 0 leaves the lanes empty
+    std::initializer_list<std::pair<const char*, float>> props {};
+    int bandMode = 0;    // "Z_a": 0 one band, 1 two bands, 2 three bands
+    int routing = 1;     // "Z_h": the one-band routing (1: the three lanes in series)
+    bool silentInput = false;
+    // Before timing: this much noise, then silence for the unit's reported tail (at most
+    // maxRestWaitSeconds) plus restMarginSeconds, so a unit that rests after its tail is
+    // timed at rest. 0 times from the first block.
+    double warmUpSeconds = 0.0;
+    double maxRestWaitSeconds = 30.0;
+    double restMarginSeconds = 0.5;
+};
+
+// The whole plug-in as a host runs it, prepared at 48 kHz and fed stereo noise (or silence)
+// in blocks of state.range (0) samples through processBlock; reports the time per stereo
+// sample.
+inline void processPlugin (benchmark::State& state, const PluginRun& run)
 {
     // Kept for the whole process and never destroyed: shutting the framework down from an
     // exit handler crashed after the results were printed, once a unit had lived here.
@@ -94,19 +107,19 @@ inline void processInPlugin (benchmark::State& state, int type,
     auto proc = std::make_unique<AudioPluginAudioProcessor>();
 
     for (auto* p : proc->getParameters())
-        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
-            if (withId->paramID == "Z_a")
-                withId->setValueNotifyingHost (0.0f); // one band
-            else if (withId->paramID == "Z_h")
-                withId->setValueNotifyingHost (0.0f); // serial
+            if (ranged->paramID == "Z_a")
+                ranged->setValueNotifyingHost (ranged->convertTo0to1 ((float) run.bandMode));
+            else if (ranged->paramID == "Z_h")
+                ranged->setValueNotifyingHost (ranged->convertTo0to1 ((float) run.routing));
         }
 
-    if (type > 0)
+    if (run.type > 0)
     {
-        const int id = type * 1000 + 100;
+        const int id = run.type * 1000 + 100;
         juce::ValueTree unit ("F" + juce::String (id));
-        for (const auto& [name, value] : props)
+        for (const auto& [name, value] : run.props)
             unit.setProperty (name, value, nullptr);
         proc->masterTree.appendChild (unit, nullptr);
         proc->masterTree.setProperty ("Z_c0", "FX:" + juce::String (id), nullptr);
@@ -119,16 +132,45 @@ inline void processInPlugin (benchmark::State& state, int type,
     auto noise = noiseBlock (block);
     juce::AudioBuffer<float> io (channels, block);
     juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
+    const auto runBlock = [&] (bool silent) {
         io.clear();
-        if (! silentInput)
+        if (! silent)
             for (int ch = 0; ch < 2; ++ch)
                 io.copyFrom (ch, 0, noise, ch, 0, block);
         proc->processBlock (io, midi);
+    };
+    const auto blocksFor = [block] (double seconds) { return (int) std::ceil (seconds * 48000.0 / block); };
+
+    if (run.warmUpSeconds > 0.0)
+    {
+        for (int i = blocksFor (run.warmUpSeconds); --i >= 0;)
+            runBlock (false);
+        double tail = 0.0;
+        if (auto* unit = proc->getEngine().getLane (0).getUnit (0))
+            tail = std::min (run.maxRestWaitSeconds, std::max (0.0, unit->getTailSeconds()));
+        for (int i = blocksFor (tail + run.restMarginSeconds); --i >= 0;)
+            runBlock (true);
+    }
+
+    for (auto _ : state)
+    {
+        runBlock (run.silentInput);
         benchmark::ClobberMemory();
     }
     countPerSample (state, block);
     proc->releaseResources();
+}
+
+// The whole plug-in with unit `type` (at its defaults plus `props`) alone in lane 0, one
+// band, serial routing; `type` 0 leaves the lanes empty (the cost of the plug-in around the units).
+inline void processInPlugin (benchmark::State& state, int type,
+                             std::initializer_list<std::pair<const char*, float>> props = {},
+                             bool silentInput = false)
+{
+    PluginRun run;
+    run.type = type;
+    run.props = props;
+    run.silentInput = silentInput;
+    processPlugin (state, run);
 }
 } // namespace vo::bench

@@ -98,6 +98,22 @@ public:
         framesWritten = (int) std::min<int64_t> (size, (int64_t) framesWritten + frames);
     }
 
+    // `frames` frames of silence written in every channel, as the frame loop would write them.
+    void writeSilence (int frames) noexcept
+    {
+        for (int left = std::min (frames, size); left > 0;)
+        {
+            const int run = std::min (left, size - writePos);
+            for (int ch = 0; ch < numChannels; ++ch)
+                std::fill_n (channelPointer (ch) + writePos, run, 0.0f);
+            writePos = writePos + run == size ? 0 : writePos + run;
+            left -= run;
+        }
+        if (frames >= size)
+            writePos = (int) (((int64_t) writePos + frames - size) % size);
+        framesWritten = (int) std::min ((int64_t) size, (int64_t) framesWritten + frames);
+    }
+
     float getMaxDelay() const noexcept { return maxDelay; }
     int getNumChannels() const noexcept { return numChannels; }
     // The memory the line holds.
@@ -188,6 +204,19 @@ public:
     static float syncedSeconds (int division, int variant, float bpm) noexcept;
 
 protected:
+    // Silence does not hold a reversing window's position, the ducker's envelope or a time
+    // glide that has not arrived: a delay keeps running through silence while any is active.
+    // At rest the line goes on taking silence, so that a longer time set later reads the
+    // silence it would have read, not what the line held before the rest.
+    void advanceWhileResting (int numSamples) noexcept override { delayLine.writeSilence (numSamples); }
+
+    bool keepsRunningInSilence() const noexcept override
+    {
+        const bool arrived = std::abs (glide.state[0] - (double) (timeSecL * sampleRateF)) < 1.0e-3
+                          && std::abs (glide.state[1] - (double) (timeSecR * sampleRateF)) < 1.0e-3;
+        return data.reverse.load() || data.duckSens.load() > 0.0f || ! arrived;
+    }
+
     // What an engine's own processor adds to the feedback loop, for the tail estimate.
     struct LoopTraits
     {

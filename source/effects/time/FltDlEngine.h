@@ -40,6 +40,13 @@ public:
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
     LoopTraits getLoopTraits() const override;
+    // The band-pass centre glides one step per block until a step no longer moves it.
+    bool keepsRunningInSilence() const noexcept override
+    {
+        const auto& bp = bandFilter;
+        const bool centreArrived = bp.smoothHz + (bp.targetHz - bp.smoothHz) * bp.smoothCoef == bp.smoothHz;
+        return ! centreArrived || DlEngineBase::keepsRunningInSilence();
+    }
 
 private:
     // Second-order band-pass with 0 dB peak gain (transposed direct form II, two channels).
