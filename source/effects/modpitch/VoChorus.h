@@ -51,13 +51,20 @@ public:
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block);
+    template <bool rampsMove, bool gainsMove>
+    void processChannel (int ch, float* x, const float* lfo, int n) noexcept;
+    template <bool gainsMove>
+    void processStereo (float* left, float* right, const std::array<float*, 2>& lfo, int n) noexcept;
 
     VoLookupTable<float> sineTable, triangleTable;
     vo::fx::moddelay::SweptLine line;
     std::array<float, 2> feedbackState {};
     std::array<juce::SmoothedValue<float>, 2> delayRamp, feedbackRamp;
     juce::SmoothedValue<float> depthRamp;
-    juce::dsp::DryWetMixer<float> mixer;
+    // The dry/wet mix (square-root 3 dB rule: dry sqrt (1 - mix), wet sqrt (mix)), gliding
+    // over 50 ms; while a gain glides, its per-sample values for the block.
+    juce::SmoothedValue<float> dryGain { 0.0f }, wetGain { 1.0f };
+    juce::AudioBuffer<float> gainBuffer;
     vo::fx::ToneFilters tone;
     float highPassHz = 20.0f, lowPassHz = 20000.0f;
     int maxDelaySamples = 4999;
