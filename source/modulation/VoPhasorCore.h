@@ -80,34 +80,36 @@ struct Lanes
     // the wrapped last lane.
     float runWrapped (float phase, float* out, int quads) noexcept
     {
-        for (int q = 0; q < quads; ++q, out += 4)
-        {
-            phases = Vec4 (phase) + increments;
-            stdx::where (phases > 1.0f, phases) -= 1.0f;
-            phases.copy_to (out, stdx::element_aligned);
-            phase = phases[3];
-        }
-        return phase;
+        return runQuads (phase, out, quads, [] (float v) { return v; });
     }
 
-    // Periodic ramp with an output offset in [0, 1): each wrapped lane is wrapped once more
-    // after the offset is added. The stored phase carries no offset.
     float runWrappedWithOffset (float phase, float offset, float* out, int quads) noexcept
     {
+        return runQuads (phase, out, quads, [offset] (float v) { return wrapOnce (v + offset); });
+    }
+
+    // x - 1 above 1, else x: the lanes' wrap (the same values as the masked subtraction).
+    static float wrapOnce (float x) noexcept { return x > 1.0f ? x - 1.0f : x; }
+
+    // Each step's four phases are the running phase plus 1 to 4 increments, wrapped once;
+    // the last becomes the running phase. The running phase is carried as one scalar (its
+    // own add and wrap, the same value as the fourth lane), so the steps' vector work does
+    // not sit in the loop's dependency chain. `shape` maps each wrapped phase to its output.
+    template <typename Shape>
+    float runQuads (float phase, float* out, int quads, Shape&& shape) noexcept
+    {
+        alignas (16) float inc[4];
+        increments.copy_to (inc, stdx::element_aligned);
         for (int q = 0; q < quads; ++q, out += 4)
         {
-            phases = Vec4 (phase) + increments;
-            stdx::where (phases > 1.0f, phases) -= 1.0f;
-            phase = phases[3];
-            Vec4 o = phases + offset;
-            stdx::where (o > 1.0f, o) -= 1.0f;
-            o.copy_to (out, stdx::element_aligned);
+            const float base = phase;
+            for (int k = 0; k < 4; ++k)
+                out[k] = shape (wrapOnce (base + inc[k]));
+            phase = wrapOnce (base + inc[3]);
         }
         return phase;
     }
 
-    // One-shot ramp: lanes are limited to the ceilings when written; the stored phase runs on
-    // unlimited (the owner limits it after the block).
     float runOneShot (float phase, float* out, int quads) noexcept
     {
         for (int q = 0; q < quads; ++q, out += 4)
