@@ -88,10 +88,15 @@ void VoStereoPhasor::process (float* left, float* right, int n) noexcept
     }
 
     // left is in [0, 1) and the offset in [0, 1]: the sum is in [0, 2], where removing its
-    // whole part is exact and the same as wrap.
-    for (int j = 0; j < n; ++j)
+    // whole part is exact and the same as wrap. A settled offset is one value for the block.
+    const auto wrapSum = [] (float x) { return x - (float) (int) x; };
+    if (! rightOffset.isSmoothing())
     {
-        const float x = left[j] + rightOffset.getNextValue();
-        right[j] = x - (float) (int) x;
+        const float o = rightOffset.getTargetValue();
+        for (int j = 0; j < n; ++j)
+            right[j] = wrapSum (left[j] + o);
+        return;
     }
+    for (int j = 0; j < n; ++j)
+        right[j] = wrapSum (left[j] + rightOffset.getNextValue());
 }
