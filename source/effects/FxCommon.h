@@ -121,6 +121,15 @@ inline size_t chunkLimit (const juce::dsp::ProcessSpec& prepared, const juce::ds
     return dryStore.getNumSamples() > 0 ? std::min (maxBlock, dryStore.getNumSamples()) : maxBlock;
 }
 
+// Calls fn (length) for the lengths of the pieces that forEachPiece cuts `total` samples into.
+template <typename Fn>
+void forEachPieceLength (int total, size_t maxBlock, Fn&& fn)
+{
+    const auto step = (int) std::min<size_t> (maxBlock, (size_t) std::numeric_limits<int>::max());
+    for (int start = 0; step > 0 && start < total; start += step)
+        fn (std::min (step, total - start));
+}
+
 // Runs `fn` on the first `maxChannels` channels of `block`, in pieces of at most
 // `maxBlock` samples (the size the processor's buffers were prepared for).
 template <typename Fn>

@@ -84,14 +84,14 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0" },
     { 36, "FrqShftrEngine", &FxUnitRegistry::make<FrqShftrEngine>, "e0=0" },
     // dynamics
-    { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1" },
-    { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0" },
-    { 39, "EnvShprEngine", &FxUnitRegistry::make<EnvShprEngine>, "" },
-    { 40, "LimiterEngine", &FxUnitRegistry::make<LimiterEngine>, "b0=1" },
+    { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1", rests },
+    { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0", rests },
+    { 39, "EnvShprEngine", &FxUnitRegistry::make<EnvShprEngine>, "", rests },
+    { 40, "LimiterEngine", &FxUnitRegistry::make<LimiterEngine>, "b0=1", rests },
     // reverb
-    { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0" },
+    { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0", rests },
     { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
-    { 43, "TremverbEngine", &FxUnitRegistry::make<TremverbEngine>, "g0=0" },
+    { 43, "TremverbEngine", &FxUnitRegistry::make<TremverbEngine>, "g0=0", rests },
     // buffer
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },
     { 45, "ReverseEngine", &FxUnitRegistry::make<ReverseEngine>, "j0=0" },

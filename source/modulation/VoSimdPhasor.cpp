@@ -38,6 +38,31 @@ void VoSimdPhasor::process (float* out, int n) noexcept
         processSettled (out, n);
 }
 
+void VoSimdPhasor::skip (float* scratch, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (inc.isSmoothing() || oneShot)
+    {
+        process (scratch, n);
+        return;
+    }
+
+    // The stored phase of processSettled: the last lane of each step, then the rest.
+    const float i = std::fmin (inc.getTargetValue(), maxIncrement);
+    lanes.setIncrement (i);
+    const float quadStep = lanes.increments[3];
+    float p = phase;
+    for (int q = n / 4; --q >= 0;)
+    {
+        p += quadStep;
+        p = p > 1.0f ? p - 1.0f : p;
+    }
+    for (int j = n % 4; --j >= 0;)
+        p += i;
+    phase = reduce (p);
+}
+
 // While the increment glides every sample takes the next increment of the glide.
 void VoSimdPhasor::processGliding (float* out, int n) noexcept
 {

@@ -34,6 +34,10 @@ public:
     bool process (juce::dsp::AudioBlock<float>& block, int n);
     void process (float* out, int n) noexcept;
 
+    // Moves the phase on by n samples exactly as process (out, n) would, without writing
+    // the phases while settled (scratch, of at least n samples, takes them otherwise).
+    void skip (float* scratch, int n) noexcept;
+
     // Phase 0, lanes cleared, increment at its target, finished flag cleared.
     void reset() noexcept;
 

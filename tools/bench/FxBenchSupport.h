@@ -158,6 +158,8 @@ inline void processPlugin (benchmark::State& state, const PluginRun& run)
         benchmark::ClobberMemory();
     }
     countPerSample (state, block);
+    if (auto* unit = proc->getEngine().getLane (0).getUnit (0))
+        state.counters["resting"] = unit->isResting() ? 1.0 : 0.0;
     proc->releaseResources();
 }
 

@@ -240,6 +240,29 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
                           { processChunk (piece.getChannelPointer (0), piece.getChannelPointer (1), (int) piece.getNumSamples()); });
 }
 
+void DattoroTank::runLfoPhasors (int n, bool phasesOnly) noexcept
+{
+    const auto rate = rateSmoother.getNextValue();
+    lfoPhasorL.setRate (std::abs (rate));
+    lfoPhasorR.setRate (std::abs (0.7f * rate));
+    auto* lfoL = lfoBlock.getWritePointer (0);
+    auto* lfoR = lfoBlock.getWritePointer (1);
+    if (phasesOnly)
+    {
+        lfoPhasorL.skip (lfoL, n);
+        lfoPhasorR.skip (lfoR, n);
+        return;
+    }
+    lfoPhasorL.process (lfoL, n);
+    lfoPhasorR.process (lfoR, n);
+}
+
+void DattoroTank::skipSilence (int numSamples) noexcept
+{
+    vo::fx::forEachPieceLength (numSamples, spec.maximumBlockSize, [this] (int n) { runLfoPhasors (n, true); });
+    ModulatedAPF_For_Reverb::skipSweeps (inputAllPassL, inputAllPassR, numSamples);
+}
+
 void DattoroTank::processChunk (float* left, float* right, int n) noexcept
 {
     if (dampSmoother.isSmoothing() || dampSmoother.getCurrentValue() != appliedDamp)
@@ -248,14 +271,9 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
         damping.setCutoffFrequency (vo::fx::safeCutoff (2000.0f + appliedDamp * dampSpan, spec.sampleRate));
     }
 
-    const auto rate = rateSmoother.getNextValue();
-    lfoPhasorL.setRate (std::abs (rate));
-    lfoPhasorR.setRate (std::abs (0.7f * rate));
-
+    runLfoPhasors (n, false);
     auto* lfoL = lfoBlock.getWritePointer (0);
     auto* lfoR = lfoBlock.getWritePointer (1);
-    lfoPhasorL.process (lfoL, n);
-    lfoPhasorR.process (lfoR, n);
     // The phases are finite.
     if (! depthSmoother.isSmoothing())
     {

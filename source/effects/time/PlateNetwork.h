@@ -98,6 +98,15 @@ public:
     float getDampTarget() const noexcept { return dampSmoother.getTargetValue(); }
     float getModRateTarget() const noexcept { return rateSmoother.getTargetValue(); }
     float getModDepthTarget() const noexcept { return depthSmoother.getTargetValue(); }
+    // A glide still under way (decay, damping, modulation rate or depth).
+    bool isGliding() const noexcept
+    {
+        return decaySmoother.isSmoothing() || dampSmoother.isSmoothing() || rateSmoother.isSmoothing()
+            || depthSmoother.isSmoothing();
+    }
+    // Moves the modulation LFOs and the input all-passes' sweeps on by numSamples, in the
+    // pieces process would run them in.
+    void skipSilence (int numSamples) noexcept;
     int getInputAllpassLength (int channel) const noexcept;
     int getDecayAllpassLength (int channel) const noexcept;
 
@@ -112,6 +121,8 @@ public:
 
 private:
     void processChunk (float* left, float* right, int n) noexcept;
+    // The LFO phases of the next n samples into lfoBlock (phasesOnly: only moved on).
+    void runLfoPhasors (int n, bool phasesOnly) noexcept;
     void processRun (float* left, float* right, const float* lfoL, const float* lfoR, float c, int m) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };

@@ -223,6 +223,19 @@ void PlateReverbBase::process (const juce::dsp::ProcessContextReplacing<float>& 
     sanitise (block.getSubsetChannelBlock (0, 2));
 }
 
+void PlateReverbBase::advanceWhileResting (int numSamples) noexcept
+{
+    vo::fx::forEachPieceLength (numSamples, vo::fx::chunkLimit (spec, workBlk5), [this] (int n) {
+        skipExtra (n);
+        tank.skipSilence (n);
+    });
+}
+
+bool PlateReverbBase::keepsRunningInSilence() const noexcept
+{
+    return tank.isGliding() || highPassSmoother.isSmoothing() || lowPassSmoother.isSmoothing() || extraGliding();
+}
+
 void PlateReverbBase::processPiece (juce::dsp::AudioBlock<float> piece, bool duck) noexcept
 {
     if (duck)

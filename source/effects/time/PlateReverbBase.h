@@ -88,6 +88,10 @@ protected:
     virtual void processBeforeReverb (juce::dsp::AudioBlock<float>) {}
     virtual void processAfterDiffuser (juce::dsp::AudioBlock<float>) {}
     virtual void processAfterReverb (juce::dsp::AudioBlock<float>) {}
+    // At rest: moves the unit's own LFOs on by a piece of numSamples.
+    virtual void skipExtra (int /*numSamples*/) noexcept {}
+    // A glide of the unit's own still under way.
+    virtual bool extraGliding() const noexcept { return false; }
     // Further seconds that the unit's own processing adds to the tail.
     virtual double extraTailSeconds() const { return 0.0; }
 
@@ -118,6 +122,10 @@ protected:
     vo::Relaxed<float> duckSensitivity { 0.0f }, duckRelease { 0.5f }, outputGainControl { 0.5f };
     MyParam<float> preDelay { 0.0f }, damping { 0.5f }, highPassControl { 0.0f }, lowPassControl { 1.0f },
         mixControl { 0.3f }, decay { 0.35f };
+
+    // At rest the tank's LFOs (and the unit's own) move on as processing would move them.
+    void advanceWhileResting (int numSamples) noexcept override;
+    bool keepsRunningInSilence() const noexcept override;
 
 private:
     // Clears every filter, line, envelope and ramp; every glide jumps to its target.

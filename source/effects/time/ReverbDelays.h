@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 // Building blocks of the plate reverb: fixed and slowly modulated all-pass delays, and
@@ -308,6 +309,37 @@ public:
         ring.append (v, m);
     }
 
+    // Moves the sweeps of a and b on by numSamples, as processing them would (the lines are
+    // left as they are); the two run side by side.
+    static void skipSweeps (ModulatedAPF_For_Reverb& a, ModulatedAPF_For_Reverb& b, int numSamples) noexcept
+    {
+        // advanceSweep's steps on local copies; the delay only from the phase of the last
+        // re-evaluation (-1: none in this stretch).
+        float pa = a.phase, pb = b.phase, ra = -1.0f, rb = -1.0f;
+        int ca = a.countdown, cb = b.countdown;
+        const float ia = a.phaseInc, ib = b.phaseInc;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            pa += ia;
+            if (pa >= 1.0f)
+                pa -= 1.0f;
+            pb += ib;
+            if (pb >= 1.0f)
+                pb -= 1.0f;
+            ra = ca <= 1 ? pa : ra;
+            ca = ca <= 1 ? 64 : ca - 1;
+            rb = cb <= 1 ? pb : rb;
+            cb = cb <= 1 ? 64 : cb - 1;
+        }
+        for (auto [s, p, r, c] : { std::tuple { &a, pa, ra, ca }, std::tuple { &b, pb, rb, cb } })
+        {
+            s->phase = p;
+            s->countdown = c;
+            if (r >= 0.0f)
+                s->delayFromPhase (r);
+        }
+    }
+
     // A lower bound of the delays the sweep reaches (at least 1).
     int getShortestDelay() const noexcept
     {
@@ -324,17 +356,22 @@ private:
 
         if (countdown <= 1)
         {
-            const auto w = window.processSample (phase);
-            auto m = (w * excursionTime + centreTime) * sampleRate;
-            m = m < 1.0f ? 1.0f : (m > (float) length ? (float) length : m);
-            whole = (int) m;
-            fraction = std::min (m - (float) whole, 1.0f);
+            delayFromPhase (phase);
             countdown = 64;
         }
         else
         {
             --countdown;
         }
+    }
+
+    void delayFromPhase (float p) noexcept
+    {
+        const auto w = window.processSample (p);
+        auto m = (w * excursionTime + centreTime) * sampleRate;
+        m = m < 1.0f ? 1.0f : (m > (float) length ? (float) length : m);
+        whole = (int) m;
+        fraction = std::min (m - (float) whole, 1.0f);
     }
 
     float centreTime = 0.0f;

@@ -38,6 +38,12 @@ protected:
     bool setExtraParam (juce::juce_wchar letter, const juce::String& name, float value) override;
     void processBeforeReverb (juce::dsp::AudioBlock<float> block) override;
     void processAfterReverb (juce::dsp::AudioBlock<float> block) override;
+    void skipExtra (int numSamples) noexcept override
+    {
+        if (blockMode == 0 || blockMode == 1)
+            tremolo.skipSilence (numSamples);
+    }
+    bool extraGliding() const noexcept override { return tremolo.isGliding(); }
 
 private:
     VoSmpTremolo tremolo;

@@ -64,16 +64,28 @@ void VoSmpTremolo::process (const juce::dsp::ProcessContextReplacing<float>& con
     vo::fx::forEachPiece (block, numChannels, gainBlock.size(), [this] (auto piece) { processChunk (piece); });
 }
 
+void VoSmpTremolo::runPhasor (int n, bool phasesOnly) noexcept
+{
+    const auto r = rateSmoother.getNextValue();
+    phasor.setIncrement (std::abs (r) / (float) sampleRate);
+    if (phasesOnly)
+        phasor.skip (gainBlock.data(), n);
+    else
+        phasor.process (gainBlock.data(), n);
+}
+
+void VoSmpTremolo::skipSilence (int numSamples) noexcept
+{
+    vo::fx::forEachPieceLength (numSamples, gainBlock.size(), [this] (int n) { runPhasor (n, true); });
+}
+
 void VoSmpTremolo::processChunk (juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto n = (int) block.getNumSamples();
     mixer.pushDrySamples (block);
 
-    const auto r = rateSmoother.getNextValue();
-    phasor.setIncrement (std::abs (r) / (float) sampleRate);
-
+    runPhasor (n, false);
     auto* g = gainBlock.data();
-    phasor.process (g, n);
     for (int i = 0; i < n; ++i)
         g[i] = gainTable.processSample (g[i]);
 

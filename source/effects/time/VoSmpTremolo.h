@@ -35,6 +35,10 @@ public:
     // Moves the running phase (0..1), e.g. to follow the song position.
     void setPhase (float phase) noexcept { phasor.setPhase (phase); }
 
+    // Moves the phase on by numSamples, as process would.
+    void skipSilence (int numSamples) noexcept;
+    bool isGliding() const noexcept { return rateSmoother.isSmoothing() || depthSmoother.isSmoothing(); }
+
     static float gainAt (float phase) noexcept;
 
     float getRateTarget() const noexcept { return rateSmoother.getTargetValue(); }
@@ -44,6 +48,8 @@ public:
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    // The phases of the next n samples into gainBlock (phasesOnly: only moved on).
+    void runPhasor (int n, bool phasesOnly) noexcept;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> rateSmoother { 0.5f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthSmoother { 0.1f };

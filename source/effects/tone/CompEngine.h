@@ -37,6 +37,13 @@ private:
     void settleUnit() override { outGain.reset(); }
     void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
     void afterBlock (int numSamples) override;
+    // At rest the display goes on with the silent block's level and the settled gain.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        blockGain = comp.getBlockGain();
+        afterBlock (numSamples);
+    }
+    bool keepsRunningInSilence() const noexcept override { return ! comp.isSettled(); }
 
     vo::Relaxed<bool> makeup { false };
     MyParam<float> thresholdKnob { 0.8728f }, ratioKnob { 0.552f }, outGainKnob { 0.5f }, mixKnob { 1.0f };

@@ -25,6 +25,8 @@ private:
         shaper.process (juce::dsp::ProcessContextReplacing<float> (piece));
     }
 
+    bool keepsRunningInSilence() const noexcept override { return ! shaper.isSettled(); }
+
     MyParam<float> attackKnob { 0.5f }, sustainKnob { 0.5f }, mixKnob { 1.0f };
     VoEnvShaper shaper;
 };

@@ -33,6 +33,9 @@ private:
     void updateControls() override;
     void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
     void afterBlock (int numSamples) override;
+    // At rest the display goes on with the silent block's level.
+    void advanceWhileResting (int numSamples) noexcept override { afterBlock (numSamples); }
+    bool keepsRunningInSilence() const noexcept override { return ! gate.isSettled(); }
 
     MyParam<float> thresholdKnob { 0.5f }, ratioKnob { 0.5f };
     vo::Relaxed<float> closeBox { 0.03f }, openBox { 0.5f };

@@ -36,6 +36,8 @@ private:
     void updateControls() override;
     void settleUnit() override;
     void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
+    void advanceWhileResting (int numSamples) noexcept override { limiter.skipSilence (numSamples); }
+    bool keepsRunningInSilence() const noexcept override { return ! limiter.isSettled(); }
 
     MyParam<float> thresholdKnob { 0.84f }, inGainKnob { 0.5f }, releaseKnob { 0.7f };
 

@@ -43,6 +43,7 @@ void VoCompressor::reset()
     gain = 1.0f;
     blockLevel = 0.0f;
     blockGain = 1.0f;
+    settled = false;
 }
 
 void VoCompressor::setTargets (float t, float r, float a, float rel) noexcept
@@ -126,6 +127,7 @@ void VoCompressor::process (const juce::dsp::ProcessContextReplacing<float>& con
         maxGain = std::max (maxGain, s);
     }
     level = std::abs (e) <= 1.0e-8f ? 0.0f : e;
+    settled = level == 0.0f && s == gain;
     gain = s;
     blockLevel = peak;
     blockGain = maxGain;

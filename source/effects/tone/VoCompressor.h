@@ -48,6 +48,9 @@ public:
     // The last block's largest detector level and largest gain factor.
     float getBlockLevel() const noexcept { return blockLevel; }
     float getBlockGain() const noexcept { return blockGain; }
+    // Silence no longer moves the detector or the gain: the last block left both where it
+    // found them (the gain at its fixed point, the detector at 0).
+    bool isSettled() const noexcept { return settled; }
 
 private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -67,5 +70,6 @@ private:
     float attackCoef = 0.0f, gainReleaseCoef = 0.0f, levelReleaseCoef = 0.0f;
     float level = 0.0f, gain = 1.0f;
     float blockLevel = 0.0f, blockGain = 1.0f;
+    bool settled = false;
     std::vector<float> detector, gainCurve;
 };

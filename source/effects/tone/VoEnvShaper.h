@@ -32,6 +32,12 @@ public:
     float getK2() const noexcept { return k2; }
     float getD1() const noexcept { return d1; }
     float getD2() const noexcept { return d2; }
+    // The followers and the channel states are all 0: silence leaves them there.
+    bool isSettled() const noexcept
+    {
+        return a1 == 0.0f && a2 == 0.0f && r1 == 0.0f && r2 == 0.0f && channelState[0] == 0.0f
+            && channelState[1] == 0.0f;
+    }
 
     static constexpr float outputGain = 1.1f;
 

@@ -35,6 +35,7 @@ void VoGate::reset()
     meanSquare = 0.0f;
     blockLevel = 0.0f;
     displayGain = 1.0f;
+    settled = false;
 }
 
 void VoGate::setDepthFromKnob (float r) noexcept
@@ -97,7 +98,9 @@ void VoGate::process (const juce::dsp::ProcessContextReplacing<float>& context)
         maxGain = std::max (maxGain, g[i]);
     }
     meanSquare = std::abs (ms) <= 1.0e-8f ? 0.0f : ms;
-    state = std::abs (s) <= 1.0e-8f ? 0.0f : s;
+    s = std::abs (s) <= 1.0e-8f ? 0.0f : s;
+    settled = meanSquare == 0.0f && s == state;
+    state = s;
     blockLevel = peak;
     if (n > 1)
         displayGain = lev[0] > 0.001f ? maxGain : 1.0f;

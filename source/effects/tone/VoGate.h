@@ -37,6 +37,8 @@ public:
     // The last block's largest RMS level and its display gain (see process).
     float getBlockLevel() const noexcept { return blockLevel; }
     float getDisplayGain() const noexcept { return displayGain; }
+    // Silence no longer moves the gate: the detector is at 0 and the state at its fixed point.
+    bool isSettled() const noexcept { return settled; }
 
 private:
     float coefFor (float ms) const noexcept;
@@ -49,5 +51,6 @@ private:
     float closingMs = 1.0f, openingMs = 1.0f, closingCoef = 0.0f, openingCoef = 0.0f;
     float state = 0.0f;
     float blockLevel = 0.0f, displayGain = 1.0f;
+    bool settled = false;
     std::vector<float> level, gainCurve;
 };

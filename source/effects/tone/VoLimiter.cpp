@@ -59,6 +59,15 @@ void VoLimiter::reset()
     holdCount = 0;
     writeIndex = 0;
     heldPeak = envelope = threshold;
+    settled = false;
+}
+
+void VoLimiter::skipSilence (int numSamples) noexcept
+{
+    if (ringSize == 0 || numSamples <= 0)
+        return;
+    holdCount = (holdCount + numSamples) % lookAhead;
+    writeIndex = (writeIndex + numSamples) & ringMask;
 }
 
 void VoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& context)
@@ -89,8 +98,10 @@ void VoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
         env = held + (env - held) * (held > env ? atk : rel);
         g[i] = env <= unityBelow ? 1.0f : thr / env;
     }
+    env = std::abs (env) <= 1.0e-8f ? 0.0f : env;
+    settled = held == thr && env == envelope;
     heldPeak = held;
-    envelope = std::abs (env) <= 1.0e-8f ? 0.0f : env;
+    envelope = env;
     holdCount = hold;
 
     for (size_t ch = 0; ch < channels; ++ch)

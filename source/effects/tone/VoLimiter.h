@@ -50,12 +50,20 @@ public:
     float getReleaseCoef() const noexcept { return releaseEnv.coef; }
     float getLevel() const noexcept { return envelope; }
 
+    // The held peak is the threshold and the level has reached its fixed point there: once
+    // the delay holds only silence (a look-ahead of it), silence moves nothing but the write
+    // position and the hold count.
+    bool isSettled() const noexcept { return settled; }
+    // Moves on by numSamples of silence, once settled, as process would.
+    void skipSilence (int numSamples) noexcept;
+
 private:
     double sampleRate = 1000.0;
     float threshold = 1.0f;
     int lookAhead = 1;
     int holdCount = 0;
     float heldPeak = 1.0f, envelope = 1.0f;
+    bool settled = false;
     FastEnvelope attackEnv, releaseEnv;
 
     int ringSize = 0, ringMask = 0, writeIndex = 0;
