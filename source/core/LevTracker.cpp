@@ -3,18 +3,31 @@
 #include "Intake.h"
 
 #include <cmath>
+#include <experimental/simd>
+
+namespace stdx = std::experimental;
 
 namespace
 {
-// Largest absolute sample; NaN samples are skipped.
+// Largest absolute sample; NaN samples are skipped. Running maxima side by side keep
+// the loop free of one long dependency chain.
 float peakOf (const float* data, int numSamples) noexcept
 {
+    using Lanes = stdx::native_simd<float>;
+    Lanes m (0.0f);
+    int i = 0;
+    for (; i + (int) Lanes::size() <= numSamples; i += (int) Lanes::size())
+    {
+        const Lanes a = stdx::abs (Lanes (data + i, stdx::element_aligned));
+        stdx::where (a > m, m) = a;
+    }
     float peak = 0.0f;
-    for (int i = 0; i < numSamples; ++i)
+    for (size_t j = 0; j < Lanes::size(); ++j)
+        peak = m[j] > peak ? m[j] : peak;
+    for (; i < numSamples; ++i)
     {
         const float a = std::abs (data[i]);
-        if (a > peak)
-            peak = a;
+        peak = a > peak ? a : peak;
     }
     return peak;
 }
