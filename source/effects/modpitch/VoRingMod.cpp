@@ -1,6 +1,7 @@
 #include "VoRingMod.h"
 
 #include "core/Intake.h"
+#include "core/WrappedPhase.h"
 
 #include <cmath>
 #include <utility>
@@ -71,6 +72,20 @@ void VoRingMod::reset()
     carrierRamp.setCurrentAndTargetValue (0.3f);
     offsetRamp.reset (vo::rampSteps (0.0005, sampleRate));
     offsetRamp.setCurrentAndTargetValue (0.5f);
+}
+
+bool VoRingMod::isSettled() const noexcept
+{
+    return ! (carrierRamp.isSmoothing() || offsetRamp.isSmoothing() || left.glide.isSmoothing()
+              || right.glide.isSmoothing());
+}
+
+void VoRingMod::skipSilence (int numSamples) noexcept
+{
+    for (auto* c : { &left, &right })
+        c->phase = vo::phase::advanceWrapped (c->phase, c->settledStep(), numSamples);
+    for (auto& s : sections)
+        s.clear();
 }
 
 void VoRingMod::process (const juce::dsp::ProcessContextReplacing<float>& context)
