@@ -82,8 +82,10 @@ bool VoRingMod::isSettled() const noexcept
 
 void VoRingMod::skipSilence (int numSamples) noexcept
 {
-    for (auto* c : { &left, &right })
-        c->phase = vo::phase::advanceWrapped (c->phase, c->settledStep(), numSamples);
+    // Without an offset the right carrier usually runs in step with the left one.
+    const bool inStep = right.phase == left.phase && right.settledStep() == left.settledStep();
+    left.phase = vo::phase::advanceWrapped (left.phase, left.settledStep(), numSamples);
+    right.phase = inStep ? left.phase : vo::phase::advanceWrapped (right.phase, right.settledStep(), numSamples);
     for (auto& s : sections)
         s.clear();
 }
