@@ -71,18 +71,18 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5", rests },
     { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0", rests },
     { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5", rests },
-    { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0" },
+    { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0", rests },
     { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5", rests },
     // drive
     { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
     { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, "e0=0", rests },
     { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, "e0=0", rests },
     { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, "d0=0", rests },
-    { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0" },
-    { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0" },
+    { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0", rests },
+    { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0", rests },
     // pitch and frequency
     { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0" },
-    { 36, "FrqShftrEngine", &FxUnitRegistry::make<FrqShftrEngine>, "e0=0" },
+    { 36, "FrqShftrEngine", &FxUnitRegistry::make<FrqShftrEngine>, "e0=0", rests },
     // dynamics
     { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1", rests },
     { 38, "GateEngine", &FxUnitRegistry::make<GateEngine>, "c0=0", rests },

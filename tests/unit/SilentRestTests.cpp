@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -72,11 +74,16 @@ public:
 class SilentRest : public ::testing::TestWithParam<int>
 {
 };
-} // namespace
 
-TEST_P (SilentRest, ResumesWhereATwinThatNeverRestedIs)
+using Settings = std::vector<std::pair<const char*, float>>;
+
+// A unit at its defaults plus `settings` against its twin: noise, silence until it rests, a
+// change of settings while it rests, silence until it rests again, noise.
+void expectRestsLikeItsTwin (int type, const Settings& settings)
 {
-    UnitTwins u (GetParam());
+    UnitTwins u (type);
+    for (const auto& [name, value] : settings)
+        u.tree.setProperty (name, value, nullptr);
     const bool mayRest = u.resting->getSilentRest() == VoFxEngineBase::SilentRest::afterTail;
 
     float worst = u.run (0.5, true);
@@ -112,11 +119,37 @@ TEST_P (SilentRest, ResumesWhereATwinThatNeverRestedIs)
     if (! mayRest)
         EXPECT_FALSE (u.everRested) << "a unit of this type must not rest";
 }
+} // namespace
+
+TEST_P (SilentRest, ResumesWhereATwinThatNeverRestedIs)
+{
+    expectRestsLikeItsTwin (GetParam(), {});
+}
+
+// Settings the defaults do not reach: glides that take seconds to arrive, oscillators fast
+// enough to wrap every few samples and slow enough to cross a binade only now and then.
+TEST (SilentRestAtSettings, ResumesWhereATwinThatNeverRestedIs)
+{
+    const std::pair<int, Settings> cases[] = {
+        { 27, { { "d0", 1.0f } } },                    // formants glide for seconds
+        { 33, { { "c0", 0.98f }, { "d0", 0.98f } } },  // pulse train at 1.5 kHz
+        { 33, { { "c0", 0.02f }, { "d0", 0.02f } } },  // pulse train at 1.4 Hz
+        { 34, { { "b0", 0.92f } } },                   // carrier near 5 kHz
+        { 34, { { "b0", 0.02f }, { "c0", 0.9f } } },   // 1.3 Hz carrier, the right one 182 Hz above
+        { 36, { { "b0", 0.95f } } },                   // shift up by hundreds of Hz
+        { 36, { { "b0", 0.2f } } },                    // and down
+    };
+    for (const auto& [type, settings] : cases)
+    {
+        SCOPED_TRACE (type);
+        expectRestsLikeItsTwin (type, settings);
+    }
+}
 
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
     // LFOs, oscillators, envelopes, loops, counters, triggers and the scope's display.
-    for (int type : { 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 33, 34, 35, 36, 42, 44, 45, 46, 47,
+    for (int type : { 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 35, 42, 44, 45, 46, 47,
                       51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }

@@ -116,7 +116,7 @@ void FrqShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
         s = c * stepS + s * stepC;
         c = next;
     }
-    angle = std::remainder (angle + (double) n * angleStep, juce::MathConstants<double>::twoPi);
+    advanceAngle (n);
 
     for (size_t ch = 0; ch < std::min<size_t> (2, piece.getNumChannels()); ++ch)
     {
@@ -132,4 +132,24 @@ void FrqShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
 
     auto wet = piece;
     outGain.process (juce::dsp::ProcessContextReplacing<float> (wet));
+}
+
+void FrqShftrEngine::advanceAngle (size_t n) noexcept
+{
+    angle = std::remainder (angle + (double) n * angleStep, juce::MathConstants<double>::twoPi);
+}
+
+void FrqShftrEngine::advanceWhileResting (int numSamples) noexcept
+{
+    // The same pieces as process, each moving the angle on as its processWet does.
+    vo::fx::forEachPieceLength (numSamples, pieceLimit(), [this] (int len) {
+        advanceAngle (std::min ((size_t) len, rotCos.size()));
+    });
+    analysis.reset();
+    synthesis.reset();
+}
+
+bool FrqShftrEngine::keepsRunningInSilence() const noexcept
+{
+    return coarseRamp.isSmoothing() || fineRamp.isSmoothing() || outGain.isSmoothing() || mixer.isRamping();
 }

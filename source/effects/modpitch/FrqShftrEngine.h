@@ -38,6 +38,11 @@ private:
     void beginBlock() override;
     void processWet (const juce::dsp::AudioBlock<float>& piece) override;
     void endBlock() override;
+    // Silent input is silent output; the oscillator runs on while the unit rests.
+    void advanceWhileResting (int numSamples) noexcept override;
+    bool keepsRunningInSilence() const noexcept override;
+    // The oscillator's start angle moved on by one piece of n samples.
+    void advanceAngle (size_t n) noexcept;
 
     MyParam<float> coarse { 0.5f }, fine { 0.5f }, gain { 0.0f }, mix { 1.0f };
 

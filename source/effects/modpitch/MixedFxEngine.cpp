@@ -55,7 +55,7 @@ void MixedFxEngine::process (const juce::dsp::ProcessContextReplacing<float>& co
     const auto& block = context.getOutputBlock();
     vo::fx::limitInput (block, 2);
 
-    vo::fx::forEachPiece (block, 2, vo::fx::chunkLimit (spec, workBlk5), [this] (juce::dsp::AudioBlock<float> piece) {
+    vo::fx::forEachPiece (block, 2, pieceLimit(), [this] (juce::dsp::AudioBlock<float> piece) {
         mixer.pushDrySamples (juce::dsp::AudioBlock<const float> (piece));
         processWet (piece);
         mixer.mixWetSamples (piece);

@@ -43,6 +43,10 @@ protected:
     // "a": the power switch; true when the name was "a".
     bool takePower (const juce::String& name, float value) noexcept;
 
+    // The longest piece process hands to processWet (a block is cut into pieces of this
+    // length and a shorter rest).
+    size_t pieceLimit() const noexcept { return vo::fx::chunkLimit (spec, workBlk5); }
+
     // x^1.5 of a mix knob's value.
     static float wetShare (float mixValue) noexcept { return std::pow (mixValue, 1.5f); }
 

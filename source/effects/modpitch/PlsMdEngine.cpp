@@ -84,3 +84,15 @@ void PlsMdEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
     highPass.snapToZero();
     lowPass.snapToZero();
 }
+
+void PlsMdEngine::advanceWhileResting (int numSamples) noexcept
+{
+    pulse.skipSilence (numSamples);
+    highPass.reset();
+    lowPass.reset();
+}
+
+bool PlsMdEngine::keepsRunningInSilence() const noexcept
+{
+    return highPassRamp.isSmoothing() || lowPassRamp.isSmoothing() || outGain.isSmoothing() || mixer.isRamping();
+}

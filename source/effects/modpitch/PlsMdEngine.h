@@ -35,6 +35,9 @@ private:
     float updateUnit() override;
     void snapUnit() override { outGain.reset(); }
     void processWet (const juce::dsp::AudioBlock<float>& piece) override;
+    // Silent input is silent output; the pulse phase runs on while the unit rests.
+    void advanceWhileResting (int numSamples) noexcept override;
+    bool keepsRunningInSilence() const noexcept override;
 
     vo::Relaxed<int> rectifier { 0 };
     MyParam<float> pulseWidth { 0.5f }, train { 0.5f }, amplitude { 0.8f }, gain { 0.5f }, mix { 1.0f };

@@ -23,6 +23,9 @@ private:
     void resetUnit() override { ring.reset(); }
     float updateUnit() override;
     void processWet (const juce::dsp::AudioBlock<float>& piece) override;
+    // Silent input is silent output; the carriers run on while the unit rests.
+    void advanceWhileResting (int numSamples) noexcept override { ring.skipSilence (numSamples); }
+    bool keepsRunningInSilence() const noexcept override { return ! ring.isSettled() || mixer.isRamping(); }
 
     MyParam<float> carrier { 0.3f }, offset { 0.5f }, mix { 1.0f };
     VoRingMod ring;

@@ -1,10 +1,12 @@
 #include "VoPulseMod.h"
 
 #include "core/Intake.h"
+#include "core/WrappedPhase.h"
 #include "effects/FxCommon.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 float VoPulseMod::notePeriodMs (float x) noexcept
 {
@@ -34,13 +36,32 @@ void VoPulseMod::reset()
     phase = 0.0;
 }
 
+double VoPulseMod::phaseIncrement() const noexcept
+{
+    const float l = notePeriodMs (pulseWidth), q = notePeriodMs (train);
+    return (double) std::abs (1000.0f / (6.0f * l + q)) / hostRate;
+}
+
+void VoPulseMod::skipSilence (int numSamples) noexcept
+{
+    if (sampleGains.empty())
+        return;
+    phase = vo::phase::advanceWrapped (phase, phaseIncrement(), (int64_t) numSamples * FxOversampler::factor);
+    if (! std::exchange (statesCleared, true))
+    {
+        oversampler.reset();
+        dcState = {};
+    }
+}
+
 void VoPulseMod::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     if (context.isBypassed || sampleGains.empty())
         return;
 
+    statesCleared = false;
     const float l = notePeriodMs (pulseWidth), q = notePeriodMs (train);
-    const double increment = (double) std::abs (1000.0f / (6.0f * l + q)) / hostRate;
+    const double increment = phaseIncrement();
     const float steps = 6.0f + q / l;
 
     std::array<float, numSteps> gains {};

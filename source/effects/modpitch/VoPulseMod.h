@@ -34,6 +34,9 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     // Oversampler filters, the DC filter and the pulse phase (to 0).
     void reset() override;
+    // Resting in silence: the pulse phase moves on by numSamples host samples exactly as
+    // processing them would; the oversampler's and the DC filter's states are cleared.
+    void skipSilence (int numSamples) noexcept;
 
     void setRectifier (int mode) noexcept { rectifier = mode; }
     // Normalised PW and Train (0..1) and the amplitude (0..1).
@@ -51,6 +54,9 @@ public:
     static constexpr float dcCutoffHz = 20.0f;
 
 private:
+    // Phase step per oversampled sample at the current settings.
+    double phaseIncrement() const noexcept;
+
     double hostRate = 44100.0;
     int rectifier = none;
     float pulseWidth = 0.5f, train = 0.5f, amplitude = 0.8f;
@@ -61,4 +67,5 @@ private:
     float dcCoef = 0.0f;
     std::array<float, 2> dcState {};
     std::vector<float> sampleGains;
+    bool statesCleared = false; // while resting, once
 };

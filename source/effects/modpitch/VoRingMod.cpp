@@ -1,6 +1,7 @@
 #include "VoRingMod.h"
 
 #include "core/Intake.h"
+#include "core/WrappedPhase.h"
 
 #include <cmath>
 #include <utility>
@@ -71,6 +72,22 @@ void VoRingMod::reset()
     carrierRamp.setCurrentAndTargetValue (0.3f);
     offsetRamp.reset (vo::rampSteps (0.0005, sampleRate));
     offsetRamp.setCurrentAndTargetValue (0.5f);
+}
+
+bool VoRingMod::isSettled() const noexcept
+{
+    return ! (carrierRamp.isSmoothing() || offsetRamp.isSmoothing() || left.glide.isSmoothing()
+              || right.glide.isSmoothing());
+}
+
+void VoRingMod::skipSilence (int numSamples) noexcept
+{
+    // Without an offset the right carrier usually runs in step with the left one.
+    const bool inStep = right.phase == left.phase && right.settledStep() == left.settledStep();
+    left.phase = vo::phase::advanceWrapped (left.phase, left.settledStep(), numSamples);
+    right.phase = inStep ? left.phase : vo::phase::advanceWrapped (right.phase, right.settledStep(), numSamples);
+    for (auto& s : sections)
+        s.clear();
 }
 
 void VoRingMod::process (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -26,6 +26,12 @@ public:
     // offset at 0.5 Hz, both gliding to the next targets one step per block.
     void reset() override;
 
+    // Both carrier controls and both carriers' frequency glides have arrived.
+    bool isSettled() const noexcept;
+    // Resting in silence (settled): both carriers' phases move on by numSamples exactly as
+    // processing them would; the all-pass states are cleared.
+    void skipSilence (int numSamples) noexcept;
+
     // Normalised carrier control (0..1) and the right carrier's offset in Hz.
     void setCarrierTarget (float normalised) noexcept { carrierRamp.setTargetValue (normalised); }
     void setOffsetTarget (float hz) noexcept { offsetRamp.setTargetValue (hz); }
@@ -43,6 +49,9 @@ private:
         float phase = 0.0f, invRate = 1.0f / 44100.0f;
 
         void setFrequency (float hz) noexcept { glide.setTargetValue (std::abs (hz)); }
+
+        // The phase step of a settled glide, as next() computes it.
+        float settledStep() const noexcept { return glide.getTargetValue() * invRate; }
 
         float next() noexcept
         {

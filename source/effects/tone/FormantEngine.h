@@ -47,6 +47,10 @@ public:
 private:
     float beginBlock() override;
     void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
+    // Rests once every formant has glided as far as it goes (a slow glide runs for seconds)
+    // and the output gain has arrived; the resonators then hold nothing audible and are cleared.
+    void advanceWhileResting (int) noexcept override { filter.clearResonators(); }
+    bool keepsRunningInSilence() const noexcept override { return ! filter.isSettled() || gain.isSmoothing(); }
 
     VoVowelFilter3 filter;
     juce::dsp::Gain<float> gain;

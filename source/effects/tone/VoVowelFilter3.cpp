@@ -60,6 +60,20 @@ void VoVowelFilter3::snapFrequencies() noexcept
         f.current = f.target;
 }
 
+bool VoVowelFilter3::isSettled() const noexcept
+{
+    for (const auto& f : formants)
+        if (glideStep (f) != f.current || f.level.isSmoothing() || f.q.isSmoothing())
+            return false;
+    return true;
+}
+
+void VoVowelFilter3::clearResonators() noexcept
+{
+    for (auto& f : formants)
+        f.s1 = f.s2 = {};
+}
+
 void VoVowelFilter3::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     const auto& block = context.getOutputBlock();
@@ -81,7 +95,7 @@ void VoVowelFilter3::process (const juce::dsp::ProcessContextReplacing<float>& c
         for (size_t start = 0; start < n; start += (size_t) chunkLen)
         {
             const size_t len = std::min ((size_t) chunkLen, n - start);
-            f.current += (f.target - f.current) * f.glide;
+            f.current = glideStep (f);
             const float r = 1.0f / f.q.getNextValue();
             const float g = juce::dsp::FastMathApproximations::tan (piOverFs * std::clamp (f.current, 0.0f, maxHz));
             const float h = 1.0f / (1.0f + r * g + g * g);

@@ -29,6 +29,10 @@ public:
     void setQTarget (float q) noexcept;
     // The glided frequencies jump to their targets.
     void snapFrequencies() noexcept;
+    // No glide step moves a frequency any more and the level and Q ramps have arrived.
+    bool isSettled() const noexcept;
+    // The resonators' states become exact zeros (the glides and ramps stay).
+    void clearResonators() noexcept;
 
     float getCurrentHz (int formant) const noexcept { return formants[(size_t) formant].current; }
     float getQ() const noexcept { return formants[0].q.getCurrentValue(); }
@@ -42,6 +46,9 @@ private:
         vo::fx::Ramp level { 1.0f }, q { 0.08f };
         std::array<float, 2> s1 {}, s2 {};
     };
+
+    // The frequency after one more chunk's glide.
+    static float glideStep (const Formant& f) noexcept { return f.current + (f.target - f.current) * f.glide; }
 
     std::array<Formant, numFormants> formants;
     std::array<std::vector<float>, 2> work, input;
