@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -61,6 +63,25 @@ public:
     // and call the static pushAndRead with them.
     float* channelData (int channel) noexcept { return data.data() + (size_t) channel * (size_t) size; }
     int& channelPosition (int channel) noexcept { return pos[(size_t) channel]; }
+
+    // n samples of silence written into every channel, as n calls of pushAndRead (0) would
+    // write them (only the last `size` of them land in the line).
+    void writeSilence (int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        const int count = std::min (n, size);
+        for (size_t ch = 0; ch < pos.size(); ++ch)
+        {
+            float* buf = data.data() + ch * (size_t) size;
+            int& p = pos[ch];
+            // The writes go down from p: p, p - 1, ... wrapping to the top end.
+            const int low = std::min (count, p + 1);
+            std::fill_n (buf + (p + 1 - low), low, 0.0f);
+            std::fill_n (buf + (size - (count - low)), count - low, 0.0f);
+            p = (int) ((((int64_t) p - n) % size + size) % size);
+        }
+    }
 
     float pushAndRead (float* buf, int& p, float x, float delay) const noexcept
     {
@@ -168,6 +189,15 @@ protected:
         return lfo;
     }
 
+    // Moves the LFO on by n samples exactly as n samples of processing would (the phases go
+    // to the phase buffer, in pieces of at most the prepared block).
+    void skipLfo (int n) noexcept
+    {
+        float* left = phaseBuffer.getWritePointer (0);
+        float* right = numChannels > 1 ? phaseBuffer.getWritePointer (1) : nullptr;
+        forEachPieceLength (n, (size_t) maxBlock, [&] (int piece) { phasor.process (left, right, piece); });
+    }
+
     template <typename Chunk>
     void processPieces (const juce::dsp::ProcessContextReplacing<float>& context, Chunk&& chunk)
     {
@@ -181,6 +211,13 @@ protected:
     int numChannels = 2;
     int maxBlock = 512;
 };
+
+// No ramp of the set is still moving: silence leaves such a processor's state to its LFO
+// and its delay line.
+inline bool allSettled (std::initializer_list<const juce::SmoothedValue<float>*> ramps) noexcept
+{
+    return std::none_of (ramps.begin(), ramps.end(), [] (const auto* r) { return r->isSmoothing(); });
+}
 
 // The wet path's first-order tone filters (20 Hz at the lowest) and the mixer's fade: what
 // a unit without feedback needs after its longest delay to fall below -120 dBFS.

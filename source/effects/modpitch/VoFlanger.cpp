@@ -72,6 +72,19 @@ void VoFlanger::setStereo (float cycles) noexcept
     stereoRamp.setTargetValue (vo::clampFinite (cycles, 0.0f, 0.5f, 0.0f));
 }
 
+void VoFlanger::skipSilence (int n) noexcept
+{
+    skipLfo (n);
+    line.writeSilence (n);
+    tone.reset();
+    feedbackState = {};
+}
+
+bool VoFlanger::isSettled() const noexcept
+{
+    return vo::fx::moddelay::allSettled ({ &depthRamp, &stereoRamp, &delayRamp[0], &delayRamp[1], &feedbackRamp[0], &feedbackRamp[1] });
+}
+
 void VoFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     processPieces (context, [this] (auto piece) { processChunk (piece); });
