@@ -59,6 +59,7 @@ struct RestCase
     const char* name;
     int type;
     std::vector<std::pair<const char*, float>> props;
+    int block = 256; // samples per block (odd sizes leave single samples after the four-sample steps)
 };
 
 void PrintTo (const RestCase& c, std::ostream* os) { *os << c.name; }
@@ -71,7 +72,7 @@ class ModDelayRest : public ::testing::TestWithParam<RestCase>
 TEST_P (ModDelayRest, ResumesAfterALongRestWhereItsTwinIs)
 {
     const auto& c = GetParam();
-    UnitTwins u (c.type, c.props);
+    UnitTwins u (c.type, c.props, c.block);
     const double tail = u.resting->getTailSeconds();
     ASSERT_TRUE (std::isfinite (tail));
 
@@ -80,7 +81,7 @@ TEST_P (ModDelayRest, ResumesAfterALongRestWhereItsTwinIs)
     worst = std::max (worst, u.run (std::max (tail, VoFxEngineBase::minAwakeSeconds) + restSeconds, false));
     EXPECT_TRUE (u.resting->isResting());
     // It came to rest within a second after its tail and stayed there.
-    EXPECT_GE (u.restedBlocks, (int) (restSeconds * UnitTwins::rate / UnitTwins::blockSize) - 190);
+    EXPECT_GE (u.restedBlocks, (int) ((restSeconds - 1.0) * UnitTwins::rate / u.blockSize));
 
     worst = std::max (worst, u.run (1.0, true));
     EXPECT_LE (worst, 1.0e-5f) << "output differs from the twin's after the rest";
@@ -89,11 +90,13 @@ TEST_P (ModDelayRest, ResumesAfterALongRestWhereItsTwinIs)
 INSTANTIATE_TEST_SUITE_P (
     FastLfos, ModDelayRest,
     ::testing::Values (
-        RestCase { "triChorusFastCurved", 16, { { "f0", 1.0f }, { "c0", 1.0f }, { "d0", 0.3f }, { "e0", 0.8f }, { "b", 1.0f } } },
+        RestCase { "triChorusFastCurved", 16,
+                   { { "f0", 1.0f }, { "c0", 1.0f }, { "d0", 0.3f }, { "e0", 0.8f }, { "b", 1.0f } }, 99 },
         RestCase { "triChorusSlow", 16, { { "f0", 0.13f }, { "g0", 0.2f }, { "h0", 0.6f } } },
         RestCase { "vibratoFastWideTriangle", 17, { { "c0", 1.0f }, { "d0", 1.0f }, { "e0", 1.0f }, { "b", 1.0f } } },
-        RestCase { "vibratoOddOffset", 17, { { "c0", 0.37f }, { "e0", 0.37f }, { "f0", 0.8f } } },
+        RestCase { "vibratoOddOffset", 17, { { "c0", 0.37f }, { "e0", 0.37f }, { "f0", 0.8f } }, 101 },
         RestCase { "flangerFastStrongFeedback", 18,
                    { { "c0", 1.0f }, { "d0", 1.0f }, { "e0", 1.0f }, { "f0", 1.0f }, { "g0", 1.0f } } },
-        RestCase { "flangerNegativeFeedbackTriangle", 18, { { "c0", 0.8f }, { "f0", 0.0f }, { "g0", 0.6f }, { "b", 1.0f } } }),
+        RestCase { "flangerNegativeFeedbackTriangle", 18,
+                   { { "c0", 0.8f }, { "f0", 0.0f }, { "g0", 0.6f }, { "b", 1.0f } }, 37 }),
     [] (const ::testing::TestParamInfo<RestCase>& p) { return std::string (p.param.name); });

@@ -20,11 +20,11 @@ class UnitTwins
 {
 public:
     static constexpr double rate = 48000.0;
-    static constexpr int blockSize = 256;
 
-    // The properties go into the unit's tree before both are built.
-    explicit UnitTwins (int type, const std::vector<std::pair<const char*, float>>& props = {})
-        : fxId (type * 1000 + 100), buffers { juce::AudioBuffer<float> (2, blockSize), juce::AudioBuffer<float> (2, blockSize) }
+    // The properties go into the unit's tree before both are built; blocks of `block` samples.
+    explicit UnitTwins (int type, const std::vector<std::pair<const char*, float>>& props = {}, int block = 256)
+        : fxId (type * 1000 + 100), blockSize (block),
+          buffers { juce::AudioBuffer<float> (2, block), juce::AudioBuffer<float> (2, block) }
     {
         rig.prepareScratch (blockSize);
         tree = rig.unitTree (fxId);
@@ -65,6 +65,7 @@ public:
     }
 
     const int fxId;
+    const int blockSize;
     FxTestRig rig;
     juce::ValueTree tree;
     std::unique_ptr<VoFxEngineBase> resting, twin;

@@ -41,7 +41,7 @@ void VoFlanger::reset()
     tone.reset();
 
     stereoRamp.reset (vo::fx::rampSteps (0.0001, sampleRate));
-    phasor.setRightOffset (stereoRamp.getTargetValue());
+    setRightOffset (stereoRamp.getTargetValue());
     phasor.reset();
 
     depthRamp.reset (vo::fx::rampSteps (0.05, sampleRate));
@@ -54,7 +54,7 @@ void VoFlanger::reset()
 void VoFlanger::update()
 {
     setLfoRate (rate);
-    phasor.setRightOffset (stereoRamp.getNextValue());
+    setRightOffset (stereoRamp.getNextValue());
     depthRamp.setTargetValue (vo::clamp01 (depth));
     mixer.setWetMixProportion (vo::clamp01 (mix));
 

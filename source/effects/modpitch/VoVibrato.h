@@ -40,7 +40,7 @@ public:
     bool isSettled() const noexcept;
 
     // Right-channel LFO phase offset in cycles (0..1), glides over 10 ms.
-    void setStereoOffset (float cycles) noexcept { phasor.setRightOffset (cycles); }
+    void setStereoOffset (float cycles) noexcept { setRightOffset (cycles); }
     // Tone ahead of the line, limited to 1 Hz .. 0.49 x sample rate; applied at once.
     void setCutoffs (float highPassHz, float lowPassHz) { tone.setCutoffs (highPassHz, lowPassHz); }
 
