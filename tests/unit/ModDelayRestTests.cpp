@@ -14,6 +14,7 @@
 
 namespace
 {
+using vo::test::FxTestRig;
 using vo::test::TestRandom;
 using vo::test::UnitTwins;
 
@@ -51,6 +52,41 @@ TEST (SweptLineSilence, WritesWhatPushingZerosWritesAndMovesTheSamePositions)
                         << "n " << n << " start " << start << " delay " << d;
                 }
             }
+        }
+}
+
+// The flanger's loop at the strongest feedback of either sign, the longest delay and the
+// widest tone, driven hard with full-scale noise: its reported tail covers the ringing down
+// to -120 dBFS.
+TEST (FlangerTail, CoversTheStrongestLoopAfterFullScaleNoise)
+{
+    for (const float fbKnob : { 0.0f, 1.0f })
+        for (const float lowPassBox : { 0.0f, 1.0f })
+        {
+            FxTestRig rig;
+            const std::vector<std::pair<juce::Identifier, juce::var>> props {
+                { "d0", 1.0f }, { "e0", 1.0f }, { "f0", fbKnob }, { "h0", 1.0f }, { "i", 0.0f }, { "j", lowPassBox }
+            };
+            auto unit = rig.build (18100, props, 48000.0, 256);
+            const double tail = unit->getTailSeconds();
+            ASSERT_TRUE (std::isfinite (tail));
+
+            TestRandom rnd (3);
+            std::vector<float> l (48000), r (48000);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                l[i] = rnd.bipolar();
+                r[i] = rnd.bipolar();
+            }
+            FxTestRig::run (*unit, l.data(), r.data(), l.size(), 256);
+
+            const auto tailSamples = (size_t) std::ceil (tail * 48000.0);
+            std::vector<float> sl (tailSamples + 9600, 0.0f), sr (sl.size(), 0.0f);
+            FxTestRig::run (*unit, sl.data(), sr.data(), sl.size(), 256);
+            float peak = 0.0f;
+            for (size_t i = tailSamples; i < sl.size(); ++i)
+                peak = std::max ({ peak, std::abs (sl[i]), std::abs (sr[i]) });
+            EXPECT_LT (peak, 1.0e-6f) << "feedback knob " << fbKnob << ", low-pass box " << lowPassBox << ", tail " << tail;
         }
 }
 
