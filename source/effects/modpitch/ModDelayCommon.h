@@ -203,7 +203,7 @@ protected:
     // Moves the LFO on by n samples exactly as n samples of processing would. With its
     // increment and offset settled only the running phase moves: the four-sample steps and
     // the single samples of each piece, with the phasor's own float arithmetic; otherwise the
-    // phases go to the phase buffer.
+    // phases go to the phase buffer. (These processors leave the phasor's common offset at 0.)
     void skipLfo (int n) noexcept
     {
         if (phasor.isGliding() || offsetGlideLeft > 0)

@@ -82,7 +82,8 @@ void VoFlanger::skipSilence (int n) noexcept
 
 bool VoFlanger::isSettled() const noexcept
 {
-    return vo::fx::moddelay::allSettled ({ &depthRamp, &stereoRamp, &delayRamp[0], &delayRamp[1], &feedbackRamp[0], &feedbackRamp[1] });
+    return vo::fx::moddelay::allSettled (
+        { &depthRamp, &stereoRamp, &delayRamp[0], &delayRamp[1], &feedbackRamp[0], &feedbackRamp[1] });
 }
 
 void VoFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)
