@@ -59,9 +59,9 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
     // modulation
     { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
-    { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0" },
-    { 17, "VibratoEngine", &FxUnitRegistry::make<VibratoEngine>, "a=0" },
-    { 18, "FlangerEngine", &FxUnitRegistry::make<FlangerEngine>, "h0=0" },
+    { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0", rests },
+    { 17, "VibratoEngine", &FxUnitRegistry::make<VibratoEngine>, "a=0", rests },
+    { 18, "FlangerEngine", &FxUnitRegistry::make<FlangerEngine>, "h0=0", rests },
     { 19, "BbpFlangerEngine", &FxUnitRegistry::make<BbpFlangerEngine>, "h0=0" },
     { 20, "PhaserEngine", &FxUnitRegistry::make<PhaserEngine>, "h0=0" },
     { 21, "DualCombEngine", &FxUnitRegistry::make<DualCombEngine>, "j0=0" },

@@ -2,7 +2,7 @@
 // along. A unit of a type that may rest must stop processing once its tail has passed and
 // resume exactly where its twin is; a unit that may not must never rest. (Twins of a type that
 // draws random numbers are not alike; such types never rest, and only that is checked.)
-#include "FxTestRig.h"
+#include "RestTwinsSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,64 +12,11 @@
 
 namespace
 {
-using vo::test::FxTestRig;
-using vo::test::TestRandom;
+using vo::test::UnitTwins;
 
-constexpr double rate = 48000.0;
-constexpr int blockSize = 256;
 constexpr double maxWaitedTail = 10.0;  // longer tails are not waited for
 constexpr float floatNoise = 1.0e-5f;    // -100 dBFS
 constexpr int maxGlideWait = 20;         // seconds
-
-class UnitTwins
-{
-public:
-    explicit UnitTwins (int type) : fxId (type * 1000 + 100), buffers { juce::AudioBuffer<float> (2, blockSize),
-                                                                         juce::AudioBuffer<float> (2, blockSize) }
-    {
-        rig.prepareScratch (blockSize);
-        tree = rig.unitTree (fxId);
-        resting = rig.create (fxId);
-        twin = rig.create (fxId);
-        twin->setSilentRest (VoFxEngineBase::SilentRest::never);
-        for (auto* e : { resting.get(), twin.get() })
-            e->prepare ({ rate, (juce::uint32) blockSize, 2 });
-    }
-
-    // Runs `seconds` of noise (or silence) through both; returns the largest difference.
-    float run (double seconds, bool noise)
-    {
-        float worst = 0.0f;
-        for (int b = (int) std::ceil (seconds * rate / blockSize); --b >= 0;)
-        {
-            for (int i = 0; i < blockSize; ++i)
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    const float x = noise ? 0.5f * rnd.bipolar() : 0.0f;
-                    buffers[0].setSample (ch, i, x);
-                    buffers[1].setSample (ch, i, x);
-                }
-            juce::dsp::AudioBlock<float> a (buffers[0]), t (buffers[1]);
-            resting->processOrRest (juce::dsp::ProcessContextReplacing<float> (a));
-            resting->updateDispSig();
-            twin->process (juce::dsp::ProcessContextReplacing<float> (t));
-            twin->updateDispSig();
-            everRested = everRested || resting->isResting();
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    worst = std::max (worst, std::abs (buffers[0].getSample (ch, i) - buffers[1].getSample (ch, i)));
-        }
-        return worst;
-    }
-
-    const int fxId;
-    FxTestRig rig;
-    juce::ValueTree tree;
-    std::unique_ptr<VoFxEngineBase> resting, twin;
-    std::array<juce::AudioBuffer<float>, 2> buffers;
-    TestRandom rnd { 5 };
-    bool everRested = false;
-};
 
 class SilentRest : public ::testing::TestWithParam<int>
 {
@@ -81,9 +28,7 @@ using Settings = std::vector<std::pair<const char*, float>>;
 // change of settings while it rests, silence until it rests again, noise.
 void expectRestsLikeItsTwin (int type, const Settings& settings)
 {
-    UnitTwins u (type);
-    for (const auto& [name, value] : settings)
-        u.tree.setProperty (name, value, nullptr);
+    UnitTwins u (type, settings);
     const bool mayRest = u.resting->getSilentRest() == VoFxEngineBase::SilentRest::afterTail;
 
     float worst = u.run (0.5, true);
@@ -149,7 +94,7 @@ TEST (SilentRestAtSettings, ResumesWhereATwinThatNeverRestedIs)
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
     // LFOs, oscillators, envelopes, loops, counters, triggers and the scope's display.
-    for (int type : { 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 35, 42, 44, 45, 46, 47,
+    for (int type : { 11, 13, 14, 15, 19, 20, 21, 22, 23, 29, 35, 42, 44, 45, 46, 47,
                       51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -61,6 +63,25 @@ public:
     // and call the static pushAndRead with them.
     float* channelData (int channel) noexcept { return data.data() + (size_t) channel * (size_t) size; }
     int& channelPosition (int channel) noexcept { return pos[(size_t) channel]; }
+
+    // n samples of silence written into every channel, as n calls of pushAndRead (0) would
+    // write them (only the last `size` of them land in the line).
+    void writeSilence (int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        const int count = std::min (n, size);
+        for (size_t ch = 0; ch < pos.size(); ++ch)
+        {
+            float* buf = data.data() + ch * (size_t) size;
+            int& p = pos[ch];
+            // The writes go down from p: p, p - 1, ... wrapping to the top end.
+            const int low = std::min (count, p + 1);
+            std::fill_n (buf + (p + 1 - low), low, 0.0f);
+            std::fill_n (buf + (size - (count - low)), count - low, 0.0f);
+            p = (int) ((((int64_t) p - n) % size + size) % size);
+        }
+    }
 
     float pushAndRead (float* buf, int& p, float x, float delay) const noexcept
     {
@@ -164,8 +185,47 @@ protected:
     {
         std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
         phasor.process (lfo[0], channels > 1 ? lfo[1] : nullptr, n);
+        offsetGlideLeft = std::max (0, offsetGlideLeft - n);
         phasesToLfo (table, depthRamp, lfo.data(), channels, n);
         return lfo;
+    }
+
+    // The right channel's LFO phase offset in cycles, through the phasor's glide (owners set
+    // it here, so that skipLfo knows whether the glide may still be under way).
+    void setRightOffset (float cycles) noexcept
+    {
+        const float before = phasor.getRightOffset();
+        phasor.setRightOffset (cycles);
+        if (phasor.getRightOffset() != before)
+            offsetGlideLeft = (int) std::ceil (0.01 * sampleRate) + 1;
+    }
+
+    // Moves the LFO on by n samples exactly as n samples of processing would. With its
+    // increment and offset settled only the running phase moves: the four-sample steps and
+    // the single samples of each piece, with the phasor's own float arithmetic; otherwise the
+    // phases go to the phase buffer. (These processors leave the phasor's common offset at 0.)
+    void skipLfo (int n) noexcept
+    {
+        if (phasor.isGliding() || offsetGlideLeft > 0)
+        {
+            float* left = phaseBuffer.getWritePointer (0);
+            float* right = numChannels > 1 ? phaseBuffer.getWritePointer (1) : nullptr;
+            forEachPieceLength (n, (size_t) maxBlock, [&] (int piece) { phasor.process (left, right, piece); });
+            offsetGlideLeft = std::max (0, offsetGlideLeft - n);
+            return;
+        }
+
+        const float i = phasor.getIncrement();
+        const float quadStep = 4.0f * i;
+        float p = phasor.getPhase();
+        forEachPieceLength (n, (size_t) maxBlock, [&] (int piece) {
+            for (int q = piece / 4; --q >= 0;)
+                p = vo::phase::Lanes::wrapOnce (p + quadStep);
+            for (int j = piece % 4; --j >= 0;)
+                p += i;
+            p = vo::phase::reduce (p);
+        });
+        phasor.setPhase (p);
     }
 
     template <typename Chunk>
@@ -180,7 +240,15 @@ protected:
     float samplesPerMs = 44.1f;
     int numChannels = 2;
     int maxBlock = 512;
+    int offsetGlideLeft = 0; // samples the right offset's glide may still run
 };
+
+// No ramp of the set is still moving: silence leaves such a processor's state to its LFO
+// and its delay line.
+inline bool allSettled (std::initializer_list<const juce::SmoothedValue<float>*> ramps) noexcept
+{
+    return std::none_of (ramps.begin(), ramps.end(), [] (const auto* r) { return r->isSmoothing(); });
+}
 
 // The wet path's first-order tone filters (20 Hz at the lowest) and the mixer's fade: what
 // a unit without feedback needs after its longest delay to fall below -120 dBFS.

@@ -4,6 +4,7 @@
 #include "engine/VoFxEngineBase.h"
 
 #include <array>
+#include <concepts>
 
 // The engine of a modulated-delay unit (chorus, tri-chorus, vibrato, flanger): a processor
 // with rate, depth, mix and the like as fields, its `update`, a wet share `mix` and a
@@ -84,6 +85,26 @@ protected:
         for (size_t k = 0; k < knobs.size(); ++k)
             knobs[k].value = initial[k];
         lowPassBox = lowPassInitial;
+    }
+
+    // Rest in silence, for a processor that can skip silence: skipSilence (n) moves it on as n
+    // samples of silence would (LFO phases, the line taking silence, filter and loop states to
+    // 0), and it keeps running while isSettled () says a ramp is still moving. A processor
+    // without them keeps the base's behaviour.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        if constexpr (requires (Processor& p) { p.skipSilence (numSamples); })
+            processor.skipSilence (numSamples);
+        else
+            VoFxEngineBase::advanceWhileResting (numSamples);
+    }
+
+    bool keepsRunningInSilence() const noexcept override
+    {
+        if constexpr (requires (const Processor& p) { { p.isSettled() } -> std::convertible_to<bool>; })
+            return ! processor.isSettled();
+        else
+            return VoFxEngineBase::keepsRunningInSilence();
     }
 
     // Maps the unit's controls into the processor (see the class comment).

@@ -41,7 +41,7 @@ void VoFlanger::reset()
     tone.reset();
 
     stereoRamp.reset (vo::fx::rampSteps (0.0001, sampleRate));
-    phasor.setRightOffset (stereoRamp.getTargetValue());
+    setRightOffset (stereoRamp.getTargetValue());
     phasor.reset();
 
     depthRamp.reset (vo::fx::rampSteps (0.05, sampleRate));
@@ -54,7 +54,7 @@ void VoFlanger::reset()
 void VoFlanger::update()
 {
     setLfoRate (rate);
-    phasor.setRightOffset (stereoRamp.getNextValue());
+    setRightOffset (stereoRamp.getNextValue());
     depthRamp.setTargetValue (vo::clamp01 (depth));
     mixer.setWetMixProportion (vo::clamp01 (mix));
 
@@ -70,6 +70,20 @@ void VoFlanger::update()
 void VoFlanger::setStereo (float cycles) noexcept
 {
     stereoRamp.setTargetValue (vo::clampFinite (cycles, 0.0f, 0.5f, 0.0f));
+}
+
+void VoFlanger::skipSilence (int n) noexcept
+{
+    skipLfo (n);
+    line.writeSilence (n);
+    tone.reset();
+    feedbackState = {};
+}
+
+bool VoFlanger::isSettled() const noexcept
+{
+    return vo::fx::moddelay::allSettled (
+        { &depthRamp, &stereoRamp, &delayRamp[0], &delayRamp[1], &feedbackRamp[0], &feedbackRamp[1] });
 }
 
 void VoFlanger::process (const juce::dsp::ProcessContextReplacing<float>& context)

@@ -35,6 +35,13 @@ public:
     // over the mixer's 50 ms.
     void update();
 
+    // Moves on by n samples of silent input, as processing them would once the tail has
+    // passed: the LFO phase exactly, the line takes silence, the loop and its filters rest at 0.
+    // Only while isSettled ().
+    void skipSilence (int n) noexcept;
+    // No ramp is moving (the LFO's own glides are moved on by skipSilence).
+    bool isSettled() const noexcept;
+
     // Right-channel LFO phase offset in cycles (0..0.5), through the stereo ramp.
     void setStereo (float cycles) noexcept;
     // Loop tone, limited to 1 Hz .. 0.49 x sample rate; applied at once.

@@ -63,6 +63,21 @@ void VoTriChorus::update()
     mixer.setWetMixProportion (0.5f * vo::clamp01 (mix));
 }
 
+void VoTriChorus::skipSilence (int n) noexcept
+{
+    float* scratch = lfoBuffer.getWritePointer (0);
+    vo::fx::forEachPieceLength (n, (size_t) maxBlock, [this, scratch] (int piece) { phasor.skip (scratch, piece); });
+    line.writeSilence (n);
+    tone.reset();
+}
+
+bool VoTriChorus::isSettled() const noexcept
+{
+    const auto& d = delayRamp;
+    const auto& a = depthRamp;
+    return vo::fx::moddelay::allSettled ({ &d[0], &d[1], &d[2], &a[0], &a[1], &a[2] });
+}
+
 void VoTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     vo::fx::moddelay::processInPieces (context, 2, maxBlock, [this] (auto piece) { processChunk (piece); });

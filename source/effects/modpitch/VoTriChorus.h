@@ -38,6 +38,13 @@ public:
     // Rate glides over 5 ms, depths over 55 ms, the mix over the mixer's 50 ms.
     void update();
 
+    // Moves on by n samples of silent input, as processing them would once the tail has
+    // passed: the LFO phase exactly, the line takes silence, the tone filters rest at 0.
+    // Only while isSettled ().
+    void skipSilence (int n) noexcept;
+    // No ramp is moving (the LFO's own glides are moved on by skipSilence).
+    bool isSettled() const noexcept;
+
     void setStereo (float v) noexcept { stereoRamp.setTargetValue (vo::clamp01 (v)); }
     float getStereo() const noexcept { return stereoRamp.getTargetValue(); }
     void setCutoffs (float highPassHz, float lowPassHz) { tone.setCutoffs (highPassHz, lowPassHz); }

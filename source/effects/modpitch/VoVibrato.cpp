@@ -52,6 +52,18 @@ void VoVibrato::update()
         r.setTargetValue (0.0f);
 }
 
+void VoVibrato::skipSilence (int n) noexcept
+{
+    skipLfo (n);
+    line.writeSilence (n);
+    tone.reset();
+}
+
+bool VoVibrato::isSettled() const noexcept
+{
+    return vo::fx::moddelay::allSettled ({ &depthRamp, &delayRamp[0], &delayRamp[1] });
+}
+
 void VoVibrato::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     processPieces (context, [this] (auto piece) { processChunk (piece); });

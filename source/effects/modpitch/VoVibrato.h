@@ -32,8 +32,15 @@ public:
     // Rate and depth glide over 50 ms, the mix over the mixer's 50 ms.
     void update();
 
+    // Moves on by n samples of silent input, as processing them would once the tail has
+    // passed: the LFO phase exactly, the line takes silence, the tone filters rest at 0.
+    // Only while isSettled ().
+    void skipSilence (int n) noexcept;
+    // No ramp is moving (the LFO's own glides are moved on by skipSilence).
+    bool isSettled() const noexcept;
+
     // Right-channel LFO phase offset in cycles (0..1), glides over 10 ms.
-    void setStereoOffset (float cycles) noexcept { phasor.setRightOffset (cycles); }
+    void setStereoOffset (float cycles) noexcept { setRightOffset (cycles); }
     // Tone ahead of the line, limited to 1 Hz .. 0.49 x sample rate; applied at once.
     void setCutoffs (float highPassHz, float lowPassHz) { tone.setCutoffs (highPassHz, lowPassHz); }
 
