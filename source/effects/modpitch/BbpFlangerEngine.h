@@ -29,6 +29,9 @@ protected:
     void settleProcessor (bool fadeIn) override;
     void powerOff() override;
     void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Resting in silence: the processor moves on by the skipped samples; its glides keep it running.
+    void advanceWhileResting (int numSamples) noexcept override { flanger.skipSilence (numSamples); }
+    bool keepsRunningInSilence() const noexcept override { return flanger.isGliding(); }
 
 private:
 
