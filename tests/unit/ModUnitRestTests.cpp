@@ -80,6 +80,13 @@ struct RestTwins
         twin.rig.md.bpm = bpm;
     }
 
+    // The host's transport: playing from `position` (quarter notes) on at the current tempo.
+    void play (double position)
+    {
+        playing = true;
+        ppq = position;
+    }
+
     // Noise or silence for `seconds` and `extra` samples; returns the largest difference of
     // the outputs.
     float run (double seconds, bool noise, int extra = 0)
@@ -97,6 +104,13 @@ struct RestTwins
                     a.setSample (ch, i, x);
                     b.setSample (ch, i, x);
                 }
+            for (auto* md : { &resting.rig.md, &twin.rig.md })
+            {
+                md->isPlaying = playing;
+                md->ppqPos = (float) ppq;
+            }
+            if (playing)
+                ppq += (double) n * (double) resting.rig.md.bpm.load() / (60.0 * 48000.0);
             auto ab = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
             auto bb = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
             resting.engine->processOrRest (juce::dsp::ProcessContextReplacing<float> (ab));
@@ -110,6 +124,8 @@ struct RestTwins
 
     ModUnitRig resting, twin;
     TestRandom rnd { 27 };
+    bool playing = false;
+    double ppq = 0.0;
 };
 } // namespace
 
@@ -121,30 +137,39 @@ TEST (ModUnitRest, LongRestsResumeWhereATwinThatProcessedIs)
         Props props;
         Props atSilence; // set as the input falls silent
         float tempo;     // > 0: the host's tempo changes during the rest
+        bool playing;    // the host plays, and jumps back during the rest
     };
     const Case cases[] = {
         // flanger: fastest rate, half a cycle between the channels, strong feedback; rising, synced
-        { 19, 256, { { "c0", 1.0f }, { "e0", 0.9f }, { "f0", 1.0f } }, {}, 0.0f },
-        { 19, 99, { { "b", 1 }, { "k", 1 }, { "c0", 0.9f }, { "f0", 0.3f } }, {}, 151.0f },
+        { 19, 256, { { "c0", 1.0f }, { "e0", 0.9f }, { "f0", 1.0f } }, {}, 0.0f, false },
+        { 19, 99, { { "b", 1 }, { "k", 1 }, { "c0", 0.9f }, { "f0", 0.3f } }, {}, 151.0f, false },
+        { 19, 256, { { "k", 1 }, { "c0", 1.0f } }, {}, 0.0f, true },
         // phaser: 20 Hz at odd blocks (its control points fall across the blocks), 12 stages;
         // the rounded triangle, synced
-        { 20, 37, { { "c0", 1.0f }, { "g0", 1.0f }, { "i", 4 } }, {}, 0.0f },
-        { 20, 256, { { "b", 1 }, { "j", 1 }, { "c0", 0.7f }, { "e0", 1.0f } }, {}, 89.0f },
+        { 20, 37, { { "c0", 1.0f }, { "g0", 1.0f }, { "i", 4 } }, {}, 0.0f, false },
+        { 20, 256, { { "b", 1 }, { "j", 1 }, { "c0", 0.7f }, { "e0", 1.0f } }, {}, 89.0f, false },
+        { 20, 37, { { "j", 1 }, { "c0", 1.0f }, { "g0", 0.6f } }, {}, 0.0f, true },
         // dual comb: cross feedback, a short tail; a delay that starts to glide as the input stops
-        { 21, 64, { { "d", 1 }, { "g0", 0.0f }, { "f0", 0.0f } }, { { "e0", 1.0f } }, 0.0f },
+        { 21, 64, { { "d", 1 }, { "g0", 0.0f }, { "f0", 0.0f } }, { { "e0", 1.0f } }, 0.0f, false },
         // tremolo/auto-pan: free 20 Hz, offsets, a ramp wave; synced by default
-        { 22, 101, { { "b", 0 }, { "c0", 1.0f }, { "f0", 0.2f }, { "g0", 0.3f }, { "i", 3 } }, {}, 0.0f },
-        { 22, 256, { { "c0", 0.9f }, { "g0", 0.5f } }, {}, 133.0f },
+        { 22, 101, { { "b", 0 }, { "c0", 1.0f }, { "f0", 0.2f }, { "g0", 0.3f }, { "i", 3 } }, {}, 0.0f, false },
+        { 22, 256, { { "c0", 0.9f }, { "g0", 0.5f } }, {}, 133.0f, false },
+        { 22, 101, { { "c0", 1.0f }, { "f0", 0.4f } }, {}, 0.0f, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("type " + std::to_string (c.type) + ", block " + std::to_string (c.block));
         RestTwins u (c.type, c.block, c.props);
+        if (c.playing)
+            u.play (3.0);
         float worst = u.run (0.5, true);
         for (const auto& [name, value] : c.atSilence)
             u.set (name, value);
-        worst = std::max (worst, u.run (20.0, false, 3)); // the phaser's control points move on
+        worst = std::max (worst, u.run (10.0, false, 3)); // the phaser's control points move on
+        if (c.playing)
+            u.play (1.3); // a loop back (phases locked to the position jump with it)
+        worst = std::max (worst, u.run (10.0, false, 2));
         EXPECT_TRUE (u.resting.engine->isResting()) << "still processing 20 s into the silence";
 
         if (c.tempo > 0.0f)

@@ -67,9 +67,10 @@ inline std::array<float, 2> skipPhasor (VoStereoPhasor& phasor, float* left, flo
     float last = p;
     for (int q = n / 4; --q >= 0;)
         last = p = vo::phase::Lanes::wrapOnce (p + quadStep);
-    for (int j = n % 4; --j >= 0;)
+    if (n % 4 != 0)
     {
-        p += i;
+        for (int j = n % 4; --j >= 0;)
+            p += i;
         last = vo::phase::wrap (p);
     }
     phasor.setPhase (vo::phase::reduce (p));
