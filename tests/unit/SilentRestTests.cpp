@@ -61,8 +61,10 @@ void expectRestsLikeItsTwin (int type, const Settings& settings)
         EXPECT_TRUE (restedAfterTail && restedAgain) << "still processing long after its tail";
         EXPECT_TRUE (wokeForTheSetting);
     }
-    if (! mayRest)
+    else
+    {
         EXPECT_FALSE (u.everRested) << "a unit of this type must not rest";
+    }
 }
 } // namespace
 
@@ -94,7 +96,7 @@ TEST (SilentRestAtSettings, ResumesWhereATwinThatNeverRestedIs)
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
     // LFOs, oscillators, envelopes, loops, counters, triggers and the scope's display.
-    for (int type : { 11, 13, 14, 15, 19, 20, 21, 22, 23, 29, 35, 42, 44, 45, 46, 47,
+    for (int type : { 11, 13, 14, 15, 23, 29, 35, 42, 44, 45, 46, 47,
                       51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }

@@ -64,6 +64,12 @@ void BbpFlangerEngine::updateControls()
     flanger.update();
 }
 
+void BbpFlangerEngine::advanceWhileResting (int numSamples) noexcept
+{
+    lockWhileResting (flanger.phasor, sync.load(), rate);
+    flanger.skipSilence (numSamples);
+}
+
 void BbpFlangerEngine::settleProcessor (bool fadeIn)
 {
     flanger.settle (fadeIn);

@@ -29,6 +29,10 @@ protected:
     void settleProcessor (bool fadeIn) override;
     void powerOff() override;
     void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
+    // lock to the host's position); its glides keep it running.
+    void advanceWhileResting (int numSamples) noexcept override;
+    bool keepsRunningInSilence() const noexcept override { return flanger.isGliding(); }
 
 private:
 

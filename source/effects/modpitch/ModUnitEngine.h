@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/FxCommon.h"
+#include "effects/FxEngineFrame.h"
 #include "engine/VoFxEngineBase.h"
 
 // The block frame that the barber-pole flanger, phaser, dual comb, tremolo/auto-pan and
@@ -12,6 +13,8 @@
 //             settled at this block's targets (fading in when the unit was switched on
 //             again); power off: the processor's wet share (or depth) to 0. The processor
 //             runs in both cases; the output is sanitised.
+// Rest in silence (see VoFxEngineBase): an engine whose processor can skip silence overrides
+// advanceWhileResting and keepsRunningInSilence; by default nothing keeps time.
 class ModUnitEngine : public VoFxEngineBase
 {
 public:
@@ -70,6 +73,15 @@ protected:
     virtual void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) = 0;
     // Display values written after every block, power on or off.
     virtual void afterBlock() {}
+
+    // For advanceWhileResting: a synced LFO keeps its lock to the host's position as the
+    // controls of a powered block would lock it (see vo::fx::lockPhaseToHost).
+    template <typename Phasor>
+    void lockWhileResting (Phasor& phasor, bool synced, const MyParam<float>& rate) noexcept
+    {
+        if (isPowered())
+            vo::fx::lockPhaseToHost (phasor, synced, rate.modulated.load(), masterData);
+    }
 
 private:
     bool settlePending = false;

@@ -60,6 +60,12 @@ void PhaserEngine::updateControls()
     phaser.update();
 }
 
+void PhaserEngine::advanceWhileResting (int numSamples) noexcept
+{
+    lockWhileResting (phaser.phasor, sync.load(), rate);
+    phaser.skipSilence (numSamples);
+}
+
 void PhaserEngine::settleProcessor (bool fadeIn)
 {
     phaser.settle (fadeIn);

@@ -63,6 +63,12 @@ void TrePanEngine::updateControls()
     trePan.setGainTarget (vo::fx::knobGain (evalKnob (gain, 5).v));
 }
 
+void TrePanEngine::advanceWhileResting (int numSamples) noexcept
+{
+    lockWhileResting (trePan.phasor, sync.load(), rate);
+    trePan.skipSilence (numSamples);
+}
+
 void TrePanEngine::settleProcessor (bool fadeIn)
 {
     trePan.settle (fadeIn);

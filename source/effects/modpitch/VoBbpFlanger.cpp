@@ -97,9 +97,35 @@ void VoBbpFlanger::process (const juce::dsp::ProcessContextReplacing<float>& con
     vo::fx::forEachPiece (block, 2, (size_t) maxBlock, [this] (auto piece) { processPiece (piece); });
 }
 
+void VoBbpFlanger::skipSilence (int numSamples) noexcept
+{
+    if (! statesCleared)
+    {
+        for (auto& u : units)
+        {
+            u.line.reset();
+            u.feedbackState = {};
+        }
+        tone.reset();
+        statesCleared = true;
+    }
+    vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [this] (int n) {
+        vo::fx::skipPhasor (phasor, units[0].ramp.getWritePointer (0), units[0].ramp.getWritePointer (1), n);
+    });
+}
+
+bool VoBbpFlanger::isGliding() const noexcept
+{
+    const auto moving = [] (const vo::fx::Ramp& r) { return r.isSmoothing(); };
+    return phasor.isGliding() || stereo.isSmoothing() || gain.isSmoothing()
+        || std::any_of (feedbackRamp.begin(), feedbackRamp.end(), moving)
+        || std::any_of (units.begin(), units.end(), [&] (const Unit& u) { return moving (u.depth); });
+}
+
 void VoBbpFlanger::processPiece (juce::dsp::AudioBlock<float> block)
 {
     const int n = (int) block.getNumSamples();
+    statesCleared = false;
     const int channels = vo::fx::unitChannels (block);
     mixer.pushDrySamples (block);
 

@@ -38,6 +38,13 @@ public:
     // Empty delay lines and feedback, every glide at its target, mixer at its target.
     void reset() override;
 
+    // Rest in silence: moves on by n samples of silent input after the unit has fallen
+    // silent. The LFO runs on as processing would run it; the delay lines, feedback and
+    // filter states, which hold nothing audible by then, are cleared once.
+    void skipSilence (int n) noexcept;
+    // A glide is still moving (silence would not leave the processor as it is).
+    bool isGliding() const noexcept;
+
     // Hands the current fields to the glides, the LFO and the mixer. The stereo glide moves
     // one step per call.
     void update();
@@ -72,4 +79,5 @@ private:
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;
     int maxBlock = 512;
+    bool statesCleared = false; // since the last processed block
 };

@@ -136,20 +136,44 @@ void VoDualComb::process (const juce::dsp::ProcessContextReplacing<float>& conte
 void VoDualComb::smoothDelays (int n) noexcept
 {
     const float targets[2] = { delaySeconds (delay1, long1), delaySeconds (delay2, long2) };
+    smoothersMoving = false;
     for (int c = 0; c < 2; ++c)
     {
         float* out = delays.getWritePointer (c);
         float a = smoother[(size_t) c][0], b = smoother[(size_t) c][1];
         const float in = targets[c];
-        for (int i = 0; i < n; ++i)
-        {
+        const auto step = [&] {
             const float g = std::min (smootherBase + 8.0f * std::abs (a - b), 1.0f);
             a += g * (in - a);
             b += g * (a - b);
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            step();
             out[i] = b;
         }
         smoother[(size_t) c] = { a, b };
+        // In float the smoother ends on a value that its step no longer moves.
+        step();
+        smoothersMoving = smoothersMoving || a != smoother[(size_t) c][0] || b != smoother[(size_t) c][1];
     }
+}
+
+void VoDualComb::skipSilence (int) noexcept
+{
+    if (statesCleared)
+        return;
+    for (auto& l : lines)
+        l.clear();
+    s1 = {};
+    s2 = {};
+    tone.reset();
+    statesCleared = true;
+}
+
+bool VoDualComb::isGliding() const noexcept
+{
+    return smoothersMoving || muteIn > 0 || feedbackRamp.isSmoothing() || toneRamp.isSmoothing() || gain.isSmoothing();
 }
 
 void VoDualComb::processPiece (juce::dsp::AudioBlock<float> block)
@@ -157,6 +181,7 @@ void VoDualComb::processPiece (juce::dsp::AudioBlock<float> block)
     const int n = (int) block.getNumSamples();
     const int channels = vo::fx::unitChannels (block);
     mixer.pushDrySamples (block);
+    statesCleared = false;
 
     smoothDelays (n);
     const float a = toneRamp.getNextValue();

@@ -37,6 +37,14 @@ public:
     // `fadeIn`.
     void settle (bool fadeIn);
 
+    // Rest in silence: n samples of silent input after the unit has fallen silent. Nothing
+    // keeps time here; the lines and the loop's states, which hold nothing audible by then,
+    // are cleared once.
+    void skipSilence (int n) noexcept;
+    // A glide, the delay smoothers or the loop's cut after a reset are still moving
+    // (silence would not leave the processor as it is).
+    bool isGliding() const noexcept;
+
     // Delay in seconds of knob value x (0..1) with or without Long.
     static float delaySeconds (float x, bool longRange) noexcept;
     // The loop gain of the feedback glide's value s: 0.3 + 0.699 s^0.3.
@@ -84,6 +92,8 @@ private:
     std::array<std::array<float, 2>, 2> smoother {}; // [comb][stage]
     float sampleRate = 44100.0f;
     float smootherBase = 0.0f;
+    bool smoothersMoving = false; // a further step would move a delay smoother
+    bool statesCleared = false;   // since the last processed block
     int lineLength = 22051;
     int maxBlock = 512;
 };

@@ -104,13 +104,60 @@ void VoPhaser::process (juce::dsp::AudioBlock<float> block) noexcept
     vo::fx::forEachPiece (block, 2, (size_t) maxBlock, [this, channels] (auto piece) { processPiece (piece, channels); });
 }
 
+std::pair<int, int> VoPhaser::controlPoints (int n) const noexcept
+{
+    const int first = (4 - counter) & 3;
+    return { first, first < n ? (n - 1 - first) / 4 + 1 : 0 };
+}
+
+float VoPhaser::coefficientAt (float sweep, float c) const noexcept
+{
+    const float x = std::clamp (sweep + c, 0.0f, 1.0f);
+    const float t = std::tan (piOverFs * lowHz * std::exp (logSpan * x));
+    return t / (1.0f + t);
+}
+
+void VoPhaser::skipSilence (int numSamples) noexcept
+{
+    if (! statesCleared)
+    {
+        feedbackState = {};
+        for (auto& ch : z)
+            ch.fill (0.0f);
+        statesCleared = true;
+    }
+
+    // Only the last control point of a piece sets the coefficient that the next one starts with.
+    vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [this] (int n) {
+        const int points = controlPoints (n).second;
+        if (points > 0)
+        {
+            const auto last = vo::fx::skipPhasor (phasor, lfo.getWritePointer (0), lfo.getWritePointer (1), points);
+            const auto& table = lfoTables[(size_t) vo::fx::clampIndex (shape, 2)];
+            const float d = depthRamp.getTargetValue();
+            for (size_t ch = 0; ch < 2; ++ch)
+                coef[ch] = coefficientAt (table (last[ch]) * d, centreRamp[ch].getTargetValue());
+        }
+        counter = (counter + n) & 3;
+    });
+}
+
+bool VoPhaser::isGliding() const noexcept
+{
+    const auto moving = [] (const vo::fx::Ramp& r) { return r.isSmoothing(); };
+    return phasor.isGliding() || depthRamp.isSmoothing() || stereo.isSmoothing()
+        || std::any_of (centreRamp.begin(), centreRamp.end(), moving)
+        || std::any_of (feedbackRamp.begin(), feedbackRamp.end(), moving);
+}
+
 void VoPhaser::processPiece (juce::dsp::AudioBlock<float> block, int channels) noexcept
 {
     const int n = (int) block.getNumSamples();
 
+    statesCleared = false;
+
     // 1.-3. Control points: the samples where the stream count is a multiple of 4.
-    const int first = (4 - counter) & 3;
-    const int points = first < n ? (n - 1 - first) / 4 + 1 : 0;
+    const auto [first, points] = controlPoints (n);
     if (points > 0)
     {
         float* l0 = lfo.getWritePointer (0);
@@ -129,11 +176,7 @@ void VoPhaser::processPiece (juce::dsp::AudioBlock<float> block, int channels) n
             float* g = gBuf.getWritePointer (ch);
             auto& c = centreRamp[(size_t) ch];
             for (int k = 0; k < points; ++k)
-            {
-                const float x = std::clamp (l[k] + c.getNextValue(), 0.0f, 1.0f);
-                const float t = std::tan (piOverFs * lowHz * std::exp (logSpan * x));
-                g[k] = t / (1.0f + t);
-            }
+                g[k] = coefficientAt (l[k], c.getNextValue());
         }
     }
 

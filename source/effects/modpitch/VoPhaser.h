@@ -41,6 +41,14 @@ public:
     // `fadeIn`.
     void settle (bool fadeIn) noexcept;
 
+    // Rest in silence: moves on by n samples of silent input after the unit has fallen
+    // silent. The LFO, the control counter and the stages' coefficient run on as processing
+    // would run them; the stages' and the loop's states, which hold nothing audible by then,
+    // are cleared once.
+    void skipSilence (int n) noexcept;
+    // A glide is still moving (silence would not leave the processor as it is).
+    bool isGliding() const noexcept;
+
     void setCentreTarget (float x) noexcept;
     void setStereoTarget (float cycles) noexcept { stereo.setTargetValue (vo::clampFinite (cycles, 0.0f, 0.5f, 0.0f)); }
     void setStages (int count) noexcept { stages = count < 1 ? 1 : (count > maxStages ? maxStages : count); }
@@ -58,6 +66,10 @@ public:
 
 private:
     void processPiece (juce::dsp::AudioBlock<float> block, int channels) noexcept;
+    // The control points of a piece of n samples: the first's index and their count.
+    std::pair<int, int> controlPoints (int n) const noexcept;
+    // The all-pass coefficient G at the sweep's LFO value (scaled by the depth) and centre c.
+    float coefficientAt (float sweep, float c) const noexcept;
 
     std::array<VoLookupTable<float>, 2> lfoTables;
     vo::fx::Ramp depthRamp { 0.25f };
@@ -77,4 +89,5 @@ private:
     float topHz = 12000.0f;
     float logSpan = 0.0f;   // ln (f_hi / f_lo)
     float piOverFs = 0.0f;
+    bool statesCleared = false; // since the last processed block
 };

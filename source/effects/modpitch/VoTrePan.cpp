@@ -71,10 +71,28 @@ void VoTrePan::process (const juce::dsp::ProcessContextReplacing<float>& context
     if (context.isBypassed)
         return;
 
+    stepGlides();
+    vo::fx::forEachPiece (block, 2, (size_t) maxBlock, [this] (auto piece) { processPiece (piece); });
+}
+
+void VoTrePan::stepGlides() noexcept
+{
     // The glides move one step per block.
     phasor.setRate (rate.getNextValue());
     phasor.setRightOffset (offset.getNextValue());
-    vo::fx::forEachPiece (block, 2, (size_t) maxBlock, [this] (auto piece) { processPiece (piece); });
+}
+
+void VoTrePan::skipSilence (int numSamples) noexcept
+{
+    stepGlides();
+    vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [this] (int n) {
+        vo::fx::skipPhasor (phasor, modulation.getWritePointer (0), modulation.getWritePointer (1), n);
+    });
+}
+
+bool VoTrePan::isGliding() const noexcept
+{
+    return rate.isSmoothing() || offset.isSmoothing() || phasor.isGliding() || gain.isSmoothing();
 }
 
 void VoTrePan::processPiece (juce::dsp::AudioBlock<float> block)

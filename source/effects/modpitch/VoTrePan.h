@@ -31,6 +31,12 @@ public:
     // unless `fadeIn`.
     void settle (bool fadeIn);
 
+    // Rest in silence: one block of n samples of silent input, whose output is silent. The
+    // glides and the phase generator move on as processing would move them.
+    void skipSilence (int n) noexcept;
+    // A glide is still moving (the unit must keep processing in silence).
+    bool isGliding() const noexcept;
+
     // Wave value (-1..1) of wave w at phase p, before shaping.
     float waveAt (int w, float p) const noexcept;
 
@@ -49,6 +55,7 @@ private:
     using Table = std::array<float, tablePoints + 1>;
 
     void processPiece (juce::dsp::AudioBlock<float> block);
+    void stepGlides() noexcept;
 
     std::array<Table, numWaves> tables {};
     vo::fx::Ramp rate { 0.5f }, offset { 0.0f };
