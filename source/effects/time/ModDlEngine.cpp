@@ -151,6 +151,31 @@ void ModDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
     postProcess (block);
 }
 
+void ModDlEngine::advanceWhileResting (int numSamples) noexcept
+{
+    DlEngineBase::advanceWhileResting (numSamples);
+
+    // The LFO runs once per piece of the block (see process).
+    auto& ph = modItem.phasor;
+    vo::fx::forEachPieceLength (numSamples, std::max<size_t> (1, spec.maximumBlockSize), [&] (int n) {
+        if (ph.isGliding())
+        {
+            ph.process (lfoBlk.getWritePointer (0), lfoBlk.getWritePointer (1), n);
+            return;
+        }
+        // The settled ramp's arithmetic: steps of four increments, each wrapped once, the
+        // remaining samples added, then the phase reduced.
+        const float i = ph.getIncrement();
+        const float quadStep = 4.0f * i;
+        float p = ph.getPhase();
+        for (int q = n / 4; --q >= 0;)
+            p = vo::phase::Lanes::wrapOnce (p + quadStep);
+        for (int j = n % 4; --j >= 0;)
+            p += i;
+        ph.setPhase (vo::phase::reduce (p));
+    });
+}
+
 DlEngineBase::LoopTraits ModDlEngine::getLoopTraits() const
 {
     LoopTraits t;
