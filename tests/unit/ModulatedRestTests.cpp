@@ -1,0 +1,122 @@
+// Units with a running LFO, grain phase or wobble that rest in silence: after a long rest at
+// fast settings, with block lengths that do not divide into the prepared block and at other
+// sample rates, they resume exactly where a twin that processed all along is.
+#include "FxTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using vo::test::FxTestRig;
+using vo::test::TestRandom;
+
+struct RestCase
+{
+    const char* name;
+    int type;
+    std::vector<std::pair<const char*, float>> props;
+    double rate;
+    int maxBlock;
+};
+
+// Fast LFOs, short grains, full depth, all wet, little feedback (short tails).
+const std::vector<RestCase> restCases {
+    { "GrainDelayFeedback", 11, { { "p", 0.9f }, { "q", 0.3f }, { "r", 0.0f }, { "s", 1.0f }, { "h", 0.1f }, { "l", 1.0f } }, 48000.0, 256 },
+    { "GrainDelayPre", 11, { { "p", 0.1f }, { "r", 0.2f }, { "s", 0.0f }, { "h", 0.1f }, { "l", 1.0f }, { "c", 1.0f } }, 44100.0, 100 },
+    { "ModDelayTime", 13, { { "p", 1.0f }, { "q", 1.0f }, { "r", 0.5f }, { "s", 0.0f }, { "h", 0.1f }, { "l", 1.0f } }, 48000.0, 256 },
+    { "ModDelayAmpTriangle", 13, { { "p", 0.8f }, { "q", 1.0f }, { "r", 0.3f }, { "s", 1.0f }, { "u", 1.0f }, { "h", 0.1f }, { "l", 1.0f } }, 96000.0, 37 },
+    { "TapeDelay", 14, { { "p", 1.0f }, { "q", 1.0f }, { "r", 1.0f }, { "s", 1.0f }, { "h", 0.1f }, { "l", 1.0f } }, 48000.0, 256 },
+    { "TapeDelaySmallBlocks", 14, { { "p", 0.7f }, { "q", 0.8f }, { "r", 0.9f }, { "s", 1.0f }, { "h", 0.1f }, { "l", 1.0f } }, 44100.0, 37 },
+    { "WowFlutter", 23, { { "c", 1.0f }, { "d", 1.0f }, { "e", 1.0f }, { "f", 1.0f } }, 48000.0, 256 },
+    { "WowFlutterSmallBlocks", 23, { { "c", 0.6f }, { "d", 1.0f }, { "e", 0.8f }, { "f", 0.7f } }, 96000.0, 37 },
+    { "WowFlutterLowRate", 23, { { "c", 1.0f }, { "d", 1.0f }, { "e", 1.0f }, { "f", 1.0f } }, 8000.0, 64 },
+    { "GrainShifterUp", 35, { { "b", 0.9f }, { "c", 0.3f }, { "d", 0.0f }, { "e", 1.0f } }, 48000.0, 256 },
+    { "GrainShifterDown", 35, { { "b", 0.05f }, { "d", 0.4f }, { "e", 1.0f } }, 44100.0, 100 },
+};
+
+void PrintTo (const RestCase& c, std::ostream* os) { *os << c.name; }
+
+class ModulatedRest : public ::testing::TestWithParam<RestCase>
+{
+protected:
+    void SetUp() override
+    {
+        const auto& c = GetParam();
+        const int fxId = c.type * 1000 + 100;
+        resting = rig.build (fxId, c.props, c.rate, c.maxBlock);
+        twin = rig.create (fxId);
+        twin->setSilentRest (VoFxEngineBase::SilentRest::never);
+        twin->prepare ({ c.rate, (juce::uint32) c.maxBlock, 2 });
+        buffers[0].setSize (2, c.maxBlock);
+        buffers[1].setSize (2, c.maxBlock);
+    }
+
+    // `seconds` of noise or silence through both, in blocks of the prepared length and of a
+    // length that is not a multiple of four; the largest difference.
+    float run (double seconds, bool noise)
+    {
+        const auto& c = GetParam();
+        const int lengths[] = { c.maxBlock, std::max (1, c.maxBlock / 3 + 2) };
+        float worst = 0.0f;
+        for (int left = (int) std::ceil (seconds * c.rate), k = 0; left > 0; ++k)
+        {
+            const int n = std::min (left, lengths[k % 2]);
+            left -= n;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const float x = noise ? 0.5f * rnd.bipolar() : 0.0f;
+                    buffers[0].setSample (ch, i, x);
+                    buffers[1].setSample (ch, i, x);
+                }
+            auto a = juce::dsp::AudioBlock<float> (buffers[0]).getSubBlock (0, (size_t) n);
+            auto t = juce::dsp::AudioBlock<float> (buffers[1]).getSubBlock (0, (size_t) n);
+            resting->processOrRest (juce::dsp::ProcessContextReplacing<float> (a));
+            resting->updateDispSig();
+            twin->process (juce::dsp::ProcessContextReplacing<float> (t));
+            twin->updateDispSig();
+            restedBlocks += resting->isResting() ? 1 : 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    worst = std::max (worst, std::abs (buffers[0].getSample (ch, i) - buffers[1].getSample (ch, i)));
+        }
+        return worst;
+    }
+
+    FxTestRig rig;
+    std::unique_ptr<VoFxEngineBase> resting, twin;
+    juce::AudioBuffer<float> buffers[2];
+    TestRandom rnd { 11 };
+    int restedBlocks = 0;
+};
+} // namespace
+
+TEST_P (ModulatedRest, ResumesInStepWithItsTwinAfterLongAndShortRests)
+{
+    ASSERT_EQ (resting->getSilentRest(), VoFxEngineBase::SilentRest::afterTail);
+    const double tail = resting->getTailSeconds();
+    ASSERT_TRUE (std::isfinite (tail) && tail < 5.0) << tail;
+
+    // A long rest (many LFO cycles, far longer than the wobble's smoother remembers), then a
+    // rest shorter than that memory, each followed by sound.
+    float worst = run (0.7, true);
+    for (double restSeconds : { 7.3, 0.05 })
+    {
+        worst = std::max (worst, run (tail + 0.6, false));
+        const int before = restedBlocks;
+        worst = std::max (worst, run (restSeconds, false));
+        EXPECT_GT (restedBlocks, before) << "did not rest after " << tail << " s of tail";
+        EXPECT_TRUE (resting->isResting());
+        worst = std::max (worst, run (0.4, true));
+    }
+    EXPECT_LE (worst, 1.0e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, ModulatedRest, ::testing::ValuesIn (restCases),
+                          [] (const ::testing::TestParamInfo<RestCase>& p) { return std::string (p.param.name); });
