@@ -2,10 +2,13 @@
 // fast settings, with block lengths that do not divide into the prepared block and at other
 // sample rates, they resume exactly where a twin that processed all along is.
 #include "FxTestRig.h"
+#include "effects/modpitch/VoGrainShifter5.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -120,3 +123,31 @@ TEST_P (ModulatedRest, ResumesInStepWithItsTwinAfterLongAndShortRests)
 
 INSTANTIATE_TEST_SUITE_P (Settings, ModulatedRest, ::testing::ValuesIn (restCases),
                           [] (const ::testing::TestParamInfo<RestCase>& p) { return std::string (p.param.name); });
+
+// The grain phase skipped at rest takes whole runs of frames at once; it must land on the
+// very float that frame-by-frame processing reaches, for any phase and increment.
+TEST (GrainPhaseRun, EqualsTheFrameByFrameWrapBitForBit)
+{
+    TestRandom rnd (3);
+    std::vector<float> increments { 0.0f, 1.0e-7f, -1.0e-7f, 0.5f, -0.5f, 0.999f, 1.5f, -1.25f,
+                                    std::ldexp (3.0f, -25), -std::ldexp (3.0f, -25), // halfway between grid steps near 1
+                                    std::ldexp (1.0f, -12), -std::ldexp (5.0f, -30) };
+    for (int i = 0; i < 120; ++i)
+    {
+        // Grain delay and shifter increments: ratio - 1 over 5..150 ms, 8 .. 192 kHz.
+        const float ratio = std::exp2 (rnd.bipolar() * 24.5f / 12.0f) - 1.0f;
+        increments.push_back (ratio / (0.005f + 0.145f * rnd.uniform()) / (8000.0f + 184000.0f * rnd.uniform()));
+    }
+
+    for (const float inc : increments)
+        for (const float start : { 0.0f, 0.5f, 0.9999999f, 1.0f, 1.0e-30f, rnd.uniform(), rnd.uniform() })
+            for (const int steps : { 1, 3, 256, 4097, 60000 })
+            {
+                float expected = start;
+                for (int j = 0; j < steps; ++j)
+                    expected = VoGrainShifter5::stepPhase (expected, inc);
+                const float got = VoGrainShifter5::advancePhase (start, inc, steps);
+                ASSERT_EQ (std::bit_cast<uint32_t> (got), std::bit_cast<uint32_t> (expected))
+                    << "phase " << start << " increment " << inc << " steps " << steps << ": " << got << " vs " << expected;
+            }
+}

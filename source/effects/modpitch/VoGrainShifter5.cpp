@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -86,15 +87,61 @@ void VoGrainShifter5::setGrainTarget (float normalised) noexcept
     grainRamp.setTargetValue (vo::clampFinite (normalised, 0.0f, 1.0f, 0.5f));
 }
 
-void VoGrainShifter5::stepPhase() noexcept
+void VoGrainShifter5::nextPhase() noexcept
 {
     if (counter == 0)
     {
         grainSeconds = grainLength (grainRamp.getNextValue());
         increment = pitchRamp.getNextValue() / grainSeconds * invSampleRate;
     }
-    phase = wrapUnit (phase + increment);
+    phase = stepPhase (phase, increment);
     counter = (counter + 1) & 3;
+}
+
+float VoGrainShifter5::stepPhase (float p, float inc) noexcept { return wrapUnit (p + inc); }
+
+float VoGrainShifter5::advancePhase (float p, float inc, int steps) noexcept
+{
+    // Between two powers of two the floats lie on a grid of spacing u. For a phase q on
+    // that grid, q + inc rounds to q + s, s the multiple of u nearest to inc, as long as
+    // the exact sum stays between those powers (and inc is not halfway between two
+    // multiples, where the rounding would alternate): such steps run as one exact add.
+    // The steps near an edge of the range, and the wraps, are taken one at a time.
+    while (steps > 0)
+    {
+        if (p >= std::numeric_limits<float>::min() && p < 1.0f && inc != 0.0f)
+        {
+            int e = 0;
+            std::frexp (p, &e); // p in [2^(e-1), 2^e)
+            const double lo = std::ldexp (1.0, e - 1), hi = std::ldexp (1.0, e);
+            const double u = std::ldexp (1.0, e - 24);
+            const double r = (double) inc / u; // exact
+            const double whole = std::floor (r);
+            if (r - whole != 0.5)
+            {
+                const double s = (r - whole < 0.5 ? whole : whole + 1.0) * u;
+                const double q = (double) p;
+                // Every start q_j = q + j s (j < k) keeps q_j + inc and q_j + s inside
+                // [lo, hi), with a step to spare.
+                double k = 0.0;
+                if (s > 0.0)
+                    k = std::floor ((hi - q - std::max ((double) inc, s)) / s) - 1.0;
+                else if (s < 0.0)
+                    k = std::floor ((q + std::min ((double) inc, s) - lo) / -s) - 1.0;
+                if (k >= 1.0)
+                {
+                    const int run = (int) std::min (k, (double) steps);
+                    p = (float) (q + (double) run * s); // on the grid: exact
+                    steps -= run;
+                    if (steps == 0)
+                        break;
+                }
+            }
+        }
+        p = wrapUnit (p + inc);
+        --steps;
+    }
+    return p;
 }
 
 void VoGrainShifter5::skipSilence (int n) noexcept
@@ -106,17 +153,13 @@ void VoGrainShifter5::skipSilence (int n) noexcept
     {
         if (counter == 0 && isSettled())
             break;
-        stepPhase();
+        nextPhase();
     }
     if (i < n)
     {
-        stepPhase();
+        nextPhase();
         const int rest = n - i - 1;
-        const float inc = increment;
-        float p = phase;
-        for (int j = 0; j < rest; ++j)
-            p = wrapUnit (p + inc);
-        phase = p;
+        phase = advancePhase (phase, increment, rest);
         counter = (counter + rest) & 3;
     }
 
@@ -125,7 +168,7 @@ void VoGrainShifter5::skipSilence (int n) noexcept
 
 VoGrainShifter5::Heads VoGrainShifter5::nextFrame() noexcept
 {
-    stepPhase();
+    nextPhase();
 
     // Two heads half a cycle apart, each reading (1 - t) grains back.
     const auto grainSamples = grainSeconds * sampleRate;

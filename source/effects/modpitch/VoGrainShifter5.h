@@ -68,6 +68,12 @@ public:
 
     float getGrainSeconds() const noexcept { return grainSeconds; }
     float getPhase() const noexcept { return phase; }
+
+    // The grain phase after `steps` frames at a fixed increment: the same float value as
+    // `steps` times phase = wrap (phase + increment), the wrap removing the whole part.
+    static float advancePhase (float phase, float increment, int steps) noexcept;
+    // One such frame.
+    static float stepPhase (float phase, float increment) noexcept;
     // True once the pitch and grain glides have arrived.
     bool isSettled() const noexcept { return ! pitchRamp.isSmoothing() && ! grainRamp.isSmoothing(); }
 
@@ -80,7 +86,7 @@ private:
     };
     Heads nextFrame() noexcept;
     // The grain phase of the next frame (the counter's glide step included).
-    void stepPhase() noexcept;
+    void nextPhase() noexcept;
     float windowAt (float t) const noexcept;
 
     float sampleRate = 44100.0f;
