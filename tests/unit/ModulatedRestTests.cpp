@@ -3,6 +3,8 @@
 // sample rates, they resume exactly where a twin that processed all along is.
 #include "FxTestRig.h"
 #include "effects/modpitch/VoGrainShifter5.h"
+#include "modulation/RampSkip.h"
+#include "modulation/VoSimdPhasor.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P (Settings, ModulatedRest, ::testing::ValuesIn (restCase
 
 // The grain phase skipped at rest takes whole runs of frames at once; it must land on the
 // very float that frame-by-frame processing reaches, for any phase and increment.
-TEST (GrainPhaseRun, EqualsTheFrameByFrameWrapBitForBit)
+TEST (PhaseRuns, GrainPhaseEqualsTheFrameByFrameWrapBitForBit)
 {
     TestRandom rnd (3);
     std::vector<float> increments { 0.0f, 1.0e-7f, -1.0e-7f, 0.5f, -0.5f, 0.999f, 1.5f, -1.25f,
@@ -150,4 +152,25 @@ TEST (GrainPhaseRun, EqualsTheFrameByFrameWrapBitForBit)
                 ASSERT_EQ (std::bit_cast<uint32_t> (got), std::bit_cast<uint32_t> (expected))
                     << "phase " << start << " increment " << inc << " steps " << steps << ": " << got << " vs " << expected;
             }
+}
+
+// A settled wave skipped at rest lands on the phase that processing the block reaches.
+TEST (PhaseRuns, SettledRampSkipEqualsAProcessedBlock)
+{
+    TestRandom rnd (8);
+    VoSimdPhasor wave;
+    wave.prepare ({ 48000.0, 4096, 1 });
+    std::vector<float> out (4096);
+    for (int i = 0; i < 400; ++i)
+    {
+        const float hz = i % 4 == 0 ? 12000.0f * rnd.uniform() : 0.3f + 80.0f * rnd.uniform();
+        wave.setRate (hz);
+        wave.snapIncrement();
+        const float start = i % 7 == 0 ? 0.0f : rnd.uniform();
+        const int n = 1 + rnd.below (4096);
+        wave.setPhase (start);
+        wave.process (out.data(), n);
+        const float skipped = vo::phase::settledRampAfter (start, std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement), n);
+        ASSERT_EQ (std::bit_cast<uint32_t> (skipped), std::bit_cast<uint32_t> (wave.getPhase())) << hz << " Hz, " << n << " samples from " << start;
+    }
 }

@@ -2,12 +2,10 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "modulation/RampSkip.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -104,58 +102,7 @@ float VoGrainShifter5::stepPhase (float p, float inc) noexcept { return wrapUnit
 
 float VoGrainShifter5::advancePhase (float p, float inc, int steps) noexcept
 {
-    // Between two powers of two, lo <= x < hi, the floats lie on a grid of spacing u. For a
-    // phase q on that grid, q + inc (exact sum inside [lo, hi)) rounds to the grid point
-    // nearest to it: q + s, s the multiple of u nearest to inc. When inc lies halfway
-    // between two multiples the rounding picks the even grid point, so from an even q
-    // every step is the same even multiple. Such steps run as one exact add; the steps near
-    // an edge of the range, and the wraps, are taken one at a time.
-    constexpr float smallest = std::numeric_limits<float>::min();
-    while (steps > 0)
-    {
-        if (p >= smallest && p < 1.0f && inc != 0.0f)
-        {
-            const auto biased = (uint64_t) (std::bit_cast<uint32_t> (p) >> 23); // 1..126
-            const double lo = std::bit_cast<double> ((biased + 1023 - 127) << 52);
-            const double hi = 2.0 * lo;
-            const double u = lo * 0x1p-23;
-            const double perU = std::bit_cast<double> ((1023 + 150 - biased) << 52); // 1 / u
-            const double r = (double) inc * perU; // exact
-            if (std::abs (r) < 0x1p30)
-            {
-                auto whole = (int64_t) r;
-                whole -= (double) whole > r ? 1 : 0; // floor
-                const double frac = r - (double) whole;
-                const double q = (double) p;
-                const bool evenQ = ((int64_t) (q * perU) & 1) == 0;
-                int64_t units = 0;
-                if (frac != 0.5)
-                    units = frac < 0.5 ? whole : whole + 1;
-                else if (evenQ)
-                    units = (whole & 1) == 0 ? whole : whole + 1;
-                const double s = (double) units * u;
-
-                // Every start q_j = q + j s (j < k) keeps q_j + inc and q_j + s inside
-                // [lo, hi), at least s from its edge (room for the rounding of k).
-                int64_t k = 0;
-                if (s > 0.0)
-                    k = (int64_t) ((hi - q - std::max ((double) inc, s)) / s);
-                else if (s < 0.0)
-                    k = (int64_t) ((q + std::min ((double) inc, s) - lo) / -s);
-                if (k >= 1)
-                {
-                    const int run = (int) std::min<int64_t> (k, steps);
-                    p = (float) (q + (double) run * s); // on the grid: exact
-                    steps -= run;
-                    if (steps == 0)
-                        break;
-                }
-            }
-        }
-        p = wrapUnit (p + inc);
-        --steps;
-    }
-    return p;
+    return vo::phase::repeatAdd (p, inc, steps, wrapUnit);
 }
 
 void VoGrainShifter5::skipSilence (int n) noexcept

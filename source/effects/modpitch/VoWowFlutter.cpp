@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "modulation/RampSkip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,15 @@ void VoWowFlutter::skipSilence (int n) noexcept
     vo::fx::forEachPieceLength (n, (size_t) maxBlock, [this] (int length) { skipPiece (length); });
 }
 
+void VoWowFlutter::skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept
+{
+    // A settled periodic wave takes its runs of steps at once; otherwise its own skip.
+    if (wave.isGliding() || wave.isOneShot())
+        wave.skip (scratchSamples, n);
+    else
+        wave.setPhase (vo::phase::settledRampAfter (wave.getPhase(), std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement), n));
+}
+
 void VoWowFlutter::skipPiece (int n) noexcept
 {
     if (skippedCount == maxSkippedPieces)
@@ -134,8 +144,8 @@ void VoWowFlutter::skipPiece (int n) noexcept
         --skippedCount;
     }
 
-    wow.skip (scratch.getWritePointer (0), n);
-    flutter.skip (scratch.getWritePointer (1), n);
+    skipWave (wow, scratch.getWritePointer (0), n);
+    skipWave (flutter, scratch.getWritePointer (1), n);
 
     ringRest.skip (ring, n);
 }

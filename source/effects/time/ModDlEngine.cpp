@@ -1,6 +1,7 @@
 #include "ModDlEngine.h"
 
 #include "effects/FxCommon.h"
+#include "modulation/RampSkip.h"
 
 #include <cmath>
 
@@ -163,16 +164,7 @@ void ModDlEngine::advanceWhileResting (int numSamples) noexcept
             ph.process (lfoBlk.getWritePointer (0), lfoBlk.getWritePointer (1), n);
             return;
         }
-        // The settled ramp's arithmetic: steps of four increments, each wrapped once, the
-        // remaining samples added, then the phase reduced.
-        const float i = ph.getIncrement();
-        const float quadStep = 4.0f * i;
-        float p = ph.getPhase();
-        for (int q = n / 4; --q >= 0;)
-            p = vo::phase::Lanes::wrapOnce (p + quadStep);
-        for (int j = n % 4; --j >= 0;)
-            p += i;
-        ph.setPhase (vo::phase::reduce (p));
+        ph.setPhase (vo::phase::settledRampAfter (ph.getPhase(), ph.getIncrement(), n));
     });
 }
 
