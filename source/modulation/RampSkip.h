@@ -48,12 +48,17 @@ float repeatAdd (float x, float inc, int steps, Wrap&& wrap) noexcept
                 const double s = (double) units * u;
 
                 // Every start q_j = q + j s (j < k) keeps q_j + inc and q_j + s inside
-                // [lo, hi), at least s from its edge (room for the rounding of k).
+                // [lo, hi): all the steps when the last start does (exact sums), else as
+                // many as keep at least s from the edge (room for the rounding of k).
+                const double far = s > 0.0 ? std::max ((double) inc, s) : std::min ((double) inc, s);
+                const double last = q + (double) (steps - 1) * s + far;
                 int64_t k = 0;
-                if (s > 0.0)
-                    k = (int64_t) ((hi - q - std::max ((double) inc, s)) / s);
+                if (s != 0.0 && last < hi && last >= lo)
+                    k = steps;
+                else if (s > 0.0)
+                    k = (int64_t) ((hi - q - far) / s);
                 else if (s < 0.0)
-                    k = (int64_t) ((q + std::min ((double) inc, s) - lo) / -s);
+                    k = (int64_t) ((q + far - lo) / -s);
                 if (k >= 1)
                 {
                     const int run = (int) std::min<int64_t> (k, steps);
