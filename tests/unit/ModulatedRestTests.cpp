@@ -170,7 +170,9 @@ TEST (PhaseRuns, SettledRampSkipEqualsAProcessedBlock)
         const int n = 1 + rnd.below (4096);
         wave.setPhase (start);
         wave.process (out.data(), n);
-        const float skipped = vo::phase::settledRampAfter (start, std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement), n);
-        ASSERT_EQ (std::bit_cast<uint32_t> (skipped), std::bit_cast<uint32_t> (wave.getPhase())) << hz << " Hz, " << n << " samples from " << start;
+        const float inc = std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement);
+        const float skipped = vo::phase::settledRampAfter (start, inc, n);
+        ASSERT_EQ (std::bit_cast<uint32_t> (skipped), std::bit_cast<uint32_t> (wave.getPhase()))
+            << hz << " Hz, " << n << " samples from " << start;
     }
 }

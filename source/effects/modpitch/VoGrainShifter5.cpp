@@ -87,6 +87,8 @@ void VoGrainShifter5::setGrainTarget (float normalised) noexcept
     grainRamp.setTargetValue (vo::clampFinite (normalised, 0.0f, 1.0f, 0.5f));
 }
 
+float VoGrainShifter5::stepPhase (float p, float inc) noexcept { return wrapUnit (p + inc); }
+
 void VoGrainShifter5::nextPhase() noexcept
 {
     if (counter == 0)
@@ -97,8 +99,6 @@ void VoGrainShifter5::nextPhase() noexcept
     phase = stepPhase (phase, increment);
     counter = (counter + 1) & 3;
 }
-
-float VoGrainShifter5::stepPhase (float p, float inc) noexcept { return wrapUnit (p + inc); }
 
 float VoGrainShifter5::advancePhase (float p, float inc, int steps) noexcept
 {

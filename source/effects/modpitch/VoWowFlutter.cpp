@@ -126,7 +126,10 @@ void VoWowFlutter::skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) n
     if (wave.isGliding() || wave.isOneShot())
         wave.skip (scratchSamples, n);
     else
-        wave.setPhase (vo::phase::settledRampAfter (wave.getPhase(), std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement), n));
+    {
+        const float i = std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement);
+        wave.setPhase (vo::phase::settledRampAfter (wave.getPhase(), i, n));
+    }
 }
 
 void VoWowFlutter::skipPiece (int n) noexcept
