@@ -3,6 +3,7 @@
 // sample rates, they resume exactly where a twin that processed all along is.
 #include "FxTestRig.h"
 #include "effects/modpitch/VoGrainShifter5.h"
+#include "effects/time/DlEngineBase.h"
 #include "modulation/RampSkip.h"
 #include "modulation/VoSimdPhasor.h"
 
@@ -174,5 +175,54 @@ TEST (PhaseRuns, SettledRampSkipEqualsAProcessedBlock)
         const float skipped = vo::phase::settledRampAfter (start, inc, n);
         ASSERT_EQ (std::bit_cast<uint32_t> (skipped), std::bit_cast<uint32_t> (wave.getPhase()))
             << hz << " Hz, " << n << " samples from " << start;
+    }
+}
+
+// A delay line at rest takes silence, and stops writing once all of it is silent: its
+// position and every sample equal those of a line that was written the zeros frame by frame.
+TEST (DelayLineRest, SilenceOfARestEqualsZerosWrittenByTheLoop)
+{
+    TestRandom rnd (4);
+    DlDelayLine rested, written;
+    for (auto* line : { &rested, &written })
+        line->allocate (2, 1000);
+    const int size = rested.getSize();
+
+    const auto writeFrames = [&] (DlDelayLine& line, int n, bool silent) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int f = 0; f < n; ++f)
+                line.channelPointer (ch)[(line.writeIndex() + f) % size] = silent ? 0.0f : rnd.bipolar();
+        line.advance (n);
+    };
+    const auto expectSame = [&] (const char* when) {
+        ASSERT_EQ (rested.writeIndex(), written.writeIndex()) << when;
+        ASSERT_EQ (rested.getFramesWritten(), written.getFramesWritten()) << when;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < size; ++i)
+                ASSERT_EQ (rested.channelPointer (ch)[i], written.channelPointer (ch)[i]) << when << ", channel " << ch << " index " << i;
+    };
+
+    for (const int restFrames : { 300, 5000, 37 })
+    {
+        // Sound into both, the same samples (the first time all through the line).
+        const auto seed = rnd.next();
+        const int soundFrames = restFrames == 300 ? size : 700;
+        for (auto* line : { &rested, &written })
+        {
+            TestRandom same (seed);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int f = 0; f < soundFrames; ++f)
+                    line->channelPointer (ch)[(line->writeIndex() + f) % size] = same.bipolar();
+            line->advance (soundFrames);
+        }
+        // A rest in uneven pieces against the loop writing its zeros.
+        for (int left = restFrames; left > 0;)
+        {
+            const int n = std::min (left, 1 + rnd.below (600));
+            rested.writeSilence (n);
+            writeFrames (written, n, true);
+            left -= n;
+        }
+        expectSame ("after a rest");
     }
 }
