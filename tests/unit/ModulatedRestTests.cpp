@@ -41,6 +41,7 @@ const std::vector<RestCase> restCases {
     { "TapeDelaySmallBlocks", 14, { { "p", 0.7f }, { "q", 0.8f }, { "r", 0.9f }, { "s", 1.0f }, { "h", 0.1f }, { "l", 1.0f } }, 44100.0, 37 },
     { "WowFlutter", 23, { { "c", 1.0f }, { "d", 1.0f }, { "e", 1.0f }, { "f", 1.0f } }, 48000.0, 256 },
     { "WowFlutterSmallBlocks", 23, { { "c", 0.6f }, { "d", 1.0f }, { "e", 0.8f }, { "f", 0.7f } }, 96000.0, 37 },
+    { "WowFlutterTinyBlocks", 23, { { "c", 0.9f }, { "d", 0.9f }, { "e", 1.0f }, { "f", 1.0f } }, 96000.0, 7 },
     { "WowFlutterLowRate", 23, { { "c", 1.0f }, { "d", 1.0f }, { "e", 1.0f }, { "f", 1.0f } }, 8000.0, 64 },
     { "GrainShifterUp", 35, { { "b", 0.9f }, { "c", 0.3f }, { "d", 0.0f }, { "e", 1.0f } }, 48000.0, 256 },
     { "GrainShifterDown", 35, { { "b", 0.05f }, { "d", 0.4f }, { "e", 1.0f } }, 44100.0, 100 },

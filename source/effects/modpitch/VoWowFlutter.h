@@ -71,7 +71,7 @@ private:
         float wowPhase = 0.0f, flutterPhase = 0.0f;
         int length = 0;
     };
-    static constexpr int maxSkippedPieces = 128;
+    static constexpr int maxSkippedPieces = 1024; // blocks down to 11 samples at 48 kHz
     void skipPiece (int n) noexcept;
     // A wave moved on by n samples exactly as VoSimdPhasor::skip moves it.
     static void skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept;
