@@ -53,10 +53,10 @@ constexpr auto rests = VoFxEngineBase::SilentRest::afterTail;
 constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     // delay
     { 10, "SmpDlEngine", &FxUnitRegistry::make<SmpDlEngine>, "l0=0", rests },
-    { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0" },
+    { 11, "GrnDlEngine", &FxUnitRegistry::make<GrnDlEngine>, "l0=0", rests },
     { 12, "FltDlEngine", &FxUnitRegistry::make<FltDlEngine>, "l0=0", rests },
-    { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0" },
-    { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0" },
+    { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0", rests },
+    { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0", rests },
     // modulation
     { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
     { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0", rests },
@@ -66,7 +66,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 20, "PhaserEngine", &FxUnitRegistry::make<PhaserEngine>, "h0=0", rests },
     { 21, "DualCombEngine", &FxUnitRegistry::make<DualCombEngine>, "j0=0", rests },
     { 22, "TrePanEngine", &FxUnitRegistry::make<TrePanEngine>, "d0=0 i=2", rests },
-    { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0" },
+    { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0", rests },
     // filter
     { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5", rests },
     { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0", rests },
@@ -81,7 +81,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0", rests },
     { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0", rests },
     // pitch and frequency
-    { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0" },
+    { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0", rests },
     { 36, "FrqShftrEngine", &FxUnitRegistry::make<FrqShftrEngine>, "e0=0", rests },
     // dynamics
     { 37, "CompEngine", &FxUnitRegistry::make<CompEngine>, "b0=1", rests },

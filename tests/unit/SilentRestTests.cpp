@@ -96,7 +96,7 @@ TEST (SilentRestAtSettings, ResumesWhereATwinThatNeverRestedIs)
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
     // LFOs, oscillators, envelopes, loops, counters, triggers and the scope's display.
-    for (int type : { 11, 13, 14, 15, 23, 29, 35, 42, 44, 45, 46, 47,
+    for (int type : { 15, 29, 42, 44, 45, 46, 47,
                       51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }

@@ -24,6 +24,18 @@ public:
 
     static constexpr int shiftDisplayKey = 50;
 
+protected:
+    // The grain phase moves on at rest; a mixer still ramping keeps the unit running.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        MixedFxEngine::advanceWhileResting (numSamples);
+        shifter.skipSilence (numSamples);
+    }
+    bool keepsRunningInSilence() const noexcept override
+    {
+        return MixedFxEngine::keepsRunningInSilence() || mixer.isRamping();
+    }
+
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { shifter.prepare (stereo); }
     void resetUnit() override { shifter.reset(); }

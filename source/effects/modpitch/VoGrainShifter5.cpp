@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "modulation/RampSkip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,7 @@ void VoGrainShifter5::prepare (const juce::dsp::ProcessSpec& spec)
     // The longest grain is 0.15 s; the memory keeps some headroom beyond it.
     const auto capacity = std::max (8000, (int) std::ceil (8000.0f * sampleRate / 44100.0f));
     ring.allocate (numChannels, capacity);
+    ringRest.prepare (ring);
     frames.assign ((size_t) std::max<juce::uint32> (1, spec.maximumBlockSize), Heads {});
 
     grainRamp.reset (250);
@@ -67,6 +69,7 @@ void VoGrainShifter5::reset()
     phase = 0.0f;
     increment = 0.0f;
     ring.clear();
+    ringRest.cleared();
     grainRamp.setCurrentAndTargetValue (grainRamp.getTargetValue());
     pitchRamp.setCurrentAndTargetValue (pitchRamp.getTargetValue());
     grainSeconds = grainLength (grainRamp.getCurrentValue());
@@ -84,15 +87,49 @@ void VoGrainShifter5::setGrainTarget (float normalised) noexcept
     grainRamp.setTargetValue (vo::clampFinite (normalised, 0.0f, 1.0f, 0.5f));
 }
 
-VoGrainShifter5::Heads VoGrainShifter5::nextFrame() noexcept
+float VoGrainShifter5::stepPhase (float p, float inc) noexcept { return wrapUnit (p + inc); }
+
+void VoGrainShifter5::nextPhase() noexcept
 {
     if (counter == 0)
     {
         grainSeconds = grainLength (grainRamp.getNextValue());
         increment = pitchRamp.getNextValue() / grainSeconds * invSampleRate;
     }
-    phase = wrapUnit (phase + increment);
+    phase = stepPhase (phase, increment);
     counter = (counter + 1) & 3;
+}
+
+float VoGrainShifter5::advancePhase (float p, float inc, int steps) noexcept
+{
+    return vo::phase::repeatAdd (p, inc, steps, wrapUnit);
+}
+
+void VoGrainShifter5::skipSilence (int n) noexcept
+{
+    // The frames as nextFrame steps them, until a step at counter 0 finds both glides
+    // arrived: from there on every step adds the same increment.
+    int i = 0;
+    for (; i < n; ++i)
+    {
+        if (counter == 0 && isSettled())
+            break;
+        nextPhase();
+    }
+    if (i < n)
+    {
+        nextPhase();
+        const int rest = n - i - 1;
+        phase = advancePhase (phase, increment, rest);
+        counter = (counter + rest) & 3;
+    }
+
+    ringRest.skip (ring, n);
+}
+
+VoGrainShifter5::Heads VoGrainShifter5::nextFrame() noexcept
+{
+    nextPhase();
 
     // Two heads half a cycle apart, each reading (1 - t) grains back.
     const auto grainSamples = grainSeconds * sampleRate;
@@ -116,6 +153,7 @@ float VoGrainShifter5::processSample (float x, int channel) noexcept
     if (channel == 0)
     {
         ring.advance (1);
+        ringRest.written();
         current = nextFrame();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/DelayRing.h"
+#include "effects/DelayRingRest.h"
 #include "effects/FxCommon.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -49,8 +50,16 @@ public:
         mem[at] = vo::fx::limitInput (x);
         return h.w1 * ring.read (mem, at, h.tap1) + h.w2 * ring.read (mem, at, h.tap2);
     }
-    void endFrames (int n) noexcept { ring.advance (n); }
+    void endFrames (int n) noexcept
+    {
+        ring.advance (n);
+        ringRest.written();
+    }
     int getMaxFrames() const noexcept { return (int) frames.size(); }
+
+    // Silent input, not processed: the grain phase, its counter and the glides move on by n
+    // frames exactly as processing would move them, and the memory takes n frames of silence.
+    void skipSilence (int n) noexcept;
 
     // Pitch ratio minus one, limited to -24.5..+24.5 semitones.
     void setPitchTarget (float ratioMinusOne) noexcept;
@@ -60,6 +69,14 @@ public:
     float getGrainSeconds() const noexcept { return grainSeconds; }
     float getPhase() const noexcept { return phase; }
 
+    // The grain phase after `steps` frames at a fixed increment: the same float value as
+    // `steps` times phase = wrap (phase + increment), the wrap removing the whole part.
+    static float advancePhase (float phase, float increment, int steps) noexcept;
+    // One such frame.
+    static float stepPhase (float phase, float increment) noexcept;
+    // True once the pitch and grain glides have arrived.
+    bool isSettled() const noexcept { return ! pitchRamp.isSmoothing() && ! grainRamp.isSmoothing(); }
+
 private:
     // The heads of one frame: window weights and read offsets.
     struct Heads
@@ -68,6 +85,8 @@ private:
         vo::fx::DelayRing::Tap tap1, tap2;
     };
     Heads nextFrame() noexcept;
+    // The grain phase of the next frame (the counter's glide step included).
+    void nextPhase() noexcept;
     float windowAt (float t) const noexcept;
 
     float sampleRate = 44100.0f;
@@ -79,6 +98,7 @@ private:
     float phase = 0.0f;
     float increment = 0.0f;
     int counter = 0;
+    vo::fx::DelayRingRest ringRest;
     juce::SmoothedValue<float> grainRamp { 0.5f };
     juce::SmoothedValue<float> pitchRamp { 0.0f };
     float grainSeconds = 0.0775f;

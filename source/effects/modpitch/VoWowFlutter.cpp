@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "modulation/RampSkip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,7 @@ void VoWowFlutter::prepare (const juce::dsp::ProcessSpec& spec)
     maxBlock = (int) std::max<juce::uint32> (1, spec.maximumBlockSize);
 
     ring.allocate (numChannels, memorySamples);
+    ringRest.prepare (ring);
     wow.prepare (spec);
     flutter.prepare (spec);
 
@@ -53,6 +55,9 @@ void VoWowFlutter::prepare (const juce::dsp::ProcessSpec& spec)
     smoothCoef = 1.0f / 500.0f;
     if (fs <= 8000.0f)
         smoothCoef = std::min (std::max (16.0f / fs, 0.1f), 1.0f);
+
+    // (1 - c)^k below 1e-9: a smoother state k samples back no longer matters.
+    replaySamples = smoothCoef >= 1.0f ? 1 : (int) std::ceil (std::log (1.0e-9) / std::log1p (-(double) smoothCoef));
 
     modulationScale = 0.1f * std::min (0.05f * fs, 10000.0f);
     scratch.setSize (2, maxBlock);
@@ -71,25 +76,31 @@ void VoWowFlutter::reset()
     depthRamp.setCurrentAndTargetValue (depthRamp.getTargetValue());
     flutterIndexRamp.setCurrentAndTargetValue (flutterIndexRamp.getTargetValue());
     smoothed = 0.0f;
+    skippedCount = 0;
+    skippedSamples = 0;
 }
 
 void VoWowFlutter::setWowRateHz (float hz) noexcept
 {
+    catchUp();
     wow.setRate (std::abs (vo::finiteOr0 (hz)));
 }
 
 void VoWowFlutter::setFlutterRateHz (float hz) noexcept
 {
+    catchUp();
     flutter.setRate (std::abs (vo::finiteOr0 (hz)));
 }
 
 void VoWowFlutter::setDepth (float depth) noexcept
 {
+    catchUp();
     depthRamp.setTargetValue (vo::clamp01 (depth));
 }
 
 void VoWowFlutter::setFlutterIndex (float index) noexcept
 {
+    catchUp();
     flutterIndexRamp.setTargetValue (vo::clampFinite (index, 0.0f, 0.9f, 0.0f));
 }
 
@@ -100,16 +111,71 @@ void VoWowFlutter::process (const juce::dsp::ProcessContextReplacing<float>& con
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    catchUp();
     vo::fx::forEachPiece (block, (size_t) numChannels, (size_t) maxBlock, [this] (auto piece) { processChunk (piece); });
 }
 
-void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
+void VoWowFlutter::skipSilence (int n) noexcept
 {
-    const auto n = (int) block.getNumSamples();
-    if (n == 0)
-        return;
+    vo::fx::forEachPieceLength (n, (size_t) maxBlock, [this] (int length) { skipPiece (length); });
+}
 
+void VoWowFlutter::skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept
+{
+    // A settled periodic wave takes its runs of steps at once; otherwise its own skip.
+    if (wave.isGliding() || wave.isOneShot())
+        wave.skip (scratchSamples, n);
+    else
+    {
+        const float i = std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement);
+        wave.setPhase (vo::phase::settledRampAfter (wave.getPhase(), i, n));
+    }
+}
+
+void VoWowFlutter::skipPiece (int n) noexcept
+{
+    if (skippedCount == maxSkippedPieces)
+        replayOldestPiece();
+    skipped[(size_t) ((skippedFirst + skippedCount) % maxSkippedPieces)] = { wow.getPhase(), flutter.getPhase(), n };
+    ++skippedCount;
+    skippedSamples += n;
+    // Pieces older than the stretch the smoother is run over are dropped.
+    while (skippedCount > 1 && skippedSamples - skipped[(size_t) skippedFirst].length >= replaySamples)
+    {
+        skippedSamples -= skipped[(size_t) skippedFirst].length;
+        skippedFirst = (skippedFirst + 1) % maxSkippedPieces;
+        --skippedCount;
+    }
+
+    skipWave (wow, scratch.getWritePointer (0), n);
+    skipWave (flutter, scratch.getWritePointer (1), n);
+
+    ringRest.skip (ring, n);
+}
+
+void VoWowFlutter::replayOldestPiece() noexcept
+{
+    const auto piece = skipped[(size_t) skippedFirst];
+    skippedFirst = (skippedFirst + 1) % maxSkippedPieces;
+    --skippedCount;
+    skippedSamples -= piece.length;
+
+    const float wowNow = wow.getPhase(), flutterNow = flutter.getPhase();
+    wow.setPhase (piece.wowPhase);
+    flutter.setPhase (piece.flutterPhase);
     auto* mod = scratch.getWritePointer (0);
+    const float depth = computeModulation (mod, piece.length);
+    const auto coef = smoothCoef;
+    auto s = smoothed;
+    for (int i = 0; i < piece.length; ++i)
+        s += (mod[i] * depth - s) * coef;
+    smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;
+    wow.setPhase (wowNow);
+    flutter.setPhase (flutterNow);
+}
+
+float VoWowFlutter::computeModulation (float* mod, int n) noexcept
+{
     auto* flt = scratch.getWritePointer (1);
     wow.process (mod, n);
     flutter.process (flt, n);
@@ -149,6 +215,17 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
             mod[i] *= depthRamp.getNextValue();
         depth = 1.0f;
     }
+    return depth;
+}
+
+void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
+{
+    const auto n = (int) block.getNumSamples();
+    if (n == 0)
+        return;
+
+    auto* mod = scratch.getWritePointer (0);
+    const auto depth = computeModulation (mod, n);
 
     // Per frame: the smoothed modulation becomes the delay in samples, the same for every
     // channel; the channels run in pairs.
@@ -180,4 +257,5 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
     }
     smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;
     ring.advance (n);
+    ringRest.written();
 }

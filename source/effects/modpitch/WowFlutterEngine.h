@@ -31,6 +31,17 @@ protected:
     void powerOff() override;
     void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void afterBlock() override;
+    // At rest the waves move on by the skipped samples; a glide or ramp under way (a power
+    // switch fades the depth) keeps the unit running.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        ModUnitEngine::advanceWhileResting (numSamples);
+        wowFlutter.skipSilence (numSamples);
+    }
+    bool keepsRunningInSilence() const noexcept override
+    {
+        return ! wowFlutter.isSettled() || ModUnitEngine::keepsRunningInSilence();
+    }
 
 private:
     vo::Relaxed<bool> power { true };

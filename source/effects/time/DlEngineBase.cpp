@@ -71,6 +71,7 @@ void DlDelayLine::reset() noexcept
 {
     writePos = 0;
     framesWritten = 0;
+    silentFrames = 0;
 }
 
 //==============================================================================

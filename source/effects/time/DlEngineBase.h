@@ -96,12 +96,17 @@ public:
     {
         writePos = (int) (((int64_t) writePos + frames) % size);
         framesWritten = (int) std::min<int64_t> (size, (int64_t) framesWritten + frames);
+        silentFrames = 0;
     }
 
     // `frames` frames of silence written in every channel, as the frame loop would write them.
+    // Once a run of them has filled the whole line, later ones only move the position.
     void writeSilence (int frames) noexcept
     {
-        for (int left = std::min (frames, size); left > 0;)
+        if (size <= 0 || frames <= 0)
+            return;
+        const int zeros = std::min (frames, size - silentFrames);
+        for (int left = zeros; left > 0;)
         {
             const int run = std::min (left, size - writePos);
             for (int ch = 0; ch < numChannels; ++ch)
@@ -109,8 +114,9 @@ public:
             writePos = writePos + run == size ? 0 : writePos + run;
             left -= run;
         }
-        if (frames >= size)
-            writePos = (int) (((int64_t) writePos + frames - size) % size);
+        if (frames > zeros)
+            writePos = (int) (((int64_t) writePos + frames - zeros) % size);
+        silentFrames += zeros;
         framesWritten = (int) std::min ((int64_t) size, (int64_t) framesWritten + frames);
     }
 
@@ -125,6 +131,7 @@ private:
     int size = 0;
     int writePos = 0;
     int framesWritten = 0; // frames completed since the last reset (capped at the size)
+    int silentFrames = 0;  // frames before the position known to hold silence (up to the size)
     float maxDelay = 0.0f;
 };
 

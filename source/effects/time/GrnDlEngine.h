@@ -23,6 +23,12 @@ protected:
     void prepareOwn (const juce::dsp::ProcessSpec& ownSpec) override { grainShifter.prepare (ownSpec); }
     void resetOwn() override { grainShifter.reset(); }
     LoopTraits getLoopTraits() const override;
+    // The shifter runs in both positions, on silence too: its grain phase moves on at rest.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        DlEngineBase::advanceWhileResting (numSamples);
+        grainShifter.skipSilence (numSamples);
+    }
 
 private:
     MyParam<float> tune { 0.0f };          // "p": coarse pitch

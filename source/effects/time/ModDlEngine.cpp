@@ -1,6 +1,7 @@
 #include "ModDlEngine.h"
 
 #include "effects/FxCommon.h"
+#include "modulation/RampSkip.h"
 
 #include <cmath>
 
@@ -149,6 +150,22 @@ void ModDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
 
     // 7.
     postProcess (block);
+}
+
+void ModDlEngine::advanceWhileResting (int numSamples) noexcept
+{
+    DlEngineBase::advanceWhileResting (numSamples);
+
+    // The LFO runs once per piece of the block (see process).
+    auto& ph = modItem.phasor;
+    vo::fx::forEachPieceLength (numSamples, std::max<size_t> (1, spec.maximumBlockSize), [&] (int n) {
+        if (ph.isGliding())
+        {
+            ph.process (lfoBlk.getWritePointer (0), lfoBlk.getWritePointer (1), n);
+            return;
+        }
+        ph.setPhase (vo::phase::settledRampAfter (ph.getPhase(), ph.getIncrement(), n));
+    });
 }
 
 DlEngineBase::LoopTraits ModDlEngine::getLoopTraits() const

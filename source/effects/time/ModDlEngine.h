@@ -40,6 +40,13 @@ public:
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
     LoopTraits getLoopTraits() const override;
+    // At rest the LFO moves on by the skipped samples; a depth or stereo ramp under way keeps
+    // the unit running.
+    void advanceWhileResting (int numSamples) noexcept override;
+    bool keepsRunningInSilence() const noexcept override
+    {
+        return modItem.depthSm.isSmoothing() || modItem.stereoSm.isSmoothing() || DlEngineBase::keepsRunningInSilence();
+    }
 
 private:
     // The LFO: two shapes, each 0 at phase 0, 1 at phase 0.5, 0 at phase 1.

@@ -25,6 +25,17 @@ public:
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
     LoopTraits getLoopTraits() const override;
+    // At rest the wobble's waves move on by the skipped samples; a glide or ramp of the
+    // wobble under way keeps the unit running.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        DlEngineBase::advanceWhileResting (numSamples);
+        wowFlutter.skipSilence (numSamples);
+    }
+    bool keepsRunningInSilence() const noexcept override
+    {
+        return ! wowFlutter.isSettled() || DlEngineBase::keepsRunningInSilence();
+    }
 
 private:
     VoLookupTable<float> wowRateTable;     // 0.3 + 5.7 (64^x - 1) / 63 Hz
