@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -117,6 +118,21 @@ TEST_F (LevTrackerTest, OddBuffersAreSafe)
     t.trackBuffer (bad);
     EXPECT_NEAR (t.getLevel (0), 20.0f * std::log10 (0.25f), 1e-4f);
     EXPECT_TRUE (std::isfinite (t.getLevel (1)));
+
+    // NaN inside a long block (the part scanned many samples at a time) is skipped too,
+    // wherever it falls among the running maxima.
+    // A NaN after the peak in the same running maximum is the case that catches a swapped max.
+    const std::pair<int, int> nanAndPeak[] = { { 0, 21 }, { 49, 1 }, { 63, 15 }, { 17, 40 }, { 33, 17 } };
+    for (const auto& [nanAt, peakAt] : nanAndPeak)
+    {
+        juce::AudioBuffer<float> longBad (2, 64);
+        longBad.clear();
+        longBad.setSample (0, nanAt, std::numeric_limits<float>::quiet_NaN());
+        longBad.setSample (0, peakAt, -0.5f);
+        LevTracker fresh;
+        fresh.trackBuffer (longBad);
+        EXPECT_NEAR (fresh.getLevel (0), 20.0f * std::log10 (0.5f), 1e-4f) << nanAt;
+    }
 
     t.reset();
     EXPECT_EQ (t.getLevel (1), LevTracker::floorDb);
