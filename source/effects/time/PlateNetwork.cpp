@@ -84,48 +84,6 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
         block.getSingleChannelBlock (1).copyFrom (block.getSingleChannelBlock (0));
 }
 
-void DattoroDiffuser::processMono (float* x, int n) noexcept
-{
-    for (int start = 0; start < n; start += kPlateRun)
-        processRun (x + start, std::min (kPlateRun, n - start));
-    lowPass.snapToZero();
-}
-
-void DattoroDiffuser::processRun (float* x, int m) noexcept
-{
-    if (! preDelaySmoother.isSmoothing())
-    {
-        // A fixed delay: the whole run goes in, then each sample's delayed value comes out.
-        const auto d = std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples);
-        const int whole = (int) d; // d is not negative
-        const float f = d - (float) whole;
-        float a[kPlateRun], b[kPlateRun];
-        const int first = preDelayLine.head() - whole;
-        preDelayLine.append (x, m);
-        preDelayLine.read (a, first, m);
-        preDelayLine.read (b, first - 1, m);
-        for (int i = 0; i < m; ++i)
-            x[i] = a[i] + f * (b[i] - a[i]);
-    }
-    else
-    {
-        for (int i = 0; i < m; ++i)
-            x[i] = pushAndDelay (x[i], std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples));
-    }
-
-    const auto g = lowPass.coefficient();
-    auto& state = lowPass.states()[0];
-    auto s = state;
-    for (int i = 0; i < m; ++i)
-        x[i] = PlateOnePole<1>::lowPassStep (g, s, x[i]);
-    state = s;
-
-    allPass1.processRun (x, m);
-    allPass2.processRun (x, m);
-    allPass3.processRun (x, m);
-    allPass4.processRun (x, m);
-}
-
 void DattoroDiffuser::reset()
 {
     lowPass.reset();
