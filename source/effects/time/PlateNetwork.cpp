@@ -300,28 +300,27 @@ void DattoroTank::processRun (float* left, float* right, const float* lfoL, cons
     inputAllPassL.processRun (left, m);
     inputAllPassR.processRun (right, m);
 
-    firstDelayL.writeRun (left, m);
-    firstDelayR.writeRun (right, m);
-    for (int k = 0; k < 4; ++k)
-    {
-        firstDelayL.tapRun (k, l[k], m);
-        firstDelayR.tapRun (k, r[k], m);
-    }
-
-    // Damping, then the decay all-passes (scaled by the decay on the way in).
+    // Damping of the first delays' far ends (written before this run), the decay all-passes
+    // (scaled by the decay on the way in) and the second delays, sample by sample: the
+    // all-passes and the writes run in the shadow of the damping's recursion.
     const auto g = damping.coefficient();
     auto s = damping.states();
     for (int i = 0; i < m; ++i)
     {
-        left[i] = PlateOnePole<2>::lowPassStep (g, s[0], l[0][i]) * c;
-        right[i] = PlateOnePole<2>::lowPassStep (g, s[1], r[0][i]) * c;
+        const float dl = PlateOnePole<2>::lowPassStep (g, s[0], firstDelayL.tapInRun (0, i)) * c;
+        const float dr = PlateOnePole<2>::lowPassStep (g, s[1], firstDelayR.tapInRun (0, i)) * c;
+        secondDelayL.write (decayAllPassL.processSample (dl));
+        secondDelayR.write (decayAllPassR.processSample (dr));
     }
     damping.states() = s;
-    decayAllPassL.processRun (left, m);
-    decayAllPassR.processRun (right, m);
 
-    secondDelayL.writeRun (left, m);
-    secondDelayR.writeRun (right, m);
+    firstDelayL.writeRun (left, m);
+    firstDelayR.writeRun (right, m);
+    for (int k = 1; k < 4; ++k)
+    {
+        firstDelayL.tapRun (k, l[k], m);
+        firstDelayR.tapRun (k, r[k], m);
+    }
     for (int k = 1; k < 3; ++k)
     {
         secondDelayL.readModulatedRun (k, lfoL, mm[k], m);

@@ -78,6 +78,14 @@ public:
     // weighted by f[j] towards the older one.
     vo::lanes::Vec4 interpolate (vo::lanes::Int4 i, vo::lanes::Vec4 f) const noexcept
     {
+        // Slowly swept reads mostly ask for four neighbours in a row: two plain loads then.
+        const int first = (i[0] - 1) & mask;
+        if (vo::lanes::allZero (i - vo::lanes::countFrom (i[0])) && first + 4 <= mask)
+        {
+            const float* p = data.data() + first;
+            const vo::lanes::Vec4 a = vo::lanes::load (p + 1);
+            return a + f * (vo::lanes::load (p) - a);
+        }
         const vo::lanes::Int4 older = (i - 1) & mask;
         i &= mask;
         const vo::lanes::Vec4 a { data[(size_t) i[0]], data[(size_t) i[1]], data[(size_t) i[2]], data[(size_t) i[3]] };
@@ -414,6 +422,8 @@ public:
     void writeRun (const float* x, int m) noexcept { ring.append (x, m); }
 
     void tapRun (int k, float* out, int m) const noexcept { ring.read (out, runStart - taps[(size_t) k], m); }
+    // Sample i of tapRun (k, ...).
+    float tapInRun (int k, int i) const noexcept { return ring.at (runStart + i - taps[(size_t) k]); }
 
 protected:
     int length = 1;
