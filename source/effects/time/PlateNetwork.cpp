@@ -135,6 +135,14 @@ DattoroTank::DattoroTank()
     secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
 
     lfoShape.initialise ([] (float p) { return std::abs (std::cos (juce::MathConstants<float>::pi * p)); }, 0.0f, 1.0f);
+    // The table's points and index mapping, for four lanes at a time.
+    constexpr int points = VoLookupTable<float>::numPoints;
+    for (int i = 0; i < points; ++i)
+        lfoPoints[(size_t) i] = lfoShape.point (i);
+    lfoPoints[(size_t) points] = lfoPoints[(size_t) points - 1];
+    const auto lo = lfoShape.getMinInput(), hi = lfoShape.getMaxInput();
+    lfoScaler = (float) (points - 1) / (hi - lo);
+    lfoOffset = -lo * lfoScaler;
 }
 
 void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -215,6 +223,20 @@ void DattoroTank::runLfoPhasors (int n, bool phasesOnly) noexcept
     lfoPhasorR.process (lfoR, n);
 }
 
+vo::lanes::Vec4 DattoroTank::shapeLanes (vo::lanes::Vec4 phase) const noexcept
+{
+    // lfoShape.processFinite lane by lane: the same limits, index and interpolation.
+    using vo::lanes::Vec4, vo::lanes::Int4, vo::lanes::splat, vo::lanes::limit;
+    const auto last = (float) (VoLookupTable<float>::numPoints - 1);
+    const Vec4 x = limit (phase, lfoShape.getMinInput(), lfoShape.getMaxInput());
+    const Vec4 index = limit (splat (lfoScaler) * x + splat (lfoOffset), 0.0f, last);
+    const Int4 whole = __builtin_convertvector (index, Int4);
+    const Vec4 f = index - __builtin_convertvector (whole, Vec4);
+    const Vec4 y0 { lfoPoints[(size_t) whole[0]], lfoPoints[(size_t) whole[1]], lfoPoints[(size_t) whole[2]], lfoPoints[(size_t) whole[3]] };
+    const Vec4 y1 { lfoPoints[(size_t) whole[0] + 1], lfoPoints[(size_t) whole[1] + 1], lfoPoints[(size_t) whole[2] + 1], lfoPoints[(size_t) whole[3] + 1] };
+    return y0 + f * (y1 - y0);
+}
+
 void DattoroTank::skipSilence (int numSamples) noexcept
 {
     vo::fx::forEachPieceLength (numSamples, spec.maximumBlockSize, [this] (int n) { runLfoPhasors (n, true); });
@@ -236,7 +258,14 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
     if (! depthSmoother.isSmoothing())
     {
         const auto d = depthSmoother.getTargetValue();
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            using vo::lanes::load, vo::lanes::store, vo::lanes::splat;
+            store (lfoL + i, shapeLanes (load (lfoL + i)) * splat (d));
+            store (lfoR + i, shapeLanes (load (lfoR + i)) * splat (d));
+        }
+        for (; i < n; ++i)
         {
             lfoL[i] = lfoShape.processFinite (lfoL[i]) * d;
             lfoR[i] = lfoShape.processFinite (lfoR[i]) * d;

@@ -175,6 +175,8 @@ private:
     void processChunk (float* left, float* right, int n) noexcept;
     // The LFO phases of the next n samples into lfoBlock (phasesOnly: only moved on).
     void runLfoPhasors (int n, bool phasesOnly) noexcept;
+    // lfoShape of four finite phases.
+    vo::lanes::Vec4 shapeLanes (vo::lanes::Vec4 phase) const noexcept;
     void processRun (float* left, float* right, const float* lfoL, const float* lfoR, float c, int m) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
@@ -184,7 +186,11 @@ private:
     VoModMtapDelay secondDelayL, secondDelayR;
     PlateOnePole<2> damping;
     float feedbackIntoRight = 0.0f, feedbackIntoLeft = 0.0f;
+    // |cos (pi p)| over the phase p; lfoPoints, lfoScaler and lfoOffset are its points and
+    // index mapping as shapeLanes reads them.
     VoLookupTable<float> lfoShape;
+    std::array<float, VoLookupTable<float>::numPoints + 1> lfoPoints {};
+    float lfoScaler = 1.0f, lfoOffset = 0.0f;
     VoSimdPhasor lfoPhasorL, lfoPhasorR;
     juce::AudioBuffer<float> lfoBlock;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> decaySmoother { 0.7420864f };
