@@ -232,6 +232,12 @@ vo::lanes::Vec4 DattoroTank::shapeLanes (vo::lanes::Vec4 phase) const noexcept
     const Vec4 index = limit (splat (lfoScaler) * x + splat (lfoOffset), 0.0f, last);
     const Int4 whole = __builtin_convertvector (index, Int4);
     const Vec4 f = index - __builtin_convertvector (whole, Vec4);
+    // A slow LFO mostly stays between the same two points for four samples.
+    if (vo::lanes::allZero (whole - vo::lanes::splat (whole[0])))
+    {
+        const auto y0 = lfoPoints[(size_t) whole[0]];
+        return splat (y0) + f * splat (lfoPoints[(size_t) whole[0] + 1] - y0);
+    }
     const Vec4 y0 { lfoPoints[(size_t) whole[0]], lfoPoints[(size_t) whole[1]], lfoPoints[(size_t) whole[2]], lfoPoints[(size_t) whole[3]] };
     const Vec4 y1 { lfoPoints[(size_t) whole[0] + 1], lfoPoints[(size_t) whole[1] + 1], lfoPoints[(size_t) whole[2] + 1], lfoPoints[(size_t) whole[3] + 1] };
     return y0 + f * (y1 - y0);
