@@ -206,24 +206,7 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
                           { processChunk (piece.getChannelPointer (0), piece.getChannelPointer (1), (int) piece.getNumSamples()); });
 }
 
-void DattoroTank::runLfoPhasors (int n, bool phasesOnly) noexcept
-{
-    const auto rate = rateSmoother.getNextValue();
-    lfoPhasorL.setRate (std::abs (rate));
-    lfoPhasorR.setRate (std::abs (0.7f * rate));
-    auto* lfoL = lfoBlock.getWritePointer (0);
-    auto* lfoR = lfoBlock.getWritePointer (1);
-    if (phasesOnly)
-    {
-        lfoPhasorL.skip (lfoL, n);
-        lfoPhasorR.skip (lfoR, n);
-        return;
-    }
-    lfoPhasorL.process (lfoL, n);
-    lfoPhasorR.process (lfoR, n);
-}
-
-vo::lanes::Vec4 DattoroTank::shapeLanes (vo::lanes::Vec4 phase) const noexcept
+inline vo::lanes::Vec4 DattoroTank::shapeLanes (vo::lanes::Vec4 phase) const noexcept
 {
     // lfoShape.processFinite lane by lane: the same limits, index and interpolation.
     using vo::lanes::Vec4, vo::lanes::Int4, vo::lanes::splat, vo::lanes::limit;
@@ -241,6 +224,23 @@ vo::lanes::Vec4 DattoroTank::shapeLanes (vo::lanes::Vec4 phase) const noexcept
     const Vec4 y0 { lfoPoints[(size_t) whole[0]], lfoPoints[(size_t) whole[1]], lfoPoints[(size_t) whole[2]], lfoPoints[(size_t) whole[3]] };
     const Vec4 y1 { lfoPoints[(size_t) whole[0] + 1], lfoPoints[(size_t) whole[1] + 1], lfoPoints[(size_t) whole[2] + 1], lfoPoints[(size_t) whole[3] + 1] };
     return y0 + f * (y1 - y0);
+}
+
+void DattoroTank::runLfoPhasors (int n, bool phasesOnly) noexcept
+{
+    const auto rate = rateSmoother.getNextValue();
+    lfoPhasorL.setRate (std::abs (rate));
+    lfoPhasorR.setRate (std::abs (0.7f * rate));
+    auto* lfoL = lfoBlock.getWritePointer (0);
+    auto* lfoR = lfoBlock.getWritePointer (1);
+    if (phasesOnly)
+    {
+        lfoPhasorL.skip (lfoL, n);
+        lfoPhasorR.skip (lfoR, n);
+        return;
+    }
+    lfoPhasorL.process (lfoL, n);
+    lfoPhasorR.process (lfoR, n);
 }
 
 void DattoroTank::skipSilence (int numSamples) noexcept
