@@ -158,7 +158,14 @@ TEST (PlateNetwork, RunsGiveTheSameSamplesAsOneAtATime)
         for (size_t i = 0; i < input.size(); ++i)
             ASSERT_EQ (y[i], one.processSample (input[i])) << "modulated all-pass, sample " << i;
     }
+    // The modulated taps under a random modulation and under a slow sweep like the tank's
+    // LFO (whose reads mostly stay between the same two samples for a whole run).
+    std::vector<float> sweep (input.size());
+    for (size_t i = 0; i < sweep.size(); ++i)
+        sweep[i] = std::abs (std::cos (juce::MathConstants<float>::pi * (float) i / 200000.0f));
+    for (const auto* mod : { &u, &sweep })
     {
+        const auto& u = *mod;
         const auto& taps = DattoroTank::tapTable[3];
         VoModMtapDelay one, run;
         for (auto* d : { &one, &run })

@@ -315,8 +315,9 @@ void DattoroTank::processRun (float* left, float* right, const float* lfoL, cons
         d->beginRun();
 
     // The cross feedback: the far ends of the second delays, written before this run.
-    secondDelayL.readModulatedRun (0, lfoL, mm[0], m);
-    secondDelayR.readModulatedRun (0, lfoR, nn[0], m);
+    const auto spanL = VoModMtapDelay::spanOf (lfoL, m), spanR = VoModMtapDelay::spanOf (lfoR, m);
+    secondDelayL.readModulatedRun (0, lfoL, mm[0], m, spanL);
+    secondDelayR.readModulatedRun (0, lfoR, nn[0], m, spanR);
     fbL[0] = feedbackIntoLeft;
     fbR[0] = feedbackIntoRight;
     for (int i = 1; i < m; ++i)
@@ -358,8 +359,8 @@ void DattoroTank::processRun (float* left, float* right, const float* lfoL, cons
     }
     for (int k = 1; k < 3; ++k)
     {
-        secondDelayL.readModulatedRun (k, lfoL, mm[k], m);
-        secondDelayR.readModulatedRun (k, lfoR, nn[k], m);
+        secondDelayL.readModulatedRun (k, lfoL, mm[k], m, spanL);
+        secondDelayR.readModulatedRun (k, lfoR, nn[k], m, spanR);
     }
 
     for (int i = 0; i < m; ++i)

@@ -66,6 +66,14 @@ public:
         std::copy_n (data.data(), count - tail, dest + tail);
     }
 
+    // The count samples from running index first on, as one piece of memory; nullptr where
+    // they wrap around the end.
+    const float* contiguous (int first, int count) const noexcept
+    {
+        const int start = first & mask;
+        return start + count <= mask + 1 ? data.data() + start : nullptr;
+    }
+
     void append (const float* src, int count) noexcept
     {
         const int tail = std::min (count, mask + 1 - pos);
@@ -449,11 +457,72 @@ public:
         return ring.backInterpolated (d);
     }
 
+    // The lowest and highest of the modulation values of a run.
+    struct Span
+    {
+        float lo, hi;
+    };
+
+    // u finite, m >= 1.
+    static Span spanOf (const float* u, int m) noexcept
+    {
+        using vo::lanes::Vec4;
+        Vec4 lo = vo::lanes::splat (u[0]), hi = lo;
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+        {
+            const Vec4 x = vo::lanes::load (u + i);
+            lo = x < lo ? x : lo;
+            hi = x > hi ? x : hi;
+        }
+        Span s { std::min ({ lo[0], lo[1], lo[2], lo[3] }), std::max ({ hi[0], hi[1], hi[2], hi[3] }) };
+        for (; i < m; ++i)
+        {
+            s.lo = std::min (s.lo, u[i]);
+            s.hi = std::max (s.hi, u[i]);
+        }
+        return s;
+    }
+
     // readModulated for each sample of the run of m samples, u[i] its modulation.
     void readModulatedRun (int k, const float* u, float* out, int m) const noexcept
     {
+        if (m > 0)
+            readModulatedRun (k, u, out, m, spanOf (u, m));
+    }
+
+    // The same, with the span of u over the run known (the taps of a delay share it).
+    void readModulatedRun (int k, const float* u, float* out, int m, Span span) const noexcept
+    {
         using vo::lanes::Vec4, vo::lanes::Int4;
         const auto position = positions[(size_t) k], depth = depths[(size_t) k], top = (float) length;
+
+        // The distance falls as u rises, and every rounding step keeps that order: when both
+        // ends of the span give the same whole samples, every sample of the run does, and
+        // the reads are two runs of neighbours in memory.
+        const auto distance = [&] (float x) { return std::max (1.0f, std::min (position - depth * x, top)); };
+        const int whole = (int) distance (span.hi);
+        if (whole == (int) distance (span.lo))
+        {
+            if (const float* p = ring.contiguous (runStart - whole - 1, m + 1))
+            {
+                const auto w = (float) whole;
+                int i = 0;
+                for (; i + 4 <= m; i += 4)
+                {
+                    const Vec4 d = vo::lanes::limit (vo::lanes::splat (position) - vo::lanes::splat (depth) * vo::lanes::load (u + i), 1.0f, top);
+                    const Vec4 a = vo::lanes::load (p + i + 1);
+                    vo::lanes::store (out + i, a + (d - vo::lanes::splat (w)) * (vo::lanes::load (p + i) - a));
+                }
+                for (; i < m; ++i)
+                {
+                    const float a = p[i + 1];
+                    out[i] = a + (distance (u[i]) - w) * (p[i] - a);
+                }
+                return;
+            }
+        }
+
         int i = 0;
         for (; i + 4 <= m; i += 4)
         {
