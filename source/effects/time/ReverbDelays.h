@@ -295,33 +295,31 @@ public:
     // of the whole run are older than the run.
     void processRun (float* x, int m) noexcept
     {
-        int back[kPlateRun];
-        float frac[kPlateRun];
-        for (int i = 0; i < m; ++i)
-        {
-            advanceSweep();
-            back[i] = whole;
-            frac[i] = fraction;
-        }
-
-        using vo::lanes::Vec4, vo::lanes::Int4;
+        // The delay stays the same between two re-evaluations: the run goes in stretches of
+        // one delay, the sweep's phase stepping sample by sample in a local.
         float v[kPlateRun];
         const int base = ring.head();
+        float p = phase;
         int i = 0;
-        for (; i + 4 <= m; i += 4)
+        while (i < m)
         {
-            const Vec4 k = ring.interpolate (vo::lanes::countFrom (base + i) - vo::lanes::load (back + i), vo::lanes::load (frac + i));
-            const Vec4 vi = vo::lanes::flushTiny (vo::lanes::load (x + i) + vo::lanes::splat (g) * k, vo::fx::kTiny);
-            vo::lanes::store (v + i, vi);
-            vo::lanes::store (x + i, k - vo::lanes::splat (g) * vi);
+            int len = 0;
+            if (countdown <= 1)
+            {
+                p = stepPhase (p);
+                delayFromPhase (p);
+                countdown = 64;
+                len = 1;
+            }
+            const int more = std::min (countdown - 1, m - i - len);
+            for (int j = 0; j < more; ++j)
+                p = stepPhase (p);
+            countdown -= more;
+            len += more;
+            applyStretch (x + i, v + i, base + i, len);
+            i += len;
         }
-        for (; i < m; ++i)
-        {
-            const float a = ring.at (base + i - back[i]);
-            const float k = a + frac[i] * (ring.at (base + i - back[i] - 1) - a);
-            v[i] = vo::fx::flushTiny (x[i] + g * k);
-            x[i] = k - g * v[i];
-        }
+        phase = p;
         ring.append (v, m);
     }
 
@@ -333,15 +331,10 @@ public:
         // re-evaluation (-1: none in this stretch).
         float pa = a.phase, pb = b.phase, ra = -1.0f, rb = -1.0f;
         int ca = a.countdown, cb = b.countdown;
-        const float ia = a.phaseInc, ib = b.phaseInc;
         for (int i = 0; i < numSamples; ++i)
         {
-            pa += ia;
-            if (pa >= 1.0f)
-                pa -= 1.0f;
-            pb += ib;
-            if (pb >= 1.0f)
-                pb -= 1.0f;
+            pa = a.stepPhase (pa);
+            pb = b.stepPhase (pb);
             ra = ca <= 1 ? pa : ra;
             ca = ca <= 1 ? 64 : ca - 1;
             rb = cb <= 1 ? pb : rb;
@@ -363,12 +356,51 @@ public:
     }
 
 private:
+    float stepPhase (float p) const noexcept
+    {
+        p += phaseInc;
+        return p >= 1.0f ? p - 1.0f : p;
+    }
+
+    // n samples of the all-pass at the current delay: x in place, the values to store into v;
+    // the first is the sample of running index at.
+    void applyStretch (float* x, float* v, int at, int n) const noexcept
+    {
+        const float f = fraction;
+        if (const float* older = ring.contiguous (at - whole - 1, n + 1))
+        {
+            using vo::lanes::Vec4, vo::lanes::splat, vo::lanes::load, vo::lanes::store;
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const Vec4 a = load (older + i + 1);
+                const Vec4 k = a + splat (f) * (load (older + i) - a);
+                const Vec4 vi = vo::lanes::flushTiny (load (x + i) + splat (g) * k, vo::fx::kTiny);
+                store (v + i, vi);
+                store (x + i, k - splat (g) * vi);
+            }
+            for (; i < n; ++i)
+            {
+                const float a = older[i + 1];
+                const float k = a + f * (older[i] - a);
+                v[i] = vo::fx::flushTiny (x[i] + g * k);
+                x[i] = k - g * v[i];
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = ring.at (at + i - whole);
+            const float k = a + f * (ring.at (at + i - whole - 1) - a);
+            v[i] = vo::fx::flushTiny (x[i] + g * k);
+            x[i] = k - g * v[i];
+        }
+    }
+
     // One sample of the sweep: the delay is re-evaluated every 64 samples.
     void advanceSweep() noexcept
     {
-        phase += phaseInc;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        phase = stepPhase (phase);
 
         if (countdown <= 1)
         {
