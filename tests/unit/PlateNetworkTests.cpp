@@ -165,7 +165,7 @@ TEST (PlateNetwork, RunsGiveTheSameSamplesAsOneAtATime)
         sweep[i] = std::abs (std::cos (juce::MathConstants<float>::pi * (float) i / 200000.0f));
     for (const auto* mod : { &u, &sweep })
     {
-        const auto& u = *mod;
+        const auto& modulation = *mod;
         const auto& taps = DattoroTank::tapTable[3];
         VoModMtapDelay one, run;
         for (auto* d : { &one, &run })
@@ -175,15 +175,15 @@ TEST (PlateNetwork, RunsGiveTheSameSamplesAsOneAtATime)
             y.resize (input.size());
         forEachRun (kPlateRun, [&] (size_t start, int m) {
             run.beginRun();
-            run.readModulatedRun (0, u.data() + start, ys[0].data() + start, m); // farther back than the run
+            run.readModulatedRun (0, modulation.data() + start, ys[0].data() + start, m); // farther back than the run
             run.writeRun (input.data() + start, m);
             for (int k = 1; k < 3; ++k)
-                run.readModulatedRun (k, u.data() + start, ys[k].data() + start, m);
+                run.readModulatedRun (k, modulation.data() + start, ys[k].data() + start, m);
         });
         for (size_t i = 0; i < input.size(); ++i)
         {
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ (ys[k][i], one.readModulated (k, u[i])) << "tap " << k << ", sample " << i;
+                ASSERT_EQ (ys[k][i], one.readModulated (k, modulation[i])) << "tap " << k << ", sample " << i;
             one.write (input[i]);
         }
     }

@@ -533,12 +533,12 @@ public:
         // ends of the span give the same whole samples, every sample of the run does, and
         // the reads are two runs of neighbours in memory.
         const auto distance = [&] (float x) { return std::max (1.0f, std::min (position - depth * x, top)); };
-        const int whole = (int) distance (span.hi);
-        if (whole == (int) distance (span.lo))
+        const int shared = (int) distance (span.hi);
+        if (shared == (int) distance (span.lo))
         {
-            if (const float* p = ring.contiguous (runStart - whole - 1, m + 1))
+            if (const float* p = ring.contiguous (runStart - shared - 1, m + 1))
             {
-                const auto w = (float) whole;
+                const auto w = (float) shared;
                 int i = 0;
                 for (; i + 4 <= m; i += 4)
                 {
