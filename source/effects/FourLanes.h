@@ -28,6 +28,14 @@ inline void store (float* p, Vec4 v) noexcept { std::memcpy (p, &v, sizeof (v));
 inline Vec4 splat (float x) noexcept { return Vec4 { x, x, x, x }; }
 inline Int4 splat (int x) noexcept { return Int4 { x, x, x, x }; }
 
+// Every lane 0.
+inline bool allZero (Int4 v) noexcept
+{
+    unsigned long long halves[2];
+    std::memcpy (halves, &v, sizeof (v));
+    return (halves[0] | halves[1]) == 0;
+}
+
 // start, start + 1, start + 2, start + 3.
 inline Int4 countFrom (int start) noexcept { return Int4 { start, start + 1, start + 2, start + 3 }; }
 

@@ -158,7 +158,14 @@ TEST (PlateNetwork, RunsGiveTheSameSamplesAsOneAtATime)
         for (size_t i = 0; i < input.size(); ++i)
             ASSERT_EQ (y[i], one.processSample (input[i])) << "modulated all-pass, sample " << i;
     }
+    // The modulated taps under a random modulation and under a slow sweep like the tank's
+    // LFO (whose reads mostly stay between the same two samples for a whole run).
+    std::vector<float> sweep (input.size());
+    for (size_t i = 0; i < sweep.size(); ++i)
+        sweep[i] = std::abs (std::cos (juce::MathConstants<float>::pi * (float) i / 200000.0f));
+    for (const auto* mod : { &u, &sweep })
     {
+        const auto& modulation = *mod;
         const auto& taps = DattoroTank::tapTable[3];
         VoModMtapDelay one, run;
         for (auto* d : { &one, &run })
@@ -168,15 +175,15 @@ TEST (PlateNetwork, RunsGiveTheSameSamplesAsOneAtATime)
             y.resize (input.size());
         forEachRun (kPlateRun, [&] (size_t start, int m) {
             run.beginRun();
-            run.readModulatedRun (0, u.data() + start, ys[0].data() + start, m); // farther back than the run
+            run.readModulatedRun (0, modulation.data() + start, ys[0].data() + start, m); // farther back than the run
             run.writeRun (input.data() + start, m);
             for (int k = 1; k < 3; ++k)
-                run.readModulatedRun (k, u.data() + start, ys[k].data() + start, m);
+                run.readModulatedRun (k, modulation.data() + start, ys[k].data() + start, m);
         });
         for (size_t i = 0; i < input.size(); ++i)
         {
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ (ys[k][i], one.readModulated (k, u[i])) << "tap " << k << ", sample " << i;
+                ASSERT_EQ (ys[k][i], one.readModulated (k, modulation[i])) << "tap " << k << ", sample " << i;
             one.write (input[i]);
         }
     }

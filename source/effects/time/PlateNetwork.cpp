@@ -84,48 +84,6 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
         block.getSingleChannelBlock (1).copyFrom (block.getSingleChannelBlock (0));
 }
 
-void DattoroDiffuser::processMono (float* x, int n) noexcept
-{
-    for (int start = 0; start < n; start += kPlateRun)
-        processRun (x + start, std::min (kPlateRun, n - start));
-    lowPass.snapToZero();
-}
-
-void DattoroDiffuser::processRun (float* x, int m) noexcept
-{
-    if (! preDelaySmoother.isSmoothing())
-    {
-        // A fixed delay: the whole run goes in, then each sample's delayed value comes out.
-        const auto d = std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples);
-        const int whole = (int) d; // d is not negative
-        const float f = d - (float) whole;
-        float a[kPlateRun], b[kPlateRun];
-        const int first = preDelayLine.head() - whole;
-        preDelayLine.append (x, m);
-        preDelayLine.read (a, first, m);
-        preDelayLine.read (b, first - 1, m);
-        for (int i = 0; i < m; ++i)
-            x[i] = a[i] + f * (b[i] - a[i]);
-    }
-    else
-    {
-        for (int i = 0; i < m; ++i)
-            x[i] = pushAndDelay (x[i], std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples));
-    }
-
-    const auto g = lowPass.coefficient();
-    auto& state = lowPass.states()[0];
-    auto s = state;
-    for (int i = 0; i < m; ++i)
-        x[i] = PlateOnePole<1>::lowPassStep (g, s, x[i]);
-    state = s;
-
-    allPass1.processRun (x, m);
-    allPass2.processRun (x, m);
-    allPass3.processRun (x, m);
-    allPass4.processRun (x, m);
-}
-
 void DattoroDiffuser::reset()
 {
     lowPass.reset();
@@ -177,6 +135,14 @@ DattoroTank::DattoroTank()
     secondDelayR.setup (tapTable[3][0], tapTable[3], 0.03f * (float) tapTable[3][0]);
 
     lfoShape.initialise ([] (float p) { return std::abs (std::cos (juce::MathConstants<float>::pi * p)); }, 0.0f, 1.0f);
+    // The table's points and index mapping, for four lanes at a time.
+    constexpr int points = VoLookupTable<float>::numPoints;
+    for (int i = 0; i < points; ++i)
+        lfoPoints[(size_t) i] = lfoShape.point (i);
+    lfoPoints[(size_t) points] = lfoPoints[(size_t) points - 1];
+    const auto lo = lfoShape.getMinInput(), hi = lfoShape.getMaxInput();
+    lfoScaler = (float) (points - 1) / (hi - lo);
+    lfoOffset = -lo * lfoScaler;
 }
 
 void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -240,6 +206,26 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
                           { processChunk (piece.getChannelPointer (0), piece.getChannelPointer (1), (int) piece.getNumSamples()); });
 }
 
+inline vo::lanes::Vec4 DattoroTank::shapeLanes (vo::lanes::Vec4 phase) const noexcept
+{
+    // lfoShape.processFinite lane by lane: the same limits, index and interpolation.
+    using vo::lanes::Vec4, vo::lanes::Int4, vo::lanes::splat, vo::lanes::limit;
+    const auto last = (float) (VoLookupTable<float>::numPoints - 1);
+    const Vec4 x = limit (phase, lfoShape.getMinInput(), lfoShape.getMaxInput());
+    const Vec4 index = limit (splat (lfoScaler) * x + splat (lfoOffset), 0.0f, last);
+    const Int4 whole = __builtin_convertvector (index, Int4);
+    const Vec4 f = index - __builtin_convertvector (whole, Vec4);
+    // A slow LFO mostly stays between the same two points for four samples.
+    if (vo::lanes::allZero (whole - vo::lanes::splat (whole[0])))
+    {
+        const auto y0 = lfoPoints[(size_t) whole[0]];
+        return splat (y0) + f * splat (lfoPoints[(size_t) whole[0] + 1] - y0);
+    }
+    const Vec4 y0 { lfoPoints[(size_t) whole[0]], lfoPoints[(size_t) whole[1]], lfoPoints[(size_t) whole[2]], lfoPoints[(size_t) whole[3]] };
+    const Vec4 y1 { lfoPoints[(size_t) whole[0] + 1], lfoPoints[(size_t) whole[1] + 1], lfoPoints[(size_t) whole[2] + 1], lfoPoints[(size_t) whole[3] + 1] };
+    return y0 + f * (y1 - y0);
+}
+
 void DattoroTank::runLfoPhasors (int n, bool phasesOnly) noexcept
 {
     const auto rate = rateSmoother.getNextValue();
@@ -278,7 +264,14 @@ void DattoroTank::processChunk (float* left, float* right, int n) noexcept
     if (! depthSmoother.isSmoothing())
     {
         const auto d = depthSmoother.getTargetValue();
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            using vo::lanes::load, vo::lanes::store, vo::lanes::splat;
+            store (lfoL + i, shapeLanes (load (lfoL + i)) * splat (d));
+            store (lfoR + i, shapeLanes (load (lfoR + i)) * splat (d));
+        }
+        for (; i < n; ++i)
         {
             lfoL[i] = lfoShape.processFinite (lfoL[i]) * d;
             lfoR[i] = lfoShape.processFinite (lfoR[i]) * d;
@@ -322,8 +315,9 @@ void DattoroTank::processRun (float* left, float* right, const float* lfoL, cons
         d->beginRun();
 
     // The cross feedback: the far ends of the second delays, written before this run.
-    secondDelayL.readModulatedRun (0, lfoL, mm[0], m);
-    secondDelayR.readModulatedRun (0, lfoR, nn[0], m);
+    const auto spanL = VoModMtapDelay::spanOf (lfoL, m), spanR = VoModMtapDelay::spanOf (lfoR, m);
+    secondDelayL.readModulatedRun (0, lfoL, mm[0], m, spanL);
+    secondDelayR.readModulatedRun (0, lfoR, nn[0], m, spanR);
     fbL[0] = feedbackIntoLeft;
     fbR[0] = feedbackIntoRight;
     for (int i = 1; i < m; ++i)
@@ -342,32 +336,31 @@ void DattoroTank::processRun (float* left, float* right, const float* lfoL, cons
     inputAllPassL.processRun (left, m);
     inputAllPassR.processRun (right, m);
 
-    firstDelayL.writeRun (left, m);
-    firstDelayR.writeRun (right, m);
-    for (int k = 0; k < 4; ++k)
-    {
-        firstDelayL.tapRun (k, l[k], m);
-        firstDelayR.tapRun (k, r[k], m);
-    }
-
-    // Damping, then the decay all-passes (scaled by the decay on the way in).
+    // Damping of the first delays' far ends (written before this run), the decay all-passes
+    // (scaled by the decay on the way in) and the second delays, sample by sample: the
+    // all-passes and the writes run in the shadow of the damping's recursion.
     const auto g = damping.coefficient();
     auto s = damping.states();
     for (int i = 0; i < m; ++i)
     {
-        left[i] = PlateOnePole<2>::lowPassStep (g, s[0], l[0][i]) * c;
-        right[i] = PlateOnePole<2>::lowPassStep (g, s[1], r[0][i]) * c;
+        const float dl = PlateOnePole<2>::lowPassStep (g, s[0], firstDelayL.tapInRun (0, i)) * c;
+        const float dr = PlateOnePole<2>::lowPassStep (g, s[1], firstDelayR.tapInRun (0, i)) * c;
+        secondDelayL.write (decayAllPassL.processSample (dl));
+        secondDelayR.write (decayAllPassR.processSample (dr));
     }
     damping.states() = s;
-    decayAllPassL.processRun (left, m);
-    decayAllPassR.processRun (right, m);
 
-    secondDelayL.writeRun (left, m);
-    secondDelayR.writeRun (right, m);
+    firstDelayL.writeRun (left, m);
+    firstDelayR.writeRun (right, m);
+    for (int k = 1; k < 4; ++k)
+    {
+        firstDelayL.tapRun (k, l[k], m);
+        firstDelayR.tapRun (k, r[k], m);
+    }
     for (int k = 1; k < 3; ++k)
     {
-        secondDelayL.readModulatedRun (k, lfoL, mm[k], m);
-        secondDelayR.readModulatedRun (k, lfoR, nn[k], m);
+        secondDelayL.readModulatedRun (k, lfoL, mm[k], m, spanL);
+        secondDelayR.readModulatedRun (k, lfoR, nn[k], m, spanR);
     }
 
     for (int i = 0; i < m; ++i)

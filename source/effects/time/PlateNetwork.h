@@ -32,7 +32,30 @@ public:
 
     // The mono path alone, in place: pre-delay, low-pass and all-passes on n samples that
     // are already limited and summed.
-    void processMono (float* x, int n) noexcept;
+    void processMono (float* x, int n) noexcept
+    {
+        processMonoFrom (x, n, [x] (int i) { return x[i]; });
+    }
+
+    // The mono path on n samples whose inputs come from source (i), i = 0..n-1 (already
+    // limited and summed), out to x. source (i) is called once per sample, in order, and
+    // before x[i] is written, so it may read x[i]: an input stage fused this way runs in the
+    // shadow of the low-pass's recursion.
+    template <typename Source>
+    void processMonoFrom (float* x, int n, Source&& source) noexcept
+    {
+        for (int start = 0; start < n; start += kPlateRun)
+        {
+            const int m = std::min (kPlateRun, n - start);
+            float* y = x + start;
+            delayAndFilterRun (y, m, [&source, start] (int i) { return source (start + i); });
+            allPass1.processRun (y, m);
+            allPass2.processRun (y, m);
+            allPass3.processRun (y, m);
+            allPass4.processRun (y, m);
+        }
+        lowPass.snapToZero();
+    }
 
     // x in 0..1: pre-delay of 0.5 x (20^x - 1) / 19 s, reached over 30 ms.
     void setPreDelay (float x) noexcept;
@@ -42,7 +65,36 @@ public:
     float getLowPassCutoff() const noexcept { return lowPass.getCutoffFrequency(); }
 
 private:
-    void processRun (float* x, int m) noexcept;
+    // Pre-delay and low-pass of one run of m <= kPlateRun samples, sample by sample.
+    template <typename Source>
+    void delayAndFilterRun (float* x, int m, Source&& source) noexcept
+    {
+        const auto g = lowPass.coefficient();
+        auto s = lowPass.states()[0];
+        if (! preDelaySmoother.isSmoothing())
+        {
+            // A fixed delay: each sample goes in, then its delayed value comes out.
+            const auto d = std::min (preDelaySmoother.getTargetValue(), maxPreDelaySamples);
+            const int whole = (int) d; // d is not negative
+            const float f = d - (float) whole;
+            const int first = preDelayLine.head() - whole;
+            for (int i = 0; i < m; ++i)
+            {
+                preDelayLine.write (source (i));
+                const float a = preDelayLine.at (first + i);
+                x[i] = PlateOnePole<1>::lowPassStep (g, s, a + f * (preDelayLine.at (first + i - 1) - a));
+            }
+        }
+        else
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                const float in = source (i);
+                x[i] = PlateOnePole<1>::lowPassStep (g, s, pushAndDelay (in, std::min (preDelaySmoother.getNextValue(), maxPreDelaySamples)));
+            }
+        }
+        lowPass.states()[0] = s;
+    }
 
     // The pre-delay line as the framework's linear-interpolation delay line reads it after a
     // push: d = 0 is the sample just written.
@@ -123,6 +175,8 @@ private:
     void processChunk (float* left, float* right, int n) noexcept;
     // The LFO phases of the next n samples into lfoBlock (phasesOnly: only moved on).
     void runLfoPhasors (int n, bool phasesOnly) noexcept;
+    // lfoShape of four finite phases.
+    vo::lanes::Vec4 shapeLanes (vo::lanes::Vec4 phase) const noexcept;
     void processRun (float* left, float* right, const float* lfoL, const float* lfoR, float c, int m) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 512, 2 };
@@ -132,7 +186,11 @@ private:
     VoModMtapDelay secondDelayL, secondDelayR;
     PlateOnePole<2> damping;
     float feedbackIntoRight = 0.0f, feedbackIntoLeft = 0.0f;
+    // |cos (pi p)| over the phase p; lfoPoints, lfoScaler and lfoOffset are its points and
+    // index mapping as shapeLanes reads them.
     VoLookupTable<float> lfoShape;
+    std::array<float, VoLookupTable<float>::numPoints + 1> lfoPoints {};
+    float lfoScaler = 1.0f, lfoOffset = 0.0f;
     VoSimdPhasor lfoPhasorL, lfoPhasorR;
     juce::AudioBuffer<float> lfoBlock;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> decaySmoother { 0.7420864f };

@@ -244,23 +244,21 @@ void PlateReverbBase::processPiece (juce::dsp::AudioBlock<float> piece, bool duc
 
     processBeforeReverb (piece);
 
-    // High-pass and low-pass per channel, then the diffuser's mono sum and path.
+    // High-pass and low-pass per channel and the mono sum, fused into the diffuser's loop.
     auto* left = piece.getChannelPointer (0);
     auto* right = piece.getChannelPointer (1);
     const auto n = (int) piece.getNumSamples();
     using OnePole = PlateOnePole<2>;
     const auto gh = highPass.coefficient(), gl = lowPass.coefficient();
-    auto h = highPass.states();
-    auto s = lowPass.states();
-    for (int i = 0; i < n; ++i)
-    {
-        const auto l = OnePole::lowPassStep (gl, s[0], left[i] - OnePole::lowPassStep (gh, h[0], left[i]));
-        const auto r = OnePole::lowPassStep (gl, s[1], right[i] - OnePole::lowPassStep (gh, h[1], right[i]));
-        left[i] = (vo::fx::limitInput (l) + vo::fx::limitInput (r)) * 0.707f;
-    }
-    highPass.states() = h;
-    lowPass.states() = s;
-    diffuser.processMono (left, n);
+    float h0 = highPass.states()[0], h1 = highPass.states()[1], s0 = lowPass.states()[0], s1 = lowPass.states()[1];
+    diffuser.processMonoFrom (left, n, [&] (int i)
+                              {
+                                  const auto l = OnePole::lowPassStep (gl, s0, left[i] - OnePole::lowPassStep (gh, h0, left[i]));
+                                  const auto r = OnePole::lowPassStep (gl, s1, right[i] - OnePole::lowPassStep (gh, h1, right[i]));
+                                  return (vo::fx::limitInput (l) + vo::fx::limitInput (r)) * 0.707f;
+                              });
+    highPass.states() = { h0, h1 };
+    lowPass.states() = { s0, s1 };
     std::copy (left, left + n, right);
 
     processAfterDiffuser (piece);

@@ -66,6 +66,14 @@ public:
         std::copy_n (data.data(), count - tail, dest + tail);
     }
 
+    // The count samples from running index first on, as one piece of memory; nullptr where
+    // they wrap around the end.
+    const float* contiguous (int first, int count) const noexcept
+    {
+        const int start = first & mask;
+        return start + count <= mask + 1 ? data.data() + start : nullptr;
+    }
+
     void append (const float* src, int count) noexcept
     {
         const int tail = std::min (count, mask + 1 - pos);
@@ -78,6 +86,14 @@ public:
     // weighted by f[j] towards the older one.
     vo::lanes::Vec4 interpolate (vo::lanes::Int4 i, vo::lanes::Vec4 f) const noexcept
     {
+        // Slowly swept reads mostly ask for four neighbours in a row: two plain loads then.
+        const int first = (i[0] - 1) & mask;
+        if (vo::lanes::allZero (i - vo::lanes::countFrom (i[0])) && first + 4 <= mask)
+        {
+            const float* p = data.data() + first;
+            const vo::lanes::Vec4 a = vo::lanes::load (p + 1);
+            return a + f * (vo::lanes::load (p) - a);
+        }
         const vo::lanes::Int4 older = (i - 1) & mask;
         i &= mask;
         const vo::lanes::Vec4 a { data[(size_t) i[0]], data[(size_t) i[1]], data[(size_t) i[2]], data[(size_t) i[3]] };
@@ -279,33 +295,31 @@ public:
     // of the whole run are older than the run.
     void processRun (float* x, int m) noexcept
     {
-        int back[kPlateRun];
-        float frac[kPlateRun];
-        for (int i = 0; i < m; ++i)
-        {
-            advanceSweep();
-            back[i] = whole;
-            frac[i] = fraction;
-        }
-
-        using vo::lanes::Vec4, vo::lanes::Int4;
+        // The delay stays the same between two re-evaluations: the run goes in stretches of
+        // one delay, the sweep's phase stepping sample by sample in a local.
         float v[kPlateRun];
         const int base = ring.head();
+        float p = phase;
         int i = 0;
-        for (; i + 4 <= m; i += 4)
+        while (i < m)
         {
-            const Vec4 k = ring.interpolate (vo::lanes::countFrom (base + i) - vo::lanes::load (back + i), vo::lanes::load (frac + i));
-            const Vec4 vi = vo::lanes::flushTiny (vo::lanes::load (x + i) + vo::lanes::splat (g) * k, vo::fx::kTiny);
-            vo::lanes::store (v + i, vi);
-            vo::lanes::store (x + i, k - vo::lanes::splat (g) * vi);
+            int len = 0;
+            if (countdown <= 1)
+            {
+                p = stepPhase (p);
+                delayFromPhase (p);
+                countdown = 64;
+                len = 1;
+            }
+            const int more = std::min (countdown - 1, m - i - len);
+            for (int j = 0; j < more; ++j)
+                p = stepPhase (p);
+            countdown -= more;
+            len += more;
+            applyStretch (x + i, v + i, base + i, len);
+            i += len;
         }
-        for (; i < m; ++i)
-        {
-            const float a = ring.at (base + i - back[i]);
-            const float k = a + frac[i] * (ring.at (base + i - back[i] - 1) - a);
-            v[i] = vo::fx::flushTiny (x[i] + g * k);
-            x[i] = k - g * v[i];
-        }
+        phase = p;
         ring.append (v, m);
     }
 
@@ -317,15 +331,10 @@ public:
         // re-evaluation (-1: none in this stretch).
         float pa = a.phase, pb = b.phase, ra = -1.0f, rb = -1.0f;
         int ca = a.countdown, cb = b.countdown;
-        const float ia = a.phaseInc, ib = b.phaseInc;
         for (int i = 0; i < numSamples; ++i)
         {
-            pa += ia;
-            if (pa >= 1.0f)
-                pa -= 1.0f;
-            pb += ib;
-            if (pb >= 1.0f)
-                pb -= 1.0f;
+            pa = a.stepPhase (pa);
+            pb = b.stepPhase (pb);
             ra = ca <= 1 ? pa : ra;
             ca = ca <= 1 ? 64 : ca - 1;
             rb = cb <= 1 ? pb : rb;
@@ -347,12 +356,51 @@ public:
     }
 
 private:
+    float stepPhase (float p) const noexcept
+    {
+        p += phaseInc;
+        return p >= 1.0f ? p - 1.0f : p;
+    }
+
+    // n samples of the all-pass at the current delay: x in place, the values to store into v;
+    // the first is the sample of running index at.
+    void applyStretch (float* x, float* v, int at, int n) const noexcept
+    {
+        const float f = fraction;
+        if (const float* older = ring.contiguous (at - whole - 1, n + 1))
+        {
+            using vo::lanes::Vec4, vo::lanes::splat, vo::lanes::load, vo::lanes::store;
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const Vec4 a = load (older + i + 1);
+                const Vec4 k = a + splat (f) * (load (older + i) - a);
+                const Vec4 vi = vo::lanes::flushTiny (load (x + i) + splat (g) * k, vo::fx::kTiny);
+                store (v + i, vi);
+                store (x + i, k - splat (g) * vi);
+            }
+            for (; i < n; ++i)
+            {
+                const float a = older[i + 1];
+                const float k = a + f * (older[i] - a);
+                v[i] = vo::fx::flushTiny (x[i] + g * k);
+                x[i] = k - g * v[i];
+            }
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = ring.at (at + i - whole);
+            const float k = a + f * (ring.at (at + i - whole - 1) - a);
+            v[i] = vo::fx::flushTiny (x[i] + g * k);
+            x[i] = k - g * v[i];
+        }
+    }
+
     // One sample of the sweep: the delay is re-evaluated every 64 samples.
     void advanceSweep() noexcept
     {
-        phase += phaseInc;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        phase = stepPhase (phase);
 
         if (countdown <= 1)
         {
@@ -414,6 +462,8 @@ public:
     void writeRun (const float* x, int m) noexcept { ring.append (x, m); }
 
     void tapRun (int k, float* out, int m) const noexcept { ring.read (out, runStart - taps[(size_t) k], m); }
+    // Sample i of tapRun (k, ...).
+    float tapInRun (int k, int i) const noexcept { return ring.at (runStart + i - taps[(size_t) k]); }
 
 protected:
     int length = 1;
@@ -439,11 +489,72 @@ public:
         return ring.backInterpolated (d);
     }
 
+    // The lowest and highest of the modulation values of a run.
+    struct Span
+    {
+        float lo, hi;
+    };
+
+    // u finite, m >= 1.
+    static Span spanOf (const float* u, int m) noexcept
+    {
+        using vo::lanes::Vec4;
+        Vec4 lo = vo::lanes::splat (u[0]), hi = lo;
+        int i = 0;
+        for (; i + 4 <= m; i += 4)
+        {
+            const Vec4 x = vo::lanes::load (u + i);
+            lo = x < lo ? x : lo;
+            hi = x > hi ? x : hi;
+        }
+        Span s { std::min ({ lo[0], lo[1], lo[2], lo[3] }), std::max ({ hi[0], hi[1], hi[2], hi[3] }) };
+        for (; i < m; ++i)
+        {
+            s.lo = std::min (s.lo, u[i]);
+            s.hi = std::max (s.hi, u[i]);
+        }
+        return s;
+    }
+
     // readModulated for each sample of the run of m samples, u[i] its modulation.
     void readModulatedRun (int k, const float* u, float* out, int m) const noexcept
     {
+        if (m > 0)
+            readModulatedRun (k, u, out, m, spanOf (u, m));
+    }
+
+    // The same, with the span of u over the run known (the taps of a delay share it).
+    void readModulatedRun (int k, const float* u, float* out, int m, Span span) const noexcept
+    {
         using vo::lanes::Vec4, vo::lanes::Int4;
         const auto position = positions[(size_t) k], depth = depths[(size_t) k], top = (float) length;
+
+        // The distance falls as u rises, and every rounding step keeps that order: when both
+        // ends of the span give the same whole samples, every sample of the run does, and
+        // the reads are two runs of neighbours in memory.
+        const auto distance = [&] (float x) { return std::max (1.0f, std::min (position - depth * x, top)); };
+        const int shared = (int) distance (span.hi);
+        if (shared == (int) distance (span.lo))
+        {
+            if (const float* p = ring.contiguous (runStart - shared - 1, m + 1))
+            {
+                const auto w = (float) shared;
+                int i = 0;
+                for (; i + 4 <= m; i += 4)
+                {
+                    const Vec4 d = vo::lanes::limit (vo::lanes::splat (position) - vo::lanes::splat (depth) * vo::lanes::load (u + i), 1.0f, top);
+                    const Vec4 a = vo::lanes::load (p + i + 1);
+                    vo::lanes::store (out + i, a + (d - vo::lanes::splat (w)) * (vo::lanes::load (p + i) - a));
+                }
+                for (; i < m; ++i)
+                {
+                    const float a = p[i + 1];
+                    out[i] = a + (distance (u[i]) - w) * (p[i] - a);
+                }
+                return;
+            }
+        }
+
         int i = 0;
         for (; i + 4 <= m; i += 4)
         {
