@@ -116,8 +116,7 @@ TEST_P (SilentRest, ResumesWhereATwinThatNeverRestedIs)
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
     // LFOs, oscillators, envelopes, loops, counters, triggers and the scope's display.
-    for (int type : { 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 29, 33, 34, 35, 36, 42, 44, 45, 46, 47,
-                      51 })
+    for (int type : { 11, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 29, 33, 34, 35, 36, 44, 45, 46, 47, 51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }
 

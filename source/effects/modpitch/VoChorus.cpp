@@ -216,10 +216,10 @@ void VoChorus::skipSilence (int numSamples) noexcept
 
 bool VoChorus::isGliding() const noexcept
 {
-    const auto moving = [] (const auto& r) { return r.isSmoothing(); };
-    return phasor.isGliding() || depthRamp.isSmoothing() || dryGain.isSmoothing() || wetGain.isSmoothing()
-           || std::any_of (delayRamp.begin(), delayRamp.end(), moving)
-           || std::any_of (feedbackRamp.begin(), feedbackRamp.end(), moving);
+    bool moving = phasor.isGliding() || depthRamp.isSmoothing() || dryGain.isSmoothing() || wetGain.isSmoothing();
+    for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
+        moving = moving || delayRamp[ch].isSmoothing() || feedbackRamp[ch].isSmoothing();
+    return moving;
 }
 
 void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)

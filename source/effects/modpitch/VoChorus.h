@@ -53,7 +53,8 @@ public:
     // same pieces) and leaves the line, the feedback and the tone filters silent. Exact while
     // nothing glides (see isGliding); the owner rests only once the output has died away.
     void skipSilence (int numSamples) noexcept;
-    // A glide of the rate, depth, delay, feedback or mix still under way.
+    // A glide of the rate, depth, delay, feedback or mix still under way (on the channels it
+    // was prepared for).
     bool isGliding() const noexcept;
 
     static constexpr float modRangeMs = 5.0f;
