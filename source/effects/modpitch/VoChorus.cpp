@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+    #include <xmmintrin.h>
+#endif
 #include <tuple>
 #include <utility>
 
@@ -18,6 +21,15 @@ constexpr float kMaxDelayMs = 100.0f;
 using vo::lanes::Int4;
 using vo::lanes::Vec4;
 typedef float Vec2 __attribute__ ((vector_size (8)));
+
+// std::max (x, lo) and std::min (x, hi) lane by lane, for finite values (the same values).
+#if defined(__SSE__)
+inline Vec4 atLeast (Vec4 x, Vec4 lo) noexcept { return (Vec4) _mm_max_ps ((__m128) x, (__m128) lo); }
+inline Vec4 atMost (Vec4 x, Vec4 hi) noexcept { return (Vec4) _mm_min_ps ((__m128) x, (__m128) hi); }
+#else
+inline Vec4 atLeast (Vec4 x, Vec4 lo) noexcept { return x < lo ? lo : x; }
+inline Vec4 atMost (Vec4 x, Vec4 hi) noexcept { return hi < x ? hi : x; }
+#endif
 
 // Four pairs of neighbouring floats, starting at p + at[k] each: (first, second) lanes.
 inline std::pair<Vec4, Vec4> loadPairs (const float* p, Int4 at) noexcept
@@ -317,21 +329,20 @@ void VoChorus::processStereo (float* left, float* right, int n) noexcept
 
     // The table's look-up (processFinite) of four phases, times the depth. The phase moves
     // by less than a table step in four frames but at its wrap: mostly one point serves all.
-    const auto lfoOf = [&pairs, depthNow] (const float* phase) {
-        auto p = load (phase);
-        p = p < splat (pairs.lo) ? splat (pairs.lo) : p;
-        p = splat (pairs.hi) < p ? splat (pairs.hi) : p;
-        auto index = pairs.scaler * p + pairs.offset;
-        index = index < splat (0.0f) ? splat (0.0f) : index;
-        index = splat (127.0f) < index ? splat (127.0f) : index;
+    const auto lo = splat (pairs.lo), hi = splat (pairs.hi), scaler = splat (pairs.scaler), offset = splat (pairs.offset);
+    const auto* points = pairs.pairs.data();
+    const auto lastPoint = splat ((float) (VoLookupTable<float>::numPoints - 1));
+    const auto lfoOf = [=] (const float* phase) {
+        const auto p = atMost (atLeast (load (phase), lo), hi);
+        const auto index = atMost (atLeast (scaler * p + offset, splat (0.0f)), lastPoint);
         const auto whole = __builtin_convertvector (index, Int4);
         const auto f = index - __builtin_convertvector (whole, Vec4);
         if (whole[0] == whole[3])
         {
-            const auto* point = pairs.pairs.data() + 2 * whole[0];
+            const auto* point = points + 2 * whole[0];
             return (splat (point[0]) + f * point[1]) * depthNow;
         }
-        const auto [y0, step] = loadPairs (pairs.pairs.data(), whole + whole);
+        const auto [y0, step] = loadPairs (points, whole + whole);
         return (y0 + f * step) * depthNow;
     };
 
@@ -339,10 +350,8 @@ void VoChorus::processStereo (float* left, float* right, int n) noexcept
     // feedback; returns the mixed output. The delay moves by less than a frame in four
     // frames but near the LFO's turns: mostly the four reads are neighbours.
     const auto lineStep = [&] (size_t ch, Vec4 in, Vec4 dry, Vec4 lfo, Int4 at, float& carried, Vec4 dg, Vec4 wg) {
-        auto ms = splat (delays[ch]) + modRangeMs * lfo;
-        ms = ms < one ? one : ms;
-        auto ds = ms * spm;
-        ds = maxDelay < ds ? maxDelay : ds;
+        const auto ms = splat (delays[ch]) + modRangeMs * lfo;
+        const auto ds = atMost (atLeast (ms, one) * spm, maxDelay);
         const auto whole = __builtin_convertvector (ds, Int4);
         const auto frac = ds - __builtin_convertvector (whole, Vec4);
         auto* m = mem[ch];
@@ -360,10 +369,15 @@ void VoChorus::processStereo (float* left, float* right, int n) noexcept
         }
         const auto t = a + frac * (b - a);
 
-        // Each frame's feedback is the previous frame's read.
-        const auto s = flushTiny (t * feedbacks[ch], vo::fx::kTiny);
-        const auto w = in - Vec4 { carried, s[0], s[1], s[2] };
-        carried = s[3];
+        // Each frame's feedback is the previous frame's read (at feedback 0 every frame
+        // subtracts +0: the input as it is).
+        auto w = in;
+        if (feedbacks[ch] != 0.0f || carried != 0.0f)
+        {
+            const auto s = flushTiny (t * feedbacks[ch], vo::fx::kTiny);
+            w = in - Vec4 { carried, s[0], s[1], s[2] };
+            carried = s[3];
+        }
         const int written = at[0] & mask;
         if (written <= mask - 3)
             store (m + written, w);
