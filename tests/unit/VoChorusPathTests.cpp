@@ -1,6 +1,7 @@
-// The chorus at rest: skipping silence must leave it exactly where processing the same
-// silence would have, at LFO rates up to a quarter of the sample rate, in blocks that are not
-// multiples of four and in blocks longer than it was prepared for.
+// The chorus's own paths: skipping silence at rest must leave it exactly where processing the
+// same silence would have (at LFO rates up to a quarter of the sample rate, in blocks that are
+// not multiples of four and in blocks longer than it was prepared for), and a block whose two
+// channels hold the same input must give what the plain process gives.
 #include "FxTestRig.h"
 #include "effects/modpitch/VoChorus.h"
 
@@ -105,5 +106,47 @@ TEST (ChorusRest, SkippedSilenceLeavesItExactlyWhereProcessingWould)
         EXPECT_EQ (pair.run (3.0, false), 0.0f);
         pair.run (2.0, false, true);
         EXPECT_EQ (pair.run (0.5, true), 0.0f) << "after the second rest";
+    }
+}
+
+TEST (ChorusSameInput, GivesWhatProcessGivesThroughGlidesAndOddBlocks)
+{
+    VoChorus plain, same;
+    for (auto* c : { &plain, &same })
+    {
+        c->prepare ({ 44100.0, 256, 2 });
+        c->rate = 2.0f;
+        c->depth = 0.7f;
+        c->feedback = 0.4f;
+        c->setStereoOffset (0.5f);
+        c->update();
+    }
+    vo::test::TestRandom rnd (9);
+    juce::AudioBuffer<float> a (2, 300), b (2, 300);
+    const int blocks[] = { 256, 3, 300, 101, 64 };
+    for (int round = 0; round < 60; ++round)
+    {
+        if (round == 20 || round == 40)
+            for (auto* c : { &plain, &same })
+            {
+                c->delay = round == 20 ? 30.0f : 2.0f; // glides over 50 ms
+                c->feedback = round == 20 ? -0.8f : 0.0f;
+                c->mix = round == 20 ? 0.9f : 0.3f;
+                c->update();
+            }
+        const int n = blocks[round % 5];
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = 0.5f * rnd.bipolar();
+            for (auto* buf : { &a, &b })
+                for (int ch = 0; ch < 2; ++ch)
+                    buf->setSample (ch, i, x);
+        }
+        juce::dsp::AudioBlock<float> ba (a.getArrayOfWritePointers(), 2, (size_t) n), bb (b.getArrayOfWritePointers(), 2, (size_t) n);
+        plain.process (juce::dsp::ProcessContextReplacing<float> (ba));
+        same.processSameInput (juce::dsp::ProcessContextReplacing<float> (bb));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "round " << round << ", channel " << ch << ", sample " << i;
     }
 }
