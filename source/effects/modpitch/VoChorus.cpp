@@ -41,6 +41,7 @@ inline std::pair<Vec4, Vec4> loadPairs (const float* p, Int4 at) noexcept
     const Vec4 high = __builtin_shufflevector (v[2], v[3], 0, 1, 2, 3);
     return { __builtin_shufflevector (low, high, 0, 2, 4, 6), __builtin_shufflevector (low, high, 1, 3, 5, 7) };
 }
+
 // The wet path's tone filters (first-order high-pass, then low-pass, as ToneFilters) over
 // four frames in closed form: the two sections are one linear system of two states, so the
 // four outputs and the states after them are sums of the states before and the four inputs,
