@@ -58,7 +58,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 13, "ModDlEngine", &FxUnitRegistry::make<ModDlEngine>, "l0=0", rests },
     { 14, "TapeDlEngine", &FxUnitRegistry::make<TapeDlEngine>, "l0=0", rests },
     // modulation
-    { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0" },
+    { 15, "ChorusEngine", &FxUnitRegistry::make<ChorusEngine>, "h0=0", rests },
     { 16, "TriChorusEngine", &FxUnitRegistry::make<TriChorusEngine>, "h0=0", rests },
     { 17, "VibratoEngine", &FxUnitRegistry::make<VibratoEngine>, "a=0", rests },
     { 18, "FlangerEngine", &FxUnitRegistry::make<FlangerEngine>, "h0=0", rests },
@@ -90,7 +90,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 40, "LimiterEngine", &FxUnitRegistry::make<LimiterEngine>, "b0=1", rests },
     // reverb
     { 41, "ReverbEngine", &FxUnitRegistry::make<ReverbEngine>, "g0=0", rests },
-    { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0" },
+    { 42, "ModverbEngine", &FxUnitRegistry::make<ModverbEngine>, "g0=0", rests },
     { 43, "TremverbEngine", &FxUnitRegistry::make<TremverbEngine>, "g0=0", rests },
     // buffer
     { 44, "TapeStpEngine", &FxUnitRegistry::make<TapeStpEngine>, "d0=0" },

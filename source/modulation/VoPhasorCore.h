@@ -177,6 +177,20 @@ protected:
         phase = reduce (phase);
     }
 
+    // The stored phase that runPlain (out, n) leaves at the settled increment i, without
+    // writing the phases: the last lane of each four-sample step, then the rest one at a time.
+    void skipPlain (float i, int n) noexcept
+    {
+        lanes.setIncrement (i);
+        const float quadStep = lanes.increments[3];
+        float p = phase;
+        for (int q = n / 4; --q >= 0;)
+            p = Lanes::wrapOnce (p + quadStep);
+        for (int j = n % 4; --j >= 0;)
+            p += i;
+        phase = reduce (p);
+    }
+
     juce::SmoothedValue<float> inc;
     float phase = 0.0f;
     Lanes lanes;

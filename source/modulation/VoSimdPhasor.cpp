@@ -48,19 +48,8 @@ void VoSimdPhasor::skip (float* scratch, int n) noexcept
         return;
     }
 
-    // The stored phase of processSettled: the last lane of each step, then the rest.
-    const float i = std::fmin (inc.getTargetValue(), maxIncrement);
-    lanes.setIncrement (i);
-    const float quadStep = lanes.increments[3];
-    float p = phase;
-    for (int q = n / 4; --q >= 0;)
-    {
-        p += quadStep;
-        p = p > 1.0f ? p - 1.0f : p;
-    }
-    for (int j = n % 4; --j >= 0;)
-        p += i;
-    phase = reduce (p);
+    // The stored phase of processSettled.
+    skipPlain (std::fmin (inc.getTargetValue(), maxIncrement), n);
 }
 
 // While the increment glides every sample takes the next increment of the glide.

@@ -55,6 +55,16 @@ void VoStereoPhasor::setCommonOffset (float cycles) noexcept
     commonOffset.setTargetValue (intakeOffset (cycles, commonOffset.getTargetValue()));
 }
 
+void VoStereoPhasor::skip (float* left, float* right, int n) noexcept
+{
+    if (n <= 0)
+        return;
+    if (inc.isSmoothing() || rightOffset.isSmoothing() || commonOffset.isSmoothing())
+        process (left, right, n);
+    else
+        skipPlain (inc.getCurrentValue(), n);
+}
+
 bool VoStereoPhasor::process (juce::dsp::AudioBlock<float>& block, int n)
 {
     const auto channels = block.getNumChannels();

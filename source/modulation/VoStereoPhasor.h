@@ -26,6 +26,11 @@ public:
     // `right` may be null (mono).
     void process (float* left, float* right, int n) noexcept;
 
+    // Moves the phases on by n samples exactly as process (left, right, n) would. While the
+    // increment or an offset glides, left and right (n samples each) take the phases;
+    // otherwise nothing is written.
+    void skip (float* left, float* right, int n) noexcept;
+
     // Phase 0, lanes cleared, increment and offsets at their targets.
     void reset() noexcept;
 

@@ -95,9 +95,9 @@ TEST (SilentRestAtSettings, ResumesWhereATwinThatNeverRestedIs)
 
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
-    // LFOs, oscillators, envelopes, loops, counters, triggers and the scope's display.
-    for (int type : { 15, 29, 42, 44, 45, 46, 47,
-                      51 })
+    // Random numbers (the lo-fi unit's dither), loops, triggers and envelopes of the buffer
+    // units, and the scope's display.
+    for (int type : { 29, 44, 45, 46, 47, 51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }
 

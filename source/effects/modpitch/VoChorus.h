@@ -26,6 +26,9 @@ public:
     // In place. A bypassed context leaves the block as it is. Blocks longer than the
     // prepared maximum are run in pieces.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // process for a stereo block whose two channels hold the same input: the tone filters
+    // run once (the same values). The owner calls it for every block from a reset on.
+    void processSameInput (const juce::dsp::ProcessContextReplacing<float>& context);
     // Empty delay line, zero feedback, LFO phase 0, every glide at its target.
     void reset() override;
 
@@ -46,18 +49,67 @@ public:
     float delay = 7.0f;     // ms, 1..100
     int shape = 0;          // 0 sine, 1 the rounded triangle
 
+    // Silent input at rest: moves the LFO on by numSamples exactly as process would (in the
+    // same pieces) and leaves the line, the feedback and the tone filters silent. Exact while
+    // nothing glides (see isGliding); the owner rests only once the output has died away.
+    void skipSilence (int numSamples) noexcept;
+    // A glide of the rate, depth, delay, feedback or mix still under way (on the channels it
+    // was prepared for).
+    bool isGliding() const noexcept;
+
     static constexpr float modRangeMs = 5.0f;
     int getMaxDelaySamples() const noexcept { return maxDelaySamples; }
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block);
     template <bool rampsMove, bool gainsMove>
-    void processChannel (int ch, float* x, const float* lfo, int n) noexcept;
-    template <bool gainsMove>
-    void processStereo (float* left, float* right, const std::array<float*, 2>& lfo, int n) noexcept;
+    void processChannel (int ch, float* x, const float* lfo, int first, int n) noexcept;
+    void filterWet (int ch, const float* x, float* out, int n) noexcept;
+    template <bool gainsMove, bool sameInput>
+    void processStereo (float* left, float* right, int n) noexcept;
+
+    // The swept lines: a power-of-two ring per channel; frame f of a piece lives at index
+    // frame (f). Each ring's index -1 repeats its last index, so the two neighbours that a
+    // read interpolates between always sit side by side in memory.
+    class Lines
+    {
+    public:
+        // Room for delays up to maxDelay samples (and the older neighbour); cleared. Allocates.
+        void allocate (int channels, int maxDelay);
+        void clear() noexcept;
+        float* channel (int ch) const noexcept { return data.get() + (size_t) ch * (size_t) stride + 1; }
+        int frame (int f) const noexcept { return (base + 1 + f) & mask; }
+        int getMask() const noexcept { return mask; }
+        // After writes: index -1 takes the last index again.
+        void mirror (float* mem) const noexcept { mem[-1] = mem[mask]; }
+        // `whole` frames back from index `at`, interpolated by `frac` towards the older
+        // neighbour: the framework's linear DelayLine arithmetic.
+        float read (const float* mem, int at, int whole, float frac) const noexcept
+        {
+            const float* p = mem + ((at - whole) & mask);
+            return p[0] + frac * (p[-1] - p[0]);
+        }
+        void advance (int frames) noexcept { base = (base + frames) & mask; }
+
+    private:
+        juce::HeapBlock<float> data;
+        int channels = 1, stride = 0, mask = 0, base = 0;
+    };
+
+    // An LFO shape's points as (value, step to the next point) pairs, for four look-ups at
+    // once with the table's arithmetic.
+    struct ShapePairs
+    {
+        void fill (const VoLookupTable<float>& table);
+        std::array<float, 2 * VoLookupTable<float>::numPoints> pairs {};
+        float lo = 0.0f, hi = 1.0f, scaler = 127.0f, offset = 0.0f;
+    };
 
     VoLookupTable<float> sineTable, triangleTable;
-    vo::fx::moddelay::SweptLine line;
+    std::array<ShapePairs, 2> shapes;
+    Lines lines;
+    bool lineSilent = false; // cleared by skipSilence, nothing written since
+    bool sameInput = false;  // inside processSameInput
     std::array<float, 2> feedbackState {};
     std::array<juce::SmoothedValue<float>, 2> delayRamp, feedbackRamp;
     juce::SmoothedValue<float> depthRamp;
@@ -65,6 +117,8 @@ private:
     // over 50 ms; while a gain glides, its per-sample values for the block.
     juce::SmoothedValue<float> dryGain { 0.0f }, wetGain { 1.0f };
     juce::AudioBuffer<float> gainBuffer;
+    // The wet path after the tone filters, for a block.
+    juce::AudioBuffer<float> filtered;
     vo::fx::ToneFilters tone;
     float highPassHz = 20.0f, lowPassHz = 20000.0f;
     int maxDelaySamples = 4999;

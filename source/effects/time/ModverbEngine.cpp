@@ -63,7 +63,8 @@ void ModverbEngine::updateExtra()
 
 void ModverbEngine::processAfterDiffuser (juce::dsp::AudioBlock<float> block)
 {
-    chorus.process (juce::dsp::ProcessContextReplacing<float> (block));
+    // The diffuser's mono output is in both channels.
+    chorus.processSameInput (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 double ModverbEngine::extraTailSeconds() const

@@ -32,6 +32,9 @@ protected:
     bool setExtraParam (juce::juce_wchar letter, const juce::String& name, float value) override;
     void processAfterDiffuser (juce::dsp::AudioBlock<float> block) override;
     double extraTailSeconds() const override;
+    // At rest the chorus's LFO moves on; its line, feedback and filters are silent.
+    void skipExtra (int numSamples) noexcept override { chorus.skipSilence (numSamples); }
+    bool extraGliding() const noexcept override { return chorus.isGliding(); }
 
 private:
     VoChorus chorus;
