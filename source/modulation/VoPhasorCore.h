@@ -122,6 +122,30 @@ struct Lanes
     }
 };
 
+// n samples at the settled increment i from the running phase p, as the four-lane kernel
+// and the single samples after it take them, without writing the phases: the running phase
+// they leave (before reduce) and the last phase they write.
+struct SettledSkip
+{
+    float running;
+    float lastWritten;
+};
+
+inline SettledSkip skipSettled (float p, float i, int n) noexcept
+{
+    const float quadStep = 4.0f * i; // the fourth lane's increment
+    float last = p;
+    for (int q = n / 4; --q >= 0;)
+        last = p = Lanes::wrapOnce (p + quadStep);
+    if (n % 4 != 0)
+    {
+        for (int j = n % 4; --j >= 0;)
+            p += i;
+        last = wrap (p);
+    }
+    return { p, last };
+}
+
 // What every phasor has: the gliding increment, the running phase and the four lanes.
 class RampBase
 {
@@ -178,17 +202,11 @@ protected:
     }
 
     // The stored phase that runPlain (out, n) leaves at the settled increment i, without
-    // writing the phases: the last lane of each four-sample step, then the rest one at a time.
+    // writing the phases.
     void skipPlain (float i, int n) noexcept
     {
         lanes.setIncrement (i);
-        const float quadStep = lanes.increments[3];
-        float p = phase;
-        for (int q = n / 4; --q >= 0;)
-            p = Lanes::wrapOnce (p + quadStep);
-        for (int j = n % 4; --j >= 0;)
-            p += i;
-        phase = reduce (p);
+        phase = reduce (skipSettled (phase, i, n).running);
     }
 
     juce::SmoothedValue<float> inc;

@@ -185,47 +185,20 @@ protected:
     {
         std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
         phasor.process (lfo[0], channels > 1 ? lfo[1] : nullptr, n);
-        offsetGlideLeft = std::max (0, offsetGlideLeft - n);
         phasesToLfo (table, depthRamp, lfo.data(), channels, n);
         return lfo;
     }
 
-    // The right channel's LFO phase offset in cycles, through the phasor's glide (owners set
-    // it here, so that skipLfo knows whether the glide may still be under way).
-    void setRightOffset (float cycles) noexcept
-    {
-        const float before = phasor.getRightOffset();
-        phasor.setRightOffset (cycles);
-        if (phasor.getRightOffset() != before)
-            offsetGlideLeft = (int) std::ceil (0.01 * sampleRate) + 1;
-    }
+    // The right channel's LFO phase offset in cycles, through the phasor's glide.
+    void setRightOffset (float cycles) noexcept { phasor.setRightOffset (cycles); }
 
-    // Moves the LFO on by n samples exactly as n samples of processing would. With its
-    // increment and offset settled only the running phase moves: the four-sample steps and
-    // the single samples of each piece, with the phasor's own float arithmetic; otherwise the
-    // phases go to the phase buffer. (These processors leave the phasor's common offset at 0.)
+    // Moves the LFO on by n samples exactly as n samples of processing would, piece by piece
+    // as processing runs it (while the phasor glides, the phases go to the phase buffer).
     void skipLfo (int n) noexcept
     {
-        if (phasor.isGliding() || offsetGlideLeft > 0)
-        {
-            float* left = phaseBuffer.getWritePointer (0);
-            float* right = numChannels > 1 ? phaseBuffer.getWritePointer (1) : nullptr;
-            forEachPieceLength (n, (size_t) maxBlock, [&] (int piece) { phasor.process (left, right, piece); });
-            offsetGlideLeft = std::max (0, offsetGlideLeft - n);
-            return;
-        }
-
-        const float i = phasor.getIncrement();
-        const float quadStep = 4.0f * i;
-        float p = phasor.getPhase();
-        forEachPieceLength (n, (size_t) maxBlock, [&] (int piece) {
-            for (int q = piece / 4; --q >= 0;)
-                p = vo::phase::Lanes::wrapOnce (p + quadStep);
-            for (int j = piece % 4; --j >= 0;)
-                p += i;
-            p = vo::phase::reduce (p);
-        });
-        phasor.setPhase (p);
+        float* left = phaseBuffer.getWritePointer (0);
+        float* right = numChannels > 1 ? phaseBuffer.getWritePointer (1) : nullptr;
+        forEachPieceLength (n, (size_t) maxBlock, [&] (int piece) { phasor.skip (left, right, piece); });
     }
 
     template <typename Chunk>
@@ -240,7 +213,6 @@ protected:
     float samplesPerMs = 44.1f;
     int numChannels = 2;
     int maxBlock = 512;
-    int offsetGlideLeft = 0; // samples the right offset's glide may still run
 };
 
 // No ramp of the set is still moving: silence leaves such a processor's state to its LFO

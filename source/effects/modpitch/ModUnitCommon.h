@@ -61,19 +61,9 @@ inline std::array<float, 2> skipPhasor (VoStereoPhasor& phasor, float* left, flo
         return { left[n - 1], right[n - 1] };
     }
 
-    const float i = phasor.getIncrement();
-    const float quadStep = 4.0f * i;
-    float p = phasor.getPhase();
-    float last = p;
-    for (int q = n / 4; --q >= 0;)
-        last = p = vo::phase::Lanes::wrapOnce (p + quadStep);
-    if (n % 4 != 0)
-    {
-        for (int j = n % 4; --j >= 0;)
-            p += i;
-        last = vo::phase::wrap (p);
-    }
-    phasor.setPhase (vo::phase::reduce (p));
+    const auto run = vo::phase::skipSettled (phasor.getPhase(), phasor.getIncrement(), n);
+    phasor.setPhase (vo::phase::reduce (run.running));
+    float last = run.lastWritten;
 
     if (phasor.getCommonOffset() > 0.0f)
         last = vo::phase::wrap (last + phasor.getCommonOffset());
