@@ -1,7 +1,5 @@
 #pragma once
 
-#include "VoPhasorCore.h"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -76,16 +74,5 @@ float repeatAdd (float x, float inc, int steps, Wrap&& wrap) noexcept
         --steps;
     }
     return x;
-}
-
-// The stored phase of a settled four-lane ramp (RampBase::runPlain, VoSimdPhasor::skip)
-// after one block of n samples at increment i: steps of four increments, each wrapped
-// once, then the remaining samples added, then the phase reduced.
-inline float settledRampAfter (float phase, float i, int n) noexcept
-{
-    float p = repeatAdd (phase, 4.0f * i, n / 4, [] (float v) { return Lanes::wrapOnce (v); });
-    for (int j = n % 4; --j >= 0;)
-        p += i;
-    return reduce (p);
 }
 } // namespace vo::phase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RampSkip.h"
 #include "core/Intake.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -133,10 +134,9 @@ struct SettledSkip
 
 inline SettledSkip skipSettled (float p, float i, int n) noexcept
 {
-    const float quadStep = 4.0f * i; // the fourth lane's increment
     float last = p;
-    for (int q = n / 4; --q >= 0;)
-        last = p = Lanes::wrapOnce (p + quadStep);
+    if (n >= 4) // steps of the fourth lane's increment, each wrapped once
+        last = p = repeatAdd (p, 4.0f * i, n / 4, [] (float v) { return Lanes::wrapOnce (v); });
     if (n % 4 != 0)
     {
         for (int j = n % 4; --j >= 0;)
@@ -144,6 +144,13 @@ inline SettledSkip skipSettled (float p, float i, int n) noexcept
         last = wrap (p);
     }
     return { p, last };
+}
+
+// The stored phase of a settled four-lane ramp (RampBase::runPlain, VoSimdPhasor::skip)
+// after one block of n samples at increment i.
+inline float settledRampAfter (float phase, float i, int n) noexcept
+{
+    return reduce (skipSettled (phase, i, n).running);
 }
 
 // What every phasor has: the gliding increment, the running phase and the four lanes.

@@ -1,7 +1,6 @@
 #include "ModDlEngine.h"
 
 #include "effects/FxCommon.h"
-#include "modulation/RampSkip.h"
 
 #include <cmath>
 
@@ -159,12 +158,7 @@ void ModDlEngine::advanceWhileResting (int numSamples) noexcept
     // The LFO runs once per piece of the block (see process).
     auto& ph = modItem.phasor;
     vo::fx::forEachPieceLength (numSamples, std::max<size_t> (1, spec.maximumBlockSize), [&] (int n) {
-        if (ph.isGliding())
-        {
-            ph.process (lfoBlk.getWritePointer (0), lfoBlk.getWritePointer (1), n);
-            return;
-        }
-        ph.setPhase (vo::phase::settledRampAfter (ph.getPhase(), ph.getIncrement(), n));
+        ph.skip (lfoBlk.getWritePointer (0), lfoBlk.getWritePointer (1), n);
     });
 }
 
