@@ -367,3 +367,44 @@ TEST (PlateNetwork, ResetClearsTheTankButNotThePreDelay)
     runStereo (tank, zl, zr, 256);
     EXPECT_TRUE (allZero (zl));
 }
+
+// A resting plate moves its input all-passes' sweeps on without processing: after any stretch
+// of silence the sweep (phase, delay, countdown) must be where processing the silence leaves
+// it, so the samples that follow come out the same to the bit.
+TEST (PlateNetwork, SkippedSweepsResumeWhereProcessedSilenceLeavesThem)
+{
+    vo::test::TestRandom rnd (3);
+    std::vector<float> noise (3000), silence (kPlateRun, 0.0f);
+    for (auto& x : noise)
+        x = rnd.bipolar();
+
+    for (const int skipped : { 1, 2, 63, 64, 65, 127, 128, 1000, 48000, 480000 })
+    {
+        SCOPED_TRACE (skipped);
+        ModulatedAPF_For_Reverb processed, skipping, partner;
+        for (auto* ap : { &processed, &skipping, &partner })
+        {
+            ap->setGain (0.7f);
+            ap->setDelayTime (683.0f / 48000.0f);
+            ap->prepare ({ 48000.0, 256, 1 });
+            ap->makeDelayLine();
+        }
+        // Silence in runs of odd lengths first, so that the countdowns stand at some odd
+        // point (the lines hold only zeros, as a resting plate's lines hold nothing audible).
+        const auto feed = [] (ModulatedAPF_For_Reverb& ap, std::vector<float> x, int runLength) {
+            for (size_t i = 0; i < x.size(); i += (size_t) runLength)
+                ap.processRun (x.data() + i, (int) std::min<size_t> ((size_t) runLength, x.size() - i));
+            return x;
+        };
+        for (auto* ap : { &processed, &skipping })
+            for (int k = 0; k < 5; ++k)
+                feed (*ap, silence, 37);
+        for (int left = skipped; left > 0; left -= kPlateRun)
+            feed (processed, std::vector<float> ((size_t) std::min (left, kPlateRun), 0.0f), kPlateRun);
+        ModulatedAPF_For_Reverb::skipSweeps (skipping, partner, skipped);
+
+        const auto a = feed (processed, noise, 29), b = feed (skipping, noise, 29);
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ (a[i], b[i]) << "sample " << i;
+    }
+}

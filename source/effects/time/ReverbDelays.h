@@ -4,13 +4,13 @@
 #include "effects/FxCommon.h"
 #include "effects/FourLanes.h"
 #include "engine/VoLookupTable.h"
+#include "modulation/RampSkip.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <vector>
 
 // Building blocks of the plate reverb: fixed and slowly modulated all-pass delays, and
@@ -308,7 +308,7 @@ public:
             {
                 p = stepPhase (p);
                 delayFromPhase (p);
-                countdown = 64;
+                countdown = sweepPeriod;
                 len = 1;
             }
             const int more = std::min (countdown - 1, m - i - len);
@@ -324,29 +324,33 @@ public:
     }
 
     // Moves the sweeps of a and b on by numSamples, as processing them would (the lines are
-    // left as they are); the two run side by side.
+    // left as they are).
     static void skipSweeps (ModulatedAPF_For_Reverb& a, ModulatedAPF_For_Reverb& b, int numSamples) noexcept
     {
-        // advanceSweep's steps on local copies; the delay only from the phase of the last
-        // re-evaluation (-1: none in this stretch).
-        float pa = a.phase, pb = b.phase, ra = -1.0f, rb = -1.0f;
-        int ca = a.countdown, cb = b.countdown;
-        for (int i = 0; i < numSamples; ++i)
+        a.skipSweep (numSamples);
+        b.skipSweep (numSamples);
+    }
+
+    // The sweep's phase takes n steps in exact runs (the same floats as n calls of stepPhase);
+    // the delay is re-evaluated from the phase at the last countdown in the stretch, as
+    // advanceSweep would have left it.
+    void skipSweep (int n) noexcept
+    {
+        if (n <= 0)
+            return;
+        const auto wrap = [] (float v) { return v >= 1.0f ? v - 1.0f : v; };
+        const int first = countdown <= 1 ? 0 : countdown - 1; // sample of the first re-evaluation
+        if (first >= n)
         {
-            pa = a.stepPhase (pa);
-            pb = b.stepPhase (pb);
-            ra = ca <= 1 ? pa : ra;
-            ca = ca <= 1 ? 64 : ca - 1;
-            rb = cb <= 1 ? pb : rb;
-            cb = cb <= 1 ? 64 : cb - 1;
+            phase = vo::phase::repeatAdd (phase, phaseInc, n, wrap);
+            countdown -= n;
+            return;
         }
-        for (auto [s, p, r, c] : { std::tuple { &a, pa, ra, ca }, std::tuple { &b, pb, rb, cb } })
-        {
-            s->phase = p;
-            s->countdown = c;
-            if (r >= 0.0f)
-                s->delayFromPhase (r);
-        }
+        const int last = first + sweepPeriod * ((n - 1 - first) / sweepPeriod);
+        const float atLast = vo::phase::repeatAdd (phase, phaseInc, last + 1, wrap);
+        phase = vo::phase::repeatAdd (atLast, phaseInc, n - 1 - last, wrap);
+        countdown = sweepPeriod - (n - 1 - last);
+        delayFromPhase (atLast);
     }
 
     // A lower bound of the delays the sweep reaches (at least 1).
@@ -397,7 +401,7 @@ private:
         }
     }
 
-    // One sample of the sweep: the delay is re-evaluated every 64 samples.
+    // One sample of the sweep: the delay is re-evaluated every sweepPeriod samples.
     void advanceSweep() noexcept
     {
         phase = stepPhase (phase);
@@ -405,7 +409,7 @@ private:
         if (countdown <= 1)
         {
             delayFromPhase (phase);
-            countdown = 64;
+            countdown = sweepPeriod;
         }
         else
         {
@@ -421,6 +425,8 @@ private:
         whole = (int) m;
         fraction = std::min (m - (float) whole, 1.0f);
     }
+
+    static constexpr int sweepPeriod = 64; // samples between re-evaluations of the delay
 
     float centreTime = 0.0f;
     float excursionTime = 0.0f;
