@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // Guards for audio on its way into and out of the plug-in and its engines. They test the
@@ -30,11 +31,20 @@ inline void sanitiseAndClip (float* data, int n, float limit) noexcept
     }
 }
 
-// Every one of the n samples is exactly zero (of either sign). One pass without branches.
+// Every one of the n samples is exactly zero (of either sign). One pass without branches,
+// sixteen running ORs side by side (a single one makes the loop wait on itself).
 inline bool isSilent (const float* data, int n) noexcept
 {
+    constexpr int lanes = 16;
+    uint32_t acc[lanes] = {};
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        for (int j = 0; j < lanes; ++j)
+            acc[j] |= std::bit_cast<uint32_t> (data[i + j]);
     uint32_t bits = 0;
-    for (int i = 0; i < n; ++i)
+    for (const auto a : acc)
+        bits |= a;
+    for (; i < n; ++i)
         bits |= std::bit_cast<uint32_t> (data[i]);
     return (bits & 0x7fffffffu) == 0u;
 }
@@ -43,7 +53,7 @@ inline bool isSilent (const float* data, int n) noexcept
 template <typename Block>
 bool isSilentBlock (const Block& block, int n) noexcept
 {
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
         if (! isSilent (block.getChannelPointer (ch), n))
             return false;
     return true;
