@@ -225,7 +225,7 @@ TEST (EditorMessageWindow, ASecondWindowReplacesTheFirstAndTheAboutWindowHasASha
 {
     EditorRig rig;
     auto& editor = rig.openBuilt();
-    editor.menuItemSelected (Editor::aboutItem);
+    editor.menuItemSelected (Editor::idAbout);
     juce::Component::SafePointer<juce::Component> about (editor.getMessageWindow());
     ASSERT_NE (about, nullptr);
     pumpMessages (150);

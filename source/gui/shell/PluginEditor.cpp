@@ -79,7 +79,7 @@ Point<int> AudioPluginAudioProcessorEditor::minimumSize() noexcept { return size
 
 Point<int> AudioPluginAudioProcessorEditor::maximumSize() noexcept
 {
-    return { designWidth * (int) maxLimitScale, designHeight * (int) maxLimitScale };
+    return sizeForScale (maxLimitScale);
 }
 
 Point<int> AudioPluginAudioProcessorEditor::fittedSize (int w, int h, int userHeight) noexcept
@@ -177,18 +177,7 @@ void AudioPluginAudioProcessorEditor::buildContent()
     startClearUndo();
 
     // The top bar's save buttons get their final captions and become usable.
-    if (auto* save = mainPanel->getTopBar().findChildWithID ("save"))
-        if (auto* b = dynamic_cast<Button*> (save))
-        {
-            b->setButtonText ("Save");
-            b->setEnabled (true);
-        }
-    if (auto* saveAs = mainPanel->getTopBar().findChildWithID ("saveas"))
-        if (auto* b = dynamic_cast<Button*> (saveAs))
-        {
-            b->setButtonText ("Save As");
-            b->setEnabled (true);
-        }
+    mainPanel->getTopBar().setSaveButtonsReady();
 }
 
 //==============================================================================
@@ -253,8 +242,7 @@ void AudioPluginAudioProcessorEditor::saveWindowSize()
     const int w = getWidth(), h = getHeight();
     if (w != settings.getWindowWidth())
         settings.setWindowSize (w, h);
-    if (designWidth > 1)
-        settings.setScaleFactor ((float) jmax (w, 1) / (float) designWidth);
+    settings.setScaleFactor ((float) jmax (w, 1) / (float) designWidth);
     settings.updateAndSaveSettingFile();
 }
 
@@ -263,8 +251,8 @@ void AudioPluginAudioProcessorEditor::applySizeLimits()
     setResizable (true, true);
     const auto minSize = minimumSize(), maxSize = maximumSize();
     setResizeLimits (minSize.x, minSize.y, maxSize.x, maxSize.y);
-    if (auto* c = getConstrainer(); c != nullptr && aspectRatio > 0.0f)
-        c->setFixedAspectRatio ((double) designWidth / (double) designHeight);
+    if (auto* c = getConstrainer())
+        c->setFixedAspectRatio ((double) designWidth / (double) designHeight); // not the float constant: its rounding moves the smallest height by one
     setBoundsConstrained (getBounds());
 }
 
@@ -272,15 +260,8 @@ void AudioPluginAudioProcessorEditor::pollUndoButtons()
 {
     polledCanUndo = undoManager.canUndo();
     polledCanRedo = undoManager.canRedo();
-    if (mainPanel == nullptr)
-        return;
-    for (auto [id, enabled] : { std::pair<const char*, bool> { "undo", polledCanUndo }, { "redo", polledCanRedo } })
-        if (auto* button = mainPanel->getTopBar().findChildWithID (id))
-            if (button->isEnabled() != enabled)
-            {
-                button->setEnabled (enabled);
-                button->repaint();
-            }
+    if (mainPanel != nullptr)
+        mainPanel->getTopBar().setUndoRedoEnabled (polledCanUndo, polledCanRedo);
 }
 
 void AudioPluginAudioProcessorEditor::refreshAfterUndoRedo()
@@ -322,18 +303,18 @@ void AudioPluginAudioProcessorEditor::menuItemSelected (int itemId)
 {
     if (handlePresetMenuItem (itemId))
         return;
-    if (itemId >= firstZoomItem && itemId <= lastZoomItem)
+    if (itemId >= idZoomFirst && itemId <= idZoomLast)
     {
-        const float factor = (float) (itemId - firstZoomItem) * 0.1f + 0.5f;
+        const float factor = (float) zoomPercent (itemId) / 100.0f;
         const auto size = sizeForScale (factor);
         setSize (size.x, size.y);
         getSettings().setScaleFactor (factor);
     }
-    else if (itemId == resetSizeItem)
+    else if (itemId == idResetWindowSize)
     {
         setSize (designWidth, designHeight);
     }
-    else if (itemId == aboutItem)
+    else if (itemId == idAbout)
     {
         openAboutWndw();
     }
@@ -390,7 +371,7 @@ void AudioPluginAudioProcessorEditor::openMessageWindow (const String& text, boo
     createBlurImg();
 
     const int cx = getWidth() / 2, cy = getHeight() / 2;
-    const float s = getSettings().getScaleFactor();
+    const float s = currentScale; // the settings' copy follows 200 ms after a resize
     window.setBounds (cx - messageWidth / 2, cy - messageHeight / 2, messageWidth, messageHeight);
     window.setTransform (AffineTransform::scale (s, s, (float) cx, (float) cy));
 

@@ -61,14 +61,6 @@ public:
         undoButtonsCommand = 1004 // (re)start the Undo and Redo polling
     };
 
-    enum MenuId
-    {
-        aboutItem = 100000013,
-        resetSizeItem = 100000014,
-        firstZoomItem = 100000019, // 50 %, then 10 % steps
-        lastZoomItem = 100000034   // 200 %
-    };
-
     AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor&, MasterData&, juce::ValueTree masterTree,
                                      juce::UndoManager&, juce::Value& sourceDisplay, juce::Value& startupPulse,
                                      juce::Value& sourceOrder, juce::Value& presetName, const LevTracker& inLevel,

@@ -39,7 +39,7 @@ juce::PopupMenu VoMainMenuHandler::makePluginMenu()
 {
     juce::PopupMenu zoom;
     for (int id = idZoomFirst; id <= idZoomLast; ++id)
-        zoom.addItem (id, juce::String (50 + (id - idZoomFirst) * 10) + "%");
+        zoom.addItem (id, juce::String (zoomPercent (id)) + "%");
 
     juce::PopupMenu menu;
     menu.addItem (idSetPresetFolder, "Set Preset Folder Location");

@@ -31,6 +31,9 @@ public:
         idZoomLast = 100000034   // "200%"
     };
 
+    // The size a Resize item stands for, 50 % to 200 % in steps of 10.
+    static constexpr int zoomPercent (int zoomId) noexcept { return 50 + (zoomId - idZoomFirst) * 10; }
+
     static constexpr int pluginMenuMinWidth = 180, presetMenuMinWidth = 200, menuItemHeight = 32,
                          pluginMenuMaxColumns = 16;
 

@@ -75,7 +75,7 @@ TEST_F (EditorOnDesktop, AZoomTallerThanTheDisplayIsFittedToIt)
     const int userHeight = area->getHeight();
     ASSERT_LT (userHeight, 3344 + 32) << "the test display is taller than the largest zoom";
 
-    editor.menuItemSelected (Editor::lastZoomItem); // 200 %: 2552 x 1672
+    editor.menuItemSelected (Editor::idZoomLast); // 200 %: 2552 x 1672
     const auto expected = Editor::fittedSize (2552, 1672, userHeight);
     EXPECT_EQ (editor.getHeight(), userHeight - 32);
     EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), expected);
