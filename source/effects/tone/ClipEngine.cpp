@@ -53,5 +53,5 @@ void ClipEngine::processWet (juce::dsp::AudioBlock<float> block)
     const juce::dsp::ProcessContextReplacing<float> ctx (block);
     driveGain.process (ctx);
     clip.process (ctx);
-    applyOutputGain (ctx);
+    vo::applyGain (outputGain, ctx.getOutputBlock());
 }

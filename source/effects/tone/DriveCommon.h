@@ -9,6 +9,7 @@
 // each whole group of four samples and with float for the rest, so the remainder computes
 // exactly the same function.
 #include "effects/FxEngineFrame.h"
+#include "core/SampleGuard.h"
 #include "engine/SharedTable.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -111,18 +112,6 @@ VO_DRIVE_INLINE V sine (const V& x) noexcept
     return sineNear (r);
 }
 
-// The largest magnitude among n samples.
-inline float peakOf (const float* x, int n) noexcept
-{
-    Vec4 m4 (0.0f);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-        m4 = stdx::max (m4, stdx::abs (Vec4 (x + i, stdx::element_aligned)));
-    float m = stdx::hmax (m4);
-    for (; i < n; ++i)
-        m = std::max (m, std::abs (x[i]));
-    return m;
-}
 
 //==============================================================================
 // Shapes n samples of x in place: out = fn (x, aux, p) with p = next() taken once per

@@ -123,12 +123,6 @@ juce::dsp::AudioBlock<float> DriveUnitBase::delayedDry (const juce::dsp::AudioBl
     return juce::dsp::AudioBlock<float> (dryDelayed).getSubBlock (0, (size_t) n).getSubsetChannelBlock (0, piece.getNumChannels());
 }
 
-void DriveUnitBase::applyOutputGain (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    if (outputGain.isSmoothing() || outputGain.getGainLinear() != 1.0f)
-        outputGain.process (context);
-}
-
 void DriveUnitBase::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     // Fully wet and settled, the mix is the wet signal itself: the mixer is passed by (the

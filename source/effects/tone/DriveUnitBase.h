@@ -2,6 +2,7 @@
 
 #include "DriveCommon.h"
 #include "core/MyParam.h"
+#include "engine/BlockGain.h"
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
 
@@ -63,8 +64,6 @@ protected:
     void updateOutputGain (const MyParam<float>& param, int k, bool snap) noexcept;
     // The mix knob k: wet share = v^1.5, v limited to 0..1.
     void updateMix (const MyParam<float>& param, int k) noexcept;
-    // Runs the output gain (at unity and settled it changes nothing and is left out).
-    void applyOutputGain (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     vo::Relaxed<bool> power { true };
     vo::Relaxed<float> highPassBox { 0.0f }, lowPassBox { 1.0f };

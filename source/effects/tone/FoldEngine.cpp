@@ -46,5 +46,5 @@ void FoldEngine::processWet (juce::dsp::AudioBlock<float> block)
 {
     const juce::dsp::ProcessContextReplacing<float> ctx (block);
     folder.process (ctx);
-    applyOutputGain (ctx);
+    vo::applyGain (outputGain, ctx.getOutputBlock());
 }

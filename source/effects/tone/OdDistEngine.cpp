@@ -112,7 +112,7 @@ void OdDistEngine::processWet (juce::dsp::AudioBlock<float> block)
 {
     const juce::dsp::ProcessContextReplacing<float> ctx (block);
     shaper.process (ctx);
-    applyOutputGain (ctx);
+    vo::applyGain (outputGain, ctx.getOutputBlock());
 
     const auto io = vo::drive::firstTwo (block);
     if (io[0] == nullptr)

@@ -124,7 +124,7 @@ void VoOdDist::shapeChannel (int ch, float* x, int n) noexcept
                 if (d != cached.first)
                     cached = { d, sineDriveOf (d) };
                 const auto p = cached.second;
-                if (peakOf (x, n) * p.k <= polyOnlyLimit)
+                if (vo::peakOf (x, n) * p.k <= polyOnlyLimit)
                 {
                     shape (x, n, [p] (const auto& v) { return p.scale * sinePoly (v * p.k); });
                     break;

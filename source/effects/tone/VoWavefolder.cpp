@@ -76,7 +76,7 @@ void VoWavefolder::process (const juce::dsp::ProcessContextReplacing<float>& con
             // A steady depth whose scaled inputs all lie well inside +-2: the wrap leaves them
             // unchanged and only the folds run.
             const float gain = -1.9342f * ramp.getTargetValue();
-            if (! ramp.isSmoothing() && peakOf (x, n) * std::abs (gain) <= noWrapLimit)
+            if (! ramp.isSmoothing() && vo::peakOf (x, n) * std::abs (gain) <= noWrapLimit)
             {
                 shape (x, n, [gain] (const auto& v) { return foldsOf (std::decay_t<decltype (v)> (gain * v)); });
                 continue;
