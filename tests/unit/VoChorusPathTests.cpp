@@ -92,7 +92,7 @@ TEST (ChorusRest, SkippedSilenceLeavesItExactlyWhereProcessingWould)
         EXPECT_EQ (pair.run (0.3, true), 0.0f);
         // Long enough for every state of the processing one to have decayed to exact zeros.
         EXPECT_EQ (pair.run (3.0, false), 0.0f);
-        EXPECT_FALSE (pair.skipping.isGliding());
+        EXPECT_TRUE (pair.skipping.isSettled());
         pair.run (7.0, false, true);
         EXPECT_EQ (pair.run (0.5, true), 0.0f) << "after the rest";
 
@@ -102,7 +102,7 @@ TEST (ChorusRest, SkippedSilenceLeavesItExactlyWhereProcessingWould)
             chorus->rate = 0.5f * c.rateHz;
             chorus->update();
         }
-        EXPECT_TRUE (pair.skipping.isGliding());
+        EXPECT_FALSE (pair.skipping.isSettled());
         EXPECT_EQ (pair.run (3.0, false), 0.0f);
         pair.run (2.0, false, true);
         EXPECT_EQ (pair.run (0.5, true), 0.0f) << "after the second rest";

@@ -20,11 +20,6 @@ public:
 
     enum Knobs { rate, delay, depth, feedback, stereo, mix };
 
-protected:
-    // At rest the LFO moves on; the line, feedback and filters are silent.
-    void advanceWhileResting (int numSamples) noexcept override { processor.skipSilence (numSamples); }
-    bool keepsRunningInSilence() const noexcept override { return processor.isGliding(); }
-
 private:
     void applySettings (bool live) override;
 };

@@ -87,25 +87,11 @@ protected:
         lowPassBox = lowPassInitial;
     }
 
-    // Rest in silence, for a processor that can skip silence: skipSilence (n) moves it on as n
-    // samples of silence would (LFO phases, the line taking silence, filter and loop states to
-    // 0), and it keeps running while isSettled () says a ramp is still moving. A processor
-    // without them keeps the base's behaviour.
-    void advanceWhileResting (int numSamples) noexcept override
-    {
-        if constexpr (requires (Processor& p) { p.skipSilence (numSamples); })
-            processor.skipSilence (numSamples);
-        else
-            VoFxEngineBase::advanceWhileResting (numSamples);
-    }
-
-    bool keepsRunningInSilence() const noexcept override
-    {
-        if constexpr (requires (const Processor& p) { { p.isSettled() } -> std::convertible_to<bool>; })
-            return ! processor.isSettled();
-        else
-            return VoFxEngineBase::keepsRunningInSilence();
-    }
+    // Rest in silence: the processor's skipSilence (n) moves it on as n samples of silence
+    // would (LFO phases, the line taking silence, filter and loop states to 0), and it keeps
+    // running while isSettled () says a ramp is still moving.
+    void advanceWhileResting (int numSamples) noexcept override { processor.skipSilence (numSamples); }
+    bool keepsRunningInSilence() const noexcept override { return ! processor.isSettled(); }
 
     // Maps the unit's controls into the processor (see the class comment).
     virtual void applySettings (bool live) = 0;

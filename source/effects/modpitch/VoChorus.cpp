@@ -227,12 +227,12 @@ void VoChorus::skipSilence (int numSamples) noexcept
     vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [&] (int n) { phasor.skip (left, right, n); });
 }
 
-bool VoChorus::isGliding() const noexcept
+bool VoChorus::isSettled() const noexcept
 {
     bool moving = phasor.isGliding() || depthRamp.isSmoothing() || dryGain.isSmoothing() || wetGain.isSmoothing();
     for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
         moving = moving || delayRamp[ch].isSmoothing() || feedbackRamp[ch].isSmoothing();
-    return moving;
+    return ! moving;
 }
 
 void VoChorus::processChunk (juce::dsp::AudioBlock<float> block)

@@ -51,11 +51,11 @@ public:
 
     // Silent input at rest: moves the LFO on by numSamples exactly as process would (in the
     // same pieces) and leaves the line, the feedback and the tone filters silent. Exact while
-    // nothing glides (see isGliding); the owner rests only once the output has died away.
+    // everything is settled (see isSettled); the owner rests only once the output has died away.
     void skipSilence (int numSamples) noexcept;
-    // A glide of the rate, depth, delay, feedback or mix still under way (on the channels it
+    // No glide of the rate, depth, delay, feedback or mix is under way (on the channels it
     // was prepared for).
-    bool isGliding() const noexcept;
+    bool isSettled() const noexcept;
 
     static constexpr float modRangeMs = 5.0f;
     int getMaxDelaySamples() const noexcept { return maxDelaySamples; }

@@ -34,7 +34,7 @@ protected:
     double extraTailSeconds() const override;
     // At rest the chorus's LFO moves on; its line, feedback and filters are silent.
     void skipExtra (int numSamples) noexcept override { chorus.skipSilence (numSamples); }
-    bool extraGliding() const noexcept override { return chorus.isGliding(); }
+    bool extraGliding() const noexcept override { return ! chorus.isSettled(); }
 
 private:
     VoChorus chorus;
