@@ -4,7 +4,6 @@
 #include "engine/VoFxEngineBase.h"
 
 #include <array>
-#include <concepts>
 
 // The engine of a modulated-delay unit (chorus, tri-chorus, vibrato, flanger): a processor
 // with rate, depth, mix and the like as fields, its `update`, a wet share `mix` and a
