@@ -77,8 +77,7 @@ struct EditorRig
 
     ~EditorRig() { close(); }
 
-    // Opens the editor as a host does; `fit` replaces the display seam before the content
-    // is built (the fit only runs once the content exists).
+    // Opens the editor as a host does.
     Editor& open()
     {
         editor.reset (dynamic_cast<Editor*> (processor->createEditorIfNeeded()));

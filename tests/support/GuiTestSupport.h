@@ -150,6 +150,14 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos
                              clicks, false);
 }
 
+// A real mouse event through a window's peer (a move, or a press with mods holding a button).
+inline void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
+{
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
+}
+
 // Installs the editor's look-and-feel as the desktop default for the scope, as the editor
 // does while it is open.
 struct ScopedEditorLookAndFeel

@@ -12,13 +12,6 @@ namespace
 {
 using Editor = AudioPluginAudioProcessorEditor;
 
-void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
-{
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
-}
-
 // The editor made by the processor, shown in a window on the desktop with its content built.
 class EditorOnDesktop : public ::testing::Test
 {

@@ -10,13 +10,6 @@ using namespace vo::test;
 
 namespace
 {
-void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
-{
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
-}
-
 // Moves the pressed mouse from a to b in small steps, letting the drag follow.
 void dragAlong (juce::ComponentPeer& peer, juce::Point<float> a, juce::Point<float> b, juce::ModifierKeys mods)
 {

@@ -25,12 +25,6 @@ struct Host : juce::Component, VoWindowHost
     std::unique_ptr<MyDocumentWindow> window;
 };
 
-void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
-{
-    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
-                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
-}
 } // namespace
 
 TEST (MyDocumentWindowOnScreen, ClickOnItsCloseButtonRemovesItThroughTheHost)
