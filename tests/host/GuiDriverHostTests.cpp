@@ -39,7 +39,7 @@ TEST (GuiDriver, DropsAFileOnTheEditorAsAFileManagerDoes)
     GuiSession session;
     const auto preset = session.file ("One band+x.vozrv3");
     ASSERT_TRUE (juce::File (VO_GOLDEN_DIR).getChildFile ("presets/GoldenOneBand.vozrv3").copyFileTo (preset));
-    const auto run = session.runOk ({}, { "wait 1600", "param Band Select", "drop 600 400 " + preset.getFullPathName(), "wait 300",
+    const auto run = session.runOk ({}, { gui::waitForContent, "param Band Select", "drop 600 400 " + preset.getFullPathName(), "wait 300",
                                           "param Band Select" });
     const auto values = run.linesOf ("param");
     ASSERT_EQ (values.size(), 2) << run.output;
@@ -53,7 +53,7 @@ TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
 {
     GuiSession session;
     const auto run = session.runOk ({ "--scale", "0.7" },
-                                    { "wait 1600", "click 412 16", "wait 300", "menu", "menu-click Reset Window Size", "wait 300",
+                                    { gui::waitForContent, gui::clickMenu, "wait 300", "menu", "menu-click Reset Window Size", "wait 300",
                                       "menu", "size" });
     const auto items = run.menuItems();
     const juce::StringArray expected { "Set Preset Folder Location", "Open Preset Folder", "Resize", "Reset Window Size",
@@ -81,7 +81,7 @@ TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
 TEST (GuiDriver, TypesIntoATextFieldOfThePlugInsWindow)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1.0" }, { "wait 1600", "click 811 16", "wait 600", "click 645 605", "type My Preset+1",
+    session.runOk ({ "--scale", "1.0" }, { gui::waitForContent, gui::clickSaveAs, "wait 600", gui::clickFileNameBox, "type My Preset+1",
                                            "key return", "wait 600" });
     const auto saved = session.file ({}).findChildFiles (juce::File::findFiles, true, "*.vozrv3");
     ASSERT_EQ (saved.size(), 1);

@@ -9,9 +9,6 @@ using namespace vo::test;
 namespace
 {
 constexpr int designWidth = 1276, designHeight = 836;
-// The editor builds its content 1 s after it opens; this leaves room for a loaded machine.
-const juce::String afterContentBuild = "wait 1600";
-
 bool near (juce::Colour c, juce::uint32 argb, int tolerance)
 {
     const juce::Colour e (argb);
@@ -74,7 +71,7 @@ TEST (GuiEditorOpening, OpensAtTheStoredScaleAndSavesTheSizeOnceTheContentIsBuil
     {
         GuiSession session;
         const auto run = session.runOk ({ "--scale", c.scale },
-                                        { "wait 400", "size", afterContentBuild, "settings " + session.path ("settings.ini") });
+                                        { "wait 400", "size", gui::waitForContent, "settings " + session.path ("settings.ini") });
         ASSERT_EQ (run.sizes().size(), 1u) << run.output;
         const auto size = run.sizes()[0];
         EXPECT_EQ (size.x, c.width) << "scale " << c.scale;
@@ -113,7 +110,7 @@ const juce::Rectangle<int> powerButton (8, 3, 27, 27), tooltipLine (1 + 25, 811,
 TEST (GuiEditorContent, SectionsPowerButtonLogosAndStatusLineAtTheirDesignRectangles)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1.0" }, { "move 600 400", afterContentBuild, "png " + session.path ("away.png"),
+    session.runOk ({ "--scale", "1.0" }, { "move 600 400", gui::waitForContent, "png " + session.path ("away.png"),
                                            "move 21 16", "wait 400", "png " + session.path ("hover.png") });
     const auto away = session.image ("away.png"), hover = session.image ("hover.png");
     ASSERT_EQ (away.getBounds(), juce::Rectangle<int> (designWidth, designHeight));
@@ -144,7 +141,7 @@ TEST (GuiEditorPower, ClicksTurnMasterPowerOffAndOnAgainInTheSavedState)
 {
     GuiSession session;
     const auto run = session.runOk ({ "--scale", "0.7", "--state-out", session.path ("on.bin") },
-                                    { afterContentBuild, "click 21 16", "state " + session.path ("off.bin"), "move 600 400",
+                                    { gui::waitForContent, "click 21 16", "state " + session.path ("off.bin"), "move 600 400",
                                       "wait 200", "png " + session.path ("off.png"), "click 21 16", "move 600 400", "wait 200",
                                       "png " + session.path ("on.png") });
     EXPECT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
@@ -159,7 +156,6 @@ TEST (GuiEditorPower, ClicksTurnMasterPowerOffAndOnAgainInTheSavedState)
 }
 
 // The top bar's Menu button, in design coordinates.
-const juce::String clickMenuButton = "click 412 16";
 
 // The plugin menu's "Resize" 150 % (the third item's submenu, its eleventh item), chosen with
 // the keyboard as a user may, on a screen tall enough for the whole window.
@@ -167,7 +163,7 @@ TEST (GuiEditorOpening, ZoomMenuSetsTheSizeAndTheSettingsHoldItSoonAfter)
 {
     GuiSession session ("2400x1500x24");
     const auto run = session.runOk ({ "--scale", "1.0" },
-                                    { afterContentBuild, clickMenuButton, "wait 300", "key down 3", "key right", "wait 200",
+                                    { gui::waitForContent, gui::clickMenu, "wait 300", "key down 3", "key right", "wait 200",
                                       "key down 10", "key return", "wait 100", "size", "wait 500",
                                       "settings " + session.path ("settings.ini") });
     ASSERT_EQ (run.sizes().size(), 1u) << run.output;
@@ -184,13 +180,13 @@ TEST (GuiEditorOpening, ZoomMenuSetsTheSizeAndTheSettingsHoldItSoonAfter)
 TEST (GuiEditorPower, AStateSavedWithPowerOffOpensWithTheSectionsDisabled)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1.0" }, { afterContentBuild, "click 21 16", "state " + session.path ("off.bin") });
+    session.runOk ({ "--scale", "1.0" }, { gui::waitForContent, "click 21 16", "state " + session.path ("off.bin") });
     ASSERT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
 
     const auto run = session.runOk ({ "--state-in", session.path ("off.bin") },
-                                    { "move 600 400", afterContentBuild, "param Master Power", "png " + session.path ("reopened.png"),
-                                      clickMenuButton, "wait 300", "menu", "move 21 16", "wait 400", "png " + session.path ("hover.png"),
-                                      "click 21 16", clickMenuButton, "wait 300", "menu" });
+                                    { "move 600 400", gui::waitForContent, "param Master Power", "png " + session.path ("reopened.png"),
+                                      gui::clickMenu, "wait 300", "menu", "move 21 16", "wait 400", "png " + session.path ("hover.png"),
+                                      "click 21 16", gui::clickMenu, "wait 300", "menu" });
     EXPECT_EQ (run.param ("Master Power"), 0.0f);
     const auto image = session.image ("reopened.png");
     EXPECT_EQ (countNear (image, powerButton, powerOnColour, 8), 0);
@@ -212,7 +208,7 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
     {
         GuiSession session;
         session.runOk ({ "--scale", c.scale },
-                       { "move 600 400", afterContentBuild, "png " + session.path ("before.png"), clickMenuButton, "wait 300",
+                       { "move 600 400", gui::waitForContent, "png " + session.path ("before.png"), gui::clickMenu, "wait 300",
                          "menu-click About", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
                          "png " + session.path ("after.png") });
         const auto before = session.image ("before.png"), about = session.image ("about.png"), after = session.image ("after.png");

@@ -13,13 +13,7 @@ using namespace vo::test;
 
 namespace
 {
-// Design coordinates of the top bar's buttons (the bar sits at (320, 2)).
-const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",
-                   clickSaveAs = "click 811 16";
-// The save dialog, centred in the design and scaled with it: its file-name box.
-const juce::String clickFileNameBox = "click 647 604";
-// The content is built one second after the window opens.
-const juce::String waitForContent = "wait 1500";
+using namespace vo::test::gui;
 
 // A session whose settings file names a preset folder in its home and opens the editor at
 // `scale` (design coordinates follow the scale).

@@ -12,6 +12,18 @@
 
 namespace vo::test
 {
+// Driver actions that many sessions share (design coordinates). The content is built one
+// second after the window opens (the wait leaves room for a loaded machine); the top bar
+// sits at (320, 2).
+namespace gui
+{
+inline const juce::String waitForContent = "wait 1600";
+inline const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",
+                          clickSaveAs = "click 811 16";
+// The save dialog, centred in the design and scaled with it: its file-name box.
+inline const juce::String clickFileNameBox = "click 647 604";
+} // namespace gui
+
 struct GuiRun
 {
     int exitCode = -1;
