@@ -55,14 +55,30 @@ void VoStereoPhasor::setCommonOffset (float cycles) noexcept
     commonOffset.setTargetValue (intakeOffset (cycles, commonOffset.getTargetValue()));
 }
 
-void VoStereoPhasor::skip (float* left, float* right, int n) noexcept
+std::array<float, 2> VoStereoPhasor::skip (float* left, float* right, int n) noexcept
 {
     if (n <= 0)
-        return;
+        return { 0.0f, 0.0f };
     if (inc.isSmoothing() || rightOffset.isSmoothing() || commonOffset.isSmoothing())
+    {
         process (left, right, n);
-    else
-        skipPlain (inc.getCurrentValue(), n);
+        return { left[n - 1], right != nullptr ? right[n - 1] : left[n - 1] };
+    }
+
+    // Settled: only the running phase moves; the last phases follow from where it ends.
+    const float i = inc.getCurrentValue();
+    lanes.setIncrement (i);
+    const auto run = vo::phase::skipSettled (phase, i, n);
+    phase = vo::phase::reduce (run.running);
+
+    float last = run.lastWritten;
+    if (const float common = commonOffset.getCurrentValue(); common > 0.0f)
+        last = vo::phase::wrap (last + common);
+    const float o = rightOffset.getCurrentValue();
+    if (o < std::numeric_limits<float>::min())
+        return { last, last };
+    const float r = last + o;
+    return { last, r - (float) (int) r };
 }
 
 bool VoStereoPhasor::process (juce::dsp::AudioBlock<float>& block, int n)

@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+
 // A two-channel phase ramp: channel 0 (left) is the running phase, channel 1 (right) the left
 // phase shifted by a gliding offset. A second gliding offset shifts both channels. The
 // increment glides over `incRampSec` (10 ms by default), the offsets over 10 ms.
@@ -26,10 +28,11 @@ public:
     // `right` may be null (mono).
     void process (float* left, float* right, int n) noexcept;
 
-    // Moves the phases on by n samples exactly as process (left, right, n) would. While the
-    // increment or an offset glides, left and right (n samples each) take the phases;
-    // otherwise nothing is written.
-    void skip (float* left, float* right, int n) noexcept;
+    // Moves the phases on by n samples exactly as process (left, right, n) would, and returns
+    // the last left and right phases it would have written (right as left when mono; zeros
+    // for n <= 0). While the increment or an offset glides, left and right (n samples each)
+    // take the phases; otherwise nothing is written.
+    std::array<float, 2> skip (float* left, float* right, int n) noexcept;
 
     // Phase 0, lanes cleared, increment and offsets at their targets.
     void reset() noexcept;

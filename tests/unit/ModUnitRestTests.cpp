@@ -3,7 +3,7 @@
 // rates, with stereo offsets, odd block lengths and long rests, so that a unit resumes where
 // a twin that processed all along is.
 #include "ModFx2TestSupport.h"
-#include "effects/modpitch/ModUnitCommon.h"
+#include "modulation/VoStereoPhasor.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST (ModUnitRest, SkippedPhasorEndsWherePhasesWouldHaveRun)
                     p->setIncrement (0.5f * c.inc);
             const int n = lengths[(size_t) round % std::size (lengths)];
             run.process (l.data(), r.data(), n);
-            const auto last = vo::fx::skipPhasor (skipped, scratchL.data(), scratchR.data(), n);
+            const auto last = skipped.skip (scratchL.data(), scratchR.data(), n);
             ASSERT_TRUE (sameBits (run.getPhase(), skipped.getPhase())) << c.inc << ", round " << round;
             ASSERT_TRUE (sameBits (last[0], l[(size_t) n - 1]) && sameBits (last[1], r[(size_t) n - 1]))
                 << c.inc << ", round " << round;

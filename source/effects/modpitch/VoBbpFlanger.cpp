@@ -110,7 +110,7 @@ void VoBbpFlanger::skipSilence (int numSamples) noexcept
         statesCleared = true;
     }
     vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [this] (int n) {
-        vo::fx::skipPhasor (phasor, units[0].ramp.getWritePointer (0), units[0].ramp.getWritePointer (1), n);
+        phasor.skip (units[0].ramp.getWritePointer (0), units[0].ramp.getWritePointer (1), n);
     });
 }
 

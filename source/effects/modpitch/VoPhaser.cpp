@@ -132,7 +132,7 @@ void VoPhaser::skipSilence (int numSamples) noexcept
         const int points = controlPoints (n).second;
         if (points > 0)
         {
-            const auto last = vo::fx::skipPhasor (phasor, lfo.getWritePointer (0), lfo.getWritePointer (1), points);
+            const auto last = phasor.skip (lfo.getWritePointer (0), lfo.getWritePointer (1), points);
             const auto& table = lfoTables[(size_t) vo::fx::clampIndex (shape, 2)];
             const float d = depthRamp.getTargetValue();
             for (size_t ch = 0; ch < 2; ++ch)

@@ -86,7 +86,7 @@ void VoTrePan::skipSilence (int numSamples) noexcept
 {
     stepGlides();
     vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [this] (int n) {
-        vo::fx::skipPhasor (phasor, modulation.getWritePointer (0), modulation.getWritePointer (1), n);
+        phasor.skip (modulation.getWritePointer (0), modulation.getWritePointer (1), n);
     });
 }
 
