@@ -117,7 +117,7 @@ TEST_P (ModDelayRest, ResumesAfterALongRestWhereItsTwinIs)
     worst = std::max (worst, u.run (std::max (tail, VoFxEngineBase::minAwakeSeconds) + restSeconds, false));
     EXPECT_TRUE (u.resting->isResting());
     // It came to rest within a second after its tail and stayed there.
-    EXPECT_GE (u.restedBlocks, (int) ((restSeconds - 1.0) * UnitTwins::rate / u.blockSize));
+    EXPECT_GE (u.restedBlocks, (int) ((restSeconds - 1.0) * u.rate / u.blockSize));
 
     worst = std::max (worst, u.run (1.0, true));
     EXPECT_LE (worst, 1.0e-5f) << "output differs from the twin's after the rest";

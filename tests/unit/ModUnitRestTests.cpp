@@ -2,17 +2,17 @@
 // LFOs must move on through a rest exactly as processing would have moved them, at fast
 // rates, with stereo offsets, odd block lengths and long rests, so that a unit resumes where
 // a twin that processed all along is.
-#include "ModFx2TestSupport.h"
+#include "RestTwinsSupport.h"
 #include "modulation/VoStereoPhasor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
-using vo::test::ModUnitRig;
-using vo::test::TestRandom;
+using vo::test::UnitTwins;
 
 using Props = std::initializer_list<std::pair<const char*, juce::var>>;
 
@@ -57,78 +57,6 @@ TEST (ModUnitRest, SkippedPhasorEndsWherePhasesWouldHaveRun)
     }
 }
 
-namespace
-{
-// A unit that may rest and its twin that always processes, fed the same signal in blocks.
-struct RestTwins
-{
-    RestTwins (int type, int blockSize, Props props)
-        : resting (type, 48000.0, blockSize, props), twin (type, 48000.0, blockSize, props)
-    {
-        twin.engine->setSilentRest (VoFxEngineBase::SilentRest::never);
-    }
-
-    void set (const char* name, juce::var value)
-    {
-        resting.set (name, value);
-        twin.set (name, value);
-    }
-
-    void setTempo (float bpm)
-    {
-        resting.rig.md.bpm = bpm;
-        twin.rig.md.bpm = bpm;
-    }
-
-    // The host's transport: playing from `position` (quarter notes) on at the current tempo.
-    void play (double position)
-    {
-        playing = true;
-        ppq = position;
-    }
-
-    // Noise or silence for `seconds` and `extra` samples; returns the largest difference of
-    // the outputs.
-    float run (double seconds, bool noise, int extra = 0)
-    {
-        const int block = resting.block;
-        juce::AudioBuffer<float> a (2, block), b (2, block);
-        float worst = 0.0f;
-        for (int left = resting.samples (seconds) + extra; left > 0; left -= block)
-        {
-            const int n = std::min (left, block);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                {
-                    const float x = noise ? 0.5f * rnd.bipolar() : 0.0f;
-                    a.setSample (ch, i, x);
-                    b.setSample (ch, i, x);
-                }
-            for (auto* md : { &resting.rig.md, &twin.rig.md })
-            {
-                md->isPlaying = playing;
-                md->ppqPos = (float) ppq;
-            }
-            if (playing)
-                ppq += (double) n * (double) resting.rig.md.bpm.load() / (60.0 * 48000.0);
-            auto ab = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) n);
-            auto bb = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) n);
-            resting.engine->processOrRest (juce::dsp::ProcessContextReplacing<float> (ab));
-            twin.engine->process (juce::dsp::ProcessContextReplacing<float> (bb));
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-        }
-        return worst;
-    }
-
-    ModUnitRig resting, twin;
-    TestRandom rnd { 27 };
-    bool playing = false;
-    double ppq = 0.0;
-};
-} // namespace
-
 TEST (ModUnitRest, LongRestsResumeWhereATwinThatProcessedIs)
 {
     struct Case
@@ -160,28 +88,28 @@ TEST (ModUnitRest, LongRestsResumeWhereATwinThatProcessedIs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("type " + std::to_string (c.type) + ", block " + std::to_string (c.block));
-        RestTwins u (c.type, c.block, c.props);
+        UnitTwins u (c.type, c.props, { 48000.0, { c.block }, 27 });
         if (c.playing)
             u.play (3.0);
-        float worst = u.run (0.5, true);
+        float worst = u.runSamples (u.samples (0.5), true);
         for (const auto& [name, value] : c.atSilence)
-            u.set (name, value);
-        worst = std::max (worst, u.run (10.0, false, 3)); // the phaser's control points move on
+            u.tree.setProperty (name, value, nullptr);
+        worst = std::max (worst, u.runSamples (u.samples (10.0) + 3, false)); // the phaser's control points move on
         if (c.playing)
             u.play (1.3); // a loop back (phases locked to the position jump with it)
-        worst = std::max (worst, u.run (10.0, false, 2));
-        EXPECT_TRUE (u.resting.engine->isResting()) << "still processing 20 s into the silence";
+        worst = std::max (worst, u.runSamples (u.samples (10.0) + 2, false));
+        EXPECT_TRUE (u.resting->isResting()) << "still processing 20 s into the silence";
 
         if (c.tempo > 0.0f)
         {
             u.setTempo (c.tempo);
-            worst = std::max (worst, u.run (0.01, false));
-            EXPECT_FALSE (u.resting.engine->isResting()) << "a new tempo wakes it";
-            worst = std::max (worst, u.run (5.0, false));
-            EXPECT_TRUE (u.resting.engine->isResting()) << "rests again at the new tempo";
+            worst = std::max (worst, u.runSamples (u.samples (0.01), false));
+            EXPECT_FALSE (u.resting->isResting()) << "a new tempo wakes it";
+            worst = std::max (worst, u.runSamples (u.samples (5.0), false));
+            EXPECT_TRUE (u.resting->isResting()) << "rests again at the new tempo";
         }
 
-        worst = std::max (worst, u.run (0.3, true));
+        worst = std::max (worst, u.runSamples (u.samples (0.3), true));
         EXPECT_LE (worst, 1.0e-5f);
     }
 }

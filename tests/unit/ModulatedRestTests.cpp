@@ -1,7 +1,7 @@
 // Units with a running LFO, grain phase or wobble that rest in silence: after a long rest at
 // fast settings, with block lengths that do not divide into the prepared block and at other
 // sample rates, they resume exactly where a twin that processed all along is.
-#include "FxTestRig.h"
+#include "RestTwinsSupport.h"
 #include "effects/modpitch/VoGrainShifter5.h"
 #include "effects/time/DlEngineBase.h"
 #include "modulation/RampSkip.h"
@@ -19,7 +19,7 @@
 
 namespace
 {
-using vo::test::FxTestRig;
+using vo::test::UnitTwins;
 using vo::test::TestRandom;
 
 struct RestCase
@@ -49,65 +49,22 @@ const std::vector<RestCase> restCases {
 
 void PrintTo (const RestCase& c, std::ostream* os) { *os << c.name; }
 
+// Blocks of the prepared length and of a length that is not a multiple of four, in turn.
 class ModulatedRest : public ::testing::TestWithParam<RestCase>
 {
 protected:
-    void SetUp() override
-    {
-        const auto& c = GetParam();
-        const int fxId = c.type * 1000 + 100;
-        resting = rig.build (fxId, c.props, c.rate, c.maxBlock);
-        twin = rig.create (fxId);
-        twin->setSilentRest (VoFxEngineBase::SilentRest::never);
-        twin->prepare ({ c.rate, (juce::uint32) c.maxBlock, 2 });
-        buffers[0].setSize (2, c.maxBlock);
-        buffers[1].setSize (2, c.maxBlock);
-    }
+    UnitTwins u { GetParam().type, GetParam().props,
+                  UnitTwins::Drive { GetParam().rate, { GetParam().maxBlock, std::max (1, GetParam().maxBlock / 3 + 2) }, 11 } };
 
-    // `seconds` of noise or silence through both, in blocks of the prepared length and of a
-    // length that is not a multiple of four; the largest difference.
-    float run (double seconds, bool noise)
-    {
-        const auto& c = GetParam();
-        const int lengths[] = { c.maxBlock, std::max (1, c.maxBlock / 3 + 2) };
-        float worst = 0.0f;
-        for (int left = (int) std::ceil (seconds * c.rate), k = 0; left > 0; ++k)
-        {
-            const int n = std::min (left, lengths[k % 2]);
-            left -= n;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                {
-                    const float x = noise ? 0.5f * rnd.bipolar() : 0.0f;
-                    buffers[0].setSample (ch, i, x);
-                    buffers[1].setSample (ch, i, x);
-                }
-            auto a = juce::dsp::AudioBlock<float> (buffers[0]).getSubBlock (0, (size_t) n);
-            auto t = juce::dsp::AudioBlock<float> (buffers[1]).getSubBlock (0, (size_t) n);
-            resting->processOrRest (juce::dsp::ProcessContextReplacing<float> (a));
-            resting->updateDispSig();
-            twin->process (juce::dsp::ProcessContextReplacing<float> (t));
-            twin->updateDispSig();
-            restedBlocks += resting->isResting() ? 1 : 0;
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    worst = std::max (worst, std::abs (buffers[0].getSample (ch, i) - buffers[1].getSample (ch, i)));
-        }
-        return worst;
-    }
-
-    FxTestRig rig;
-    std::unique_ptr<VoFxEngineBase> resting, twin;
-    juce::AudioBuffer<float> buffers[2];
-    TestRandom rnd { 11 };
-    int restedBlocks = 0;
+    // `seconds` of noise or silence through both; the largest difference.
+    float run (double seconds, bool noise) { return u.runSamples ((int) std::ceil (seconds * u.rate), noise); }
 };
 } // namespace
 
 TEST_P (ModulatedRest, ResumesInStepWithItsTwinAfterLongAndShortRests)
 {
-    ASSERT_EQ (resting->getSilentRest(), VoFxEngineBase::SilentRest::afterTail);
-    const double tail = resting->getTailSeconds();
+    ASSERT_EQ (u.resting->getSilentRest(), VoFxEngineBase::SilentRest::afterTail);
+    const double tail = u.resting->getTailSeconds();
     ASSERT_TRUE (std::isfinite (tail) && tail < 5.0) << tail;
 
     // A long rest (many LFO cycles, far longer than the wobble's smoother remembers), then a
@@ -116,10 +73,10 @@ TEST_P (ModulatedRest, ResumesInStepWithItsTwinAfterLongAndShortRests)
     for (double restSeconds : { 7.3, 0.05 })
     {
         worst = std::max (worst, run (tail + 0.6, false));
-        const int before = restedBlocks;
+        const int before = u.restedBlocks;
         worst = std::max (worst, run (restSeconds, false));
-        EXPECT_GT (restedBlocks, before) << "did not rest after " << tail << " s of tail";
-        EXPECT_TRUE (resting->isResting());
+        EXPECT_GT (u.restedBlocks, before) << "did not rest after " << tail << " s of tail";
+        EXPECT_TRUE (u.resting->isResting());
         worst = std::max (worst, run (0.4, true));
     }
     EXPECT_LE (worst, 1.0e-5f);
