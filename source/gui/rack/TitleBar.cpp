@@ -154,7 +154,7 @@ void TitleBar::mouseDrag (const MouseEvent& e)
             && dragArea.contains (panel->getLocalPoint (this, e.mouseDownPosition))
             && dragArea.contains (panel->getLocalPoint (this, e.position)))
         {
-            startReorderDrag (*panel, e);
+            startReorderDrag (*panel, *container, e);
             Desktop::getInstance().beginDragAutoRepeat (autoRepeatMs); // keeps scrolling while the mouse rests
         }
     }
@@ -162,12 +162,11 @@ void TitleBar::mouseDrag (const MouseEvent& e)
     autoScrollRack (e);
 }
 
-void TitleBar::startReorderDrag (RackPanelBase& panel, const MouseEvent& e)
+void TitleBar::startReorderDrag (RackPanelBase& panel, DragAndDropContainer& container, const MouseEvent& e)
 {
-    auto* container = DragAndDropContainer::findParentDragContainerFor (this);
     const int w = panel.getWidth(), h = panel.getHeight();
     auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
-    if (container == nullptr || ! image.isValid() || w < 2 || h < 2)
+    if (! image.isValid() || w < 2 || h < 2)
         return;
     image = image.convertedToFormat (Image::ARGB).rescaled (w / 2, h / 2);
     image.multiplyAllAlphas (0.6f);
@@ -181,7 +180,7 @@ void TitleBar::startReorderDrag (RackPanelBase& panel, const MouseEvent& e)
     }
 
     const Point<int> offset (-(int) (0.2 * w), -(int) (0.2 * h));
-    container->startDragging (description, &panel, ScaledImage (image, 1.0), true, &offset, &e.source);
+    container.startDragging (description, &panel, ScaledImage (image, 1.0), true, &offset, &e.source);
 }
 
 void TitleBar::autoScrollRack (const MouseEvent& e)

@@ -60,7 +60,7 @@ public:
     RackPanelBase& ownerPanel;
 
 private:
-    void startReorderDrag (RackPanelBase& panel, const juce::MouseEvent& e);
+    void startReorderDrag (RackPanelBase& panel, juce::DragAndDropContainer& container, const juce::MouseEvent& e);
     void autoScrollRack (const juce::MouseEvent& e);
 
     bool dragHighlighted = false;
