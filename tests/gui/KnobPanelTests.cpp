@@ -290,7 +290,7 @@ TEST_F (KnobPanel, FirstDepthChangeOfAHoverRevealsTheSourceInTheRack)
     slot (0).depthKnob.setValue (40.0, juce::sendNotificationSync);
     EXPECT_EQ (editor.shownSources, std::vector<int> { 13100 });
 
-    editor.unitPanel.isFxUnitPanel = false; // a source panel never scrolls the rack
+    editor.unitPanel.isFxUnit = false; // a source panel never scrolls the rack
     slot (0).mouseEnter (mouseEventAt (slot (0).depthKnob, { 2.0f, 2.0f }));
     slot (0).depthKnob.setValue (10.0, juce::sendNotificationSync);
     EXPECT_EQ (editor.shownSources.size(), 1u);

@@ -24,7 +24,7 @@ struct EditorStub : juce::Component, juce::DragAndDropContainer, VoEditorLink
         mainPanel.setBounds (getLocalBounds());
         mainPanel.addAndMakeVisible (unitPanel);
         unitPanel.setBounds (10, 10, 400, 200);
-        unitPanel.isFxUnitPanel = true;
+        unitPanel.isFxUnit = true;
         masterData->bindMasterTree (masterTree);
     }
 
@@ -59,7 +59,8 @@ struct EditorStub : juce::Component, juce::DragAndDropContainer, VoEditorLink
     juce::Value modChain { juce::var (0) }, srcDrag { juce::var (0.0) }, modOrder { juce::var (0) },
         hoverSrc { juce::var ("-1") };
     juce::Component mainPanel;
-    RackPanelBase unitPanel;
+    juce::ValueTree unitTree { "F15100" };
+    RackPanelBase unitPanel { 15100, "UNIT", unitTree, undo, *masterData };
     std::vector<bool> announcements;
     std::vector<int> shownSources;
 };

@@ -150,12 +150,15 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos
                              clicks, false);
 }
 
-// A real mouse event through a window's peer (a move, or a press with mods holding a button).
-inline void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods)
+// A real mouse event through a window's peer (a move, or a press with mods holding a button),
+// stamped now or at `timeMs` (milliseconds since 1970), so that tests of press lengths do
+// not depend on how fast the machine runs them.
+inline void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::ModifierKeys mods,
+                     juce::int64 timeMs = 0)
 {
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pos, mods,
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
+                           timeMs != 0 ? timeMs : juce::Time::currentTimeMillis());
 }
 
 // Installs the editor's look-and-feel as the desktop default for the scope, as the editor

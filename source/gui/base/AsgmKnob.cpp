@@ -97,7 +97,7 @@ void AsgmKnob::onDepthChanged()
 {
     // The first depth change of a hover reveals the driving source in the modulation rack.
     if (hovered)
-        if (auto* panel = findParentComponentOfClass<RackPanelBase>(); panel != nullptr && panel->isFxUnitPanel)
+        if (auto* panel = findParentComponentOfClass<RackPanelBase>(); panel != nullptr && panel->isFxUnit)
             if (auto* editor = VoEditorLink::findOf (*this))
                 editor->showModSourceInRack (getSourceId());
     hovered = false;

@@ -26,6 +26,12 @@ String DdItem::hoveredSourceText() const
     return description.isEmpty() ? String ("-1") : description.replace ("MA", "");
 }
 
+void DdItem::setHandleColour (Colour newColour)
+{
+    colour = newColour;
+    refreshDrawing();
+}
+
 void DdItem::resized()
 {
     const auto box = getLocalBounds().toFloat();

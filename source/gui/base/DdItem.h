@@ -25,6 +25,8 @@ public:
 
     // The hovered-source text of this handle: the description without "MA", "-1" when empty.
     juce::String hoveredSourceText() const;
+    // The icon's colour (brightened while the mouse is over it).
+    void setHandleColour (juce::Colour newColour);
 
     juce::String description;
     juce::Colour colour, secondColour;
