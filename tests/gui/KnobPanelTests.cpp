@@ -315,6 +315,24 @@ TEST_F (KnobPanel, InitWritesOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ (unit["X5"].toString(), "10100");
 }
 
+// Stored values the knob or a slot's depth knob must clamp or snap are stored once as the
+// control holds them, outside the history: building a panel adds no undo step.
+TEST_F (KnobPanel, AttachingToValuesTheKnobsMustClampAddsNoUndoStep)
+{
+    juce::ValueTree stored ("F1002");
+    stored.setProperty ("Z0", 1.5, nullptr);
+    stored.setProperty ("Z2", 33.4, nullptr);
+    stored.setProperty ("Z4", -140.0, nullptr);
+    MKnobPanel fresh (*editor.masterData, &undo, "Drive", 1000);
+    fresh.setAttaches (stored, &undo, "Z", 0.5f, { 0.0, 1.0 }, false);
+    pumpPending();
+    EXPECT_DOUBLE_EQ ((double) stored["Z0"], 1.0);
+    EXPECT_DOUBLE_EQ ((double) stored["Z2"], 33.0);
+    EXPECT_DOUBLE_EQ ((double) stored["Z4"], -100.0);
+    EXPECT_FALSE (undo.canUndo());
+    EXPECT_EQ (undo.getNumActionsInCurrentTransaction(), 0);
+}
+
 TEST_F (KnobPanel, DisablingStopsTheRingAndEnablingRestartsThePoll)
 {
     drop (0, "MA10100");
