@@ -315,6 +315,47 @@ TEST_F (KnobPanel, InitWritesOnlyWhatDiffersFromTheDefaults)
     EXPECT_EQ (unit["X5"].toString(), "10100");
 }
 
+TEST_F (KnobPanel, InitCreatesMissingSlotSourcesAsZeroOutsideTheHistory)
+{
+    // Slot 2's source is stored (as text, as a state file brings it); slots 1 and 3 have none.
+    juce::ValueTree partial ("F1002");
+    partial.setProperty ("Y3", "0", nullptr);
+    MKnobPanel fresh (*editor.masterData, &undo, "Depth", 1000);
+    editor.unitPanel.addAndMakeVisible (fresh);
+    fresh.setBounds (0, 0, 80, 60);
+    fresh.setAttaches (partial, &undo, "Y", 0.5f, { 0.0, 1.0 }, false);
+    undo.beginNewTransaction();
+    fresh.init();
+    pumpPending();
+
+    for (const auto* source : { "Y1", "Y5" })
+    {
+        EXPECT_TRUE (partial[source].isInt()) << source;
+        EXPECT_EQ ((int) partial[source], 0) << source;
+    }
+    EXPECT_TRUE (partial["Y3"].isString());
+    EXPECT_FALSE (undo.canUndo());
+    EXPECT_FALSE (fresh.slotsShown());
+}
+
+// Stored values the knob or a slot's depth knob must clamp or snap are stored once as the
+// control holds them, outside the history: building a panel adds no undo step.
+TEST_F (KnobPanel, AttachingToValuesTheKnobsMustClampAddsNoUndoStep)
+{
+    juce::ValueTree stored ("F1002");
+    stored.setProperty ("Z0", 1.5, nullptr);
+    stored.setProperty ("Z2", 33.4, nullptr);
+    stored.setProperty ("Z4", -140.0, nullptr);
+    MKnobPanel fresh (*editor.masterData, &undo, "Drive", 1000);
+    fresh.setAttaches (stored, &undo, "Z", 0.5f, { 0.0, 1.0 }, false);
+    pumpPending();
+    EXPECT_DOUBLE_EQ ((double) stored["Z0"], 1.0);
+    EXPECT_DOUBLE_EQ ((double) stored["Z2"], 33.0);
+    EXPECT_DOUBLE_EQ ((double) stored["Z4"], -100.0);
+    EXPECT_FALSE (undo.canUndo());
+    EXPECT_EQ (undo.getNumActionsInCurrentTransaction(), 0);
+}
+
 TEST_F (KnobPanel, DisablingStopsTheRingAndEnablingRestartsThePoll)
 {
     drop (0, "MA10100");

@@ -51,6 +51,92 @@ TEST_F (Binding, SliderDefaultIsCreatedOutsideTheUndoHistoryAndNeverOverwritten)
     EXPECT_FALSE (undo.canUndo());
 }
 
+// A control takes the stored value as it stands, or the value is stored once as the control
+// holds it (clamped, snapped), outside the history: attaching never adds an undo step.
+TEST_F (Binding, AttachingNeverAddsAnUndoStepWhateverIsStored)
+{
+    const juce::NormalisableRange<double> unitRange { 0.0, 1.0 }, depthRange { -100.0, 100.0, 1.0 },
+        indexRange { 0.0, 3.0, 1.0 }, countRange { 1.0, 15.0, 1.0 };
+    const struct
+    {
+        const char* what;
+        bool button;
+        juce::var stored;
+        juce::NormalisableRange<double> range;
+        juce::var expected; // what the tree holds afterwards (same type when kept)
+        double controlValue;
+        int engineChanges;
+    } cases[] = {
+        { "above the range", false, 1.5, unitRange, 1.0, 1.0, 1 },
+        { "below the range", false, -0.2, unitRange, 0.0, 0.0, 1 },
+        { "depth between steps", false, 33.4, depthRange, 33.0, 33.0, 1 },
+        { "index between steps", false, 1.5, indexRange, 2.0, 2.0, 1 },
+        { "text that is no number", false, "abc", unitRange, "abc", 0.0, 0 },
+        { "text that is no number, 0 out of range", false, "abc", countRange, 1.0, 1.0, 1 },
+        { "text holding a number in range", false, "0.5", unitRange, "0.5", 0.5, 0 },
+        { "an integer index in range", false, 2, indexRange, 2, 2.0, 0 },
+        // As a host state can bring it: before, the knob wrote it back again and again.
+        { "text \"nan\"", false, "nan", unitRange, 0.25, 0.25, 1 },
+        { "text \"-inf\"", false, "-inf", unitRange, 0.25, 0.25, 1 },
+        { "button: 1.5", true, 1.5, unitRange, 1.5, 1.0, 0 },
+        { "button: 2", true, 2, unitRange, 2, 1.0, 0 },
+        { "button: \"abc\"", true, "abc", unitRange, "abc", 0.0, 0 },
+        { "button: \"1\"", true, "1", unitRange, "1", 1.0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ValueTree tree ("F1002");
+        tree.setProperty ("v", c.stored, nullptr);
+        ChangeCounter counter (tree);
+        juce::UndoManager history;
+        // Controls that were bound elsewhere before, as a rebuilt panel's are.
+        juce::Slider knob;
+        juce::TextButton toggle;
+        knob.getValueObject() = 0.75;
+        toggle.getToggleStateValue() = true;
+
+        if (c.button)
+            VoParamAttacher2::attachToButton (tree, &history, "v", false, toggle);
+        else
+            VoParamAttacher2::attachToSlider (tree, &history, "v", 0.25f, c.range, knob);
+        pumpPending(); // the property's own deferred update, if any
+
+        const auto& held = tree["v"];
+        EXPECT_TRUE (held.hasSameTypeAs (c.expected) && held == c.expected)
+            << c.what << ": holds " << held.toString() << ", expected " << c.expected.toString();
+        EXPECT_EQ (counter.changes, c.engineChanges) << c.what;
+        EXPECT_FALSE (history.canUndo()) << c.what;
+        EXPECT_EQ (history.getNumActionsInCurrentTransaction(), 0) << c.what;
+        if (c.button)
+            EXPECT_EQ (toggle.getToggleState(), c.controlValue != 0.0) << c.what;
+        else
+            EXPECT_DOUBLE_EQ (knob.getValue(), c.controlValue) << c.what;
+    }
+}
+
+// Re-binding a control with another range leaves the property it was bound to before alone.
+TEST_F (Binding, RebindingLeavesTheEarlierPropertyUntouched)
+{
+    juce::Slider knob;
+    unit.setProperty ("wide", 8.0, nullptr);
+    VoParamAttacher2::attachToSlider (unit, &undo, "wide", 1.0f, { 0.0, 10.0 }, knob);
+    juce::ValueTree other ("F1003");
+    other.setProperty ("narrow", 0.5, nullptr);
+    VoParamAttacher2::attachToSlider (other, &undo, "narrow", 0.2f, { 0.0, 1.0 }, knob);
+    pumpPending();
+    EXPECT_DOUBLE_EQ ((double) unit["wide"], 8.0);
+    EXPECT_DOUBLE_EQ ((double) other["narrow"], 0.5);
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.5);
+    EXPECT_FALSE (undo.canUndo());
+
+    undo.beginNewTransaction();
+    knob.setValue (0.9);
+    EXPECT_DOUBLE_EQ ((double) other["narrow"], 0.9);
+    EXPECT_DOUBLE_EQ ((double) unit["wide"], 8.0);
+    EXPECT_TRUE (undo.canUndo());
+}
+
 TEST_F (Binding, EditsAreUndoableAndOutsideChangesReachTheSliderOneMessageLater)
 {
     juce::Slider knob (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);

@@ -225,9 +225,11 @@ void MKnobPanel::init()
     knob.setValue (knob.getDoubleClickReturnValue(), sendNotificationSync);
     for (auto* s : slots)
     {
-        // An empty slot (missing or already 0) records no change.
+        // A missing source is created as 0 outside the history; one already 0 records no change.
         auto& tree = s->unitTree;
-        if (tree.isValid() && tree.hasProperty (s->srcProperty) && tree[s->srcProperty] != juce::var (0))
+        if (tree.isValid() && ! tree.hasProperty (s->srcProperty))
+            tree.setProperty (s->srcProperty, 0, nullptr);
+        else if (tree.isValid() && tree[s->srcProperty] != juce::var (0))
             tree.setProperty (s->srcProperty, 0, undoManager);
         s->depthKnob.setValue (s->depthKnob.getDoubleClickReturnValue(), sendNotificationSync);
         s->updateModTargetDisp();

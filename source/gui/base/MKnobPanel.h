@@ -58,7 +58,8 @@ public:
 
     void setAttaches (juce::ValueTree unitTree, juce::UndoManager*, const juce::String& letter, float defaultValue,
                       juce::NormalisableRange<double> range, bool readFromModSourceMap);
-    // For a newly added unit: the default value and empty slots, through the undo manager.
+    // For a newly added unit: the default value and empty slots, through the undo manager (a
+    // missing slot source is created as 0 outside the history).
     void init();
     // Connects to the editor's modulation-chain and source-drag values (the delayed set-up
     // calls it 1000 ms after construction).

@@ -1,5 +1,7 @@
 #include "VoParamAttacher2.h"
 
+#include <cmath>
+
 void VoParamAttacher2::attachToSlider (juce::ValueTree tree, juce::UndoManager* undo, const juce::Identifier& name,
                                        float defaultValue, juce::NormalisableRange<double> range,
                                        juce::Slider& slider)
@@ -7,6 +9,18 @@ void VoParamAttacher2::attachToSlider (juce::ValueTree tree, juce::UndoManager* 
     if (! tree.hasProperty (name))
         tree.setProperty (name, (double) defaultValue, nullptr);
 
+    // The slider writes back whatever it has to clamp or snap, the moment it is given a range
+    // or referred to a property, and through the undo manager that write would be an undo step
+    // of its own. So it lets go of any property it was bound to before the new range comes,
+    // and a stored value it would have to change is stored once as it would hold it, outside
+    // the history; a value it takes as it stands (a number in range, text that reads as one)
+    // is left untouched.
+    const double stored = tree[name];
+    const double legal = range.snapToLegalValue (std::isfinite (stored) ? stored : (double) defaultValue);
+    if (stored != legal) // NaN included
+        tree.setProperty (name, legal, nullptr);
+
+    slider.getValueObject().referTo (juce::Value (legal));
     slider.setNormalisableRange (range);
     slider.getValueObject().referTo (tree.getPropertyAsValue (name, undo, false));
     slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
@@ -18,6 +32,7 @@ void VoParamAttacher2::attachToButton (juce::ValueTree tree, juce::UndoManager* 
     if (! tree.hasProperty (name))
         tree.setProperty (name, defaultState ? 1 : 0, nullptr);
 
+    // The button reads any stored value as on or off and writes nothing back on attaching.
     button.getToggleStateValue().referTo (tree.getPropertyAsValue (name, undo, false));
 }
 
