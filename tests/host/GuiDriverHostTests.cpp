@@ -3,8 +3,28 @@
 #include "GuiDriver.h"
 
 #include "HostCore.h"
+#include "ToneScan.h"
+
+#include <cmath>
 
 using namespace vo::test;
+
+namespace
+{
+// Levels in dBFS over the last `ms` milliseconds of a capture (48 kHz): the peak, and the RMS
+// raised by 3.01 dB (a sine's peak); the plug-in's gains have settled there.
+double tailPeakDb (const juce::AudioBuffer<float>& b, int channel, int ms = 250)
+{
+    const int n = juce::jmin (b.getNumSamples(), ms * 48);
+    return juce::Decibels::gainToDecibels ((double) vohost::peakAbs (b, channel, b.getNumSamples() - n, n), -400.0);
+}
+
+double tailSineDb (const juce::AudioBuffer<float>& b, int channel, int ms = 250)
+{
+    const int n = juce::jmin (b.getNumSamples(), ms * 48);
+    return vohost::rmsDb (b, channel, b.getNumSamples() - n, n) + 10.0 * std::log10 (2.0);
+}
+} // namespace
 
 TEST (GuiDriver, ReportsTheEditorSizeAndCapturesThatArea)
 {
@@ -100,6 +120,10 @@ TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
         { "jump 1 2", "unknown action" },
         { "param No Such Parameter", "no parameter" }, // the rest when the action runs
         { "key nosuchkey", "unknown key" },
+        { "set No Such Parameter 0.5", "no parameter No Such Parameter" },
+        { "set Master Mix 1.5", "the value must be a normalised number from 0 to 1" },
+        { "play square:100", "unknown signal square:100" },
+        { "capture 100 out.wav", "no audio is playing" }, // a capture needs play first
     };
     for (const auto& c : cases)
     {
@@ -108,4 +132,105 @@ TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
         EXPECT_TRUE (run.output.contains ("error: " + juce::String (c.action) + ": " + c.says)) << run.output;
         EXPECT_LE (run.sizes().size(), 1u) << c.action; // nothing after the failed action ran
     }
+}
+
+// The host's audio beside the open editor: test signals in real-time blocks on the host's own
+// audio thread, the plug-in's output captured to WAV files. With nothing in its lanes the
+// plug-in passes a tone at its level; a later play switches the signal.
+TEST (GuiDriverAudio, PlaysTestSignalsAndCapturesThePlugInsOutput)
+{
+    GuiSession session;
+    session.runOk ({}, { "play sine:1000:-6", "capture 500 tone.wav", "play impulse", "capture 1000 clicks.wav", "play noise",
+                         "capture 200 noise.wav", "play silence", "capture 500 silence.wav" });
+
+    double rate = 0.0;
+    const auto tone = session.audio ("tone.wav", &rate);
+    ASSERT_EQ (tone.getNumChannels(), 2);
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_EQ (tone.getNumSamples(), 24000);
+    const double amplitude = juce::Decibels::decibelsToGain (-6.0);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_NEAR (tailPeakDb (tone, ch), -6.0, 0.5) << ch;
+        EXPECT_NEAR (tailSineDb (tone, ch), -6.0, 0.5) << ch;
+        // One block after the other, none lost or repeated: no step larger than the sine's own.
+        float step = 0.0f;
+        for (int i = 1; i < tone.getNumSamples(); ++i)
+            step = juce::jmax (step, std::abs (tone.getSample (ch, i) - tone.getSample (ch, i - 1)));
+        EXPECT_LT (step, 1.15 * 2.0 * amplitude * std::sin (juce::MathConstants<double>::pi * 1000.0 / 48000.0)) << ch;
+    }
+    std::vector<float> tail (tone.getReadPointer (0) + 12000, tone.getReadPointer (0) + 24000);
+    EXPECT_NEAR (dominantFrequency (tail, 48000.0, 900.0, 1100.0, 0.5), 1000.0, 1.0);
+
+    // A click on every beat of the transport at 120 BPM: two in a second, 24000 samples apart.
+    const auto clicks = session.audio ("clicks.wav");
+    ASSERT_EQ (clicks.getNumSamples(), 48000);
+    std::vector<int> at; // where each click starts (the band filters make it ring a little)
+    for (int i = 0; i < clicks.getNumSamples(); ++i)
+        if (std::abs (clicks.getSample (0, i)) > 0.3f && (at.empty() || i - at.back() > 1000))
+            at.push_back (i);
+    ASSERT_EQ (at.size(), 2u);
+    EXPECT_EQ (at[1] - at[0], 24000);
+
+    // White noise within +-0.5 (RMS -10.8 dBFS), the channels independent.
+    const auto noise = session.audio ("noise.wav");
+    ASSERT_EQ (noise.getNumChannels(), 2);
+    EXPECT_NEAR (vohost::rmsDb (noise, 0), -10.8, 1.0);
+    EXPECT_NEAR (vohost::rmsDb (noise, 1), -10.8, 1.0);
+    double correlation = 0.0;
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+        correlation += noise.getSample (0, i) * noise.getSample (1, i);
+    EXPECT_LT (std::abs (correlation) / noise.getNumSamples(), 0.1 * 0.0833); // of the power, 1/12
+
+    // After the switch to silence only the filters' last ringing may come out.
+    const auto silence = session.audio ("silence.wav");
+    ASSERT_EQ (silence.getNumSamples(), 24000);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_LT (vohost::peakAbs (silence, ch), 1.0e-3) << ch;
+        EXPECT_LT (vohost::peakAbs (silence, ch, 2400), 1.0e-6) << ch;
+    }
+}
+
+// `set` writes a host parameter as automation does: the processor plays it (the captured level
+// follows in dB) and the state the host saves holds it. The input gain, by its ID, turns the
+// wet signal down by 12 dB; the master mix, by its name, at 0 gives back the dry signal,
+// which the input gain does not touch.
+TEST (GuiDriverAudio, SetWritesAParameterAsHostAutomation)
+{
+    GuiSession session;
+    const auto run = session.runOk ({}, { "play sine:1000:-6", "capture 500 before.wav", "set Z_i " + juce::String (48.0 / 66.0, 7),
+                                          "capture 500 gain.wav", "param Z_i", "state gain.bin", "set Master Mix 0",
+                                          "capture 500 dry.wav", "state dry.bin" });
+    const auto before = session.audio ("before.wav"), gain = session.audio ("gain.wav"), dry = session.audio ("dry.wav");
+    ASSERT_EQ (gain.getNumSamples(), 24000);
+    ASSERT_EQ (dry.getNumSamples(), 24000);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_NEAR (tailSineDb (gain, ch) - tailSineDb (before, ch), -12.0, 0.1) << ch;
+        EXPECT_NEAR (tailSineDb (dry, ch) - tailSineDb (before, ch), 0.0, 0.1) << ch;
+    }
+
+    ASSERT_TRUE (run.param ("Z_i").has_value()) << run.output;
+    EXPECT_NEAR (*run.param ("Z_i"), 48.0 / 66.0, 1.0e-5);
+    EXPECT_EQ (session.savedParameter ("gain.bin", "Z_i"), std::optional<double> (-12.0));
+    EXPECT_EQ (session.savedParameter ("gain.bin", "Z_p"), std::optional<double> (1.0));
+    EXPECT_EQ (session.savedParameter ("dry.bin", "Z_p"), std::optional<double> (0.0));
+}
+
+// The transport the host plays while audio runs: from the project's start at 120 BPM in 4/4.
+TEST (GuiDriverAudio, TransportPlaysAt120BpmFromTheStart)
+{
+    vohost::TransportPlayHead head (48000.0);
+    head.advance (96000 + 24000 + 512); // two seconds: one bar of four beats, one beat and a block
+    const auto pos = head.getPosition();
+    ASSERT_TRUE (pos.hasValue());
+    EXPECT_TRUE (pos->getIsPlaying());
+    EXPECT_EQ (pos->getBpm(), juce::makeOptional (120.0));
+    EXPECT_EQ (pos->getTimeSignature(), juce::makeOptional (juce::AudioPlayHead::TimeSignature { 4, 4 }));
+    EXPECT_EQ (pos->getTimeInSamples(), juce::makeOptional<juce::int64> (120512));
+    EXPECT_NEAR (*pos->getTimeInSeconds(), 120512 / 48000.0, 1.0e-12);
+    EXPECT_NEAR (*pos->getPpqPosition(), 5.0 + 512 / 24000.0, 1.0e-12);
+    EXPECT_EQ (pos->getPpqPositionOfLastBarStart(), juce::makeOptional (4.0));
+    EXPECT_EQ (pos->getBarCount(), juce::makeOptional<juce::int64> (1));
 }

@@ -47,15 +47,10 @@ struct PresetSession : GuiSession
     // The preset name in a plug-in state the driver saved ("state FILE").
     juce::String presetNameInState (const juce::String& name) const
     {
-        juce::MemoryBlock hostState;
-        if (! file (name).loadFileAsData (hostState))
+        if (! file (name).existsAsFile())
             return "<no state>";
-        const auto blob = vohost::unwrapPluginState (hostState);
-        if (blob.getSize() <= 9)
-            return "<no plug-in state>";
-        const auto* text = static_cast<const char*> (blob.getData()) + 8;
-        const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, blob.getSize() - 8)));
-        return xml != nullptr ? xml->getStringAttribute ("pname", "<none>") : "<not xml>";
+        const auto xml = savedState (name);
+        return xml != nullptr ? xml->getStringAttribute ("pname", "<none>") : "<no plug-in state>";
     }
 };
 

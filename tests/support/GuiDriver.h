@@ -4,10 +4,13 @@
 // (`vohost gui`, see tools/vohost/GuiMode.cpp) opens the built bundle's editor on a private
 // Xvfb and runs a script of clicks, keys, waits and captures. Each session has a home folder
 // of its own, so the plug-in's settings file starts empty and can be read afterwards.
+#include "HostCore.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 namespace vo::test
@@ -148,6 +151,43 @@ public:
 
     // A PNG the driver saved in this session's folder.
     juce::Image image (const juce::String& name) const { return juce::ImageFileFormat::loadFrom (file (name)); }
+
+    // A WAV file the driver captured in this session's folder ("capture MS FILE"); empty when
+    // it cannot be read. `rate` receives its sample rate.
+    juce::AudioBuffer<float> audio (const juce::String& name, double* rate = nullptr) const
+    {
+        juce::AudioBuffer<float> b;
+        double r = 0.0;
+        if (! vohost::readWav (file (name), b, r))
+            b.setSize (0, 0);
+        if (rate != nullptr)
+            *rate = r;
+        return b;
+    }
+
+    // The plug-in's own state XML inside a host state the driver saved ("state FILE",
+    // --state-out); null when there is none.
+    std::unique_ptr<juce::XmlElement> savedState (const juce::String& name) const
+    {
+        juce::MemoryBlock hostState;
+        if (! file (name).loadFileAsData (hostState))
+            return nullptr;
+        const auto blob = vohost::unwrapPluginState (hostState); // a magic number, the length, the text
+        if (blob.getSize() <= 9)
+            return nullptr;
+        const auto* text = static_cast<const char*> (blob.getData()) + 8;
+        return juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, blob.getSize() - 8)));
+    }
+
+    // A host parameter's value (in its own units) in such a saved state, by its ID ("Z_p").
+    std::optional<double> savedParameter (const juce::String& stateName, const juce::String& id) const
+    {
+        if (const auto xml = savedState (stateName))
+            if (const auto* params = xml->getChildByName ("mainparams"))
+                if (const auto* param = params->getChildByAttribute ("id", id))
+                    return param->getDoubleAttribute ("value");
+        return std::nullopt;
+    }
 
 private:
     juce::File home;

@@ -28,16 +28,30 @@
 //                                stripped: see BundleProbe.h; otherwise only the menu windows)
 //   menu-click TEXT              clicks the open menu item with that text
 //   param NAME                   prints "param NAME = VALUE" (the host's normalised value; NAME
-//                                as the host lists it, e.g. "Master Power", or its ID)
+//                                as the host lists it, e.g. "Master Power", or the plug-in's
+//                                parameter ID, e.g. "Z_q")
+//   set NAME VALUE               writes the normalised VALUE (0..1) to a parameter (NAME as for
+//                                param) as the host's automation does
+//   play SIGNAL                  runs the plug-in on an audio thread of the host in real-time
+//                                blocks of 512 at 48 kHz, its transport playing at 120 BPM, with
+//                                SIGNAL at its input: sine:HZ[:DB] (DB the peak in dBFS, default
+//                                -6), noise, impulse (one sample at 1.0 on every beat) or
+//                                silence; a later play switches the signal and returns once the
+//                                audio thread plays it; audio runs until the host ends
+//   capture MS FILE              waits while the next MS milliseconds of the plug-in's output are
+//                                recorded (play must run), then saves them as a stereo WAV file
+//                                (32-bit float, 48 kHz)
 //   state FILE | settings FILE   saves the plug-in state | copies the settings file now
 //
 // Input goes through the X server's XTest extension, or, on a server without it, as events sent
-// to the window under the point. After the script: --state-out saves the state, the editor closes, --settings-out copies the
-// settings file. A failed action prints "error: <line>: <reason>" and the host exits with 1.
+// to the window under the point. After the script: --state-out saves the state, the editor closes
+// (audio still running, if play started it), audio stops, --settings-out copies the settings
+// file. A failed action prints "error: <line>: <reason>" and the host exits with 1.
 #include "GuiMode.h"
 
 #include "BundleProbe.h"
 #include "HostCore.h"
+#include "LivePlayback.h"
 #include "XDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,6 +68,9 @@ namespace vohost
 namespace
 {
 constexpr double designWidth = 1276.0;
+// The host's audio settings, as a DAW's at 48 kHz with 512-sample buffers.
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
 
 void runLoopFor (int ms)
 {
@@ -88,7 +105,7 @@ bool writeScale (double scale)
 const std::map<juce::String, int> actionArguments {
     { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
-    { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }
+    { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }, { "set", 2 }, { "play", 1 }, { "capture", 2 }
 };
 
 // Why a script line cannot run, checked before the plug-in loads; empty when it can.
@@ -129,7 +146,10 @@ private:
 class Session
 {
 public:
-    Session (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle) : plugin (p), xd (d), probe (bundle) {}
+    Session (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle)
+        : plugin (p), xd (d), probe (bundle), playback (p, sampleRate, blockSize)
+    {
+    }
 
     ~Session() { closeEditor(); }
 
@@ -212,6 +232,17 @@ public:
             std::cout << "param " << rest << " = " << param->getValue() << std::endl;
             return {};
         }
+        if (verb == "set")
+            return setParameter (rest.substring (0, rest.lastIndexOf (words[words.size() - 1])).trim(), words[words.size() - 1]);
+        if (verb == "play")
+        {
+            TestSignal signal;
+            if (const auto error = TestSignal::parse (rest, sampleRate, signal); error.isNotEmpty())
+                return error;
+            return playback.play (signal, keepLoopRunning, 10000);
+        }
+        if (verb == "capture")
+            return capture (words[1], rest.fromFirstOccurrenceOf (words[1], false, false).trim());
         if (verb == "state")
             return saveStateTo (rest);
         if (verb == "settings")
@@ -234,6 +265,41 @@ public:
     }
 
 private:
+    static void keepLoopRunning() { runLoopFor (1); }
+
+    // A DAW plays automation to a VST3 plug-in on two paths at once: the processor finds the
+    // value among the input parameter changes of its next process call, and the edit
+    // controller gets setParamNormalized on the UI thread, so an open editor follows. The hosted
+    // parameter's setValue is that in the framework's hosting layer: it queues the value for the
+    // next processBlock and, called on the message thread, hands it to the controller at once.
+    // (Begin and end of a gesture are the plug-in's messages to the host, when a user moves one of
+    // its controls: automation playing back sends none.)
+    juce::String setParameter (const juce::String& name, const juce::String& valueText)
+    {
+        auto* param = findParameter (plugin, name);
+        if (param == nullptr)
+            return "no parameter " + name;
+        const auto value = valueText.getFloatValue();
+        if (! isNumberText (valueText) || ! (value >= 0.0f && value <= 1.0f))
+            return "the value must be a normalised number from 0 to 1, not " + valueText;
+        param->setValue (value);
+        return {};
+    }
+
+    juce::String capture (const juce::String& msText, const juce::String& path)
+    {
+        const int ms = msText.getIntValue();
+        if (! msText.containsOnly ("0123456789") || ms < 1 || ms > 60000)
+            return "the capture's length must be 1 to 60000 ms";
+        juce::AudioBuffer<float> recorded;
+        // Real-time pacing takes MS; the rest leaves room for a loaded machine.
+        if (const auto error = playback.capture (juce::roundToInt (ms * sampleRate / 1000.0), recorded, keepLoopRunning, 2 * ms + 20000);
+            error.isNotEmpty())
+            return error;
+        return writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (path), recorded, sampleRate) ? juce::String()
+                                                                                                           : "cannot write " + path;
+    }
+
     unsigned long findPluginWindow()
     {
         if (auto* peer = window != nullptr ? window->getPeer() : nullptr)
@@ -438,6 +504,7 @@ private:
     juce::AudioPluginInstance& plugin;
     x::Driver& xd;
     BundleProbe probe;
+    LivePlayback playback; // outlives the editor: audio runs on while the editor closes
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
     unsigned long pluginWindow = 0;
@@ -500,7 +567,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
         return 1;
     }
 
-    auto loaded = loadPlugin (bundle, 48000.0, 512);
+    auto loaded = loadPlugin (bundle, sampleRate, blockSize);
     if (loaded.instance == nullptr)
     {
         std::cerr << loaded.error << "\n";
@@ -508,7 +575,8 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
     }
     auto& p = *loaded.instance;
     setStandardLayout (p, false);
-    p.prepareToPlay (48000.0, 512);
+    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p.prepareToPlay (sampleRate, blockSize);
 
     if (stateIn.isNotEmpty())
     {

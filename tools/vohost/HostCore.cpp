@@ -6,6 +6,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <cmath>
+#include <limits>
 
 namespace vohost
 {
@@ -190,12 +191,73 @@ juce::String parameterId (juce::AudioProcessorParameter& param)
     return {};
 }
 
+juce::uint32 vst3IdOf (const juce::String& textId)
+{
+    return (juce::uint32) textId.hashCode() & 0x7fffffffu;
+}
+
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& idOrName)
 {
     for (auto* param : p.getParameters())
         if (parameterId (*param) == idOrName || param->getName (256) == idOrName)
             return param;
+    // The host sees only numbers for IDs: a text ID is looked for as the number it becomes.
+    const auto asVst3Id = juce::String (vst3IdOf (idOrName));
+    for (auto* param : p.getParameters())
+        if (parameterId (*param) == asVst3Id)
+            return param;
     return nullptr;
+}
+
+bool isNumberText (const juce::String& s)
+{
+    return s.containsOnly ("0123456789.-+eE") && s.containsAnyOf ("0123456789");
+}
+
+bool readWav (const juce::File& f, juce::AudioBuffer<float>& out, double& sampleRate)
+{
+    juce::AudioFormatManager fm;
+    fm.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (f));
+    if (r == nullptr || r->lengthInSamples > std::numeric_limits<int>::max())
+        return false;
+    out.setSize ((int) r->numChannels, (int) r->lengthInSamples);
+    r->read (&out, 0, (int) r->lengthInSamples, 0, true, true);
+    sampleRate = r->sampleRate;
+    return true;
+}
+
+bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double sampleRate)
+{
+    f.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::OutputStream> os (f.createOutputStream().release());
+    if (os == nullptr)
+        return false;
+    // 32 bits: the framework's WAV writer stores them as IEEE float.
+    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (os.get(), sampleRate, (unsigned) b.getNumChannels(), 32, {}, 0));
+    if (w == nullptr)
+        return false;
+    os.release();
+    return w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> TransportPlayHead::getPosition() const
+{
+    const double seconds = (double) samples / rate;
+    const double ppq = seconds * bpm / 60.0;
+    const auto bars = (juce::int64) std::floor (ppq / 4.0);
+    PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (bpm);
+    info.setTimeSignature (TimeSignature { 4, 4 });
+    info.setTimeInSamples (samples);
+    info.setTimeInSeconds (seconds);
+    info.setPpqPosition (ppq);
+    info.setBarCount (bars);
+    info.setPpqPositionOfLastBarStart ((double) bars * 4.0);
+    info.setEditOriginTime (0.0);
+    return info;
 }
 
 double peakAbs (const juce::AudioBuffer<float>& b, int channel, int start, int num)

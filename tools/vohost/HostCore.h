@@ -57,9 +57,44 @@ juce::AudioBuffer<float> makeNoise (int numSamples, int channels = 2, int seed =
 // parameter, which a plug-in with a single program does not have).
 juce::StringArray programListNames (juce::AudioPluginInstance& p);
 
-// Finds a parameter by its ID (or, when the host reports no IDs, by its name).
+// Finds a parameter by the host's ID of it (the VST3 parameter ID, a number), by its name as the
+// host lists it ("Master Mix"), or by the plug-in's own text ID ("Z_p"), which the framework's
+// VST3 wrapper turns into the VST3 ID (see vst3IdOf).
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& idOrName);
 juce::String parameterId (juce::AudioProcessorParameter& param);
+
+// The VST3 parameter ID that the framework's VST3 wrapper gives a parameter with the text ID
+// `textId`: the text's hash code with the top bit cleared (some hosts refuse negative IDs).
+juce::uint32 vst3IdOf (const juce::String& textId);
+
+// Whether a text of a script is a plain number (digits, sign, point, exponent).
+bool isNumberText (const juce::String& s);
+
+// Audio files: any format the framework reads | stereo or mono WAV, 32-bit float.
+bool readWav (const juce::File& f, juce::AudioBuffer<float>& out, double& sampleRate);
+bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double sampleRate);
+
+// The transport of a DAW that plays from the start of its project at 120 BPM in 4/4, as the
+// plug-in's play head. Belongs to the thread that renders: advance() after each block, and the
+// plug-in reads it during that thread's processBlock calls.
+class TransportPlayHead : public juce::AudioPlayHead
+{
+public:
+    static constexpr double bpm = 120.0;
+
+    explicit TransportPlayHead (double sampleRate) : rate (sampleRate) {}
+
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    void advance (int numSamples) noexcept { samples += numSamples; }
+    void rewind() noexcept { samples = 0; }
+    juce::int64 getTimeInSamples() const noexcept { return samples; }
+    int samplesPerBeat() const noexcept { return juce::roundToInt (rate * 60.0 / bpm); }
+
+private:
+    double rate;
+    juce::int64 samples = 0;
+};
 
 // Levels.
 double rmsDb (const juce::AudioBuffer<float>& b, int channel, int start = 0, int num = -1);

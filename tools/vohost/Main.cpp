@@ -9,8 +9,6 @@
 #include "GuiMode.h"
 #include "HostCore.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <iostream>
 
 namespace
@@ -39,33 +37,6 @@ void printInfo (juce::AudioPluginInstance& p, const juce::PluginDescription& d)
                   << param->getDefaultValue() << " | " << param->getText (param->getDefaultValue(), 64)
                   << (param->isDiscrete() ? " | discrete " + juce::String (param->getNumSteps()) : juce::String())
                   << "\n";
-}
-
-bool readWav (const juce::File& f, juce::AudioBuffer<float>& out, double& sr)
-{
-    juce::AudioFormatManager fm;
-    fm.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (f));
-    if (r == nullptr)
-        return false;
-    out.setSize ((int) r->numChannels, (int) r->lengthInSamples);
-    r->read (&out, 0, (int) r->lengthInSamples, 0, true, true);
-    sr = r->sampleRate;
-    return true;
-}
-
-bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double sr)
-{
-    f.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::OutputStream> os (f.createOutputStream().release());
-    if (os == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (os.get(), sr, (unsigned) b.getNumChannels(), 32, {}, 0));
-    if (w == nullptr)
-        return false;
-    os.release();
-    return w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
 }
 
 juce::AudioBuffer<float> generate (const juce::String& what, double sr, int n, int channels)
@@ -150,7 +121,7 @@ int process (const juce::String& bundle, const juce::StringArray& args)
     if (inFile.isNotEmpty())
     {
         double fileSr = sr;
-        if (! readWav (juce::File (inFile), input, fileSr))
+        if (! vohost::readWav (juce::File (inFile), input, fileSr))
         {
             std::cerr << "cannot read " << inFile << "\n";
             return 1;
@@ -162,7 +133,7 @@ int process (const juce::String& bundle, const juce::StringArray& args)
     if (scFile.isNotEmpty())
     {
         double fileSr = sr;
-        if (! readWav (juce::File (scFile), sc, fileSr))
+        if (! vohost::readWav (juce::File (scFile), sc, fileSr))
             return 1;
     }
     else if (scGen.isNotEmpty())
@@ -186,7 +157,7 @@ int process (const juce::String& bundle, const juce::StringArray& args)
     for (int ch = 0; ch < 2; ++ch)
         std::cout << "channel " << ch << ": peak " << vohost::peakAbs (out, ch) << " rms " << vohost::rmsDb (out, ch) << " dB\n";
 
-    if (outFile.isNotEmpty() && ! writeWav (juce::File (outFile), out, sr))
+    if (outFile.isNotEmpty() && ! vohost::writeWav (juce::File (outFile), out, sr))
         return 1;
 
     if (stateOut.isNotEmpty() && ! juce::File (stateOut).replaceWithData (vohost::saveState (p).getData(), vohost::saveState (p).getSize()))

@@ -1,0 +1,231 @@
+#include "LivePlayback.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace vohost
+{
+namespace
+{
+// Waits on the message thread until `ready` holds, running `idle` meanwhile; false on timeout.
+template <typename Ready>
+bool waitFor (Ready&& ready, const std::function<void()>& idle, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! ready())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        if (idle)
+            idle();
+        else
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+} // namespace
+
+juce::String TestSignal::parse (const juce::String& text, double sampleRate, TestSignal& out)
+{
+    const auto parts = juce::StringArray::fromTokens (text.trim(), ":", "");
+    TestSignal s;
+    if (parts.size() == 1 && parts[0] == "silence")
+        s.kind = Kind::silence;
+    else if (parts.size() == 1 && parts[0] == "noise")
+        s.kind = Kind::noise;
+    else if (parts.size() == 1 && parts[0] == "impulse")
+        s.kind = Kind::impulse;
+    else if (parts[0] == "sine" && (parts.size() == 2 || parts.size() == 3))
+    {
+        s.kind = Kind::sine;
+        if (! isNumberText (parts[1]) || ! (parts[1].getDoubleValue() > 0.0 && parts[1].getDoubleValue() < sampleRate / 2.0))
+            return "the sine's frequency must be a number of Hz between 0 and " + juce::String (sampleRate / 2.0);
+        s.frequency = parts[1].getDoubleValue();
+        if (parts.size() == 3)
+        {
+            if (! isNumberText (parts[2]) || parts[2].getDoubleValue() < -120.0 || parts[2].getDoubleValue() > 12.0)
+                return "the sine's level must be a number of dBFS from -120 to 12";
+            s.amplitude = juce::Decibels::decibelsToGain ((float) parts[2].getDoubleValue(), -1000.0f);
+        }
+    }
+    else
+        return "unknown signal " + text + " (sine:HZ[:DB], noise, impulse or silence)";
+    out = s;
+    return {};
+}
+
+LivePlayback::LivePlayback (juce::AudioPluginInstance& p, double sampleRate, int block)
+    : plugin (p), rate (sampleRate), blockSize (block), playHead (sampleRate)
+{
+    io.setSize (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    midi.ensureSize (4096);
+}
+
+LivePlayback::~LivePlayback()
+{
+    stop();
+}
+
+juce::String LivePlayback::play (const TestSignal& signal, const std::function<void()>& idle, int timeoutMs)
+{
+    // The previous hand-over was taken (play waits for that), so `pending` is ours.
+    if (requested.load (std::memory_order_acquire) != taken.load (std::memory_order_acquire))
+        return "the audio thread did not take the previous signal";
+    pending = signal;
+    requested.fetch_add (1, std::memory_order_release);
+
+    if (! thread.joinable())
+    {
+        quit.store (false);
+        playHead.rewind();
+        phase = 0.0;
+        current = {};
+        plugin.setPlayHead (&playHead);
+        thread = std::thread ([this] { run(); });
+    }
+
+    if (! waitFor ([this] { return taken.load (std::memory_order_acquire) == requested.load (std::memory_order_relaxed); },
+                   idle, timeoutMs))
+        return "the audio thread did not start playing within " + juce::String (timeoutMs) + " ms";
+    return {};
+}
+
+juce::String LivePlayback::capture (int numSamples, juce::AudioBuffer<float>& out, const std::function<void()>& idle, int timeoutMs)
+{
+    if (! thread.joinable())
+        return "no audio is playing (play starts it)";
+    const int state = captureState.load (std::memory_order_acquire);
+    if (state != captureFree && state != captureDone)
+        return "an earlier capture has not finished";
+
+    captureBuffer.setSize (2, juce::jmax (1, numSamples), false, true, false);
+    captureLength = captureBuffer.getNumSamples();
+    captured = 0;
+    captureState.store (captureArmed, std::memory_order_release);
+
+    if (! waitFor ([this] { return captureState.load (std::memory_order_acquire) == captureDone; }, idle, timeoutMs))
+        return "the capture did not finish within " + juce::String (timeoutMs) + " ms";
+
+    out.makeCopyOf (captureBuffer);
+    captureState.store (captureFree, std::memory_order_release);
+    return {};
+}
+
+void LivePlayback::stop()
+{
+    if (! thread.joinable())
+        return;
+    quit.store (true, std::memory_order_release);
+    thread.join();
+    plugin.setPlayHead (nullptr);
+    // An unfinished capture is dropped; an untaken signal is forgotten.
+    captureState.store (captureFree);
+    taken.store (requested.load());
+}
+
+void LivePlayback::takeSignal() noexcept
+{
+    const auto r = requested.load (std::memory_order_acquire);
+    if (r == taken.load (std::memory_order_relaxed))
+        return;
+    if (pending.kind != current.kind)
+        phase = 0.0;
+    current = pending;
+    taken.store (r, std::memory_order_release);
+}
+
+void LivePlayback::generate (int n) noexcept
+{
+    auto* left = io.getWritePointer (0);
+    auto* right = io.getWritePointer (1);
+    switch (current.kind)
+    {
+        case TestSignal::Kind::sine:
+        {
+            const double step = juce::MathConstants<double>::twoPi * current.frequency / rate;
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = right[i] = current.amplitude * (float) std::sin (phase);
+                phase += step;
+                if (phase >= juce::MathConstants<double>::twoPi)
+                    phase -= juce::MathConstants<double>::twoPi;
+            }
+            break;
+        }
+        case TestSignal::Kind::noise:
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+                right[i] = 0.5f * (2.0f * random.nextFloat() - 1.0f);
+            }
+            break;
+        case TestSignal::Kind::impulse:
+        {
+            const auto beat = (juce::int64) playHead.samplesPerBeat();
+            const auto start = playHead.getTimeInSamples();
+            for (int i = 0; i < n; ++i)
+                left[i] = right[i] = (start + i) % beat == 0 ? 1.0f : 0.0f;
+            break;
+        }
+        case TestSignal::Kind::silence:
+            juce::FloatVectorOperations::clear (left, n);
+            juce::FloatVectorOperations::clear (right, n);
+            break;
+    }
+}
+
+void LivePlayback::keepCapture (int n) noexcept
+{
+    const int count = juce::jmin (n, captureLength - captured);
+    for (int ch = 0; ch < 2; ++ch)
+        captureBuffer.copyFrom (ch, captured, io, juce::jmin (ch, io.getNumChannels() - 1), 0, count);
+    captured += count;
+    if (captured >= captureLength)
+        captureState.store (captureDone, std::memory_order_release);
+}
+
+// The audio thread. Per block it does what a DAW's engine does: fills the input, lets the
+// plug-in process it with the transport's position, moves the transport on and sleeps until
+// the block's time is up. It allocates nothing, takes no lock and waits on nothing but the
+// clock; the message thread's requests come in through atomics.
+void LivePlayback::run() noexcept
+{
+    juce::Thread::setCurrentThreadName ("vohost audio");
+    juce::ScopedNoDenormals noDenormals;
+    using Clock = std::chrono::steady_clock;
+    const double blockNs = 1.0e9 * blockSize / rate;
+    auto start = Clock::now();
+    juce::int64 blocks = 0;
+
+    while (! quit.load (std::memory_order_acquire))
+    {
+        takeSignal();
+        generate (blockSize);
+        midi.clear();
+
+        // A capture starts with the output of a block the plug-in has yet to process.
+        int captureNow = captureState.load (std::memory_order_acquire);
+        if (captureNow == captureArmed)
+        {
+            captured = 0;
+            captureState.store (captureNow = captureRunning, std::memory_order_relaxed);
+        }
+        plugin.processBlock (io, midi);
+        if (captureNow == captureRunning)
+            keepCapture (blockSize);
+        playHead.advance (blockSize);
+
+        ++blocks;
+        const auto due = start + std::chrono::nanoseconds ((juce::int64) std::llround ((double) blocks * blockNs));
+        const auto now = Clock::now();
+        if (now - due > std::chrono::nanoseconds ((juce::int64) (8.0 * blockNs)))
+        {
+            // Far behind (a busy machine): go on from now, as an engine does after a dropout.
+            start = now;
+            blocks = 0;
+            continue;
+        }
+        std::this_thread::sleep_until (due);
+    }
+}
+} // namespace vohost
