@@ -241,7 +241,6 @@ void FX_CenterContent::recallModuleState()
 void FX_CenterContent::rebuildFrom (const String& orderText)
 {
     removeAllPanels();
-    updateAddCompsSize();
     for (const int id : readOrderIds (orderText))
         createFxUnitPanel (id, -1, false);
     updateAddCompsSize();
