@@ -400,28 +400,12 @@ TEST (EditorCommands, RebuildCreatesMissingLaneOrdersWithoutUndoAndReadsTheListe
     EXPECT_EQ (tree["Z_c2"].toString(), "FX:");
     EXPECT_FALSE (editor.getUndoManager().canUndo());
     auto& lanes = rig.panel().getLaneView();
-    EXPECT_TRUE (lanes.getLaneUnits (0).empty());
-    EXPECT_EQ (lanes.getLaneUnits (1), (std::vector<int> { 12101, 10100 }));
-    EXPECT_TRUE (lanes.getLaneUnits (2).empty());
+    EXPECT_TRUE (lanes.getRack (0).getUnitIds().empty());
+    EXPECT_EQ (lanes.getRack (1).getUnitIds(), (std::vector<int> { 12101, 10100 }));
+    EXPECT_TRUE (lanes.getRack (2).getUnitIds().empty());
 
     editor.handleCommandMessage (1001); // other commands are ignored
     editor.handleCommandMessage (0);
-}
-
-TEST (EditorCommands, LaneOrderTexts)
-{
-    struct Case
-    {
-        const char* text;
-        std::vector<int> ids;
-    };
-    for (const auto& c : { Case { "", {} }, Case { "FX:", {} }, Case { "FX: ", {} }, Case { "FX:10100", { 10100 } },
-                           Case { "FX:10100 10100 11100", { 10100, 11100 } },
-                           Case { "FX:\r\n 20100 \t 10101 ", { 20100, 10101 } } })
-    {
-        SCOPED_TRACE (c.text);
-        EXPECT_EQ (FX_MainPanel::orderIds (c.text), c.ids);
-    }
 }
 
 //==============================================================================

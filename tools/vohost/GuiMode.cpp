@@ -42,6 +42,12 @@
 //                                recorded (play must run), then saves them as a stereo WAV file
 //                                (32-bit float, 48 kHz)
 //   state FILE | settings FILE   saves the plug-in state | copies the settings file now
+//   tree PATH                    prints "tree PATH = TEXT" (tabs and line ends as \t, \n and \r),
+//                                or "tree PATH missing": a property of the master tree in the state
+//                                the plug-in saves now; PATH is a property ("Z_c0") or a child and
+//                                its property ("F12100/a")
+//   await-tree MS PATH TEXT      runs the message loop until that property reads TEXT (the rest of
+//                                the line as it stands), failing after MS milliseconds
 //
 // Input goes through the X server's XTest extension, or, on a server without it, as events sent
 // to the window under the point. After the script: --state-out saves the state, the editor closes
@@ -57,6 +63,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <optional>
 
 namespace juce
 {
@@ -105,7 +112,8 @@ bool writeScale (double scale)
 const std::map<juce::String, int> actionArguments {
     { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
-    { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }, { "set", 2 }, { "play", 1 }, { "capture", 2 }
+    { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }, { "set", 2 }, { "play", 1 }, { "capture", 2 },
+    { "tree", 1 }, { "await-tree", 3 }
 };
 
 // Why a script line cannot run, checked before the plug-in loads; empty when it can.
@@ -116,6 +124,15 @@ juce::String syntaxError (const juce::String& line)
     if (it == actionArguments.end())
         return "unknown action";
     return words.size() > it->second ? juce::String() : "missing arguments";
+}
+
+// The rest of a line after its first `count` words, as it stands.
+juce::String textAfterWords (const juce::String& line, int count)
+{
+    auto p = line.trimStart();
+    for (int i = 0; i < count; ++i)
+        p = p.fromFirstOccurrenceOf (juce::StringArray::fromTokens (p, " \t", "")[0], false, false).trimStart();
+    return p;
 }
 
 // The top-level window the host puts the editor in; it follows the editor's size.
@@ -243,6 +260,16 @@ public:
         }
         if (verb == "capture")
             return capture (words[1], rest.fromFirstOccurrenceOf (words[1], false, false).trim());
+        if (verb == "tree")
+        {
+            const auto value = treeValue (words[1]);
+            const auto shown = value ? " = " + value->replace ("\t", "\\t").replace ("\n", "\\n").replace ("\r", "\\r")
+                                     : juce::String (" missing");
+            std::cout << "tree " << words[1] << shown << std::endl;
+            return {};
+        }
+        if (verb == "await-tree")
+            return awaitTree (words[1].getIntValue(), words[2], textAfterWords (line, 3));
         if (verb == "state")
             return saveStateTo (rest);
         if (verb == "settings")
@@ -254,6 +281,44 @@ public:
     {
         const auto state = saveState (plugin);
         return juce::File (path).replaceWithData (state.getData(), state.getSize()) ? juce::String() : "cannot write " + path;
+    }
+
+    // A property of the master tree in the state the plug-in saves now: "NAME" of the tree
+    // itself or "CHILD/NAME" of one of its children; nothing when either is missing.
+    std::optional<juce::String> treeValue (const juce::String& path)
+    {
+        const auto blob = unwrapPluginState (saveState (plugin));
+        juce::MemoryInputStream in (blob, false);
+        if (in.readInt() != 0x21324356) // "VC2!"
+            return {};
+        const auto length = in.readInt();
+        if (length <= 0 || (size_t) length > blob.getSize() - 8)
+            return {};
+        auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
+        const auto* tree = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
+        auto name = path;
+        if (tree != nullptr && path.containsChar ('/'))
+        {
+            tree = tree->getChildByName (path.upToFirstOccurrenceOf ("/", false, false));
+            name = path.fromFirstOccurrenceOf ("/", false, false);
+        }
+        if (tree == nullptr || ! tree->hasAttribute (name))
+            return {};
+        return tree->getStringAttribute (name);
+    }
+
+    juce::String awaitTree (int timeoutMs, const juce::String& path, const juce::String& expected)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + juce::jlimit (0, 600000, timeoutMs);
+        for (;;)
+        {
+            const auto value = treeValue (path);
+            if (value == expected)
+                return {};
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return path + " is " + (value ? "\"" + *value + "\"" : juce::String ("missing")) + " after " + juce::String (timeoutMs) + " ms";
+            runLoopFor (20);
+        }
     }
 
     static juce::String copySettingsTo (const juce::String& path)

@@ -1,6 +1,21 @@
 #pragma once
 
+#include "AddComp.h"
+#include "FX_UnitPanelBase.h"
+
 #include "gui/base/VoGuiBase.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FX_BandMainPanel;
+class FX_MainPanel;
+class MasterData;
+namespace juce
+{
+class AudioProcessorValueTreeState;
+}
 
 // What an effect unit panel asks of the lane rack that holds it. The rack implements it;
 // panels and their title strips find it among their parents (findOf) and do nothing
@@ -25,20 +40,132 @@ public:
 };
 
 // The content of one effect lane: its unit panels and "+" slots in lane order, kept in step
-// with the lane's order text. For now it only answers for its lane; the three requests of
-// the unit panels do nothing yet.
-class FX_CenterContent : public VoGuiBase, public FxRackLink
+// with the lane's order text ("Z_c" + lane: "FX:" and the unit ids, one blank between them),
+// which only this class writes, always through the undo manager. It makes unit ids, creates
+// and binds panels, deletes, duplicates, reorders and moves units between lanes, and takes
+// unit drops on its free end. The lane view that owns it places its children.
+//
+// Unit ids are type code x 1000 + an instance number 100..399 that is unique over the three
+// lanes, so a unit keeps its id and its unit tree ("F" + id, never removed) when it moves.
+// A lane holds at most maxUnits units, the most the engine plays.
+class FX_CenterContent : public VoGuiBase,
+                         public juce::MultiTimer,
+                         public juce::DragAndDropTarget,
+                         public FxRackLink
 {
 public:
-    explicit FX_CenterContent (int laneIndex) : lane (laneIndex) {}
+    enum TimerId
+    {
+        saveTimer = 0,   // writes the order text (restarted by every change: a burst writes once)
+        settleTimer = 1, // only runs out
+        stripsTimer = 2  // the compact strips rebuild after a unit moved in
+    };
+    static constexpr int saveDelayMs = 10, settleDelayMs = 100, stripsDelayMs = 10;
+    // The rack recalls its units from the order text this long after it is built.
+    static constexpr int recallDelayMs = 500;
+    static constexpr int firstInstance = 100, lastInstance = 399;
+    static constexpr int maxUnits = 32;
+    static constexpr int firstType = 10, lastType = 51, scopeType = 51;
 
+    FX_CenterContent (int lane, FX_BandMainPanel& laneView, juce::AudioProcessorValueTreeState&,
+                      juce::ValueTree masterTree, juce::UndoManager&, MasterData&);
+    // A write of the order text that is still due is made now: closing the editor right
+    // after a change keeps it.
+    ~FX_CenterContent() override;
+
+    // The unit ids of an order text, each once, in the order of their first appearance: the
+    // text less its first three characters, split at blanks, tabs and line ends, each piece
+    // read from its leading digits; ids whose type has no panel (outside 10..51) are left out.
+    static std::vector<int> readOrderIds (const juce::String& orderText);
+    // The title strip's text of a unit type; empty for a type without a panel.
+    static juce::String titleOf (int typeCode);
+
+    // The smallest instance number 100..399 that no unit of the type uses in any lane: in
+    // the order texts or among the racks' panels (whose text may not be written yet); -1
+    // when all 300 are taken.
+    int getUnitIdx (int typeCode) const;
+    // Builds the panel of a unit type with its title; empty for a type without a panel, and
+    // for a scope unit outside an editor.
+    void getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int typeCode, juce::ValueTree unitTree);
+    // Creates the unit tree if needed (through the undo manager for a new unit), builds and
+    // binds the panel, initialises it when `isNew`, inserts it at `position` (-1: at the end).
+    // nullptr when the id has no panel.
+    FX_UnitPanelBase* createFxUnitPanel (int unitId, int position, bool isNew);
+    // A new unit of the type chosen in add slot `position`: created, initialised, scrolled
+    // into view, its order text written 10 ms later. Returns its id; 0 when refused (no panel
+    // for the type, the lane full, every instance taken).
+    int addUnit (int typeCode, int position);
+
+    // Brings the panels in step with the order text (after the rack is built, after undo
+    // and redo). Writes nothing but a missing order property ("FX:", without undo).
+    void recallModuleState();
+    // The model was replaced: the rack is emptied and rebuilt from `orderText`, and every
+    // panel is told (presetChanged).
+    void rebuildFrom (const juce::String& orderText);
+    // Writes the order text from the panels as an undo step of its own; nothing when it
+    // already says that.
+    void saveRackState();
+    void updateAddCompsSize();
+
+    // FxRackLink
     int getLane() const override { return lane; }
-    void duplicate (int /*unitId*/) override {}
-    void deleteModule (int /*unitId*/) override {}
-    void unitOrderChanged (int /*sourceLane*/, int /*draggedId*/, int /*targetId*/) override {}
+    void duplicate (int unitId) override;
+    void deleteModule (int unitId) override;
+    void unitOrderChanged (int sourceLane, int draggedId, int targetId) override;
+
+    // A unit dropped on the free end of the rack moves here (from another lane).
+    void unitPaelIsDropped (const SourceDetails&);
+
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {} // stops here
+    void visibilityChanged() override;
+    void resized() override {} // the lane view places the children
+    void timerCallback (int timerID) override;
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    bool shouldDrawDragImageWhenOver() override { return true; }
+    void itemDropped (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+
+    // The order text the panels make: "FX:" and their ids.
+    juce::String buildOrderText() const;
+    std::vector<int> getUnitIds() const;
+    FX_UnitPanelBase* findPanel (int unitId) const;
+    bool isFull() const noexcept { return (int) unitPanels.size() >= maxUnits; }
+    const std::vector<std::unique_ptr<FX_UnitPanelBase>>& getUnitPanels() const noexcept { return unitPanels; }
+    const std::vector<std::unique_ptr<AddComp>>& getAddSlots() const noexcept { return addSlots; }
+
+    // Width of one add slot, written by the lane view's layout.
+    int slotWidth = 0;
+
+    // Seam: where the mouse is on the screen (the main mouse source), which a drag over the
+    // rack's free end is judged by.
+    std::function<juce::Point<float>()> mouseScreenPosition = defaultMouseScreenPosition;
+    static juce::Point<float> defaultMouseScreenPosition();
 
 private:
+    // Sets the order text through the undo manager, in the transaction that is open.
+    void writeOrderText();
+    // Takes a panel out of the rack and destroys it (after its pre-delete hook).
+    void removePanel (int unitId);
+    void removeAllPanels();
+    void restartTimer (int timerID, int intervalMs);
+    void startSave();
+    // Adds a built panel as a child, binds it to its tree and inserts it.
+    FX_UnitPanelBase& insertPanel (std::unique_ptr<FX_UnitPanelBase> panel, int position);
+    bool hasPanelFor (int typeCode) const;
+    FX_MainPanel* findLanes() const;
+    FX_CenterContent* rackOfLane (int laneIndex) const;
+
     const int lane;
+    std::vector<std::unique_ptr<AddComp>> addSlots;
+    std::vector<std::unique_ptr<FX_UnitPanelBase>> unitPanels;
+    juce::ValueTree masterTree;
+    juce::UndoManager& undoManager;
+    const juce::Identifier orderProperty;
+    const juce::String childPrefix { "F" };
+    FX_BandMainPanel& laneView;
+    MasterData& masterData;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_CenterContent)
 };

@@ -1,10 +1,10 @@
 #include "FX_UnitPanelBase.h"
 
 #include "FX_CenterContent.h"
+#include "FX_MainPanel.h"
 
 #include "core/StateIO.h"
 #include "core/StepSeqOps.h"
-#include "gui/shell/MainPanel.h"
 
 using namespace juce;
 

@@ -7,42 +7,6 @@
 using namespace juce;
 
 //==============================================================================
-Identifier FX_MainPanel::orderProperty (int lane)
-{
-    return "Z_c" + String (lane);
-}
-
-std::vector<int> FX_MainPanel::orderIds (const String& orderText)
-{
-    StringArray pieces;
-    pieces.addTokens (orderText.substring (3), " \t\r\n", {});
-    pieces.removeEmptyStrings();
-
-    std::vector<int> ids;
-    for (const auto& piece : pieces)
-    {
-        const int id = piece.getIntValue();
-        if (std::find (ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back (id);
-    }
-    return ids;
-}
-
-void FX_MainPanel::rebuildLane (int lane, const String& orderText)
-{
-    if (lane < 0 || lane >= numLanes)
-        return;
-    auto& units = laneUnits[(size_t) lane];
-    units.clear();
-    units = orderIds (orderText);
-}
-
-const std::vector<int>& FX_MainPanel::getLaneUnits (int lane) const
-{
-    return laneUnits[(size_t) jlimit (0, numLanes - 1, lane)];
-}
-
-//==============================================================================
 StatusTooltipPanel::StatusTooltipPanel() : statusColour (colours->editorBgColour)
 {
     infoIcon.setLookAndFeel (&infoLaf.get());

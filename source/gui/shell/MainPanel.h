@@ -6,6 +6,7 @@
 #include "gui/base/VoOverlays.h"
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Labels.h"
+#include "gui/rack/FX_MainPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,43 +50,6 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_MainPanel)
-};
-
-//==============================================================================
-// The three lanes: their control strips, racks and compact strips. For now it only keeps
-// the unit list each lane's rack would show.
-class FX_MainPanel : public VoGuiBase
-{
-public:
-    static constexpr int numLanes = 3;
-
-    FX_MainPanel (juce::AudioProcessorValueTreeState&, juce::ValueTree /*masterTree*/, juce::UndoManager&, MasterData&) {}
-
-    // The master-tree property that holds a lane's order text ("FX:" and the unit ids).
-    static juce::Identifier orderProperty (int lane);
-    // The unit ids of an order text, each once, in the order of their first appearance:
-    // the text less its first three characters ("FX:"), split at blanks, tabs and line ends.
-    static std::vector<int> orderIds (const juce::String& orderText);
-
-    // The model was replaced: the compact strips rebuild from the order texts.
-    void updateCompactStrips() {}
-    // The model was replaced: the lane's rack is emptied and rebuilt from its order text.
-    void rebuildLane (int lane, const juce::String& orderText);
-    // After an undo or redo: the compact strips and racks re-sync with their order texts
-    // and tell each unit panel.
-    void undoRedoRefresh() {}
-
-    int getCurFocusedBandIdx() const noexcept { return focusedLane; }
-    void setCurFocusedBandIdx (int lane) { focusedLane = juce::jlimit (0, numLanes - 1, lane); }
-
-    // The units a lane's rack shows, in rack order.
-    const std::vector<int>& getLaneUnits (int lane) const;
-
-private:
-    std::array<std::vector<int>, numLanes> laneUnits;
-    int focusedLane = 0;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainPanel)
 };
 
 //==============================================================================

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "FX_BandMainPanel.h"
+
+#include "gui/base/VoGuiBase.h"
+
+#include <array>
+#include <memory>
+
+class MasterData;
+
+// The three lanes: a column of lane control strips on the left and, on the right, the
+// expanded lane's full view (master-tree property "Z_f", written without undo) and the
+// compact strips of the two others. The control and compact strips hold their places in the
+// layout as empty components until they are built.
+class FX_MainPanel : public VoGuiBase
+{
+public:
+    static constexpr int numLanes = 3;
+    // The stored expanded lane is applied this long after the panel is built (without
+    // beginning an undo transaction).
+    static constexpr int focusDelayMs = 500;
+    static constexpr int controlStripHeights[2] = { 106, 108 }; // lanes 0 and 1; lane 2 takes the rest
+
+    FX_MainPanel (juce::AudioProcessorValueTreeState&, juce::ValueTree masterTree, juce::UndoManager&, MasterData&);
+    ~FX_MainPanel() override;
+
+    // The master-tree property that holds a lane's order text ("FX:" and the unit ids).
+    static juce::Identifier orderProperty (int lane);
+    static const juce::Identifier focusedLaneProperty; // "Z_f"
+
+    // The model was replaced: the compact strips rebuild from the order texts.
+    void updateCompactStrips() {}
+    // The model was replaced: the lane's rack is emptied and rebuilt from its order text.
+    void rebuildLane (int lane, const juce::String& orderText);
+    // After an undo or redo: the compact strips and racks re-sync with their order texts
+    // and tell each unit panel.
+    void undoRedoRefresh();
+
+    // The expanded lane: "Z_f" read as a whole number (0 when missing). A value outside
+    // 0..2 expands no lane.
+    int getCurFocusedBandIdx() const;
+    // Expands the lane: the compact strips rebuild, "Z_f" is written without undo after a
+    // new undo transaction began, the editor's background and the lanes lay out again.
+    void setCurFocusedBandIdx (int lane);
+
+    void resized() override;
+
+    FX_BandMainPanel& getLaneView (int lane) noexcept { return *laneViews[(size_t) lane]; }
+    FX_CenterContent& getRack (int lane) noexcept { return laneViews[(size_t) lane]->getRack(); }
+    juce::Component& getControlStrip (int lane) noexcept { return *controlStrips[(size_t) lane]; }
+    juce::Component& getCompactStrip (int lane) noexcept { return *compactStrips[(size_t) lane]; }
+
+private:
+    void applyFocus (int lane, bool newUndoTransaction);
+
+    std::array<std::unique_ptr<juce::Component>, numLanes> controlStrips;
+    std::array<std::unique_ptr<FX_BandMainPanel>, numLanes> laneViews;
+    std::array<std::unique_ptr<juce::Component>, numLanes> compactStrips;
+    juce::ValueTree masterTree;
+    juce::UndoManager& undoManager;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainPanel)
+};
