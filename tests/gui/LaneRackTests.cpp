@@ -97,16 +97,18 @@ TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
     {
         int type;
         const char* title;
+        int width; // 24: the title strip alone, until the type's own panel comes
     };
-    for (const auto& c : { Case { 10, "DELAY" }, Case { 12, "FILTER DELAY" }, Case { 23, "WOW FLUTTER" },
-                           Case { 31, "OD|DIST" }, Case { 41, "REVERB" }, Case { 50, "BASS MONO" } })
+    for (const auto& c : { Case { 10, "DELAY", 262 }, Case { 11, "GRAIN DELAY", 383 }, Case { 12, "FILTER DELAY", 24 },
+                           Case { 23, "WOW FLUTTER", 24 }, Case { 31, "OD|DIST", 24 }, Case { 41, "REVERB", 24 },
+                           Case { 50, "BASS MONO", 24 } })
     {
         std::unique_ptr<FX_UnitPanelBase> panel;
         rack.getFxPtr (panel, c.type * 1000 + 100, c.type, juce::ValueTree ("F" + juce::String (c.type * 1000 + 100)));
         ASSERT_NE (panel, nullptr) << c.type;
         EXPECT_EQ (panel->titleBar.titleText, c.title);
-        EXPECT_NE (dynamic_cast<FX_StripOnlyPnl*> (panel.get()), nullptr); // their own panels come later
-        EXPECT_EQ (panel->getPnlW(), 24);
+        EXPECT_EQ (dynamic_cast<FX_StripOnlyPnl*> (panel.get()) != nullptr, c.width == 24) << c.type;
+        EXPECT_EQ (panel->getPnlW(), c.width) << c.type;
     }
     for (const int type : { 9, 52, 0, 51 })
     {
@@ -574,7 +576,7 @@ TEST (LaneViewScroll, ALayoutKeepsTheFractionWhereTheViewStandsNow)
 
 TEST (LaneViewScroll, ThePositionIsStoredWithoutUndoAndShownAgainOnReopening)
 {
-    // A narrow lane, so that strips alone scroll: content 444 in a view 278 wide.
+    // A narrow lane, so that it scrolls: a view 278 wide over twelve units.
     constexpr int narrow = 400;
     LanesRig rig ([] (juce::ValueTree t)
                   {
@@ -583,8 +585,9 @@ TEST (LaneViewScroll, ThePositionIsStoredWithoutUndoAndShownAgainOnReopening)
                   },
                   narrow);
     auto& rack = rig.rack (1);
-    ASSERT_EQ (rack.getWidth(), 444);
-    rig.view (1).getViewport().setViewPosition (133, 0);
+    ASSERT_GT (rack.getWidth(), 2 * rig.view (1).getViewport().getWidth());
+    const int position = juce::roundToInt (0.3 * rack.getWidth());
+    rig.view (1).getViewport().setViewPosition (position, 0);
     EXPECT_FALSE (rig.tree().hasProperty ("z_n"));
     ASSERT_TRUE (pumpUntil ([&] { return rig.tree().hasProperty ("z_n"); }, 8000)); // first tick at 3 s
     EXPECT_NEAR ((double) rig.tree()["z_n"], 0.3, 0.001);
@@ -592,7 +595,7 @@ TEST (LaneViewScroll, ThePositionIsStoredWithoutUndoAndShownAgainOnReopening)
     EXPECT_FALSE (rig.tree().hasProperty ("z_m")); // hidden lanes store nothing
 
     rig.build (narrow);
-    EXPECT_NEAR (rig.view (1).getViewport().getViewPositionX(), 133, 1);
+    EXPECT_NEAR (rig.view (1).getViewport().getViewPositionX(), position, 1);
 }
 
 //==============================================================================
