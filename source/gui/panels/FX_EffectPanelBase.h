@@ -19,7 +19,7 @@ using FxValueText = std::function<juce::String (double)>;
 struct FxKnobSpec
 {
     juce::String letter, caption;
-    float defaultValue = 0.0f;
+    double defaultValue = 0.0;
     FxValueText text;
     juce::String tooltip;
     bool bipolar = false;   // "cent" = 1: its arc starts at the centre
@@ -42,7 +42,7 @@ struct FxToggleSpec
 struct FxBoxSpec
 {
     juce::String letter, name;
-    float defaultValue = 0.0f;
+    double defaultValue = 0.0;
     FxValueText text;
     juce::String tooltip;           // given when it is built
     juce::String boundTooltip = {}; // given when it is bound; empty: it keeps the first

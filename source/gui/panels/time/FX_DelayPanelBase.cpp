@@ -28,22 +28,22 @@ FxPanelControls FX_DelayPanelBase::delayControls (int width, int charInitIndex, 
         { "d", "Rev", false, "Activates reverse delay mode.", "0001" },
     };
     c.knobs = {
-        { "e", "Time", 0.55f, [this] (double x) { return delayTimeText (x, isSynced(), timeData->names); },
+        { "e", "Time", 0.55, [this] (double x) { return delayTimeText (x, isSynced(), timeData->names); },
           "Sets the delay time." },
-        { "f", "Offset", 0.5f, offset30Text, "Adjusts the delay time offset.", true },
-        { "g", "LR Ofst", 0.5f, offset30Text, "Adjusts the delay time offset between left and right.", true },
-        { "h", "FB", 0.35f, [] (double x) { return floorText (x, 120.0); }, "Sets the feedback level." },
-        { "i", "HP", 0.0f, [] (double x) { return freqText (x, delayHighPass); },
+        { "f", "Offset", 0.5, offset30Text, "Adjusts the delay time offset.", true },
+        { "g", "LR Ofst", 0.5, offset30Text, "Adjusts the delay time offset between left and right.", true },
+        { "h", "FB", 0.35, [] (double x) { return floorText (x, 120.0); }, "Sets the feedback level." },
+        { "i", "HP", 0.0, [] (double x) { return freqText (x, delayHighPass); },
           "Sets the frequency of the highpass filter." },
-        { "j", "LP", 0.8f, [] (double x) { return freqText (x, delayLowPass); },
+        { "j", "LP", 0.8, [] (double x) { return freqText (x, delayLowPass); },
           "Sets the frequency of the lowpass filter." },
-        { "k", "Gain", 0.5f, gain12Text, "Controls the input gain.", true },
-        { "l", "Mix", 0.3f, percentText, "Adjusts the mix balance." },
+        { "k", "Gain", 0.5, gain12Text, "Controls the input gain.", true },
+        { "l", "Mix", 0.3, percentText, "Adjusts the mix balance." },
     };
     c.boxes = {
-        { "m", "S", 0.0f, numberText, "Sets the ducker sensitivity",
+        { "m", "S", 0.0, numberText, "Sets the ducker sensitivity",
           replaceBoxTooltips ? "The higher this value, the ducking will occur at a lower threshold level." : "" },
-        { "n", "R", 0.5f, duckReleaseText, "Sets the ducker release time",
+        { "n", "R", 0.5, duckReleaseText, "Sets the ducker release time",
           replaceBoxTooltips ? "Sets the time it takes the ducking signal to return to initial value." : "" },
     };
     return c;

@@ -10,11 +10,11 @@ FX_GrnDlPnl::FX_GrnDlPnl (int id, const String& title, const ValueTree& tree, Un
 {
     auto controls = delayControls (width, -1, false);
     const auto followPitch = [this] { startTimer (readoutTimer, readoutFollowMs); };
-    controls.knobs.push_back ({ "p", "Tune", 0.5f, tuneText, "Shifts the pitch of the delayed signal +/- 24st.", true,
+    controls.knobs.push_back ({ "p", "Tune", 0.5, tuneText, "Shifts the pitch of the delayed signal +/- 24st.", true,
                                 tuneStep, followPitch });
-    controls.knobs.push_back ({ "q", "Fine", 0.5f, fineText, "Shifts the pitch of the delayed signal +/- 50cents.", true,
+    controls.knobs.push_back ({ "q", "Fine", 0.5, fineText, "Shifts the pitch of the delayed signal +/- 50cents.", true,
                                 0.0, followPitch });
-    controls.knobs.push_back ({ "r", "Grain", 0.6f, grainText, "Sets the grain length." });
+    controls.knobs.push_back ({ "r", "Grain", 0.6, grainText, "Sets the grain length." });
     controls.selectors.push_back ({ &pitchPosition, "s", 0 });
     buildControls (std::move (controls));
 
