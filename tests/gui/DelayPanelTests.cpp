@@ -74,7 +74,8 @@ juce::Path readoutPathOf (const juce::String& text, juce::Rectangle<float> area)
     return p;
 }
 
-bool anyLit (const FxModeSelector& s, int index)
+// Exactly button `index` of the selector is lit.
+bool onlyLit (const FxModeSelector& s, int index)
 {
     for (int i = 0; i < s.getNumModes(); ++i)
         if (s.buttons[i]->getToggleState() != (i == index))
@@ -112,7 +113,7 @@ TEST (DelayPanelTree, ANewUnitAddedToALaneHoldsThePanelsDefaults)
     const auto grainTree = rig.tree().getChildWithName ("F11100");
     EXPECT_TRUE (holds (grainTree, grainExpected));
     EXPECT_TRUE (slotsClear (grainTree, 11));
-    EXPECT_TRUE (anyLit (grain->pitchPosition, 0));
+    EXPECT_TRUE (onlyLit (grain->pitchPosition, 0));
 
     // What the controls show of the defaults.
     EXPECT_EQ (simple->knobText (Delay::timeKnob), "1/8");
@@ -178,7 +179,7 @@ TEST (DelayPanelTree, InitializeResetsKnobsSlotsTogglesAndCharacterKeepsTheBoxes
             e.value = juce::String (e.property) == "m" ? 0.7 : 0.2;
     EXPECT_TRUE (holds (scene.tree, expected));
     EXPECT_TRUE (slotsClear (scene.tree, 8));
-    EXPECT_TRUE (anyLit (scene.panel->charButton, DelayCharButton::straight));
+    EXPECT_TRUE (onlyLit (scene.panel->charButton, DelayCharButton::straight));
     EXPECT_TRUE (scene.panel->charButton.isVisible()); // the sync click showed it
 
     ASSERT_TRUE (scene.undo().undo());
@@ -196,7 +197,7 @@ TEST (DelayPanelTree, GrainInitializeReturnsThePitchPositionToPreAndKeepsTheChar
     scene.initializeAsNew();
     EXPECT_EQ ((int) scene.tree["s"], 0);
     EXPECT_EQ ((int) scene.tree["o"], 0);
-    EXPECT_TRUE (anyLit (scene.panel->pitchPosition, 0));
+    EXPECT_TRUE (onlyLit (scene.panel->pitchPosition, 0));
     ASSERT_TRUE (scene.undo().undo());
     EXPECT_EQ ((int) scene.tree["s"], 1);
 }
@@ -231,9 +232,13 @@ TEST (DelayPanelBinding, AStoredValueAControlMustCorrectIsStoredCorrectedWithout
         EXPECT_EQ ((double) scene.tree[c.property], c.bound);
         EXPECT_FALSE (scene.undo().canUndo());
         if (juce::String (c.property) == "o")
-            EXPECT_TRUE (anyLit (scene.panel->charButton, (int) c.bound));
+        {
+            EXPECT_TRUE (onlyLit (scene.panel->charButton, (int) c.bound));
+        }
         if (juce::String (c.property) == "s")
-            EXPECT_TRUE (anyLit (scene.panel->pitchPosition, (int) c.bound));
+        {
+            EXPECT_TRUE (onlyLit (scene.panel->pitchPosition, (int) c.bound));
+        }
     }
 
     EffectPanelScene<FX_GrnDlPnl> top (11100, [] (juce::ValueTree t) { t.setProperty ("p0", 0.9999984, nullptr); });
@@ -246,7 +251,7 @@ TEST (DelayModeSelector, AClickWritesOnceTheLitButtonNothingAndUndoRelightsWitho
     EffectPanelScene<FX_SmpDlPnl> scene (10100);
     ASSERT_TRUE (scene.started());
     auto& selector = scene.panel->charButton;
-    ASSERT_TRUE (anyLit (selector, DelayCharButton::dotted));
+    ASSERT_TRUE (onlyLit (selector, DelayCharButton::dotted));
     PropertyWriteCounter writes (scene.tree, "o");
     const auto followed = [&] { return pumpUntil ([&] { return ! selector.isTimerRunning (FxModeSelector::followTimer); }, 2000); };
 
@@ -257,21 +262,21 @@ TEST (DelayModeSelector, AClickWritesOnceTheLitButtonNothingAndUndoRelightsWitho
     ASSERT_TRUE (followed()); // the follow timer runs once and writes nothing
     EXPECT_EQ (writes.count, 1);
     EXPECT_EQ ((int) scene.tree["o"], DelayCharButton::triplet);
-    EXPECT_TRUE (anyLit (selector, DelayCharButton::triplet));
+    EXPECT_TRUE (onlyLit (selector, DelayCharButton::triplet));
 
     scene.undo().beginNewTransaction();
     selector.getButton (DelayCharButton::triplet).triggerClick();
     pumpPending();
     ASSERT_TRUE (followed());
     EXPECT_EQ (writes.count, 1);
-    EXPECT_TRUE (anyLit (selector, DelayCharButton::triplet));
+    EXPECT_TRUE (onlyLit (selector, DelayCharButton::triplet));
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (scene.undo().undo());
     EXPECT_EQ ((int) scene.tree["o"], DelayCharButton::dotted);
     EXPECT_FALSE (scene.undo().canUndo()); // the click on the lit button made no step
-    EXPECT_TRUE (anyLit (selector, DelayCharButton::triplet)); // it follows a little later
-    ASSERT_TRUE (pumpUntil ([&] { return anyLit (selector, DelayCharButton::dotted); }, 2000));
+    EXPECT_TRUE (onlyLit (selector, DelayCharButton::triplet)); // it follows a little later
+    ASSERT_TRUE (pumpUntil ([&] { return onlyLit (selector, DelayCharButton::dotted); }, 2000));
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 90.0);
     ASSERT_TRUE (followed());
     EXPECT_EQ (writes.count, 2); // the undo's own write

@@ -4,6 +4,7 @@
 // tests/host/GuiLaneHostTests.cpp.
 #include "GuiTestSupport.h"
 #include "LanesTestRig.h"
+#include "TreeWatch.h"
 
 #include "gui/rack/FX_StripOnlyPnl.h"
 
@@ -50,20 +51,6 @@ juce::DragAndDropTarget::SourceDetails unitDrag (int unitId, int lane, juce::Poi
     return { juce::Array<juce::var> { juce::var (juce::String (unitId) + "_panel"), juce::var (lane) }, nullptr, at };
 }
 
-// Counts the writes of one property of a tree.
-struct PropertyWrites : juce::ValueTree::Listener
-{
-    PropertyWrites (juce::ValueTree t, juce::Identifier p) : tree (t), property (p) { tree.addListener (this); }
-    ~PropertyWrites() override { tree.removeListener (this); }
-    void valueTreePropertyChanged (juce::ValueTree& t, const juce::Identifier& p) override
-    {
-        if (t == tree && p == property)
-            ++count;
-    }
-    juce::ValueTree tree;
-    juce::Identifier property;
-    int count = 0;
-};
 } // namespace
 
 //==============================================================================
@@ -150,7 +137,7 @@ TEST (LaneRackIds, InstancesAreUniqueOverTheThreeLanesAndAddsWithin10msGetTwoIds
     EXPECT_EQ (rig.rack (1).getUnitIdx (12), 103);
     EXPECT_EQ (rig.rack (1).getUnitIdx (15), 100);
 
-    PropertyWrites writes (rig.tree(), FX_MainPanel::orderProperty (1));
+    PropertyWriteCounter writes (rig.tree(), FX_MainPanel::orderProperty (1));
     EXPECT_EQ (rig.rack (1).addUnit (12, 0), 12103);
     EXPECT_EQ (rig.rack (1).addUnit (12, 1), 12104); // its order text is not written yet
     EXPECT_TRUE (rig.orderBecomes (1, "FX:12103 12104"));

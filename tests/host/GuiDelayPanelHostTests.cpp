@@ -71,28 +71,6 @@ juce::StringPairArray attributesOf (const juce::String& text)
     return out;
 }
 
-// Pixels of a design rectangle (shrunk to the pixels it fully covers) within `tolerance` of
-// the colour, and how many pixels it covers.
-std::pair<int, int> countNear (const juce::Image& image, juce::Rectangle<float> design, float scale, juce::uint32 argb,
-                               int tolerance = 2)
-{
-    const auto area = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (design.getX() * scale), (int) std::ceil (design.getY() * scale),
-                                                                (int) (design.getRight() * scale), (int) (design.getBottom() * scale))
-                          .getIntersection (image.getBounds());
-    const juce::Colour want (argb);
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            n += std::abs (c.getRed() - want.getRed()) <= tolerance && std::abs (c.getGreen() - want.getGreen()) <= tolerance
-                         && std::abs (c.getBlue() - want.getBlue()) <= tolerance
-                     ? 1
-                     : 0;
-        }
-    return { n, area.getWidth() * area.getHeight() };
-}
-
 // The brightest grey of a design rectangle: the Undo icon is drawn much darker while disabled.
 int brightest (const juce::Image& image, juce::Rectangle<float> design)
 {
@@ -166,9 +144,9 @@ TEST (GuiDelayPanels, ASimpleDelayWithoutATreeSavesThePanelsDefaultsAndIsDrawnAt
         for (const auto& [area, colour] : { std::pair (juce::Rectangle<float> (280, 512, 16, 20), backingColour),
                                             std::pair (juce::Rectangle<float> (175, 540, 5, 16), toggleOnColour) })
         {
-            const auto [near, total] = countNear (image, area, s, colour);
-            EXPECT_GT (total, 0);
-            EXPECT_EQ (near, total) << area.toString();
+            const auto pixels = designPixels (image, area, s);
+            EXPECT_FALSE (pixels.isEmpty());
+            EXPECT_EQ (countNear (image, area, s, colour, 2), pixels.getWidth() * pixels.getHeight()) << area.toString();
         }
     }
 }

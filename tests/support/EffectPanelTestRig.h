@@ -9,6 +9,7 @@
 
 #include "GuiEditorStub.h"
 #include "MessagePump.h"
+#include "TreeWatch.h"
 
 #include <functional>
 #include <memory>
@@ -49,20 +50,5 @@ struct EffectPanelScene
     EditorStub editor;
     juce::ValueTree tree;
     std::unique_ptr<Panel> panel;
-};
-
-// Counts the writes of one property of a tree.
-struct PropertyWriteCounter : juce::ValueTree::Listener
-{
-    PropertyWriteCounter (juce::ValueTree t, juce::Identifier p) : tree (t), property (p) { tree.addListener (this); }
-    ~PropertyWriteCounter() override { tree.removeListener (this); }
-    void valueTreePropertyChanged (juce::ValueTree& t, const juce::Identifier& p) override
-    {
-        if (t == tree && p == property)
-            ++count;
-    }
-    juce::ValueTree tree;
-    juce::Identifier property;
-    int count = 0;
 };
 } // namespace vo::test
