@@ -102,7 +102,6 @@ public:
     bool isPowerOn() const;
     // The start step has run.
     bool hasStarted() const noexcept { return started; }
-    const FxPanelControls& getControls() const noexcept { return controls; }
     int getNumKnobs() const noexcept { return knobs.size(); }
     MKnobPanel& getKnob (int k) { return *knobs[k]; }
     AniButton& getToggle (int i) { return *toggles[i]; }

@@ -23,6 +23,15 @@ std::vector<Rectangle<int>> columns (Rectangle<int> row, int count, int width, i
     return out;
 }
 
+KnobRows takeKnobRows (Rectangle<int>& area, int rowHeight)
+{
+    KnobRows rows;
+    rows.lower = area.removeFromBottom (rowHeight);
+    const auto upper = area.removeFromBottom (rowHeight + 2);
+    rows.upper = upper.withHeight (jmax (0, upper.getHeight() - 2));
+    return rows;
+}
+
 RightColumn splitRightColumn (Rectangle<int> area, int width, int gapWidth)
 {
     RightColumn c;

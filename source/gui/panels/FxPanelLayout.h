@@ -18,6 +18,15 @@ juce::Rectangle<int> inset (juce::Rectangle<int> area, int margin);
 std::vector<juce::Rectangle<int>> columns (juce::Rectangle<int> row, int count, int width = knobColumnWidth,
                                            int gap = knobColumnGap);
 
+// Two knob rows taken from the bottom of `area` (each at most what is left): the lower one
+// `rowHeight` high, the upper one `rowHeight + 2` above it, of which its knobs take the height
+// less 2 from the top. `area` keeps what lies above them.
+struct KnobRows
+{
+    juce::Rectangle<int> lower, upper;
+};
+KnobRows takeKnobRows (juce::Rectangle<int>& area, int rowHeight);
+
 // A right column of `width` (or the whole area if narrower) taken from `area`: its first
 // min (gapWidth, column) pixels are a gap with a separator (gap - 8 wide, 1 for the full gap)
 // 4 into it, over the full height; the rest is the column's content.

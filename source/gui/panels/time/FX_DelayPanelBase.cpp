@@ -7,7 +7,7 @@ using namespace vo::fxtext;
 
 namespace
 {
-constexpr int knobRow = 52, stripHeight = 23, stripGap = 5;
+constexpr int stripHeight = 23, stripGap = 5;
 const String sensCaptionText ("Ducking Sens"), releaseCaptionText ("Release");
 } // namespace
 
@@ -67,18 +67,17 @@ void FX_DelayPanelBase::startStep()
 }
 
 //==============================================================================
-FX_DelayPanelBase::Section FX_DelayPanelBase::layOutSection (Rectangle<int> area)
+FX_DelayPanelBase::Section FX_DelayPanelBase::layOutSection (Rectangle<int> area) const
 {
     Section s;
     auto rest = area;
-    const auto rowA = rest.removeFromBottom (knobRow);
-    const auto rowB = rest.removeFromBottom (knobRow + 2);
+    const auto rows = FxLayout::takeKnobRows (rest, colours->knobRowHeight);
     rest.removeFromBottom (stripGap);
     const auto strip = rest.removeFromBottom (stripHeight);
     s.duckArea = rest;
 
-    const auto lower = FxLayout::columns (rowA, 4);
-    const auto upper = FxLayout::columns (rowB.withHeight (jmax (0, rowB.getHeight() - 2)), 4);
+    const auto lower = FxLayout::columns (rows.lower, 4);
+    const auto upper = FxLayout::columns (rows.upper, 4);
     for (size_t i = 0; i < 4; ++i)
     {
         s.knobs[i] = upper[i];

@@ -51,7 +51,7 @@ public:
     // The section laid out in `area` (X, Y, W, H): two knob rows from the bottom (Time, Offset,
     // LR Ofst, FB above HP, LP, Gain, Mix), a gap of 5, the button strip (sync, the character
     // column, PP, Rev), and the duck area above it with its two captions and boxes.
-    static Section layOutSection (juce::Rectangle<int> area);
+    Section layOutSection (juce::Rectangle<int> area) const;
 
     FX_DelayPanelBase (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                        MasterData&);

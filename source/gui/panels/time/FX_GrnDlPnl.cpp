@@ -8,15 +8,15 @@ using namespace vo::fxtext;
 FX_GrnDlPnl::FX_GrnDlPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_DelayPanelBase (id, title, tree, undo, hub)
 {
-    auto controls = delayControls (width, -1, false);
+    auto table = delayControls (width, -1, false);
     const auto followPitch = [this] { startTimer (readoutTimer, readoutFollowMs); };
-    controls.knobs.push_back ({ "p", "Tune", 0.5, tuneText, "Shifts the pitch of the delayed signal +/- 24st.", true,
+    table.knobs.push_back ({ "p", "Tune", 0.5, tuneText, "Shifts the pitch of the delayed signal +/- 24st.", true,
                                 tuneStep, followPitch });
-    controls.knobs.push_back ({ "q", "Fine", 0.5, fineText, "Shifts the pitch of the delayed signal +/- 50cents.", true,
+    table.knobs.push_back ({ "q", "Fine", 0.5, fineText, "Shifts the pitch of the delayed signal +/- 50cents.", true,
                                 0.0, followPitch });
-    controls.knobs.push_back ({ "r", "Grain", 0.6, grainText, "Sets the grain length." });
-    controls.selectors.push_back ({ &pitchPosition, "s", 0 });
-    buildControls (std::move (controls));
+    table.knobs.push_back ({ "r", "Grain", 0.6, grainText, "Sets the grain length." });
+    table.selectors.push_back ({ &pitchPosition, "s", 0 });
+    buildControls (std::move (table));
 
     addAndMakeVisible (readoutPath);
     readoutPath.setFill (Colour (captionColour));
@@ -64,22 +64,19 @@ void FX_GrnDlPnl::resized()
     const auto work = workArea();
     const auto column = FxLayout::splitRightColumn (work, rightColumnWidth);
     const auto s = placeSection (column.left);
-    duckDisplay = s.duckDisplay;
 
     auto pitch = column.content;
-    const auto rowA = pitch.removeFromBottom (colours->knobRowHeight);
-    const auto rowB = pitch.removeFromBottom (colours->knobRowHeight + 2);
-    const auto lower = FxLayout::columns (rowA, 2);
-    const auto upper = FxLayout::columns (rowB.withHeight (jmax (0, rowB.getHeight() - 2)), 2);
+    const auto rows = FxLayout::takeKnobRows (pitch, colours->knobRowHeight);
+    const auto lower = FxLayout::columns (rows.lower, 2);
+    const auto upper = FxLayout::columns (rows.upper, 2);
     getKnob (grainKnob).setBounds (lower[0]);
     pitchPosition.setBounds (lower[1].getX() + 2, lower[1].getY() + 8, jmax (0, lower[1].getWidth() - 4),
                              jmax (0, lower[1].getHeight() - 16));
     getKnob (tuneKnob).setBounds (upper[0]);
     getKnob (fineKnob).setBounds (upper[1]);
 
-    const auto& c = column.content;
-    readoutArea = Rectangle<int> (c.getX(), c.getY(), c.getWidth(), jmax (0, c.getHeight() - rowA.getHeight() - rowB.getHeight() - 5))
-                      .toFloat();
+    // Above the rows, less a gap of 5.
+    readoutArea = pitch.withTrimmedBottom (5).toFloat();
 
     auto backing = duckBacking (s);
     backing.addRectangle (column.separator);

@@ -34,7 +34,7 @@ public:
 
     PtchPosButton pitchPosition;
     juce::DrawablePath readoutPath;
-    juce::Rectangle<float> duckDisplay, readoutArea;
+    juce::Rectangle<float> readoutArea;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_GrnDlPnl)
