@@ -59,24 +59,24 @@ void FX_EffectPanelBase::buildControls (FxPanelControls c)
                                          });
 }
 
-void FX_EffectPanelBase::setUpToggle (AniButton& b, const FxToggleSpec& spec)
+void FX_EffectPanelBase::setUpToggle (AniButton& b, const FxToggleDef& def)
 {
     const auto& theme = *colours;
-    SharedGuiFuncs::initButton (b, spec.text, true, 12.0f, theme.btnCorner, 0, theme.btnOnColour, theme.panelBgColour,
-                                theme.btnTextOnColour, theme.btnTextOffColour, spec.tooltip, *this);
+    SharedGuiFuncs::initButton (b, def.text, true, 12.0f, theme.btnCorner, 0, theme.btnOnColour, theme.panelBgColour,
+                                theme.btnTextOnColour, theme.btnTextOffColour, def.tooltip, *this);
     b.setLookAndFeel (&iconButtonLaf.get());
     b.baseOnColour = theme.btnOnColour;
     b.baseColour = theme.panelBgColour;
     b.onBrighten = hoverBrightOn;
     b.offBrighten = hoverBrightOff;
-    b.getProperties().set ("cnrflg", spec.cornerFlags);
+    b.getProperties().set ("cnrflg", def.cornerFlags);
 }
 
-void FX_EffectPanelBase::setUpNumberBox (Slider& s, const FxBoxSpec& spec)
+void FX_EffectPanelBase::setUpNumberBox (Slider& s, const FxBoxDef& def)
 {
     addAndMakeVisible (s);
-    s.setName (spec.name);
-    s.setTooltip (spec.tooltip);
+    s.setName (def.name);
+    s.setTooltip (def.tooltip);
     s.setLookAndFeel (&numboxLaf.get());
     s.getProperties().set ("outline", 1);
     s.getProperties().set ("fnth", 14.0);
@@ -102,20 +102,20 @@ void FX_EffectPanelBase::setAttaches (ValueTree tree)
         s.selector->setAttachment (tree, &undoManager, s.letter);
     for (size_t i = 0; i < controls.toggles.size(); ++i)
     {
-        const auto& spec = controls.toggles[i];
-        VoParamAttacher2::attachToButton (tree, &undoManager, spec.letter, spec.defaultOn, *toggles[(int) i]);
+        const auto& def = controls.toggles[i];
+        VoParamAttacher2::attachToButton (tree, &undoManager, def.letter, def.defaultOn, *toggles[(int) i]);
     }
 
     for (size_t k = 0; k < controls.knobs.size(); ++k)
     {
-        const auto& spec = controls.knobs[k];
-        knobs[(int) k]->setAttaches (tree, &undoManager, spec.letter, spec.defaultValue,
-                                     NormalisableRange<double> (0.0, 1.0, spec.step), false);
+        const auto& def = controls.knobs[k];
+        knobs[(int) k]->setAttaches (tree, &undoManager, def.letter, def.defaultValue,
+                                     NormalisableRange<double> (0.0, 1.0, def.step), false);
     }
     for (size_t i = 0; i < controls.boxes.size(); ++i)
     {
-        const auto& spec = controls.boxes[i];
-        VoParamAttacher2::attachToSlider (tree, &undoManager, spec.letter, spec.defaultValue, { 0.0, 1.0 },
+        const auto& def = controls.boxes[i];
+        VoParamAttacher2::attachToSlider (tree, &undoManager, def.letter, def.defaultValue, { 0.0, 1.0 },
                                           *boxes[(int) i]);
     }
 
@@ -125,23 +125,23 @@ void FX_EffectPanelBase::setAttaches (ValueTree tree)
             b->setPopupDisplayEnabled (true, true, &editor->getEditorComponent(), -1);
     for (size_t i = 0; i < controls.boxes.size(); ++i)
     {
-        const auto& spec = controls.boxes[i];
-        boxes[(int) i]->textFromValueFunction = spec.text;
-        if (spec.boundTooltip.isNotEmpty())
-            boxes[(int) i]->setTooltip (spec.boundTooltip);
+        const auto& def = controls.boxes[i];
+        boxes[(int) i]->textFromValueFunction = def.text;
+        if (def.boundTooltip.isNotEmpty())
+            boxes[(int) i]->setTooltip (def.boundTooltip);
     }
 
     for (int k = 0; k < knobs.size(); ++k)
         knobs[k]->dispKey = unitId * 100 + k;
     for (size_t k = 0; k < controls.knobs.size(); ++k)
     {
-        const auto& spec = controls.knobs[k];
+        const auto& def = controls.knobs[k];
         auto& slider = knobs[(int) k]->knob;
-        slider.setTooltip (spec.tooltip);
-        if (spec.bipolar)
+        slider.setTooltip (def.tooltip);
+        if (def.bipolar)
             slider.getProperties().set ("cent", 1);
-        slider.textFromValueFunction = spec.text;
-        slider.onValueChange = spec.onChange;
+        slider.textFromValueFunction = def.text;
+        slider.onValueChange = def.onChange;
     }
 }
 

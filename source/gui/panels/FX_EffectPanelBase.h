@@ -16,7 +16,7 @@
 using FxValueText = std::function<juce::String (double)>;
 
 // A modulatable knob: its value is letter + "0" (0..1), its three slots letter + "1".."6".
-struct FxKnobSpec
+struct FxKnobDef
 {
     juce::String letter, caption;
     double defaultValue = 0.0;
@@ -30,7 +30,7 @@ struct FxKnobSpec
 };
 
 // A text toggle bound to a bare letter (0 or 1), drawn by the icon-button look.
-struct FxToggleSpec
+struct FxToggleDef
 {
     juce::String letter, text;
     bool defaultOn = false;
@@ -39,7 +39,7 @@ struct FxToggleSpec
 };
 
 // A number box bound to a bare letter (0..1): a bar of segments, its text in the value pop-up.
-struct FxBoxSpec
+struct FxBoxDef
 {
     juce::String letter, name;
     double defaultValue = 0.0;
@@ -49,7 +49,7 @@ struct FxBoxSpec
 };
 
 // A mode selector the panel owns, bound to a bare letter.
-struct FxSelectorSpec
+struct FxSelectorDef
 {
     FxModeSelector* selector = nullptr;
     juce::String letter;
@@ -59,10 +59,10 @@ struct FxSelectorSpec
 struct FxPanelControls
 {
     int width = 0; // the unfolded panel width in design pixels
-    std::vector<FxSelectorSpec> selectors;
-    std::vector<FxToggleSpec> toggles;
-    std::vector<FxKnobSpec> knobs; // in the engine's order: knob k shows display key id x 100 + k
-    std::vector<FxBoxSpec> boxes;
+    std::vector<FxSelectorDef> selectors;
+    std::vector<FxToggleDef> toggles;
+    std::vector<FxKnobDef> knobs; // in the engine's order: knob k shows display key id x 100 + k
+    std::vector<FxBoxDef> boxes;
 };
 
 // Base of the effect panels: one unit's controls built, bound, reset and enabled the same way
@@ -126,8 +126,8 @@ protected:
     juce::Rectangle<int> workArea() const;
 
 private:
-    void setUpToggle (AniButton&, const FxToggleSpec&);
-    void setUpNumberBox (juce::Slider&, const FxBoxSpec&);
+    void setUpToggle (AniButton&, const FxToggleDef&);
+    void setUpNumberBox (juce::Slider&, const FxBoxDef&);
 
     FxPanelControls controls;
     bool started = false;
