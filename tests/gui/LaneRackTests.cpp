@@ -4,6 +4,7 @@
 // tests/host/GuiLaneHostTests.cpp.
 #include "GuiTestSupport.h"
 #include "LanesTestRig.h"
+#include "TreeWatch.h"
 
 #include "gui/rack/FX_StripOnlyPnl.h"
 
@@ -50,20 +51,6 @@ juce::DragAndDropTarget::SourceDetails unitDrag (int unitId, int lane, juce::Poi
     return { juce::Array<juce::var> { juce::var (juce::String (unitId) + "_panel"), juce::var (lane) }, nullptr, at };
 }
 
-// Counts the writes of one property of a tree.
-struct PropertyWrites : juce::ValueTree::Listener
-{
-    PropertyWrites (juce::ValueTree t, juce::Identifier p) : tree (t), property (p) { tree.addListener (this); }
-    ~PropertyWrites() override { tree.removeListener (this); }
-    void valueTreePropertyChanged (juce::ValueTree& t, const juce::Identifier& p) override
-    {
-        if (t == tree && p == property)
-            ++count;
-    }
-    juce::ValueTree tree;
-    juce::Identifier property;
-    int count = 0;
-};
 } // namespace
 
 //==============================================================================
@@ -97,16 +84,18 @@ TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
     {
         int type;
         const char* title;
+        int width; // 24: the title strip alone, until the type's own panel comes
     };
-    for (const auto& c : { Case { 10, "DELAY" }, Case { 12, "FILTER DELAY" }, Case { 23, "WOW FLUTTER" },
-                           Case { 31, "OD|DIST" }, Case { 41, "REVERB" }, Case { 50, "BASS MONO" } })
+    for (const auto& c : { Case { 10, "DELAY", 262 }, Case { 11, "GRAIN DELAY", 383 }, Case { 12, "FILTER DELAY", 24 },
+                           Case { 23, "WOW FLUTTER", 24 }, Case { 31, "OD|DIST", 24 }, Case { 41, "REVERB", 24 },
+                           Case { 50, "BASS MONO", 24 } })
     {
         std::unique_ptr<FX_UnitPanelBase> panel;
         rack.getFxPtr (panel, c.type * 1000 + 100, c.type, juce::ValueTree ("F" + juce::String (c.type * 1000 + 100)));
         ASSERT_NE (panel, nullptr) << c.type;
         EXPECT_EQ (panel->titleBar.titleText, c.title);
-        EXPECT_NE (dynamic_cast<FX_StripOnlyPnl*> (panel.get()), nullptr); // their own panels come later
-        EXPECT_EQ (panel->getPnlW(), 24);
+        EXPECT_EQ (dynamic_cast<FX_StripOnlyPnl*> (panel.get()) != nullptr, c.width == 24) << c.type;
+        EXPECT_EQ (panel->getPnlW(), c.width) << c.type;
     }
     for (const int type : { 9, 52, 0, 51 })
     {
@@ -148,7 +137,7 @@ TEST (LaneRackIds, InstancesAreUniqueOverTheThreeLanesAndAddsWithin10msGetTwoIds
     EXPECT_EQ (rig.rack (1).getUnitIdx (12), 103);
     EXPECT_EQ (rig.rack (1).getUnitIdx (15), 100);
 
-    PropertyWrites writes (rig.tree(), FX_MainPanel::orderProperty (1));
+    PropertyWriteCounter writes (rig.tree(), FX_MainPanel::orderProperty (1));
     EXPECT_EQ (rig.rack (1).addUnit (12, 0), 12103);
     EXPECT_EQ (rig.rack (1).addUnit (12, 1), 12104); // its order text is not written yet
     EXPECT_TRUE (rig.orderBecomes (1, "FX:12103 12104"));
@@ -574,7 +563,7 @@ TEST (LaneViewScroll, ALayoutKeepsTheFractionWhereTheViewStandsNow)
 
 TEST (LaneViewScroll, ThePositionIsStoredWithoutUndoAndShownAgainOnReopening)
 {
-    // A narrow lane, so that strips alone scroll: content 444 in a view 278 wide.
+    // A narrow lane, so that it scrolls: a view 278 wide over twelve units.
     constexpr int narrow = 400;
     LanesRig rig ([] (juce::ValueTree t)
                   {
@@ -583,8 +572,9 @@ TEST (LaneViewScroll, ThePositionIsStoredWithoutUndoAndShownAgainOnReopening)
                   },
                   narrow);
     auto& rack = rig.rack (1);
-    ASSERT_EQ (rack.getWidth(), 444);
-    rig.view (1).getViewport().setViewPosition (133, 0);
+    ASSERT_GT (rack.getWidth(), 2 * rig.view (1).getViewport().getWidth());
+    const int position = juce::roundToInt (0.3 * rack.getWidth());
+    rig.view (1).getViewport().setViewPosition (position, 0);
     EXPECT_FALSE (rig.tree().hasProperty ("z_n"));
     ASSERT_TRUE (pumpUntil ([&] { return rig.tree().hasProperty ("z_n"); }, 8000)); // first tick at 3 s
     EXPECT_NEAR ((double) rig.tree()["z_n"], 0.3, 0.001);
@@ -592,7 +582,7 @@ TEST (LaneViewScroll, ThePositionIsStoredWithoutUndoAndShownAgainOnReopening)
     EXPECT_FALSE (rig.tree().hasProperty ("z_m")); // hidden lanes store nothing
 
     rig.build (narrow);
-    EXPECT_NEAR (rig.view (1).getViewport().getViewPositionX(), 133, 1);
+    EXPECT_NEAR (rig.view (1).getViewport().getViewPositionX(), position, 1);
 }
 
 //==============================================================================

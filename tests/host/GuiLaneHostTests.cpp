@@ -43,26 +43,6 @@ juce::String treeValue (const GuiRun& run, const juce::String& path)
             return line.fromFirstOccurrenceOf (path + " ", false, false);
     return "<not printed>";
 }
-
-// Pixels of `area` (design units, shrunk to the pixels it fully covers) at the colour.
-int countNear (const juce::Image& image, juce::Rectangle<float> design, float scale, juce::uint32 argb, int tolerance = 3)
-{
-    const auto area = juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (design.getX() * scale), (int) std::ceil (design.getY() * scale),
-                                                                (int) (design.getRight() * scale), (int) (design.getBottom() * scale))
-                          .getIntersection (image.getBounds());
-    const juce::Colour want (argb);
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = image.getPixelAt (x, y);
-            n += std::abs (c.getRed() - want.getRed()) <= tolerance && std::abs (c.getGreen() - want.getGreen()) <= tolerance
-                         && std::abs (c.getBlue() - want.getBlue()) <= tolerance
-                     ? 1
-                     : 0;
-        }
-    return n;
-}
 } // namespace
 
 // An order text that lists a unit twice shows each unit once, at 1x and 1.5x, and stays as it

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -26,6 +27,34 @@ inline const juce::String clickMenu = "click 412 16", clickPreset = "click 556 1
 // The save dialog, centred in the design and scaled with it: its file-name box.
 inline const juce::String clickFileNameBox = "click 647 604";
 } // namespace gui
+
+// The pixels of a driver's PNG at `scale` that a design rectangle covers fully.
+inline juce::Rectangle<int> designPixels (const juce::Image& image, juce::Rectangle<float> design, float scale)
+{
+    return juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (design.getX() * scale), (int) std::ceil (design.getY() * scale),
+                                                     (int) (design.getRight() * scale), (int) (design.getBottom() * scale))
+        .getIntersection (image.getBounds());
+}
+
+// Pixels of `design` (shrunk to the pixels it fully covers) whose red, green and blue lie
+// within `tolerance` of the colour's.
+inline int countNear (const juce::Image& image, juce::Rectangle<float> design, float scale, juce::uint32 argb,
+                      int tolerance = 3)
+{
+    const auto area = designPixels (image, design, scale);
+    const juce::Colour want (argb);
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            n += std::abs (c.getRed() - want.getRed()) <= tolerance && std::abs (c.getGreen() - want.getGreen()) <= tolerance
+                         && std::abs (c.getBlue() - want.getBlue()) <= tolerance
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
 
 struct GuiRun
 {

@@ -1,10 +1,12 @@
 // The GUI driver of our host: the plug-in's editor in a real window on the X display, driven
 // by a script of user actions, with the message loop running between them.
 //
-//   vohost gui <bundle> [--scale S] [--state-in f] [--state-out f] [--settings-out f]
-//                       [--at X Y] [--script file] [action]...
+//   vohost gui <bundle> [--scale S] [--state-in f] [--open-after MS] [--state-out f]
+//                       [--settings-out f] [--at X Y] [--script file] [action]...
 //
 // --scale writes the editor's opening scale into the settings file before the plug-in loads.
+// --open-after runs the message loop MS milliseconds (default 100) between restoring the state
+// and opening the editor, as a host that loads a project long before the editor is opened.
 // Actions come one per argument and then one per line of the script file (blank lines and
 // lines starting with # are skipped). Coordinates are design coordinates of the editor
 // (1276 x 836), mapped to the screen by the editor window's current width.
@@ -581,6 +583,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
     juce::String stateIn, stateOut, settingsOut, scale;
     juce::StringArray actions;
     juce::Point<int> at (10, 10);
+    int openAfterMs = 100;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -588,6 +591,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
         const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
         if (a == "--scale") scale = next();
         else if (a == "--state-in") stateIn = next();
+        else if (a == "--open-after") openAfterMs = juce::jlimit (0, 600000, next().getIntValue());
         else if (a == "--state-out") stateOut = next();
         else if (a == "--settings-out") settingsOut = next();
         else if (a == "--at") { const int ax = next().getIntValue(); at = { ax, next().getIntValue() }; }
@@ -652,7 +656,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
             return 1;
         }
         restoreState (p, mb);
-        runLoopFor (100);
+        runLoopFor (openAfterMs);
     }
 
     int result = 0;

@@ -209,7 +209,7 @@ void MKnobPanel::connectToEditor()
         VoSlotPanel::refreshSlots (slots);
 }
 
-void MKnobPanel::setAttaches (ValueTree tree, UndoManager* undo, const String& letter, float defaultValue,
+void MKnobPanel::setAttaches (ValueTree tree, UndoManager* undo, const String& letter, double defaultValue,
                               NormalisableRange<double> range, bool fromModSourceMap)
 {
     paramName = letter;

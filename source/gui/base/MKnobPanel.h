@@ -56,7 +56,7 @@ public:
     MKnobPanel (MasterData&, juce::UndoManager*, const juce::String& name, int dispKey);
     ~MKnobPanel() override;
 
-    void setAttaches (juce::ValueTree unitTree, juce::UndoManager*, const juce::String& letter, float defaultValue,
+    void setAttaches (juce::ValueTree unitTree, juce::UndoManager*, const juce::String& letter, double defaultValue,
                       juce::NormalisableRange<double> range, bool readFromModSourceMap);
     // For a newly added unit: the default value and empty slots, through the undo manager (a
     // missing slot source is created as 0 outside the history).

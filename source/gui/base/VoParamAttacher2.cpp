@@ -3,11 +3,11 @@
 #include <cmath>
 
 void VoParamAttacher2::attachToSlider (juce::ValueTree tree, juce::UndoManager* undo, const juce::Identifier& name,
-                                       float defaultValue, juce::NormalisableRange<double> range,
+                                       double defaultValue, juce::NormalisableRange<double> range,
                                        juce::Slider& slider)
 {
     if (! tree.hasProperty (name))
-        tree.setProperty (name, (double) defaultValue, nullptr);
+        tree.setProperty (name, defaultValue, nullptr);
 
     // The slider writes back whatever it has to clamp or snap, the moment it is given a range
     // or referred to a property, and through the undo manager that write would be an undo step
@@ -16,14 +16,14 @@ void VoParamAttacher2::attachToSlider (juce::ValueTree tree, juce::UndoManager* 
     // the history; a value it takes as it stands (a number in range, text that reads as one)
     // is left untouched.
     const double stored = tree[name];
-    const double legal = range.snapToLegalValue (std::isfinite (stored) ? stored : (double) defaultValue);
+    const double legal = range.snapToLegalValue (std::isfinite (stored) ? stored : defaultValue);
     if (stored != legal) // NaN included
         tree.setProperty (name, legal, nullptr);
 
     slider.getValueObject().referTo (juce::Value (legal));
     slider.setNormalisableRange (range);
     slider.getValueObject().referTo (tree.getPropertyAsValue (name, undo, false));
-    slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
+    slider.setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
 }
 
 void VoParamAttacher2::attachToButton (juce::ValueTree tree, juce::UndoManager* undo, const juce::Identifier& name,

@@ -11,9 +11,10 @@
 struct VoParamAttacher2
 {
     // Also: double-click, or a click with Alt held, returns the slider to `defaultValue`
-    // (one undoable edit). Default and range are in the property's own units.
+    // (one undoable edit). Default and range are in the property's own units; the default is
+    // stored as given (a double: 0.35 stays 0.35, where 0.35f would be 0.3499999940...).
     static void attachToSlider (juce::ValueTree tree, juce::UndoManager* undo, const juce::Identifier& name,
-                                float defaultValue, juce::NormalisableRange<double> range, juce::Slider& slider);
+                                double defaultValue, juce::NormalisableRange<double> range, juce::Slider& slider);
 
     // A missing property is stored as the integer 0 or 1.
     static void attachToButton (juce::ValueTree tree, juce::UndoManager* undo, const juce::Identifier& name,

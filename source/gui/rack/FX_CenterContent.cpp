@@ -4,6 +4,9 @@
 #include "FX_MainPanel.h"
 #include "FX_StripOnlyPnl.h"
 
+#include "gui/panels/time/FX_GrnDlPnl.h"
+#include "gui/panels/time/FX_SmpDlPnl.h"
+
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
 #include "gui/base/VoEditorLink.h"
@@ -143,8 +146,14 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
     out.reset();
     if (! hasPanelFor (typeCode))
         return;
-    // Every type shows its title strip until its own panel is there.
-    out = std::make_unique<FX_StripOnlyPnl> (unitId, titleOf (typeCode), unitTree, undoManager, masterData);
+    const auto title = titleOf (typeCode);
+    switch (typeCode)
+    {
+        case 10: out = std::make_unique<FX_SmpDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 11: out = std::make_unique<FX_GrnDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        // Every other type shows its title strip until its own panel is there.
+        default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
+    }
 }
 
 FX_UnitPanelBase& FX_CenterContent::insertPanel (std::unique_ptr<FX_UnitPanelBase> panel, int position)

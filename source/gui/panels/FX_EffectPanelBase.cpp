@@ -1,0 +1,206 @@
+#include "FX_EffectPanelBase.h"
+
+#include "gui/base/VoEditorLink.h"
+#include "gui/base/VoGuiTiming.h"
+#include "gui/base/VoParamAttacher2.h"
+
+using namespace juce;
+
+FX_EffectPanelBase::FX_EffectPanelBase (int id, const String& title, const ValueTree& tree, UndoManager& undo,
+                                        MasterData& hub)
+    : FX_UnitPanelBase (id, title, tree, undo, hub)
+{
+}
+
+FX_EffectPanelBase::~FX_EffectPanelBase()
+{
+    for (auto* t : toggles)
+        t->setLookAndFeel (nullptr);
+    for (auto* b : boxes)
+        b->setLookAndFeel (nullptr);
+}
+
+void FX_EffectPanelBase::buildControls (FxPanelControls c)
+{
+    controls = std::move (c);
+    const auto& theme = *colours;
+
+    for (int k = 0; k < (int) controls.knobs.size(); ++k)
+        knobs.add (new MKnobPanel (masterData, &undoManager, controls.knobs[(size_t) k].caption, unitId * 100 + k));
+    for (size_t i = 0; i < controls.toggles.size(); ++i)
+        toggles.add (new AniButton());
+    for (size_t i = 0; i < controls.boxes.size(); ++i)
+        boxes.add (new Slider());
+
+    panelWidth = controls.width;
+    sideWidgetBgColor = theme.panelBodyColour;
+    addAndMakeVisible (panelPath);
+    panelPath.setFill (theme.panelBgColour);
+    panelPath.setInterceptsMouseClicks (false, false);
+
+    addAndMakeVisible (captionPath);
+    captionPath.setFill (Colour (captionColour));
+    captionPath.setInterceptsMouseClicks (false, false);
+    for (const auto& s : controls.selectors)
+        addAndMakeVisible (s.selector);
+
+    for (size_t i = 0; i < controls.toggles.size(); ++i)
+        setUpToggle (*toggles[(int) i], controls.toggles[i]);
+    for (auto* k : knobs)
+        addAndMakeVisible (k);
+    for (size_t i = 0; i < controls.boxes.size(); ++i)
+        setUpNumberBox (*boxes[(int) i], controls.boxes[i]);
+
+    updateSideWidgetBgColor();
+    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this]
+                                         {
+                                             started = true;
+                                             startStep();
+                                         });
+}
+
+void FX_EffectPanelBase::setUpToggle (AniButton& b, const FxToggleDef& def)
+{
+    const auto& theme = *colours;
+    SharedGuiFuncs::initButton (b, def.text, true, 12.0f, theme.btnCorner, 0, theme.btnOnColour, theme.panelBgColour,
+                                theme.btnTextOnColour, theme.btnTextOffColour, def.tooltip, *this);
+    b.setLookAndFeel (&iconButtonLaf.get());
+    b.baseOnColour = theme.btnOnColour;
+    b.baseColour = theme.panelBgColour;
+    b.onBrighten = hoverBrightOn;
+    b.offBrighten = hoverBrightOff;
+    b.getProperties().set ("cnrflg", def.cornerFlags);
+}
+
+void FX_EffectPanelBase::setUpNumberBox (Slider& s, const FxBoxDef& def)
+{
+    addAndMakeVisible (s);
+    s.setName (def.name);
+    s.setTooltip (def.tooltip);
+    s.setLookAndFeel (&numboxLaf.get());
+    s.getProperties().set ("outline", 1);
+    s.getProperties().set ("fnth", 14.0);
+    s.getProperties().set ("numlines", 28);
+    s.setSliderStyle (Slider::RotaryHorizontalVerticalDrag);
+    s.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
+    s.setRotaryParameters (MathConstants<float>::pi * 1.25f, MathConstants<float>::pi * 2.75f, true);
+    s.setMouseCursor (MouseCursor::UpDownResizeCursor);
+    s.setColour (Slider::textBoxBackgroundColourId, colours->panelBgColour);
+    s.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff686868));
+    s.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
+    s.setColour (Slider::thumbColourId, Colour (0x00dddddd));
+    s.setColour (Slider::textBoxTextColourId, Colour (0xffdddddd));
+}
+
+//==============================================================================
+void FX_EffectPanelBase::setAttaches (ValueTree tree)
+{
+    titleBar.setItemId (kindPrefix + String (unitId));
+    VoParamAttacher2::attachToButton (tree, &undoManager, "a", true, titleBar.powerButton);
+
+    for (const auto& s : controls.selectors)
+        s.selector->setAttachment (tree, &undoManager, s.letter);
+    for (size_t i = 0; i < controls.toggles.size(); ++i)
+    {
+        const auto& def = controls.toggles[i];
+        VoParamAttacher2::attachToButton (tree, &undoManager, def.letter, def.defaultOn, *toggles[(int) i]);
+    }
+
+    for (size_t k = 0; k < controls.knobs.size(); ++k)
+    {
+        const auto& def = controls.knobs[k];
+        knobs[(int) k]->setAttaches (tree, &undoManager, def.letter, def.defaultValue,
+                                     NormalisableRange<double> (0.0, 1.0, def.step), false);
+    }
+    for (size_t i = 0; i < controls.boxes.size(); ++i)
+    {
+        const auto& def = controls.boxes[i];
+        VoParamAttacher2::attachToSlider (tree, &undoManager, def.letter, def.defaultValue, { 0.0, 1.0 },
+                                          *boxes[(int) i]);
+    }
+
+    // The boxes show their value only in the pop-up, inside the editor (none outside it).
+    if (auto* editor = VoEditorLink::findOf (*this))
+        for (auto* b : boxes)
+            b->setPopupDisplayEnabled (true, true, &editor->getEditorComponent(), -1);
+    for (size_t i = 0; i < controls.boxes.size(); ++i)
+    {
+        const auto& def = controls.boxes[i];
+        boxes[(int) i]->textFromValueFunction = def.text;
+        if (def.boundTooltip.isNotEmpty())
+            boxes[(int) i]->setTooltip (def.boundTooltip);
+    }
+
+    for (int k = 0; k < knobs.size(); ++k)
+        knobs[k]->dispKey = unitId * 100 + k;
+    for (size_t k = 0; k < controls.knobs.size(); ++k)
+    {
+        const auto& def = controls.knobs[k];
+        auto& slider = knobs[(int) k]->knob;
+        slider.setTooltip (def.tooltip);
+        if (def.bipolar)
+            slider.getProperties().set ("cent", 1);
+        slider.textFromValueFunction = def.text;
+        slider.onValueChange = def.onChange;
+    }
+}
+
+void FX_EffectPanelBase::initialize()
+{
+    initPowerMinButton();
+    for (auto* k : knobs)
+        k->init();
+    for (size_t i = 0; i < controls.toggles.size(); ++i)
+        toggles[(int) i]->setToggleState (controls.toggles[i].defaultOn, sendNotificationSync);
+    for (const auto& s : controls.selectors)
+        if (s.initIndex >= 0 && s.initIndex < s.selector->getNumModes())
+            s.selector->getButton (s.initIndex).setToggleState (true, sendNotificationSync);
+}
+
+bool FX_EffectPanelBase::isPowerOn() const
+{
+    return titleBar.powerButton.getToggleState();
+}
+
+void FX_EffectPanelBase::pwrStateChanged()
+{
+    const bool on = isPowerOn();
+    for (auto* t : toggles)
+        t->setEnabled (on);
+    for (const auto& s : controls.selectors)
+        s.selector->setEnabled (on);
+    for (auto* b : boxes)
+        b->setEnabled (on);
+    captionPath.setVisible (on);
+    for (auto* k : knobs)
+        k->setEnabled (on);
+}
+
+void FX_EffectPanelBase::undoRedoTrigged()
+{
+    pwrStateChanged();
+}
+
+void FX_EffectPanelBase::startStep()
+{
+    pwrStateChanged();
+}
+
+void FX_EffectPanelBase::checkMacroAssignState (std::array<int, 8>& macrosInUse)
+{
+    for (auto* k : knobs)
+        for (auto* slot : k->slots)
+            slot->checkMacroAssignState (macrosInUse);
+}
+
+void FX_EffectPanelBase::valueChanged (Value&) {}
+
+int FX_EffectPanelBase::getPnlW() const
+{
+    return panelWidth;
+}
+
+Rectangle<int> FX_EffectPanelBase::workArea() const
+{
+    return FxLayout::inset (contentBounds, colours->innerMargin);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "FxModeSelector.h"
+#include "FxPanelLayout.h"
+
+#include "gui/base/AniControls.h"
+#include "gui/base/MKnobPanel.h"
+#include "gui/laf/VoCLAF_Buttons.h"
+#include "gui/laf/VoCLAF_Knobs.h"
+#include "gui/rack/FX_UnitPanelBase.h"
+
+#include <functional>
+#include <vector>
+
+// The value text of a knob or number box: its normalised value x (0..1) as shown.
+using FxValueText = std::function<juce::String (double)>;
+
+// A modulatable knob: its value is letter + "0" (0..1), its three slots letter + "1".."6".
+struct FxKnobDef
+{
+    juce::String letter, caption;
+    double defaultValue = 0.0;
+    FxValueText text;
+    juce::String tooltip;
+    bool bipolar = false;   // "cent" = 1: its arc starts at the centre
+    double step = 0.0;      // 0: continuous
+    // Runs when the knob itself changes the value (a drag, a double-click, initialize), not
+    // when the property changes elsewhere (undo, redo, a load).
+    std::function<void()> onChange = {};
+};
+
+// A text toggle bound to a bare letter (0 or 1), drawn by the icon-button look.
+struct FxToggleDef
+{
+    juce::String letter, text;
+    bool defaultOn = false;
+    juce::String tooltip;
+    juce::String cornerFlags = "0000"; // top-left, top-right, bottom-left, bottom-right
+};
+
+// A number box bound to a bare letter (0..1): a bar of segments, its text in the value pop-up.
+struct FxBoxDef
+{
+    juce::String letter, name;
+    double defaultValue = 0.0;
+    FxValueText text;
+    juce::String tooltip;           // given when it is built
+    juce::String boundTooltip = {}; // given when it is bound; empty: it keeps the first
+};
+
+// A mode selector the panel owns, bound to a bare letter.
+struct FxSelectorDef
+{
+    FxModeSelector* selector = nullptr;
+    juce::String letter;
+    int initIndex = -1; // the button initialize() lights with a click; -1: initialize leaves it
+};
+
+struct FxPanelControls
+{
+    int width = 0; // the unfolded panel width in design pixels
+    std::vector<FxSelectorDef> selectors;
+    std::vector<FxToggleDef> toggles;
+    std::vector<FxKnobDef> knobs; // in the engine's order: knob k shows display key id x 100 + k
+    std::vector<FxBoxDef> boxes;
+};
+
+// Base of the effect panels: one unit's controls built, bound, reset and enabled the same way
+// on every panel, from the panel's control tables.
+//
+// A panel's constructor calls buildControls first (the controls, the backing and caption
+// drawables, the shared looks, and the start 300 ms later), then adds anything of its own;
+// its resized() calls resizedGlobalItems() and, unless folded, places the controls inside
+// workArea(). setAttaches binds every control (a missing property is created with its
+// default, a stored value a control must correct is stored corrected, both outside the
+// history, so building a panel adds no undo step); initialize() writes a new unit's defaults
+// through the undo manager (knobs with their slots cleared, toggles, and the selectors that
+// have an init index), leaving the number boxes; pwrStateChanged() enables every control by
+// the power toggle and shows the captions only while it is on. A panel overriding one of
+// these calls the base first.
+class FX_EffectPanelBase : public FX_UnitPanelBase, public juce::Value::Listener
+{
+public:
+    static constexpr int startDelayMs = 300;
+    static constexpr juce::uint32 captionColour = 0xffeeeeee;
+
+    FX_EffectPanelBase (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
+                        MasterData&);
+    ~FX_EffectPanelBase() override;
+
+    void initialize() override;
+    using FX_UnitPanelBase::setAttaches;
+    void setAttaches (juce::ValueTree tree) override;
+    int getPnlW() const override;
+    // Marks the macros (20100..20107) that drive any slot of the panel's knobs; never clears.
+    void checkMacroAssignState (std::array<int, 8>& macrosInUse) override;
+    void pwrStateChanged() override;
+    void undoRedoTrigged() override;
+    // Effect panels listen to no value: nothing to do.
+    void valueChanged (juce::Value&) override;
+
+    bool isPowerOn() const;
+    // The start step has run.
+    bool hasStarted() const noexcept { return started; }
+    int getNumKnobs() const noexcept { return knobs.size(); }
+    MKnobPanel& getKnob (int k) { return *knobs[k]; }
+    AniButton& getToggle (int i) { return *toggles[i]; }
+    const AniButton& getToggle (int i) const { return *toggles[i]; }
+    juce::Slider& getBox (int i) { return *boxes[i]; }
+    // The text the control shows for its current value.
+    juce::String knobText (int k) { return getKnob (k).knob.getTextFromValue (getKnob (k).knob.getValue()); }
+    juce::String boxText (int i) { return getBox (i).getTextFromValue (getBox (i).getValue()); }
+
+    juce::SharedResourcePointer<VoCLAF_IconButton> iconButtonLaf;
+    juce::SharedResourcePointer<VoCLAF_Numbox3> numboxLaf;
+    // The panel's captions as glyph outlines, shown only while the power is on.
+    juce::DrawablePath captionPath;
+
+protected:
+    // Builds the controls of the tables (see the class comment).
+    void buildControls (FxPanelControls);
+    // Run once, 300 ms after construction, if the panel still exists; this one enables the
+    // controls by the power.
+    virtual void startStep();
+    // contentBounds less the inner margin on every side.
+    juce::Rectangle<int> workArea() const;
+
+private:
+    void setUpToggle (AniButton&, const FxToggleDef&);
+    void setUpNumberBox (juce::Slider&, const FxBoxDef&);
+
+    FxPanelControls controls;
+    bool started = false;
+    juce::OwnedArray<AniButton> toggles;
+    juce::OwnedArray<MKnobPanel> knobs;
+    juce::OwnedArray<juce::Slider> boxes;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_EffectPanelBase)
+};

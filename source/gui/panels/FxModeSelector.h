@@ -1,0 +1,62 @@
+#pragma once
+
+#include "gui/base/VoGuiBase.h"
+#include "gui/laf/VoCLAF_PathButtons.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A row or stack of two or three radio text buttons that keeps one unit property, a bare
+// letter holding the index of the lit button, in step with them. The property is carried by
+// a hidden slider ("soundchara", never shown) bound like any control: a click writes the
+// index through the undo manager at once; a change of the property from anywhere else (undo,
+// redo, a load, a duplicate) lights its button 100 ms later, writing nothing, so a burst of
+// changes redraws the buttons once. The panel only enables, shows and hides a selector.
+class FxModeSelector : public VoGuiBase,
+                       public juce::Slider::Listener,
+                       public juce::Button::Listener,
+                       public juce::Value::Listener,
+                       public juce::MultiTimer
+{
+public:
+    static constexpr int followTimer = 0, followMs = 100;
+    static constexpr int radioGroup = 1000;
+    static constexpr int sideBySideButtonWidth = 16;
+
+    struct Style
+    {
+        juce::StringArray labels; // in index order
+        int defaultIndex = 0;
+        juce::String tooltip;
+        float cornerSize = 3.0f;
+        bool transparentWhenOff = false; // off buttons show what lies behind the selector
+        bool stacked = true;             // halves one above the other, joined; else side by side
+    };
+
+    explicit FxModeSelector (Style);
+    ~FxModeSelector() override;
+
+    // Binds the selector to the property (range 0 .. N - 1, step 1; a missing property is
+    // created with the default index, a stored value the range must correct is stored
+    // corrected, both outside the history) and lights the button of its value.
+    void setAttachment (juce::ValueTree unitTree, juce::UndoManager*, const juce::Identifier& letter);
+
+    int getNumModes() const noexcept { return buttons.size(); }
+    juce::TextButton& getButton (int index) { return *buttons[index]; }
+    // The index of the lit button.
+    int getCurrent() const noexcept { return current; }
+
+    void sliderValueChanged (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerId) override;
+    void valueChanged (juce::Value&) override;
+    void resized() override;
+
+    juce::SharedResourcePointer<VoCLAF_DirButton> dirButtonLaf;
+    const Style style;
+    int current = 0;
+    juce::Slider hiddenSlider;
+    juce::OwnedArray<juce::TextButton> buttons;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModeSelector)
+};

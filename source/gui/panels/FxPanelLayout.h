@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+// Layout arithmetic shared by the effect panels. Everything is clamped at zero, so a panel
+// squeezed to a tiny size lays its controls out with empty rectangles, never negative ones.
+namespace FxLayout
+{
+inline constexpr int knobColumnWidth = 56, knobColumnGap = 2;
+
+// `area` less `margin` on every side.
+juce::Rectangle<int> inset (juce::Rectangle<int> area, int margin);
+
+// `count` columns from the left of `row`, all of its height: each takes `width` or what is
+// left if less, and is followed by a gap of `gap` or what is left if less.
+std::vector<juce::Rectangle<int>> columns (juce::Rectangle<int> row, int count, int width = knobColumnWidth,
+                                           int gap = knobColumnGap);
+
+// Two knob rows taken from the bottom of `area` (each at most what is left): the lower one
+// `rowHeight` high, the upper one `rowHeight + 2` above it, of which its knobs take the height
+// less 2 from the top. `area` keeps what lies above them.
+struct KnobRows
+{
+    juce::Rectangle<int> lower, upper;
+};
+KnobRows takeKnobRows (juce::Rectangle<int>& area, int rowHeight);
+
+// A right column of `width` (or the whole area if narrower) taken from `area`: its first
+// min (gapWidth, column) pixels are a gap with a separator (gap - 8 wide, 1 for the full gap)
+// 4 into it, over the full height; the rest is the column's content.
+struct RightColumn
+{
+    juce::Rectangle<int> left, separator, content;
+};
+RightColumn splitRightColumn (juce::Rectangle<int> area, int width, int gapWidth = 9);
+
+// Adds the glyph outlines of `text`, fitted on one line into `area` (squeezed horizontally to
+// `minHorizontalScale` before its height shrinks), in the typeface word at a point height.
+void addTextOutline (juce::Path& target, const juce::String& text, const juce::String& typefaceWord,
+                     float pointHeight, juce::Rectangle<float> area, juce::Justification,
+                     float minHorizontalScale = 0.9f);
+} // namespace FxLayout

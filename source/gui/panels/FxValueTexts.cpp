@@ -1,0 +1,104 @@
+#include "FxValueTexts.h"
+
+#include "gui/rack/TimeData.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
+namespace vo::fxtext
+{
+namespace
+{
+juce::String oneDecimal (double v) { return juce::String (v, 1); }
+juce::String general (double v) { return juce::String (v); }
+
+// The integer part (toward zero) of a signed amount, as whole text.
+juce::String towardZero (double v) { return juce::String ((int) v); }
+} // namespace
+
+juce::String plusRule (double x)
+{
+    return x > 0.5 ? "+" : "";
+}
+
+juce::String percentText (double x)
+{
+    return juce::String (juce::roundToInt (100.0 * x)) + " %";
+}
+
+juce::String numberText (double x)
+{
+    return juce::String (juce::roundToInt (100.0 * x));
+}
+
+juce::String floorText (double x, double k)
+{
+    return general (std::floor (k * x));
+}
+
+juce::String offset30Text (double x)
+{
+    return plusRule (x) + oneDecimal (60.0 * x - 30.0) + " %";
+}
+
+juce::String gain12Text (double x)
+{
+    return plusRule (x) + oneDecimal (24.0 * x - 12.0) + " dB";
+}
+
+juce::String freqText (double x, ExpCurve curve)
+{
+    const double f = std::exp (curve.a * x + curve.b);
+    if (f < 1000.0)
+        return general (std::floor (10.0 * f) * 0.1) + " Hz";
+    return general (std::floor (f * 0.1) * 0.01) + " kHz";
+}
+
+juce::String delayTimeText (double x, bool synced, const juce::StringArray& tempoNames)
+{
+    if (synced)
+    {
+        const int i = juce::jlimit (0, 7, (int) ((float) x * 7.5f + 0.0f));
+        return tempoNames[TimeData::firstDelayTime + i];
+    }
+    const double e = juce::dsp::FastMathApproximations::exp (3.506557897319982 * (x - 1.0));
+    return general (std::floor (1000.0 * e)) + " ms";
+}
+
+juce::String duckReleaseText (double x)
+{
+    const double t = 0.02 + 1.48 * (std::exp (4.820281565605037 * x) - 1.0) / 123.0;
+    if (t < 1.0)
+        return general (std::floor (10000.0 * t) * 0.1) + " ms";
+    return general (std::floor (100.0 * t) * 0.01) + " s";
+}
+
+juce::String tuneText (double x)
+{
+    return plusRule (x) + towardZero (49.0 * x - 24.5) + " st";
+}
+
+juce::String fineText (double x)
+{
+    return plusRule (x) + towardZero (101.0 * x - 50.5) + " cent";
+}
+
+juce::String grainText (double x)
+{
+    return oneDecimal (145.0 * x + 5.0) + " ms";
+}
+
+float pitchShiftSemitones (double tune, double fine)
+{
+    const auto semitones = (float) (int) (49.0 * tune - 24.5);
+    const auto cents = (float) (1.01 * fine - 0.505);
+    return semitones + cents;
+}
+
+juce::String pitchReadoutText (double tune, double fine)
+{
+    const float total = pitchShiftSemitones (tune, fine);
+    return (total > 0.0f ? "+" : "") + juce::String ((double) total, 2) + " st";
+}
+} // namespace vo::fxtext

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The value texts of the effect panels' knobs and number boxes: free functions of the
+// control's normalised value x (0..1), so that every panel shows a value the same way and
+// each text can be checked on its own. A text need not follow the engine's mapping.
+//
+// Number forms (all of them the framework's own, so the rounding is exact and predictable):
+// - one and two decimals: juce::String (v, n), rounded to nearest from the exact double
+//   value; a negative value that rounds to zero keeps its sign ("-0.0");
+// - the general form: juce::String (v), at most six significant digits, trailing zeros and
+//   point dropped;
+// - the nearest integer: juce::roundToInt, a half to the even neighbour (12.5 gives 12);
+// - the "+" rule: "+" in front exactly when x > 0.5; the number carries its own "-".
+namespace vo::fxtext
+{
+// e^(a x + b): a frequency curve of a knob, its constants given as they are (not recomputed
+// from the ends, so that the texts at the ends stay what they are).
+struct ExpCurve
+{
+    double a, b;
+};
+
+// The delays' feedback filters: high-pass 20.05 Hz .. 1.2 kHz, low-pass 500.05 Hz .. 20.001 kHz.
+inline constexpr ExpCurve delayHighPass { 4.091847682023514, 2.998229153752578 };
+inline constexpr ExpCurve delayLowPass { 3.688829457863646, 6.214708093422525 };
+
+juce::String plusRule (double x);
+
+// roundToInt (100 x) + " %": 0.125 gives "12 %", 0.375 "38 %".
+juce::String percentText (double x);
+// roundToInt (100 x), no unit.
+juce::String numberText (double x);
+// floor (k x) in the general form, no unit.
+juce::String floorText (double x, double k);
+// "+" rule, 60 x - 30 with one decimal, " %".
+juce::String offset30Text (double x);
+// "+" rule, 24 x - 12 with one decimal, " dB".
+juce::String gain12Text (double x);
+// f = e^(a x + b): below 1000 floor (10 f) / 10 " Hz", else floor (f / 10) / 100 " kHz".
+juce::String freqText (double x, ExpCurve curve);
+// Synced: the delay-time name 26 + i of the tempo names, i = (int) ((float) x * 7.5f)
+// clamped to 0..7 ("1/128" .. "1/1"); free: floor (1000 E (ln (1000 / 30) (x - 1))) " ms",
+// E the framework's fast exponential (30 .. 1000 ms).
+juce::String delayTimeText (double x, bool synced, const juce::StringArray& tempoNames);
+// The ducker's release time t = 0.02 + 1.48 (e^(ln 124 x) - 1) / 123 s: below 1 s in ms with
+// one decimal cut off, else in s with two.
+juce::String duckReleaseText (double x);
+// "+" rule, (int) (49 x - 24.5) " st": whole semitones -24 .. +24.
+juce::String tuneText (double x);
+// "+" rule, (int) (101 x - 50.5) " cent".
+juce::String fineText (double x);
+// 145 x + 5 with one decimal, " ms".
+juce::String grainText (double x);
+
+// The grain delay's total pitch shift from its Tune and Fine values: whole semitones
+// (int) (49 tune - 24.5) plus 1.01 fine - 0.505, summed in single precision, two decimals,
+// "+" when the sum is above 0, " st".
+float pitchShiftSemitones (double tune, double fine);
+juce::String pitchReadoutText (double tune, double fine);
+} // namespace vo::fxtext

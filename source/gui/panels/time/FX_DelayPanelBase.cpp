@@ -1,0 +1,146 @@
+#include "FX_DelayPanelBase.h"
+
+#include "gui/panels/FxValueTexts.h"
+
+using namespace juce;
+using namespace vo::fxtext;
+
+namespace
+{
+constexpr int stripHeight = 23, stripGap = 5;
+const String sensCaptionText ("Ducking Sens"), releaseCaptionText ("Release");
+} // namespace
+
+FX_DelayPanelBase::FX_DelayPanelBase (int id, const String& title, const ValueTree& tree, UndoManager& undo,
+                                      MasterData& hub)
+    : FX_EffectPanelBase (id, title, tree, undo, hub)
+{
+}
+
+FxPanelControls FX_DelayPanelBase::delayControls (int width, int charInitIndex, bool replaceBoxTooltips)
+{
+    FxPanelControls c;
+    c.width = width;
+    c.selectors = { { &charButton, "o", charInitIndex } };
+    c.toggles = {
+        { "b", "sync", true, "BPM synced speed", "0010" },
+        { "c", "PP", false, "Activates stereo pingpong mode.", "0000" },
+        { "d", "Rev", false, "Activates reverse delay mode.", "0001" },
+    };
+    c.knobs = {
+        { "e", "Time", 0.55, [this] (double x) { return delayTimeText (x, isSynced(), timeData->names); },
+          "Sets the delay time." },
+        { "f", "Offset", 0.5, offset30Text, "Adjusts the delay time offset.", true },
+        { "g", "LR Ofst", 0.5, offset30Text, "Adjusts the delay time offset between left and right.", true },
+        { "h", "FB", 0.35, [] (double x) { return floorText (x, 120.0); }, "Sets the feedback level." },
+        { "i", "HP", 0.0, [] (double x) { return freqText (x, delayHighPass); },
+          "Sets the frequency of the highpass filter." },
+        { "j", "LP", 0.8, [] (double x) { return freqText (x, delayLowPass); },
+          "Sets the frequency of the lowpass filter." },
+        { "k", "Gain", 0.5, gain12Text, "Controls the input gain.", true },
+        { "l", "Mix", 0.3, percentText, "Adjusts the mix balance." },
+    };
+    c.boxes = {
+        { "m", "S", 0.0, numberText, "Sets the ducker sensitivity",
+          replaceBoxTooltips ? "The higher this value, the ducking will occur at a lower threshold level." : "" },
+        { "n", "R", 0.5, duckReleaseText, "Sets the ducker release time",
+          replaceBoxTooltips ? "Sets the time it takes the ducking signal to return to initial value." : "" },
+    };
+    return c;
+}
+
+void FX_DelayPanelBase::setAttaches (ValueTree tree)
+{
+    FX_EffectPanelBase::setAttaches (tree);
+    getToggle (syncToggle).onClick = [this] { charButton.setVisible (isSynced()); };
+}
+
+bool FX_DelayPanelBase::isSynced() const
+{
+    return getToggle (syncToggle).getToggleState();
+}
+
+void FX_DelayPanelBase::startStep()
+{
+    charButton.setVisible (isSynced());
+    pwrStateChanged();
+}
+
+//==============================================================================
+FX_DelayPanelBase::Section FX_DelayPanelBase::layOutSection (Rectangle<int> area) const
+{
+    Section s;
+    auto rest = area;
+    const auto rows = FxLayout::takeKnobRows (rest, colours->knobRowHeight);
+    rest.removeFromBottom (stripGap);
+    const auto strip = rest.removeFromBottom (stripHeight);
+    s.duckArea = rest;
+
+    const auto lower = FxLayout::columns (rows.lower, 4);
+    const auto upper = FxLayout::columns (rows.upper, 4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        s.knobs[i] = upper[i];
+        s.knobs[4 + i] = lower[i];
+    }
+
+    auto inner = strip.withTrimmedTop (1);
+    s.sync = inner.removeFromLeft (FxLayout::knobColumnWidth);
+    inner.removeFromLeft (1);
+    s.charColumn = inner.removeFromLeft (FxLayout::knobColumnWidth);
+    inner.removeFromLeft (1);
+    s.pp = inner.removeFromLeft (FxLayout::knobColumnWidth);
+    inner.removeFromLeft (1);
+    s.rev = inner;
+    s.charButton = { s.charColumn.getX() + 3, strip.getY() + 4, jmax (0, s.charColumn.getWidth() - 6),
+                     jmax (0, inner.getHeight() - 6) };
+
+    const auto duck = s.duckArea.toFloat();
+    s.duckDisplay = { duck.getX() + 1.0f, duck.getY() + 1.0f, jmax (0.0f, duck.getWidth() - 2.0f),
+                      jmax (0.0f, duck.getHeight() - 2.0f) };
+    const auto& d = s.duckDisplay;
+    const float halfWidth = jmax (0.0f, d.getWidth() - 8.0f) / 2.0f;
+    const float captionHeight = 0.3f * d.getHeight();
+    const auto boxIn = [&] (float x)
+    {
+        const auto line = Rectangle<float> (x, d.getY() + captionHeight, halfWidth, d.getHeight() - captionHeight)
+                              .toNearestInt();
+        return Rectangle<int> (line.getX() + 12, line.getY() + 5, jmax (0, line.getWidth() - 24),
+                               jmax (0, line.getHeight() - 10));
+    };
+    const float left = d.getX() + 4.0f;
+    s.sensCaption = { left, d.getY(), halfWidth, captionHeight };
+    s.releaseCaption = { left + halfWidth, d.getY(), halfWidth, captionHeight };
+    s.sensBox = boxIn (left);
+    s.releaseBox = boxIn (left + halfWidth);
+    return s;
+}
+
+FX_DelayPanelBase::Section FX_DelayPanelBase::placeSection (Rectangle<int> area)
+{
+    const auto s = layOutSection (area);
+    for (int k = 0; k < numDelayKnobs; ++k)
+        getKnob (k).setBounds (s.knobs[(size_t) k]);
+    getToggle (syncToggle).setBounds (s.sync);
+    getToggle (ppToggle).setBounds (s.pp);
+    getToggle (revToggle).setBounds (s.rev);
+    charButton.setBounds (s.charButton);
+    getBox (sensBox).setBounds (s.sensBox);
+    getBox (releaseBox).setBounds (s.releaseBox);
+
+    Path captions;
+    FxLayout::addTextOutline (captions, sensCaptionText, "Regular", 11.0f, s.sensCaption, Justification::centredLeft);
+    FxLayout::addTextOutline (captions, releaseCaptionText, "Regular", 11.0f, s.releaseCaption,
+                              Justification::centredLeft);
+    captionPath.setPath (captions);
+    return s;
+}
+
+Path FX_DelayPanelBase::duckBacking (const Section& s) const
+{
+    const auto r = s.duckArea.toFloat();
+    const float corner = colours->unitCorner;
+    Path p;
+    p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner, corner, true, true, false, false);
+    return p;
+}

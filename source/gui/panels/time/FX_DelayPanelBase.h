@@ -1,0 +1,77 @@
+#pragma once
+
+#include "DelayModeButtons.h"
+
+#include "gui/panels/FX_EffectPanelBase.h"
+
+#include <array>
+
+// What the five delay panels share: the delay control set (time with tempo sync and the sync
+// character, offsets, feedback, the loop's high-pass and low-pass, input gain, mix, ping-pong
+// and reverse, the ducker's two number boxes) and its layout in a section of the panel (the
+// whole work area of the simple delay, the part left of the right column of the others).
+// The sync toggle shows the character selector exactly while it is on, from the start step
+// and from its own clicks; the Time knob's text reads the sync toggle whenever it is drawn.
+class FX_DelayPanelBase : public FX_EffectPanelBase
+{
+public:
+    enum ToggleIndex
+    {
+        syncToggle,
+        ppToggle,
+        revToggle
+    };
+    enum KnobIndex
+    {
+        timeKnob,
+        offsetKnob,
+        lrOffsetKnob,
+        fbKnob,
+        hpKnob,
+        lpKnob,
+        gainKnob,
+        mixKnob,
+        numDelayKnobs
+    };
+    enum BoxIndex
+    {
+        sensBox,
+        releaseBox
+    };
+
+    // Where the delay section puts its controls, in panel coordinates.
+    struct Section
+    {
+        std::array<juce::Rectangle<int>, numDelayKnobs> knobs; // in knob order
+        juce::Rectangle<int> sync, charColumn, pp, rev, charButton;
+        juce::Rectangle<int> duckArea;
+        juce::Rectangle<float> duckDisplay, sensCaption, releaseCaption;
+        juce::Rectangle<int> sensBox, releaseBox;
+    };
+    // The section laid out in `area` (X, Y, W, H): two knob rows from the bottom (Time, Offset,
+    // LR Ofst, FB above HP, LP, Gain, Mix), a gap of 5, the button strip (sync, the character
+    // column, PP, Rev), and the duck area above it with its two captions and boxes.
+    Section layOutSection (juce::Rectangle<int> area) const;
+
+    FX_DelayPanelBase (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
+                       MasterData&);
+
+    using FX_EffectPanelBase::setAttaches;
+    void setAttaches (juce::ValueTree tree) override;
+
+    bool isSynced() const;
+
+    DelayCharButton charButton;
+
+protected:
+    // The delay control set at this width, for a panel to extend. `charInitIndex`: the
+    // character initialize() selects (-1: it keeps the bound one); `replaceBoxTooltips`: the
+    // boxes take their longer tooltips when bound.
+    FxPanelControls delayControls (int width, int charInitIndex, bool replaceBoxTooltips);
+    // Places the section's controls and draws its captions into captionPath.
+    Section placeSection (juce::Rectangle<int> area);
+    // The shape of the duck area's backing: its two top corners rounded.
+    juce::Path duckBacking (const Section&) const;
+    // Shows the character selector, then enables the controls by the power.
+    void startStep() override;
+};

@@ -1,0 +1,88 @@
+#include "FX_GrnDlPnl.h"
+
+#include "gui/panels/FxValueTexts.h"
+
+using namespace juce;
+using namespace vo::fxtext;
+
+FX_GrnDlPnl::FX_GrnDlPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
+    : FX_DelayPanelBase (id, title, tree, undo, hub)
+{
+    auto table = delayControls (width, -1, false);
+    const auto followPitch = [this] { startTimer (readoutTimer, readoutFollowMs); };
+    table.knobs.push_back ({ "p", "Tune", 0.5, tuneText, "Shifts the pitch of the delayed signal +/- 24st.", true,
+                                tuneStep, followPitch });
+    table.knobs.push_back ({ "q", "Fine", 0.5, fineText, "Shifts the pitch of the delayed signal +/- 50cents.", true,
+                                0.0, followPitch });
+    table.knobs.push_back ({ "r", "Grain", 0.6, grainText, "Sets the grain length." });
+    table.selectors.push_back ({ &pitchPosition, "s", 0 });
+    buildControls (std::move (table));
+
+    addAndMakeVisible (readoutPath);
+    readoutPath.setFill (Colour (captionColour));
+    readoutPath.setInterceptsMouseClicks (false, false);
+}
+
+FX_GrnDlPnl::~FX_GrnDlPnl()
+{
+    stopTimer (readoutTimer);
+}
+
+void FX_GrnDlPnl::pwrStateChanged()
+{
+    FX_DelayPanelBase::pwrStateChanged();
+    updatePtchDisp();
+    readoutPath.setVisible (isPowerOn());
+}
+
+void FX_GrnDlPnl::timerCallback (int timerId)
+{
+    stopTimer (timerId);
+    updatePtchDisp();
+}
+
+void FX_GrnDlPnl::enablementChanged()
+{
+    if (isShowing())
+        startTimer (readoutTimer, readoutAfterEnablingMs);
+}
+
+void FX_GrnDlPnl::updatePtchDisp()
+{
+    Path text;
+    FxLayout::addTextOutline (text, pitchReadoutText (getKnob (tuneKnob).knob.getValue(), getKnob (fineKnob).knob.getValue()),
+                              "Regular", 22.0f, readoutArea, Justification::centred);
+    readoutPath.setPath (text);
+}
+
+void FX_GrnDlPnl::resized()
+{
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return;
+
+    const auto work = workArea();
+    const auto column = FxLayout::splitRightColumn (work, rightColumnWidth);
+    const auto s = placeSection (column.left);
+
+    auto pitch = column.content;
+    const auto rows = FxLayout::takeKnobRows (pitch, colours->knobRowHeight);
+    const auto lower = FxLayout::columns (rows.lower, 2);
+    const auto upper = FxLayout::columns (rows.upper, 2);
+    getKnob (grainKnob).setBounds (lower[0]);
+    pitchPosition.setBounds (lower[1].getX() + 2, lower[1].getY() + 8, jmax (0, lower[1].getWidth() - 4),
+                             jmax (0, lower[1].getHeight() - 16));
+    getKnob (tuneKnob).setBounds (upper[0]);
+    getKnob (fineKnob).setBounds (upper[1]);
+
+    // Above the rows, less a gap of 5.
+    readoutArea = pitch.withTrimmedBottom (5).toFloat();
+
+    auto backing = duckBacking (s);
+    backing.addRectangle (column.separator);
+    backing.addRoundedRectangle (readoutArea, colours->unitCorner);
+    backing.addRectangle (s.charColumn);
+    panelPath.setPath (backing);
+
+    updatePtchDisp();
+}

@@ -1,0 +1,27 @@
+#include "FX_SmpDlPnl.h"
+
+using namespace juce;
+
+FX_SmpDlPnl::FX_SmpDlPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
+    : FX_DelayPanelBase (id, title, tree, undo, hub)
+{
+    buildControls (delayControls (width, DelayCharButton::straight, true));
+}
+
+void FX_SmpDlPnl::pwrStateChanged()
+{
+    FX_DelayPanelBase::pwrStateChanged();
+    charButton.setVisible (isPowerOn() && isSynced());
+}
+
+void FX_SmpDlPnl::resized()
+{
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return;
+
+    const auto s = placeSection (workArea());
+    auto backing = duckBacking (s);
+    backing.addRectangle (s.charColumn);
+    panelPath.setPath (backing);
+}

@@ -1,0 +1,93 @@
+// The effect panels' value texts as free functions: one table of values and the texts shown.
+#include "gui/panels/FxValueTexts.h"
+#include "gui/rack/TimeData.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vo::fxtext;
+
+TEST (EffectPanelTexts, EachFormulaShowsItsFigures)
+{
+    const juce::SharedResourcePointer<TimeData> tempo;
+    const auto time = [&] (double x, bool synced) { return delayTimeText (x, synced, tempo->names); };
+    const double tuneStep = 1.0 / 48.0;
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String()> text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // the nearest integer takes halves to the even neighbour
+        { "percent 0", [] { return percentText (0.0); }, "0 %" },
+        { "percent 0.125", [] { return percentText (0.125); }, "12 %" },
+        { "percent 0.375", [] { return percentText (0.375); }, "38 %" },
+        { "percent 1", [] { return percentText (1.0); }, "100 %" },
+        { "number 0", [] { return numberText (0.0); }, "0" },
+        { "number 0.5", [] { return numberText (0.5); }, "50" },
+        { "feedback 0.35", [] { return floorText (0.35, 120.0); }, "42" },
+        { "feedback 1", [] { return floorText (1.0, 120.0); }, "120" },
+        // the sign comes from x, the "-" of a value that rounds to zero stays
+        { "offset 0", [] { return offset30Text (0.0); }, "-30.0 %" },
+        { "offset 0.4995", [] { return offset30Text (0.4995); }, "-0.0 %" },
+        { "offset 0.5", [] { return offset30Text (0.5); }, "0.0 %" },
+        { "offset 0.5005", [] { return offset30Text (0.5005); }, "+0.0 %" },
+        { "offset 1", [] { return offset30Text (1.0); }, "+30.0 %" },
+        { "gain 0.4995", [] { return gain12Text (0.4995); }, "-0.0 dB" },
+        { "gain 0.5", [] { return gain12Text (0.5); }, "0.0 dB" },
+        { "gain 0.5005", [] { return gain12Text (0.5005); }, "+0.0 dB" },
+        { "gain 1", [] { return gain12Text (1.0); }, "+12.0 dB" },
+        // frequencies: tenths of Hz cut off below 1 kHz, hundredths of kHz above
+        { "HP 0", [] { return freqText (0.0, delayHighPass); }, "20 Hz" },
+        { "HP 0.5", [] { return freqText (0.5, delayHighPass); }, "155.1 Hz" },
+        { "HP 1", [] { return freqText (1.0, delayHighPass); }, "1.2 kHz" },
+        { "LP 0", [] { return freqText (0.0, delayLowPass); }, "500 Hz" },
+        { "LP 0.25", [] { return freqText (0.25, delayLowPass); }, "1.25 kHz" },
+        { "LP 0.8", [] { return freqText (0.8, delayLowPass); }, "9.56 kHz" },
+        { "LP 1", [] { return freqText (1.0, delayLowPass); }, "20 kHz" },
+        // synced times: (int) ((float) x * 7.5f), names 26 ..
+        { "time synced 0", [&] { return time (0.0, true); }, "1/128" },
+        { "time synced 0.13", [&] { return time (0.13, true); }, "1/128" },
+        { "time synced just below 2/15", [&] { return time (2.0 / 15.0 - 1.0e-4, true); }, "1/128" },
+        { "time synced 0.5", [&] { return time (0.5, true); }, "1/16" },
+        { "time synced 0.55", [&] { return time (0.55, true); }, "1/8" },
+        { "time synced 0.8", [&] { return time (0.8, true); }, "1/2" },
+        { "time synced 14/15", [&] { return time (14.0 / 15.0, true); }, "1/1" },
+        { "time synced 1", [&] { return time (1.0, true); }, "1/1" },
+        { "time free 0", [&] { return time (0.0, false); }, "30 ms" },
+        { "time free 0.5", [&] { return time (0.5, false); }, "173 ms" },
+        { "time free 0.55", [&] { return time (0.55, false); }, "206 ms" },
+        { "time free 1", [&] { return time (1.0, false); }, "1000 ms" },
+        { "release 0", [] { return duckReleaseText (0.0); }, "20 ms" },
+        { "release 0.5", [] { return duckReleaseText (0.5); }, "141.9 ms" },
+        { "release 0.8", [] { return duckReleaseText (0.8); }, "576.9 ms" },
+        { "release 1", [] { return duckReleaseText (1.0); }, "1.5 s" },
+        { "grain 0", [] { return grainText (0.0); }, "5.0 ms" },
+        { "grain 0.6", [] { return grainText (0.6); }, "92.0 ms" },
+        { "grain 1", [] { return grainText (1.0); }, "150.0 ms" },
+        // whole semitones and cents toward zero, the "+" from x
+        { "tune 0", [] { return tuneText (0.0); }, "-24 st" },
+        { "tune just below 0.5", [] { return tuneText (0.4999); }, "0 st" },
+        { "tune 0.5", [] { return tuneText (0.5); }, "0 st" },
+        { "tune just above 0.5", [] { return tuneText (0.5001); }, "+0 st" },
+        { "tune a step above 0.5", [&] { return tuneText (0.5 + tuneStep); }, "+1 st" },
+        { "tune a step below 0.5", [&] { return tuneText (0.5 - tuneStep); }, "-1 st" },
+        { "tune 1", [] { return tuneText (1.0); }, "+24 st" },
+        { "fine 0", [] { return fineText (0.0); }, "-50 cent" },
+        { "fine just above 0.5", [] { return fineText (0.5001); }, "+0 cent" },
+        { "fine 0.55", [] { return fineText (0.55); }, "+5 cent" },
+        { "fine 1", [] { return fineText (1.0); }, "+50 cent" },
+        // the grain delay's readout: semitones plus an unrounded fine part, summed in float
+        { "readout at the centres", [] { return pitchReadoutText (0.5, 0.5); }, "0.00 st" },
+        { "readout 12 st and 0.75", [] { return pitchReadoutText (0.75, 0.75); }, "+12.25 st" },
+        { "readout fine 0.55 alone", [] { return pitchReadoutText (0.5, 0.55); }, "+0.05 st" },
+        { "readout both at the top", [] { return pitchReadoutText (1.0, 1.0); }, "+24.50 st" },
+        { "readout both at the bottom", [] { return pitchReadoutText (0.0, 0.0); }, "-24.50 st" },
+        { "readout -1 st and fine 0", [&] { return pitchReadoutText (0.5 - tuneStep, 0.0); }, "-1.50 st" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.text(), c.expected) << c.what;
+}

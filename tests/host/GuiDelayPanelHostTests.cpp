@@ -1,0 +1,211 @@
+// The simple and grain delay panels as a user meets them through the VST3 bundle: restored from
+// a state, drawn at 1x and 1.5x, a grain delay that opens without an undo step and saves its
+// tree as it came, a click on the character "T", and the Time knob dragged while impulses play,
+// heard as the echo moving in the captured output.
+#include "GuiDriver.h"
+#include "HostStateLoad.h"
+
+#include <cmath>
+
+using namespace vo::test;
+
+namespace
+{
+// Lane 0 is expanded; its first unit's title strip stands at x 145, y 494, 180 high, so the
+// panel's work area starts at (173, 498): the duck area (173, 498, 230, 38), the button strip
+// from y 537 (sync at x 173, the character buttons from x 233, 16 wide and 1 apart, y 540),
+// the upper knob row from y 564 (Time at x 173, 56 wide).
+const juce::String clickT = "click 258 548";
+constexpr int timeKnobX = 200, timeKnobY = 584;
+constexpr juce::uint32 backingColour = 0xff171819, toggleOnColour = 0xffd0d0d0;
+
+// The racks fill 1.5 s after the window opens, as the stored expanded lane is applied ("Z_f"
+// appears).
+const juce::String racksFilled = "await-tree 8000 Z_f 0";
+
+// The top bar's Undo button.
+const juce::Rectangle<float> undoButton { 871, 9, 38, 15 };
+
+// Writes a host state whose master tree has the order text "FX:" + `order` for lane 0 and the
+// unit trees with their attributes (XML attribute text).
+juce::String writeState (const GuiSession& session, const juce::String& name, const juce::String& order,
+                         std::initializer_list<std::pair<int, juce::String>> units)
+{
+    juce::String trees;
+    for (const auto& [id, attributes] : units)
+        trees << "<F" << id << " " << attributes << "/>";
+    const auto xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"delays\"><mainparams/><mastertree Z_c0=\"FX:" + order
+                     + "\">" + trees + "</mastertree></ZIZEDEV3>";
+    const auto blob = vohost::wrapPluginState (pluginStateBlob (xml));
+    EXPECT_TRUE (session.file (name).replaceWithData (blob.getData(), blob.getSize()));
+    return session.path (name);
+}
+
+// With VO_GUI_PNG_DIR set, a copy of a PNG the driver saved lands there too, to be looked at.
+juce::Image keptImage (const GuiSession& session, const juce::String& name, const juce::String& copyName)
+{
+    const auto dir = juce::SystemStats::getEnvironmentVariable ("VO_GUI_PNG_DIR", {});
+    if (dir.isNotEmpty())
+        session.file (name).copyFileTo (juce::File (dir).getChildFile (copyName));
+    return session.image (name);
+}
+
+// A unit tree's attributes in a state the driver saved.
+juce::StringPairArray savedUnit (const GuiSession& session, const juce::String& stateName, int id)
+{
+    juce::StringPairArray out;
+    if (const auto xml = session.savedState (stateName))
+        if (const auto* master = xml->getChildByName ("mastertree"))
+            if (const auto* unit = master->getChildByName ("F" + juce::String (id)))
+                for (int i = 0; i < unit->getNumAttributes(); ++i)
+                    out.set (unit->getAttributeName (i), unit->getAttributeValue (i));
+    return out;
+}
+
+juce::StringPairArray attributesOf (const juce::String& text)
+{
+    juce::StringPairArray out;
+    if (const auto xml = juce::parseXML ("<u " + text + "/>"))
+        for (int i = 0; i < xml->getNumAttributes(); ++i)
+            out.set (xml->getAttributeName (i), xml->getAttributeValue (i));
+    return out;
+}
+
+// The brightest grey of a design rectangle: the Undo icon is drawn much darker while disabled.
+int brightest (const juce::Image& image, juce::Rectangle<float> design)
+{
+    const float s = (float) image.getWidth() / 1276.0f;
+    const auto area = (design * s).toNearestInt().getIntersection (image.getBounds());
+    int best = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            best = juce::jmax (best, (c.getRed() + c.getGreen() + c.getBlue()) / 3);
+        }
+    return best;
+}
+
+// The lag from the loudest sample (a dry click) to the loudest sample of the next 400 ms
+// (its echo), in ms, on the left channel.
+double echoLagMs (const juce::AudioBuffer<float>& b)
+{
+    const auto* x = b.getReadPointer (0);
+    const int n = b.getNumSamples(), beat = 24000;
+    int dry = 0;
+    for (int i = 0; i < juce::jmin (n, beat); ++i)
+        if (std::abs (x[i]) > std::abs (x[dry]))
+            dry = i;
+    int echo = dry + 48;
+    for (int i = echo; i < juce::jmin (n, dry + 19200); ++i)
+        if (std::abs (x[i]) > std::abs (x[echo]))
+            echo = i;
+    return (echo - dry) / 48.0;
+}
+
+// The simple delay's free time for a stored Time value: e^(ln (1000 / 30) (x - 1)) seconds.
+double freeTimeMs (double x)
+{
+    return 1000.0 * std::exp (3.506557897319982 * (x - 1.0));
+}
+} // namespace
+
+// A simple delay listed in the order text without a tree of its own gets the panel's defaults
+// when its panel is bound, writes nothing into the history, and is drawn in its lane at every
+// scale. (Adding one through the effect chooser, where "Initialize" selects "N", is checked
+// offscreen: DelayPanelTree.)
+TEST (GuiDelayPanels, ASimpleDelayWithoutATreeSavesThePanelsDefaultsAndIsDrawnAtEveryScale)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        GuiSession session ("2600x1800x24");
+        const auto state = writeState (session, "in.bin", "10100", {});
+        session.runOk ({ "--scale", juce::String (scale), "--state-in", state },
+                       { racksFilled, "wait 1500", "png " + session.path ("panel.png"), "state " + session.path ("out.bin") });
+
+        const auto saved = savedUnit (session, "out.bin", 10100);
+        const std::pair<const char*, double> expected[] = {
+            { "a", 1 },    { "b", 1 },     { "c", 0 },   { "d", 0 },    { "o", 2 },   { "e0", 0.55 },
+            { "f0", 0.5 }, { "g0", 0.5 }, { "h0", 0.35 }, { "i0", 0 },  { "j0", 0.8 }, { "k0", 0.5 },
+            { "l0", 0.3 }, { "m", 0 },     { "n", 0.5 },  { "e2", 0 },  { "l6", 0 },   { "z", 0 },
+        };
+        for (const auto& [name, value] : expected)
+        {
+            ASSERT_TRUE (saved.containsKey (name)) << name;
+            EXPECT_EQ (saved[name].getDoubleValue(), value) << name << " = " << saved[name];
+        }
+
+        const auto image = keptImage (session, "panel.png", "GuiDelayPanels.simple_x" + juce::String (scale) + ".png");
+        ASSERT_TRUE (image.isValid());
+        const float s = (float) image.getWidth() / 1276.0f;
+        EXPECT_NEAR (s, scale, 0.01f);
+        // the duck backing between the two boxes, and the lit sync toggle
+        for (const auto& [area, colour] : { std::pair (juce::Rectangle<float> (280, 512, 16, 20), backingColour),
+                                            std::pair (juce::Rectangle<float> (175, 540, 5, 16), toggleOnColour) })
+        {
+            const auto pixels = designPixels (image, area, s);
+            EXPECT_FALSE (pixels.isEmpty());
+            EXPECT_EQ (countNear (image, area, s, colour, 2), pixels.getWidth() * pixels.getHeight()) << area.toString();
+        }
+    }
+}
+
+// A grain delay restored from a state binds without an undo step (Undo stays disabled 3 s
+// after the racks filled) and saves its tree as it came, Tune's centre included; a click on the character "T"
+// saves "o" = 1 and lights Undo.
+TEST (GuiDelayPanels, AGrainDelayOpensWithoutAnUndoStepSavesItsTreeUnchangedAndTakesAClickOnT)
+{
+    GuiSession session;
+    juce::String tree = "a=\"1\" z=\"0\" b=\"1\" c=\"0\" d=\"0\" o=\"2\" m=\"0.25\" n=\"0.5\" s=\"0\"";
+    const std::pair<const char*, const char*> knobs[] = { { "e", "0.55" }, { "f", "0.5" }, { "g", "0.5" }, { "h", "0.35" },
+                                                          { "i", "0" },    { "j", "0.8" }, { "k", "0.5" }, { "l", "0.3" },
+                                                          { "p", "0.5" },  { "q", "0.5" }, { "r", "0.6" } };
+    for (const auto& [letter, value] : knobs)
+    {
+        tree << " " << letter << "0=\"" << value << "\"";
+        for (int i = 1; i <= 6; ++i)
+            tree << " " << letter << i << "=\"0\"";
+    }
+    const auto state = writeState (session, "in.bin", "11100", { { 11100, tree } });
+    // The editor opens after the history clearing that follows a state load, as when a host
+    // loaded the project long before: any step the panel made while it was built would stay.
+    session.runOk ({ "--state-in", state, "--open-after", "2500" },
+                   { racksFilled, "wait 3000", "png " + session.path ("opened.png"), "state " + session.path ("opened.bin"),
+                     clickT, "await-tree 3000 F11100/o 1.0", // the selector's hidden slider stores a double
+                     "wait 900",                              // the Undo button follows the history every 300 ms
+                     "png " + session.path ("clicked.png") });
+
+    const auto expected = attributesOf (tree);
+    const auto saved = savedUnit (session, "opened.bin", 11100);
+    EXPECT_EQ (saved.size(), expected.size());
+    for (const auto& key : expected.getAllKeys())
+        EXPECT_EQ (saved[key], expected[key]) << key;
+
+    const auto opened = keptImage (session, "opened.png", "GuiDelayPanels.grain_opened.png"),
+               clicked = keptImage (session, "clicked.png", "GuiDelayPanels.grain_clicked.png");
+    ASSERT_TRUE (opened.isValid() && clicked.isValid());
+    EXPECT_LT (brightest (opened, undoButton) + 40, brightest (clicked, undoButton)) << "Undo is lit only after the click";
+}
+
+// With impulses playing and sync off, dragging the Time knob up lengthens the echo as the saved
+// Time value says.
+TEST (GuiDelayPanels, DraggingTimeWithSyncOffMovesTheEcho)
+{
+    GuiSession session;
+    const auto state = writeState (session, "in.bin", "10100", { { 10100, "a=\"1\" b=\"0\" o=\"0\" e0=\"0.3\" h0=\"0\" l0=\"0.3\"" } });
+    const auto drag = "drag " + juce::String (timeKnobX) + " " + juce::String (timeKnobY) + " " + juce::String (timeKnobX)
+                      + " " + juce::String (timeKnobY - 50) + " 600";
+    session.runOk ({ "--state-in", state, "--state-out", session.path ("out.bin") },
+                   { racksFilled, "play impulse", "wait 600", "capture 1100 " + session.path ("before.wav"), drag,
+                     "wait 600", "capture 1100 " + session.path ("after.wav") });
+
+    const auto saved = savedUnit (session, "out.bin", 10100);
+    const double time = saved["e0"].getDoubleValue();
+    EXPECT_GT (time, 0.4) << "the drag moved the knob up";
+    const auto before = session.audio ("before.wav"), after = session.audio ("after.wav");
+    ASSERT_GT (before.getNumSamples(), 48000);
+    ASSERT_GT (after.getNumSamples(), 48000);
+    EXPECT_NEAR (echoLagMs (before), freeTimeMs (0.3), 2.0);
+    EXPECT_NEAR (echoLagMs (after), freeTimeMs (time), 0.02 * freeTimeMs (time));
+}
