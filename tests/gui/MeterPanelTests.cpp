@@ -2,9 +2,9 @@
 // what it draws at two scales, the parameters behind its sliders, and the value pop-ups in
 // the editor window.
 #include "GuiTestSupport.h"
+#include "LevelFeed.h"
 #include "RoutingTestRig.h"
 
-#include <cmath>
 
 using namespace vo::test;
 
@@ -28,18 +28,6 @@ struct Meters
     LevTracker in, out;
     std::unique_ptr<MeterPanel> panel;
 };
-
-// One block whose peak is `db` on both channels.
-void feedDb (LevTracker& tracker, float db)
-{
-    juce::AudioBuffer<float> block (2, 32);
-    block.clear();
-    const float peak = std::pow (10.0f, db / 20.0f);
-    block.setSample (0, 3, peak);
-    block.setSample (1, 7, -peak);
-    tracker.reset();
-    tracker.trackBuffer (block);
-}
 
 bool inked (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getAlpha() > 128; }
 
@@ -180,8 +168,8 @@ TEST (MeterPanel, AsDrawnAtTwoScales)
 TEST (MeterPanel, TheMetersShowTheirTrackers)
 {
     Meters m;
-    feedDb (m.in, 0.0f);
-    feedDb (m.out, -30.0f);
+    feedPeakDb (m.in, 0.0f);
+    feedPeakDb (m.out, -30.0f);
     ASSERT_TRUE (m.panel->getInMeter().pollTracker());
     ASSERT_TRUE (m.panel->getOutMeter().pollTracker());
     const auto row = [] (float db) { return 4.0f + (LevMeter::topDb - db) / (LevMeter::topDb - LevMeter::bottomDb) * 192.0f; };

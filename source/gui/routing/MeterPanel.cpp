@@ -17,22 +17,15 @@ MeterPanel::MeterPanel (AudioProcessorValueTreeState& params, const LevTracker& 
                           static_cast<Component*> (&scalePath), static_cast<Component*> (&labelPath) })
         addAndMakeVisible (c);
 
-    setUpGainSlider (inSlider, "In", "Adjusts the input gain");
-    setUpGainSlider (outSlider, "Out", "Adjusts the output gain");
+    const Colour gainOutline (0xff303030), gainThumb (0xffa0a0a0);
+    setUpControl (inSlider, "In", "Adjusts the input gain", sliderLaf.get(), Slider::LinearVertical, gainOutline, gainThumb);
+    setUpControl (outSlider, "Out", "Adjusts the output gain", sliderLaf.get(), Slider::LinearVertical, gainOutline, gainThumb);
+    for (auto* s : { &inSlider, &outSlider })
+        s->setColour (Slider::trackColourId, Colour (0xff808080));
 
     auto& mix = mixKnob;
-    addAndMakeVisible (mix);
-    mix.setName ("Mix");
-    mix.setTooltip ("Adjusts the mix balance");
-    mix.setLookAndFeel (&numboxLaf.get());
-    mix.setSliderStyle (Slider::RotaryHorizontalVerticalDrag);
-    mix.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
-    mix.setMouseCursor (MouseCursor::UpDownResizeCursor);
-    mix.setColour (Slider::textBoxBackgroundColourId, colours->panelBgColour);
-    mix.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff686868));
-    mix.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
-    mix.setColour (Slider::thumbColourId, Colour (0x00dddddd));
-    mix.setColour (Slider::textBoxTextColourId, Colour (0xffdddddd));
+    setUpControl (mix, "Mix", "Adjusts the mix balance", numboxLaf.get(), Slider::RotaryHorizontalVerticalDrag,
+                  Colour (0xff686868), Colour (0x00dddddd));
     mix.getProperties().set ("outline", 1);
     mix.getProperties().set ("fnth", 14.0);
     mix.getProperties().set ("numlines", mixSegments);
@@ -58,20 +51,20 @@ MeterPanel::~MeterPanel()
         s->setLookAndFeel (nullptr);
 }
 
-void MeterPanel::setUpGainSlider (AniSlider& s, const String& name, const String& tooltip)
+void MeterPanel::setUpControl (AniSlider& s, const String& name, const String& tooltip, LookAndFeel& laf,
+                               Slider::SliderStyle style, Colour outline, Colour thumb)
 {
     addAndMakeVisible (s);
     s.setName (name);
     s.setTooltip (tooltip);
-    s.setLookAndFeel (&sliderLaf.get());
-    s.setSliderStyle (Slider::LinearVertical);
+    s.setLookAndFeel (&laf);
+    s.setSliderStyle (style);
     s.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
     s.setMouseCursor (MouseCursor::UpDownResizeCursor);
     s.setColour (Slider::textBoxBackgroundColourId, colours->panelBgColour);
-    s.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff303030));
+    s.setColour (Slider::rotarySliderOutlineColourId, outline);
     s.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
-    s.setColour (Slider::thumbColourId, Colour (0xffa0a0a0));
-    s.setColour (Slider::trackColourId, Colour (0xff808080));
+    s.setColour (Slider::thumbColourId, thumb);
     s.setColour (Slider::textBoxTextColourId, Colour (0xffdddddd));
 }
 

@@ -42,7 +42,10 @@ public:
     const juce::DrawablePath& getLabelPath() const noexcept { return labelPath; }
 
 private:
-    void setUpGainSlider (AniSlider&, const juce::String& name, const juce::String& tooltip);
+    // What the three controls share: a visible child without a text box, dragged with the
+    // up-down cursor, in these colours.
+    void setUpControl (AniSlider&, const juce::String& name, const juce::String& tooltip, juce::LookAndFeel&,
+                       juce::Slider::SliderStyle, juce::Colour outline, juce::Colour thumb);
     void setUpPopups();
 
     juce::SharedResourcePointer<VoCLAF_VerSlider> sliderLaf;
