@@ -3,7 +3,6 @@
 #include "GuiTestSupport.h"
 #include "LevelFeed.h"
 
-#include <cmath>
 
 using namespace vo::test;
 
