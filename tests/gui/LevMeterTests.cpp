@@ -1,8 +1,8 @@
 #include "gui/base/LevMeter.h"
 
 #include "GuiTestSupport.h"
+#include "LevelFeed.h"
 
-#include <cmath>
 
 using namespace vo::test;
 
@@ -18,17 +18,7 @@ protected:
 
     LevMeterTest() { meter.setBounds (0, 0, 20, 133); }
 
-    // One block whose peak is `db` on both channels.
-    void feedDb (float db)
-    {
-        juce::AudioBuffer<float> block (2, 32);
-        block.clear();
-        const float peak = std::pow (10.0f, db / 20.0f);
-        block.setSample (0, 5, peak);
-        block.setSample (1, 9, -peak);
-        tracker.reset();
-        tracker.trackBuffer (block);
-    }
+    void feedDb (float db) { feedPeakDb (tracker, db); }
 
     // Both bars over the given rows (x 0..8 and 11..19 lie wholly inside the bars).
     ::testing::AssertionResult barsAre (const juce::Image& image, float scale, float top, float bottom,

@@ -1,5 +1,6 @@
 // The editor as a user meets it through the VST3 bundle: opened by our host in a real window
 // on a private X display, clicked with the X server's own input, captured from the screen.
+#include "CapturePixels.h"
 #include "GuiDriver.h"
 
 #include "HostCore.h"
@@ -9,33 +10,6 @@ using namespace vo::test;
 namespace
 {
 constexpr int designWidth = 1276, designHeight = 836;
-bool near (juce::Colour c, juce::uint32 argb, int tolerance)
-{
-    const juce::Colour e (argb);
-    return std::abs (c.getRed() - e.getRed()) <= tolerance && std::abs (c.getGreen() - e.getGreen()) <= tolerance
-           && std::abs (c.getBlue() - e.getBlue()) <= tolerance;
-}
-
-// How many pixels of `area` are within `tolerance` of `argb` (alpha ignored: captures are opaque).
-int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb, int tolerance = 2)
-{
-    int n = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near (image.getPixelAt (x, y), argb, tolerance) ? 1 : 0;
-    return n;
-}
-
-::testing::AssertionResult areaIs (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb, int tolerance = 2)
-{
-    const int total = area.getIntersection (image.getBounds()).getWidth() * area.getIntersection (image.getBounds()).getHeight();
-    const int n = countNear (image, area, argb, tolerance);
-    if (total > 0 && n == total)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << n << " of " << total << " pixels in " << area.toString() << " are "
-                                         << juce::String::toHexString ((juce::int64) argb);
-}
 
 // The host parameter "Master Power" of a saved state, read back by a fresh instance.
 float masterPowerIn (const juce::File& stateFile)
@@ -208,7 +182,8 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
     {
         GuiSession session;
         session.runOk ({ "--scale", c.scale },
-                       { "move 600 400", gui::waitForContent, "png " + session.path ("before.png"), gui::clickMenu, "wait 300",
+                       { "move 600 400", gui::waitForContent, "wait 2000", // the routing strip shows a second after the content
+                         "png " + session.path ("before.png"), gui::clickMenu, "wait 300",
                          "menu-click About", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
                          "png " + session.path ("after.png") });
         const auto before = session.image ("before.png"), about = session.image ("about.png"), after = session.image ("after.png");

@@ -82,6 +82,9 @@ TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
 
+    // The routing strip joins a second after the content; arriving inside the timed steps
+    // below it has split the held edits: let it come first.
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getContentPanel()->getRoutingPanel().isShowing(); }, 3000));
     auto tree = rig->processor->masterTree;
     auto& undo = editor.getUndoManager();
     tree.setProperty ("testValue", 0, &undo);
