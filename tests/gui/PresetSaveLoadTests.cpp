@@ -327,6 +327,45 @@ TEST (PresetMenuLoad, ArrowsStepThroughTheFolderWithWrapAround)
     EXPECT_EQ (rig.processor->getCurPresetPath(), p[4].getFullPathName());
 }
 
+// The undo history is cleared after a pick only when the pick loaded a preset.
+TEST (PresetMenuLoad, APickThatLoadsNothingKeepsTheUndoHistory)
+{
+    const struct
+    {
+        const char* what;
+        const char* content; // nullptr: an empty file
+    } cases[] = { { "not XML", "not xml" }, { "a foreign root", "<OTHER pluginVersion=\"1.022\"/>" },
+                  { "an empty file", nullptr } };
+
+    PresetRig rig;
+    auto& e = *rig.editor;
+    auto& undo = rig.processor->undoManager;
+    const auto good = rig.writePreset ("A.vozrv3", 0.3f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bad = rig.presets.root.getChildFile ("B.vozrv3");
+        bad.deleteFile();
+        if (c.content != nullptr)
+            rig.presets.file ("B.vozrv3", c.content);
+        else
+            ASSERT_TRUE (bad.create().wasOk());
+        ASSERT_TRUE (e.loadPresetWithFile (good));
+        ASSERT_TRUE (pumpUntil ([&] { return ! e.isTimerRunning (Editor::clearUndoTimer); }, 5000));
+
+        undo.beginNewTransaction();
+        rig.processor->masterTree.setProperty ("testValue", 1, &undo);
+        e.menuItemSelected (2); // B, from the menu
+        e.presetArrow (1);      // B, as the next preset
+        EXPECT_FALSE (e.isTimerRunning (Editor::clearUndoTimer));
+        EXPECT_TRUE (undo.canUndo());
+        EXPECT_EQ (rig.processor->getCurPresetPath(), good.getFullPathName());
+        EXPECT_FALSE (e.loadMyPreset (2));
+        EXPECT_TRUE (e.loadMyPreset (1));
+        undo.clearUndoHistory();
+    }
+}
+
 //==============================================================================================
 TEST (PluginMenuItems, OpenPresetFolderAndLinksStartProgramsWithArgumentLists)
 {

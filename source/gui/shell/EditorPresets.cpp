@@ -48,7 +48,7 @@ bool AudioPluginAudioProcessorEditor::handlePresetMenuItem (int itemId)
         return true;
     if (itemId < idSave)
     {
-        // The undo history is cleared once the load has settled.
+        // The undo history is cleared once the load has settled, and only after a load.
         if (loadMyPreset (itemId))
             startClearUndo (clearUndoAfterPresetMs);
         return true;
@@ -174,22 +174,23 @@ void AudioPluginAudioProcessorEditor::saveAsChosenFile (const juce::File& chosen
 }
 
 //==============================================================================================
-void AudioPluginAudioProcessorEditor::loadPresetWithFile (const juce::File& file)
+bool AudioPluginAudioProcessorEditor::loadPresetWithFile (const juce::File& file)
 {
     const auto xml = vo::state::readPresetFile (file);
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto name = file.getFileNameWithoutExtension();
     // Only a file the processor took becomes the current preset: a later Save must never
     // write over a file that was not loaded.
     if (! processor.loadStateFromXML (xml.get(), name))
-        return;
+        return false;
 
     auto& settings = getSettings();
     settings.setCurPresetPath (file.getFullPathName());
     if (name != "Init")
         settings.setLastPresetFolder (file.getParentDirectory().getFullPathName());
+    return true;
 }
 
 bool AudioPluginAudioProcessorEditor::loadMyPreset (int menuId)
@@ -204,11 +205,7 @@ bool AudioPluginAudioProcessorEditor::loadMyPreset (int menuId)
     if (menuId < 1 || menuId > presetPaths.size())
         return false;
     const auto file = fileFromPath (presetPaths[menuId - 1]);
-    if (! file.existsAsFile())
-        return false;
-
-    loadPresetWithFile (file);
-    return true;
+    return file.existsAsFile() && loadPresetWithFile (file);
 }
 
 void AudioPluginAudioProcessorEditor::presetArrow (int direction)

@@ -76,10 +76,10 @@ public:
     void menuItemSelected (int itemId) override;
 
     // Presets (EditorPresets.cpp). savePreset: 0 = save over the current preset (save as when
-    // there is none), 1 = save as. loadMyPreset: entry `menuId` of the preset path list; true
-    // when a file was handed to the processor.
+    // there is none), 1 = save as. loadPresetWithFile, and loadMyPreset with entry `menuId` of
+    // the preset path list: true when the processor took the file's state.
     void savePreset (int saveAs);
-    void loadPresetWithFile (const juce::File& file);
+    bool loadPresetWithFile (const juce::File& file);
     bool loadMyPreset (int menuId);
     void presetArrow (int direction) override;
     void openPresetMenuAt (juce::Component& presetButton) override;
