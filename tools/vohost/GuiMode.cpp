@@ -10,6 +10,19 @@
 // (1276 x 836), mapped to the screen by the editor window's current width.
 //
 //   wait MS                      runs the message loop for MS milliseconds
+//   until CONDITION              runs the message loop until the condition holds (an error after
+//                                30 s); CONDITION is one of
+//                                  content            the editor's content is built (its top bar's
+//                                                     "Save As" button shows)
+//                                  shown NAME | gone NAME   a component whose id, name or class
+//                                                     is NAME shows | none shows
+//                                  text NAME = TEXT   such a label or button shows TEXT
+//                                  focus NAME         such a component has the keyboard focus
+//                                  menu | no-menu     a popup menu is open | none is
+//                                  size W H           the editor window is W x H pixels
+//                                  param NAME = VALUE the host's normalised value (within 0.001)
+//                                  settings KEY = VALUE   the settings file holds it
+//                                  file PATH          the file exists
 //   move X Y                     moves the pointer
 //   click X Y | rclick X Y | dclick X Y
 //   hold X Y MS                  presses, holds MS milliseconds, releases
@@ -42,6 +55,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace juce
@@ -86,7 +101,7 @@ bool writeScale (double scale)
 
 // Each action and the number of words it needs after its name (texts and paths count as one).
 const std::map<juce::String, int> actionArguments {
-    { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
+    { "wait", 1 }, { "until", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
     { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }
 };
@@ -168,6 +183,8 @@ public:
             runLoopFor (juce::jlimit (0, 600000, words[1].getIntValue()));
             return {};
         }
+        if (verb == "until")
+            return until (rest);
         if (verb == "move")
             return pointAt (num (1), num (2), [this] (juce::Point<int> p) { moveTo (p); });
         if (verb == "click" || verb == "rclick")
@@ -234,6 +251,119 @@ public:
     }
 
 private:
+    static constexpr int untilTimeoutMs = 30000;
+
+    juce::String until (const juce::String& condition)
+    {
+        juce::String error;
+        const auto holds = conditionTest (condition, error);
+        if (error.isNotEmpty())
+            return error;
+        const auto end = juce::Time::getMillisecondCounterHiRes() + untilTimeoutMs;
+        while (! holds())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return "not met within " + juce::String (untilTimeoutMs) + " ms";
+            runLoopFor (10);
+        }
+        return {};
+    }
+
+    // The test of an until condition; `error` is set when it cannot be read.
+    std::function<bool()> conditionTest (const juce::String& condition, juce::String& error)
+    {
+        const auto words = juce::StringArray::fromTokens (condition, " \t", "");
+        const auto& what = words[0];
+        const auto arg = condition.fromFirstOccurrenceOf (what, false, false).trim();
+        const bool hasValue = arg.containsChar ('=');
+        const auto left = arg.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto right = arg.fromFirstOccurrenceOf ("=", false, false).trim();
+        const auto matches = [] (const BundleProbe::Shown& c, const juce::String& name)
+        { return c.id == name || c.name == name || c.type.find (name.toStdString()) != std::string::npos; };
+        const auto anyShown = [this, matches] (std::function<bool (const BundleProbe::Shown&)> also, juce::String name)
+        {
+            return [this, matches, also, name]
+            {
+                for (const auto& c : probe.showingComponents())
+                    if (matches (c, name) && also (c))
+                        return true;
+                return false;
+            };
+        };
+        const auto needsProbe = juce::StringArray { "content", "shown", "gone", "text", "focus" };
+        if (needsProbe.contains (what) && ! probe.isAvailable())
+        {
+            error = "components cannot be read: " + probe.whyNot();
+            return {};
+        }
+
+        if (what == "content")
+            return anyShown ([] (const auto& c) { return c.text == "Save As"; }, "saveas");
+        if (what == "shown" && arg.isNotEmpty())
+            return anyShown ([] (const auto&) { return true; }, arg);
+        if (what == "gone" && arg.isNotEmpty())
+        {
+            auto shown = anyShown ([] (const auto&) { return true; }, arg);
+            return [shown] { return ! shown(); };
+        }
+        if (what == "text" && left.isNotEmpty() && hasValue)
+            return anyShown ([right] (const auto& c) { return c.text == right; }, left);
+        if (what == "focus" && arg.isNotEmpty())
+            return anyShown ([] (const auto& c) { return c.focused; }, arg);
+        if (what == "menu" || what == "no-menu")
+        {
+            const bool wanted = what == "menu";
+            return [this, wanted]
+            {
+                const bool open = probe.isAvailable() ? ! probe.openMenus().empty() : ! xd.topLevelWindows ("menu").empty();
+                return open == wanted;
+            };
+        }
+        if (what == "size" && words.size() == 3)
+        {
+            const int w = words[1].getIntValue(), h = words[2].getIntValue();
+            return [this, w, h]
+            {
+                x::Rect r;
+                return editorRect (r) && r.w == w && r.h == h;
+            };
+        }
+        if (what == "param" && left.isNotEmpty() && hasValue)
+        {
+            auto* param = findParameter (plugin, left);
+            if (param == nullptr)
+            {
+                error = "no parameter " + left;
+                return {};
+            }
+            const float value = right.getFloatValue();
+            return [param, value] { return std::abs (param->getValue() - value) <= 0.001f; };
+        }
+        if (what == "settings" && left.isNotEmpty() && hasValue)
+            return [left, right]
+            {
+                const auto xml = juce::parseXML (settingsFile());
+                if (xml == nullptr)
+                    return false;
+                for (auto* e : xml->getChildIterator())
+                    if (e->getStringAttribute ("name") == left)
+                    {
+                        const auto held = e->getStringAttribute ("val");
+                        return held == right
+                               || (right.containsOnly ("-+.0123456789eE") && right.isNotEmpty()
+                                   && std::abs (held.getDoubleValue() - right.getDoubleValue()) <= 1.0e-4);
+                    }
+                return false;
+            };
+        if (what == "file" && arg.isNotEmpty())
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+            return [file] { return file.existsAsFile(); };
+        }
+        error = "unknown condition " + condition;
+        return {};
+    }
+
     unsigned long findPluginWindow()
     {
         if (auto* peer = window != nullptr ? window->getPeer() : nullptr)
