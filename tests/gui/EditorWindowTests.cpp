@@ -157,7 +157,25 @@ TEST (EditorWindowFit, ShrinksToTheDisplayAndNeverBelowTheMinimum)
                            Case { 0, { 574, 376 } }, Case { -50, { 574, 376 } } })
     {
         SCOPED_TRACE (c.userHeight);
-        EXPECT_EQ (Editor::fittedSize (1276, 836, c.userHeight), c.size);
+        EXPECT_EQ (Editor::fittedSize (1276, 836, 4000, c.userHeight), c.size);
+    }
+
+    // The width fits as well, the ratio kept: whichever side is short decides.
+    struct Area
+    {
+        juce::Point<int> window, userArea, size;
+    };
+    for (const auto& c : { Area { { 1914, 1254 }, { 1600, 1200 }, { 1600, 1048 } }, // zoom 150 % on 1600 x 1200
+                           Area { { 1276, 836 }, { 1000, 2000 }, { 1000, 655 } },
+                           Area { { 1276, 836 }, { 1276, 868 }, { 1276, 836 } },
+                           Area { { 1276, 836 }, { 1275, 2000 }, { 1275, 835 } },
+                           Area { { 1276, 836 }, { 1500, 700 }, { 1020, 668 } },
+                           Area { { 2552, 1672 }, { 1200, 700 }, { 1020, 668 } },
+                           Area { { 1276, 836 }, { 300, 2000 }, { 574, 376 } },
+                           Area { { 1276, 836 }, { 0, 0 }, { 574, 376 } } })
+    {
+        SCOPED_TRACE (c.userArea.toString());
+        EXPECT_EQ (Editor::fittedSize (c.window.x, c.window.y, c.userArea.x, c.userArea.y), c.size);
     }
     // The window itself, once its content exists.
     for (const auto& c : { Case { 700, { 1020, 668 } }, Case { 32, { 574, 376 } }, Case { 2000, { 1276, 836 } } })

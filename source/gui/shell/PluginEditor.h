@@ -150,8 +150,9 @@ public:
 
     // The window size for a zoom factor: (int (1276 x f), int (836 x f)).
     static juce::Point<int> sizeForScale (float factor) noexcept;
-    // The size of a window of size w x h fitted to a display user area of the given height.
-    static juce::Point<int> fittedSize (int w, int h, int userHeight) noexcept;
+    // The size of a window of size w x h fitted to a display user area of the given size:
+    // the ratio kept, the height leaving displayReserve free below it, the width within it.
+    static juce::Point<int> fittedSize (int w, int h, int userWidth, int userHeight) noexcept;
     static juce::Point<int> minimumSize() noexcept;
     static juce::Point<int> maximumSize() noexcept;
 

@@ -59,21 +59,31 @@ TEST_F (EditorOnDesktop, OpensAtTheStoredScaleWithItsContentAndDraws)
     EXPECT_TRUE (designRegionIs (picture, 0.7f, { 26.0f, 813.0f, 900.0f, 17.0f }, 0xff303335));
 }
 
-TEST_F (EditorOnDesktop, AZoomTallerThanTheDisplayIsFittedToIt)
+// Zooms larger than the display (1600 x 1200 under the test's Xvfb): 150 % would run off
+// its right edge at the height fit alone (1783 x 1168), 200 % too.
+TEST_F (EditorOnDesktop, AZoomLargerThanTheDisplayIsFittedToItsWidthAndHeight)
 {
     auto& editor = show();
 
     const auto area = Editor::defaultDisplayUserArea (editor.getScreenBounds());
     ASSERT_TRUE (area.has_value());
-    const int userHeight = area->getHeight();
-    ASSERT_LT (userHeight, 3344 + 32) << "the test display is taller than the largest zoom";
+    ASSERT_LT (area->getWidth(), 1914) << "the test display is wider than the 150 % zoom";
 
-    editor.menuItemSelected (Editor::idZoomLast); // 200 %: 2552 x 1672
-    const auto expected = Editor::fittedSize (2552, 1672, userHeight);
-    EXPECT_EQ (editor.getHeight(), userHeight - 32);
-    EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), expected);
-    pumpMessages (300);
-    EXPECT_NEAR (rig->processor->getScaleFactor(), (float) expected.x / 1276.0f, 1e-6f);
+    for (const int item : { (int) Editor::idZoomFirst + 10, (int) Editor::idZoomLast }) // 150 %, 200 %
+    {
+        SCOPED_TRACE (item);
+        editor.menuItemSelected (item);
+        const auto zoomed = Editor::sizeForScale ((float) Editor::zoomPercent (item) / 100.0f);
+        const auto expected = Editor::fittedSize (zoomed.x, zoomed.y, area->getWidth(), area->getHeight());
+        EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), expected);
+        EXPECT_LE (editor.getWidth(), area->getWidth());
+        EXPECT_LE (editor.getHeight() + 32, area->getHeight());
+        EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1276.0 / 836.0, 0.002);
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (rig->processor->getScaleFactor() - (float) expected.x / 1276.0f) < 1e-6f; },
+                                5000));
+    }
+    EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()),
+               juce::Point<int> (area->getWidth(), juce::roundToInt (area->getWidth() * 836.0 / 1276.0)));
 }
 
 TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
