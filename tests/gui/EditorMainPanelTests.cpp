@@ -221,6 +221,43 @@ TEST (EditorMessageWindow, CentredAtTheScaleAndBlurredAfter100ms)
     }
 }
 
+// The About window's shadow lies around the window as it is shown, at every scale, over the
+// blurred content and under the window; the other message window has none.
+TEST (EditorMessageWindow, TheAboutShadowSurroundsTheWindowAsShown)
+{
+    struct Case
+    {
+        float scale;
+        R shown;
+    };
+    for (const auto& c : { Case { 0.7f, R (201, 194, 490, 196) }, Case { 1.0f, R (288, 278, 700, 280) },
+                           Case { 1.5f, R (432, 417, 1050, 420) } })
+    {
+        SCOPED_TRACE (c.scale);
+        EditorRig rig (c.scale);
+        auto& editor = rig.openBuilt();
+        editor.menuItemSelected (Editor::idAbout);
+        auto* window = editor.getMessageWindow();
+        auto* shadow = editor.getMessageShadow();
+        ASSERT_TRUE (window != nullptr && shadow != nullptr);
+        EXPECT_EQ (window->getBoundsInParent(), c.shown);
+        EXPECT_EQ (shadow->getShadowedArea(), c.shown);
+        EXPECT_EQ (shadow->getBounds(), editor.getLocalBounds());
+        EXPECT_EQ (shadow->getRadius(), (int) (0.7f * (float) editor.getHeight()));
+        bool clicks = true, childClicks = true;
+        shadow->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks);
+
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }, 5000));
+        const auto order = [&] (juce::Component* c) { return editor.getIndexOfChildComponent (c); };
+        EXPECT_GT (order (shadow), order (&editor.getBlurOverlay()));
+        EXPECT_LT (order (shadow), order (window));
+
+        editor.openPresetFolderNotFoundWndw();
+        EXPECT_EQ (editor.getMessageShadow(), nullptr);
+    }
+}
+
 TEST (EditorMessageWindow, ASecondWindowReplacesTheFirstAndTheAboutWindowHasAShadow)
 {
     EditorRig rig;

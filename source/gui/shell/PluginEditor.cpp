@@ -379,9 +379,14 @@ void AudioPluginAudioProcessorEditor::openMessageWindow (const String& text, boo
 
     if (withShadow)
     {
-        dropShadow = std::make_unique<DropShadower> (
-            DropShadow (Colour (0xff050505), jmax (1, (int) (0.7f * (float) getHeight())), {}));
-        dropShadow->setOwner (&window);
+        // Around the window as it is shown (scaled about the centre), under it and over the
+        // blurred content, which comes in below both.
+        dropShadow = std::make_unique<VoWindowShadow>();
+        dropShadow->setAlwaysOnTop (true);
+        dropShadow->setShadow (getLocalBounds(), window.getBoundsInParent(), // transform included
+                               jmax (1, (int) (0.7f * (float) getHeight())), Colour (0xff050505));
+        addAndMakeVisible (*dropShadow);
+        window.toFront (false);
     }
 
     restartTimer (blurTimer, blurMs);

@@ -130,6 +130,7 @@ public:
     juce::Component* getMessageWindow() noexcept { return messageWindow.get(); }
     BlurComp& getBlurOverlay() noexcept { return blurOverlay; }
     const juce::Image& getBlurImage() const noexcept { return blurImage; }
+    VoWindowShadow* getMessageShadow() noexcept { return dropShadow.get(); }
     VoBgComp& getBackground() noexcept { return background; }
     float getCurrentScale() const noexcept { return currentScale; }
     void startUndoRefresh() { restartTimer (undoRefreshTimer, undoRefreshMs); }
@@ -193,7 +194,7 @@ private:
 
     std::unique_ptr<Plugin_MainPanel> mainPanel;
     std::unique_ptr<VoMessageWindow> messageWindow;
-    std::unique_ptr<juce::DropShadower> dropShadow;
+    std::unique_ptr<VoWindowShadow> dropShadow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)
 };
