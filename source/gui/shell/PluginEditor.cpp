@@ -330,6 +330,12 @@ void AudioPluginAudioProcessorEditor::announceSrcDrag (bool dragging)
     processor.startTimer (AudioPluginAudioProcessor::startupValueTimer, 10);
 }
 
+Component& AudioPluginAudioProcessorEditor::getPopupParent()
+{
+    // Before the content exists nothing pops up; the window itself is scaled by the host.
+    return mainPanel != nullptr ? static_cast<Component&> (*mainPanel) : *this;
+}
+
 PopupMenu AudioPluginAudioProcessorEditor::getModSlotMenu()
 {
     PopupMenu menu;

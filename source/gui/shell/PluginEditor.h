@@ -111,6 +111,7 @@ public:
     // VoEditorLink
     juce::Component& getEditorComponent() override { return *this; }
     MasterData& getMasterData() override { return masterData; }
+    juce::Component& getPopupParent() override;
     juce::ValueTree getMasterTree() override { return masterTree; }
     juce::Value& getModChainValue() override { return sourceDisplayValue; }
     juce::Value& getSrcDragValue() override { return startupPulseValue; }
