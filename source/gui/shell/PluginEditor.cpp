@@ -403,6 +403,11 @@ void AudioPluginAudioProcessorEditor::openPresetFolderNotFoundWndw()
     openMessageWindow ("Preset folder not found", false);
 }
 
+void AudioPluginAudioProcessorEditor::openPresetReadOnlyWndw()
+{
+    openMessageWindow ("Preset file is read-only", false);
+}
+
 void AudioPluginAudioProcessorEditor::openAboutWndw()
 {
     openMessageWindow (aboutText(), true);

@@ -104,14 +104,15 @@ public:
     // Message windows over a blurred snapshot of the editor.
     void createBlurImg();
     void openPresetFolderNotFoundWndw();
+    void openPresetReadOnlyWndw();
     void openAboutWndw();
     void closeMessageWndw() override;
     void removeChildWindow (const juce::String& componentId) override;
 
     // VoEditorLink
     juce::Component& getEditorComponent() override { return *this; }
-    MasterData& getMasterData() override { return masterData; }
     juce::Component& getPopupParent() override;
+    MasterData& getMasterData() override { return masterData; }
     juce::ValueTree getMasterTree() override { return masterTree; }
     juce::Value& getModChainValue() override { return sourceDisplayValue; }
     juce::Value& getSrcDragValue() override { return startupPulseValue; }
@@ -129,9 +130,9 @@ public:
     MenuPanel* getTopBar() noexcept { return mainPanel != nullptr ? &mainPanel->getTopBar() : nullptr; }
     juce::Value& getPresetNameValue() noexcept { return presetNameValue; }
     juce::Component* getMessageWindow() noexcept { return messageWindow.get(); }
+    VoWindowShadow* getMessageShadow() noexcept { return dropShadow.get(); }
     BlurComp& getBlurOverlay() noexcept { return blurOverlay; }
     const juce::Image& getBlurImage() const noexcept { return blurImage; }
-    VoWindowShadow* getMessageShadow() noexcept { return dropShadow.get(); }
     VoBgComp& getBackground() noexcept { return background; }
     float getCurrentScale() const noexcept { return currentScale; }
     void startUndoRefresh() { restartTimer (undoRefreshTimer, undoRefreshMs); }
@@ -170,6 +171,7 @@ private:
     void pollUndoButtons();
     void showSaveAsChooser (const juce::File& startFolder, std::function<void (const juce::File&)> chosen);
     void saveAsChosenFile (const juce::File& chosen);
+    void saveAsFile (const juce::File& file);
     void writePreset (const juce::File& file, const juce::String& name);
 
     AudioPluginAudioProcessor& processor;
