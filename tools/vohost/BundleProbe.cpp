@@ -158,7 +158,7 @@ void BundleProbe::collectMenus (juce::Component& c, std::vector<Menu>& out) cons
         return;
     if (typeNamed (c, "PopupMenu13HelperClasses10MenuWindow"))
     {
-        Menu menu { screenBoundsOf (&c), {} };
+        Menu menu { &c, screenBoundsOf (&c), {} };
         for (int i = 0; i < c.getNumChildComponents(); ++i)
         {
             auto* child = c.getChildComponent (i);

@@ -25,6 +25,7 @@ public:
 
     struct Menu
     {
+        const void* window = nullptr; // identifies the menu window while it is open
         juce::Rectangle<int> screenBounds;
         std::vector<MenuItem> items; // separators left out
     };

@@ -315,7 +315,7 @@ private:
             const bool wanted = what == "menu";
             return [this, wanted]
             {
-                const bool open = probe.isAvailable() ? ! probe.openMenus().empty() : ! xd.topLevelWindows ("menu").empty();
+                const bool open = probe.isAvailable() ? ! openMenus().empty() : ! xd.topLevelWindows ("menu").empty();
                 return open == wanted;
             };
         }
@@ -517,6 +517,18 @@ private:
         return out.openedOk() && png.writeImageToStream (image, out) ? juce::String() : "cannot write " + path;
     }
 
+    // The open menus, noting when each was first seen.
+    std::vector<BundleProbe::Menu> openMenus()
+    {
+        auto menus = probe.openMenus();
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        std::map<const void*, double> seen;
+        for (const auto& m : menus)
+            seen[m.window] = menuSeen.count (m.window) != 0 ? menuSeen[m.window] : now;
+        menuSeen = std::move (seen);
+        return menus;
+    }
+
     juce::String listMenus()
     {
         x::Rect e;
@@ -535,7 +547,7 @@ private:
                 std::cout << "menu " << design (m.x, m.y, m.w, m.h) << std::endl;
             return {};
         }
-        for (const auto& menu : probe.openMenus())
+        for (const auto& menu : openMenus())
         {
             const auto& r = menu.screenBounds;
             std::cout << "menu " << design (r.getX(), r.getY(), r.getWidth(), r.getHeight()) << std::endl;
@@ -553,12 +565,15 @@ private:
     {
         if (! probe.isAvailable())
             return "menu items cannot be read: " + probe.whyNot();
-        const auto menus = probe.openMenus();
+        const auto menus = openMenus();
         // The newest menu first (a submenu opens after its parent).
         for (auto m = menus.rbegin(); m != menus.rend(); ++m)
             for (const auto& item : m->items)
                 if (item.text == text)
                 {
+                    // A menu takes clicks only once it has been open for a quarter of a second.
+                    while (juce::Time::getMillisecondCounterHiRes() < menuSeen[m->window] + menuClickDelayMs)
+                        runLoopFor (10);
                     click (item.screenBounds.getCentre(), 1, 1);
                     return {};
                 }
@@ -568,6 +583,8 @@ private:
     juce::AudioPluginInstance& plugin;
     x::Driver& xd;
     BundleProbe probe;
+    static constexpr double menuClickDelayMs = 300.0; // the framework ignores clicks in a menu's first 250 ms
+    std::map<const void*, double> menuSeen;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
     unsigned long pluginWindow = 0;
