@@ -69,7 +69,9 @@ TEST (EditorMainPanel, LayoutAtTheDesignSize)
 TEST (EditorMainPanel, ChildrenInTheirOrderAndTheRoutingStripJoinsAfterOneSecond)
 {
     EditorRig rig;
-    rig.openBuilt();
+    auto& editor = rig.open();
+    // Seen as the content is built (the routing strip joins a second later).
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getContentPanel() != nullptr; }));
     auto& panel = rig.panel();
     EXPECT_EQ (panel.getRoutingPanel().getParentComponent(), nullptr);
     std::vector<juce::Component*> expected { const_cast<juce::DrawablePath*> (&panel.getLogoDrawing()),
@@ -77,7 +79,7 @@ TEST (EditorMainPanel, ChildrenInTheirOrderAndTheRoutingStripJoinsAfterOneSecond
                                              &panel.getStatusLine(), &panel.getPowerButton() };
     EXPECT_EQ (std::vector<juce::Component*> (panel.getChildren().begin(), panel.getChildren().end()), expected);
 
-    EXPECT_TRUE (pumpUntil ([&] { return panel.getRoutingPanel().getParentComponent() == &panel; }, 1500));
+    EXPECT_TRUE (pumpUntil ([&] { return panel.getRoutingPanel().getParentComponent() == &panel; }));
     EXPECT_EQ (panel.getChildren().getLast(), &panel.getRoutingPanel());
     EXPECT_TRUE (panel.getRoutingPanel().isVisible());
 }
@@ -128,7 +130,7 @@ TEST (EditorMasterPower, OffDisablesTheSectionsAndAnUndoEnablesThemAtOnce)
 
     // The parameter state writes its tree on its own timer: then the change can be undone.
     auto& undo = editor.getUndoManager();
-    ASSERT_TRUE (pumpUntil ([&] { return undo.canUndo(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return undo.canUndo(); }));
     ASSERT_TRUE (undo.undo());
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (sectionsEnabled (panel, true));
@@ -156,7 +158,7 @@ TEST (EditorMasterPower, AStateLoadedWithPowerOffOpensDisabled)
     rig.openBuilt();
     auto& panel = rig.panel();
     EXPECT_FALSE (panel.getPowerButton().getToggleState());
-    EXPECT_TRUE (pumpUntil ([&] { return sectionsEnabled (panel, false); }, 900)); // the 650 ms step
+    EXPECT_TRUE (pumpUntil ([&] { return sectionsEnabled (panel, false); })); // the 650 ms step
 }
 
 TEST (EditorMasterPower, WithoutTheParameterItIsAPlainToggle)
@@ -201,9 +203,8 @@ TEST (EditorMessageWindow, CentredAtTheScaleAndBlurredAfter100ms)
         EXPECT_EQ (editor.getBlurImage().getBounds(), editor.getLocalBounds());
 
         EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
-        pumpMessages (150);
         auto& overlay = editor.getBlurOverlay();
-        ASSERT_EQ (overlay.getParentComponent(), &editor);
+        ASSERT_TRUE (pumpUntil ([&] { return overlay.getParentComponent() == &editor; }));
         EXPECT_TRUE (overlay.isVisible());
         EXPECT_EQ (overlay.getBounds(), R (0, 0, 1276, 836));
         EXPECT_EQ (overlay.getTransform(), juce::AffineTransform::scale (editor.getCurrentScale()));
@@ -248,7 +249,7 @@ TEST (EditorMessageWindow, TheAboutShadowSurroundsTheWindowAsShown)
         shadow->getInterceptsMouseClicks (clicks, childClicks);
         EXPECT_FALSE (clicks);
 
-        ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
         const auto order = [&] (juce::Component* c) { return editor.getIndexOfChildComponent (c); };
         EXPECT_GT (order (shadow), order (&editor.getBlurOverlay()));
         EXPECT_LT (order (shadow), order (window));
@@ -265,13 +266,12 @@ TEST (EditorMessageWindow, ASecondWindowReplacesTheFirstAndTheAboutWindowHasASha
     editor.menuItemSelected (Editor::idAbout);
     juce::Component::SafePointer<juce::Component> about (editor.getMessageWindow());
     ASSERT_NE (about, nullptr);
-    pumpMessages (150);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
 
     editor.openPresetFolderNotFoundWndw();
     EXPECT_EQ (about, nullptr);
     EXPECT_EQ (countVoMessageWindows (editor), 1);
-    pumpMessages (150);
-    EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), &editor);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
 
     editor.closeMessageWndw();
     EXPECT_EQ (countVoMessageWindows (editor), 0);
@@ -285,7 +285,7 @@ TEST (EditorMessageWindow, ClosedBefore100msNoBlurIsLeftBehind)
     auto& editor = rig.openBuilt();
     editor.openPresetFolderNotFoundWndw();
     editor.closeMessageWndw();
-    pumpMessages (200);
+    ASSERT_TRUE (pumpPastDelay (Editor::blurMs)); // past the moment the blur was due
     EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
 }
 

@@ -124,11 +124,8 @@ TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
         auto shortLived = std::make_unique<LevMeter> (tracker);
         shortLived.reset(); // gone before its start: the deferred start must not touch it
     }
-    pumpMessages (LevMeter::startDelayMs + 150);
-    EXPECT_TRUE (meter.isPolling());
+    ASSERT_TRUE (pumpUntil ([&] { return meter.isPolling(); }));
 
     feedDb (3.0f);
-    pumpMessages (60);
-    const auto image = renderComponent (meter);
-    EXPECT_TRUE (barsAre (image, 1.0f, 7.0f, 13.0f, hot));
+    EXPECT_TRUE (pumpUntil ([&] { return (bool) barsAre (renderComponent (meter), 1.0f, 7.0f, 13.0f, hot); }));
 }

@@ -13,7 +13,7 @@
 using vo::test::EditorRig;
 using vo::test::gainTolerance;
 using vo::test::PresetRig;
-using vo::test::pumpMessages;
+using vo::test::pumpPastDelay;
 using vo::test::pumpUntil;
 using Editor = AudioPluginAudioProcessorEditor;
 
@@ -223,8 +223,7 @@ TEST (PresetMenuLoad, IdsFollowTheSortedListingAndClearTheUndoHistoryAfter50ms)
     EXPECT_NEAR (rig.gain(), 0.2f, gainTolerance);
 
     // Ids beyond the list, files that have gone and ids of no menu load nothing.
-    pumpMessages (120);
-    EXPECT_FALSE (e.isTimerRunning (Editor::clearUndoTimer));
+    ASSERT_TRUE (pumpUntil ([&] { return ! e.isTimerRunning (Editor::clearUndoTimer); }));
     rig.presets.root.getChildFile ("top2.vozrv3").deleteFile();
     for (int id : { 4, 5, 99, 0, -3 })
         e.menuItemSelected (id);
@@ -288,7 +287,7 @@ TEST (PresetMenuLoad, APickThatLoadsNothingKeepsTheUndoHistory)
         else
             ASSERT_TRUE (bad.create().wasOk());
         ASSERT_TRUE (e.loadPresetWithFile (good));
-        ASSERT_TRUE (pumpUntil ([&] { return ! e.isTimerRunning (Editor::clearUndoTimer); }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! e.isTimerRunning (Editor::clearUndoTimer); }));
 
         undo.beginNewTransaction();
         rig.processor->masterTree.setProperty ("testValue", 1, &undo);
@@ -364,13 +363,13 @@ TEST (TopBarUndo, StartsDisabledAndTwoQuickPressesGiveTwoStepsAndOneRefresh)
     vo::test::ScopedTempHome home;
     AudioPluginAudioProcessor processor;
     CountingEditor editor (processor);
-    ASSERT_TRUE (pumpUntil ([&] { return editor.getTopBar() != nullptr; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getTopBar() != nullptr; }));
     auto& bar = *editor.getTopBar();
     auto& undoButton = bar.getButton (MenuPanel::undoIndex);
     auto& redoButton = bar.getButton (MenuPanel::redoIndex);
     EXPECT_FALSE (undoButton.isEnabled());
     EXPECT_FALSE (redoButton.isEnabled());
-    pumpMessages (100); // the history clearing after the build
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (Editor::clearUndoTimer); })); // cleared after the build
 
     auto tree = processor.masterTree;
     auto& undo = processor.undoManager;
@@ -379,27 +378,26 @@ TEST (TopBarUndo, StartsDisabledAndTwoQuickPressesGiveTwoStepsAndOneRefresh)
         undo.beginNewTransaction();
         tree.setProperty ("testValue", v, &undo);
     }
-    ASSERT_TRUE (pumpUntil ([&] { return undoButton.isEnabled(); }, 1500));
+    ASSERT_TRUE (pumpUntil ([&] { return undoButton.isEnabled(); }));
 
-    undoButton.triggerClick();
-    vo::test::pumpPending();
-    undoButton.triggerClick();
-    vo::test::pumpPending();
+    // Two presses in a row (as the button's click handler runs them).
+    undoButton.onClick();
+    undoButton.onClick();
     EXPECT_EQ ((int) tree["testValue"], 1);
     EXPECT_TRUE ((bool) processor.canRedo.getValue());
-    pumpMessages (150);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.refreshes == 1; }));
+    ASSERT_TRUE (pumpPastDelay (Editor::undoRefreshMs + 1));
     EXPECT_EQ (editor.refreshes, 1);
 
-    ASSERT_TRUE (pumpUntil ([&] { return redoButton.isEnabled(); }, 1500));
+    ASSERT_TRUE (pumpUntil ([&] { return redoButton.isEnabled(); }));
     redoButton.triggerClick();
     vo::test::pumpPending();
     EXPECT_EQ ((int) tree["testValue"], 2);
-    ASSERT_TRUE (pumpUntil ([&] { return editor.refreshes == 2; }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.refreshes == 2; }));
 
     // Nothing to redo: nothing changes, the racks still refresh.
     undo.clearUndoHistory();
     editor.undoRedoPressed (true);
     EXPECT_EQ ((int) tree["testValue"], 2);
-    pumpMessages (150);
-    EXPECT_EQ (editor.refreshes, 3);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.refreshes == 3; }));
 }

@@ -96,7 +96,7 @@ struct PresetRig : EditorRig
         }
         // That question is gone (an answer may open the next one at once).
         juce::Component::SafePointer<juce::Component> answered (question);
-        ASSERT_TRUE (pumpUntil ([&] { return answered == nullptr || ! answered->isVisible(); }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return answered == nullptr || ! answered->isVisible(); }));
         vo::test::pumpPending();
     }
 

@@ -79,8 +79,7 @@ TEST_F (EditorOnDesktop, AZoomLargerThanTheDisplayIsFittedToItsWidthAndHeight)
         EXPECT_LE (editor.getWidth(), area->getWidth());
         EXPECT_LE (editor.getHeight() + 32, area->getHeight());
         EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1276.0 / 836.0, 0.002);
-        EXPECT_TRUE (pumpUntil ([&] { return std::abs (rig->processor->getScaleFactor() - (float) expected.x / 1276.0f) < 1e-6f; },
-                                5000));
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (rig->processor->getScaleFactor() - (float) expected.x / 1276.0f) < 1e-6f; }));
     }
     EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()),
                juce::Point<int> (area->getWidth(), juce::roundToInt (area->getWidth() * 836.0 / 1276.0)));
@@ -94,8 +93,10 @@ TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
 
     auto tree = rig->processor->masterTree;
     auto& undo = editor.getUndoManager();
+    // A tick of the 200 ms grouping while no button is held begins a new step.
+    const auto nextStepBegun = [&] { return pumpUntil ([&] { return undo.getNumActionsInCurrentTransaction() == 0; }); };
     tree.setProperty ("testValue", 0, &undo);
-    pumpMessages (250);
+    ASSERT_TRUE (nextStepBegun());
 
     const juce::Point<float> inside (600.0f, 600.0f);
     mouseAt (*peer, inside, {});
@@ -108,9 +109,9 @@ TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
     }
     mouseAt (*peer, inside, {});
     EXPECT_FALSE (Editor::defaultAnyMouseButtonDown());
-    pumpMessages (250);
+    ASSERT_TRUE (nextStepBegun());
     tree.setProperty ("testValue", 7, &undo);
-    pumpMessages (250);
+    ASSERT_TRUE (nextStepBegun());
 
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ ((int) tree["testValue"], 6);
@@ -122,8 +123,7 @@ TEST_F (EditorOnDesktop, AClickOnTheMessageWindowClosesIt)
 {
     auto& editor = show();
     editor.openPresetFolderNotFoundWndw();
-    pumpMessages (150);
-    ASSERT_EQ (editor.getBlurOverlay().getParentComponent(), &editor);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
 
@@ -131,7 +131,6 @@ TEST_F (EditorOnDesktop, AClickOnTheMessageWindowClosesIt)
     mouseAt (*peer, centre, {});
     mouseAt (*peer, centre, juce::ModifierKeys::leftButtonModifier);
     mouseAt (*peer, centre, {});
-    pumpMessages (50);
-    EXPECT_EQ (editor.getMessageWindow(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getMessageWindow() == nullptr; }));
     EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
 }

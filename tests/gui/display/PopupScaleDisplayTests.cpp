@@ -85,12 +85,12 @@ TEST (PopupScale, SaveQuestionSlotMenuAndValueBubbleScaleWithTheWindow)
         editor.getTopBar()->openOverWritePresetWndw();
         check ("Save question", scene.shownIn (content, isMenu));
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (pumpUntil ([&] { return scene.shownIn (content, isMenu) == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return scene.shownIn (content, isMenu) == nullptr; }));
 
         scene.knobs.slots[0]->openPopupMenu();
         check ("slot menu", scene.shownIn (content, isMenu));
         juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE (pumpUntil ([&] { return scene.shownIn (content, isMenu) == nullptr; }, 5000));
+        ASSERT_TRUE (pumpUntil ([&] { return scene.shownIn (content, isMenu) == nullptr; }));
 
         auto& knob = scene.knobs.knob;
         knob.mouseDown (mouseEventAt (knob, { 30.0f, 15.0f }));
