@@ -134,9 +134,10 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     const char* const isShowingName = "_ZNK4juce9Component9isShowingEv";
     const char* const getLabelText = "_ZNK4juce5Label7getTextEb";
     const char* const getFocused = "_ZN4juce9Component28getCurrentlyFocusedComponentEv";
+    const char* const isEnabledName = "_ZNK4juce9Component9isEnabledEv";
     const auto symbols = findSymbols (library, { getInstance, getNumComponents, getComponent, getScreenBounds, isShowingName,
-                                                 getLabelText, getFocused });
-    if (symbols.size() != 7)
+                                                 getLabelText, getFocused, isEnabledName });
+    if (symbols.size() != 8)
     {
         error = "the plug-in's library has no symbol table (a stripped build)";
         return;
@@ -149,6 +150,7 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     isShowing = reinterpret_cast<decltype (isShowing)> (at (isShowingName));
     labelText = reinterpret_cast<decltype (labelText)> (at (getLabelText));
     focusedComponent = reinterpret_cast<decltype (focusedComponent)> (at (getFocused));
+    isEnabled = reinterpret_cast<decltype (isEnabled)> (at (isEnabledName));
     available = true;
 }
 
@@ -197,7 +199,7 @@ void BundleProbe::collectShown (juce::Component& c, const juce::Component* focus
         text = copyOf (button->getButtonText());
     }
     out.push_back ({ componentString (c, true), componentString (c, false), typeid (c).name(), text, &c == focused,
-                     screenBoundsOf (&c) });
+                     isEnabled (&c), screenBoundsOf (&c) });
     for (int i = 0; i < c.getNumChildComponents(); ++i)
         if (auto* child = c.getChildComponent (i))
             collectShown (*child, focused, out);

@@ -7,7 +7,7 @@
 namespace vohost
 {
 // Reads what the X server cannot tell: the items of the plug-in's open popup menus and its
-// showing components (their ids, names, classes, texts and the keyboard focus). The
+// showing components (their ids, names, classes, texts, enablement and the keyboard focus). The
 // bundle carries its own private copy of the framework, so its desktop and components are
 // reached through the bundle's symbol table (a build that is not stripped) and read with the
 // framework's own code from that copy; the few item fields come from the shared headers'
@@ -45,7 +45,7 @@ public:
         juce::String id, name;
         std::string type;  // the mangled class name
         juce::String text; // a label's or a button's text, else empty
-        bool focused = false;
+        bool focused = false, enabled = true;
         juce::Rectangle<int> screenBounds;
     };
 
@@ -66,5 +66,6 @@ private:
     // Label::getText, called as the ABI passes it: the returned string (one pointer) first.
     void (*labelText) (const char** result, const juce::Label*, bool) = nullptr;
     juce::Component* (*focusedComponent)() = nullptr;
+    bool (*isEnabled) (const juce::Component*) = nullptr;
 };
 } // namespace vohost

@@ -18,11 +18,16 @@
 //                                                     is NAME shows | none shows
 //                                  text NAME = TEXT   such a label or button shows TEXT
 //                                  focus NAME         such a component has the keyboard focus
+//                                  enabled NAME | disabled NAME   such a component is enabled | disabled
 //                                  menu | no-menu     a popup menu is open | none is
+//                                  item TEXT          an open menu has an item with that text
 //                                  size W H           the editor window is W x H pixels
 //                                  param NAME = VALUE the host's normalised value (within 0.001)
 //                                  settings KEY = VALUE   the settings file holds it
 //                                  file PATH          the file exists
+//                                  still              the editor's picture on the screen is the
+//                                                     same in three captures 50 ms apart (its
+//                                                     repaints have reached the screen)
 //   move X Y                     moves the pointer
 //   click X Y | rclick X Y | dclick X Y
 //   hold X Y MS                  presses, holds MS milliseconds, releases
@@ -56,6 +61,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <functional>
 #include <iostream>
 
@@ -263,10 +270,23 @@ private:
         while (! holds())
         {
             if (juce::Time::getMillisecondCounterHiRes() > end)
-                return "not met within " + juce::String (untilTimeoutMs) + " ms";
+                return "not met within " + juce::String (untilTimeoutMs) + " ms" + whatShows (condition);
             runLoopFor (10);
         }
         return {};
+    }
+
+    // For a text condition that was not met: what the named components show instead.
+    juce::String whatShows (const juce::String& condition)
+    {
+        if (! condition.startsWith ("text ") || ! probe.isAvailable())
+            return {};
+        const auto name = condition.fromFirstOccurrenceOf ("text ", false, false).upToFirstOccurrenceOf ("=", false, false).trim();
+        juce::StringArray seen;
+        for (const auto& c : probe.showingComponents())
+            if (c.id == name || c.name == name)
+                seen.add ("\"" + c.text + "\"");
+        return seen.isEmpty() ? " (no such component shows)" : " (it shows " + seen.joinIntoString (", ") + ")";
     }
 
     // The test of an until condition; `error` is set when it cannot be read.
@@ -290,7 +310,7 @@ private:
                 return false;
             };
         };
-        const auto needsProbe = juce::StringArray { "content", "shown", "gone", "text", "focus" };
+        const auto needsProbe = juce::StringArray { "content", "shown", "gone", "text", "focus", "enabled", "disabled" };
         if (needsProbe.contains (what) && ! probe.isAvailable())
         {
             error = "components cannot be read: " + probe.whyNot();
@@ -310,6 +330,11 @@ private:
             return anyShown ([right] (const auto& c) { return c.text == right; }, left);
         if (what == "focus" && arg.isNotEmpty())
             return anyShown ([] (const auto& c) { return c.focused; }, arg);
+        if ((what == "enabled" || what == "disabled") && arg.isNotEmpty())
+        {
+            const bool wanted = what == "enabled";
+            return anyShown ([wanted] (const auto& c) { return c.enabled == wanted; }, arg);
+        }
         if (what == "menu" || what == "no-menu")
         {
             const bool wanted = what == "menu";
@@ -317,6 +342,22 @@ private:
             {
                 const bool open = probe.isAvailable() ? ! openMenus().empty() : ! xd.topLevelWindows ("menu").empty();
                 return open == wanted;
+            };
+        }
+        if (what == "item" && arg.isNotEmpty())
+        {
+            if (! probe.isAvailable())
+            {
+                error = "menu items cannot be read: " + probe.whyNot();
+                return {};
+            }
+            return [this, arg]
+            {
+                for (const auto& m : openMenus())
+                    for (const auto& item : m.items)
+                        if (item.text == arg)
+                            return true;
+                return false;
             };
         }
         if (what == "size" && words.size() == 3)
@@ -355,6 +396,30 @@ private:
                     }
                 return false;
             };
+        if (what == "still")
+        {
+            struct Frames
+            {
+                std::vector<std::uint32_t> last;
+                int repeats = 0;
+                double taken = 0.0;
+            };
+            auto frames = std::make_shared<Frames>();
+            return [this, frames]
+            {
+                const auto now = juce::Time::getMillisecondCounterHiRes();
+                if (now < frames->taken + 50.0)
+                    return false;
+                frames->taken = now;
+                x::Rect r;
+                std::vector<std::uint32_t> picture;
+                if (! editorRect (r) || ! xd.capture (r, picture))
+                    return false;
+                frames->repeats = picture == frames->last ? frames->repeats + 1 : 0;
+                frames->last = std::move (picture);
+                return frames->repeats >= 2;
+            };
+        }
         if (what == "file" && arg.isNotEmpty())
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
