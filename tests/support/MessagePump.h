@@ -28,19 +28,27 @@ inline void pumpMessages (int ms)
 inline constexpr int waitTimeoutMs = 20000;
 
 // Dispatches messages until `done` holds or `timeoutMs` has passed; returns `done`. Tests wait
-// with this for the condition they check, never for a fixed time.
+// with this for the condition they check, never for a fixed time. A costly check (rendering
+// audio, preparing a plug-in) is made at most every `checkEveryMs`.
 template <typename Predicate>
-bool pumpUntil (Predicate&& done, int timeoutMs = waitTimeoutMs)
+bool pumpUntil (Predicate&& done, int timeoutMs = waitTimeoutMs, int checkEveryMs = 0)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
+    auto nextCheck = juce::Time::getMillisecondCounterHiRes();
+    for (;;)
     {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (now >= nextCheck)
+        {
+            if (done())
+                return true;
+            nextCheck = juce::Time::getMillisecondCounterHiRes() + checkEveryMs;
+        }
+        if (now > end)
             return false;
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     }
-    return true;
 }
 
 // Dispatches messages until every timer and delayed call that falls due within `ms` from now
