@@ -250,7 +250,7 @@ TEST (EditorMessageWindow, TheAboutShadowSurroundsTheWindowAsShown)
         EXPECT_FALSE (clicks);
 
         ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
-        const auto order = [&] (juce::Component* c) { return editor.getIndexOfChildComponent (c); };
+        const auto order = [&] (juce::Component* child) { return editor.getIndexOfChildComponent (child); };
         EXPECT_GT (order (shadow), order (&editor.getBlurOverlay()));
         EXPECT_LT (order (shadow), order (window));
 

@@ -422,7 +422,9 @@ TEST (EditorUndo, Command1004RestartsThePolling)
         const double sent = juce::Time::getMillisecondCounterHiRes();
         editor.handleCommandMessage (Editor::undoButtonsCommand);
         ASSERT_TRUE (pumpUntil ([&] { return editor.polls > polls; }));
-        EXPECT_GE (editor.lastPoll - sent, period - 1.0);
+        // (Not restarted, it would have come at most half a period after the command; timer
+        // ticks are counted in whole milliseconds, so a restarted one may come a little early.)
+        EXPECT_GE (editor.lastPoll - sent, period * 0.75);
         break;
     }
 }

@@ -463,6 +463,7 @@ private:
 
     void click (juce::Point<int> p, int button, int count)
     {
+        forgetMenus();
         moveTo (p);
         for (int i = 0; i < count; ++i)
         {
@@ -523,6 +524,7 @@ private:
         parts.removeEmptyStrings();
         if (parts.isEmpty())
             return "no key";
+        forgetMenus();
         for (int n = 0; n < juce::jlimit (1, 100, count); ++n)
         {
             for (const auto& p : parts)
@@ -581,6 +583,10 @@ private:
         juce::PNGImageFormat png;
         return out.openedOk() && png.writeImageToStream (image, out) ? juce::String() : "cannot write " + path;
     }
+
+    // Input may close menus and open others, which the framework may place where a closed one
+    // was: a menu seen after it counts as new.
+    void forgetMenus() { menuSeen.clear(); }
 
     // The open menus, noting when each was first seen.
     std::vector<BundleProbe::Menu> openMenus()

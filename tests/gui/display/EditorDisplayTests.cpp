@@ -3,6 +3,7 @@
 // mouse buttons that the window system reports.
 #include "EditorTestRig.h"
 #include "GuiTestSupport.h"
+#include "XDriver.h"
 
 #include <stdexcept>
 
@@ -98,17 +99,20 @@ TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
     tree.setProperty ("testValue", 0, &undo);
     ASSERT_TRUE (nextStepBegun());
 
-    const juce::Point<float> inside (600.0f, 600.0f);
-    mouseAt (*peer, inside, {});
-    mouseAt (*peer, inside, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_TRUE (Editor::defaultAnyMouseButtonDown());
+    // The X server's own button, pressed over the window and held (as a user holds it).
+    vohost::x::Driver pointer;
+    ASSERT_TRUE (pointer.isOpen() && pointer.usesXTest()) << "no XTest on the display";
+    const auto inside = editor.localPointToGlobal (juce::Point<int> (600, 600));
+    pointer.moveTo (inside.x, inside.y);
+    pointer.button (1, true);
+    ASSERT_TRUE (pumpUntil ([] { return Editor::defaultAnyMouseButtonDown(); }));
     for (int v = 1; v <= 6; ++v)
     {
         tree.setProperty ("testValue", v, &undo);
         pumpMessages (100);
     }
-    mouseAt (*peer, inside, {});
-    EXPECT_FALSE (Editor::defaultAnyMouseButtonDown());
+    pointer.button (1, false);
+    ASSERT_TRUE (pumpUntil ([] { return ! Editor::defaultAnyMouseButtonDown(); }));
     ASSERT_TRUE (nextStepBegun());
     tree.setProperty ("testValue", 7, &undo);
     ASSERT_TRUE (nextStepBegun());

@@ -122,7 +122,9 @@ TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction
     const auto built = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pumpUntil ([&] { return shown.modChainValue.refersToSameSourceAs (editor.modChain); })); // the panel after 1 s
     if (juce::Time::getMillisecondCounterHiRes() - built < AsgmKnob::linkDelayMs - 200)
+    {
         EXPECT_FALSE (shown.slots[0]->isLinked()); // (unless the machine was too slow to see the moment)
+    }
     ASSERT_TRUE (pumpUntil ([&] { return shown.slots[2]->isLinked(); }));
     ASSERT_TRUE (pumpPastDelay (100)); // the hidden panel's slots had their turn too
     for (auto* slot : shown.slots)
