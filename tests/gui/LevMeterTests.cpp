@@ -14,6 +14,7 @@ class LevMeterTest : public ::testing::Test
 {
 protected:
     LevTracker tracker;
+    const double made = juce::Time::getMillisecondCounterHiRes();
     LevMeter meter { tracker };
 
     LevMeterTest() { meter.setBounds (0, 0, 20, 133); }
@@ -114,11 +115,10 @@ TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
         auto shortLived = std::make_unique<LevMeter> (tracker);
         shortLived.reset(); // gone before its start: the deferred start must not touch it
     }
-    pumpMessages (LevMeter::startDelayMs + 150);
-    EXPECT_TRUE (meter.isPolling());
+    ASSERT_TRUE (pumpUntil ([&] { return meter.isPolling(); }));
+    // Timers never fire early (a millisecond or two for their whole-millisecond ticks).
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - made, LevMeter::startDelayMs - 5.0);
 
     feedDb (3.0f);
-    pumpMessages (60);
-    const auto image = renderComponent (meter);
-    EXPECT_TRUE (barsAre (image, 1.0f, 7.0f, 13.0f, hot));
+    EXPECT_TRUE (pumpUntil ([&] { return (bool) barsAre (renderComponent (meter), 1.0f, 7.0f, 13.0f, hot); }));
 }

@@ -230,7 +230,7 @@ TEST (MeterPanel, PopUpsInTheEditorWindowAfterTwoSeconds)
                                 return false;
                             },
                             4000));
-    EXPECT_EQ (popup->getParentComponent(), s.rig.editor.get());
+    EXPECT_EQ (popup->getParentComponent(), &s.rig.editor->getPopupParent()); // the scaled content
     // Most of what the bubble covers is its background, the rest its outline and text.
     const auto image = renderComponent (*popup);
     int covered = 0, background = 0;
