@@ -7,7 +7,6 @@ using namespace vo::fxtext;
 
 namespace
 {
-constexpr int stripHeight = 23, stripGap = 5;
 const String sensCaptionText ("Ducking Sens"), releaseCaptionText ("Release");
 } // namespace
 

@@ -39,6 +39,9 @@ public:
         releaseBox
     };
 
+    // The button strip above the knob rows and the gap between them.
+    static constexpr int stripHeight = 23, stripGap = 5;
+
     // Where the delay section puts its controls, in panel coordinates.
     struct Section
     {
