@@ -30,25 +30,19 @@ void FX_FltDlPnl::pwrStateChanged()
 
 void FX_FltDlPnl::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
+    const auto layout = placeSectionBesideColumn();
+    if (! layout)
         return;
 
-    const auto work = workArea();
-    const auto column = FxLayout::splitRightColumn (work, rightColumnWidth);
-    const auto s = placeSection (column.left);
-
-    auto filter = column.content;
+    // The knob row at the bottom of the column; the display above it, from the work area's
+    // top, less a gap of 4.
+    auto filter = layout->column;
     const auto row = FxLayout::columns (filter.removeFromBottom (colours->knobRowHeight), 2);
     getKnob (freqKnob).setBounds (row[0]);
     getKnob (widthKnob).setBounds (row[1]);
-    const Rectangle<int> shown (filter.getX(), work.getY(), filter.getWidth(),
-                                jmax (0, work.getHeight() - colours->knobRowHeight - 4));
-    display.setBounds (shown);
+    display.setBounds (filter.withTrimmedBottom (4));
 
-    auto backing = duckBacking (s);
-    backing.addRectangle (column.separator);
-    backing.addRoundedRectangle (shown.toFloat(), colours->unitCorner);
-    backing.addRectangle (s.charColumn);
-    panelPath.setPath (backing);
+    Path displayBacking;
+    displayBacking.addRoundedRectangle (display.getBounds().toFloat(), colours->unitCorner);
+    setBacking (*layout, displayBacking);
 }

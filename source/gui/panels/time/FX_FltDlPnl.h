@@ -12,7 +12,7 @@
 class FX_FltDlPnl : public FX_DelayPanelBase, public FxFilterDispOwner
 {
 public:
-    static constexpr int width = 383, rightColumnWidth = 121;
+    static constexpr int width = 383;
     enum FilterKnobIndex
     {
         freqKnob = numDelayKnobs,

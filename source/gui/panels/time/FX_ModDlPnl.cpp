@@ -37,43 +37,37 @@ void FX_ModDlPnl::pwrStateChanged()
 
 void FX_ModDlPnl::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
+    const auto layout = placeSectionBesideColumn();
+    if (! layout)
         return;
 
-    const auto work = workArea();
-    const auto column = FxLayout::splitRightColumn (work, rightColumnWidth);
-    const auto s = placeSection (column.left);
-
-    auto lfo = column.content;
+    auto lfo = layout->column;
     const auto rows = FxLayout::takeKnobRows (lfo, colours->knobRowHeight);
     const auto lower = FxLayout::columns (rows.lower, 2);
     const auto upper = FxLayout::columns (rows.upper, 2);
     getKnob (stereoKnob).setBounds (lower[0]);
-    modTarget.setBounds (lower[1].getX() + 2, lower[1].getY() + 8, jmax (0, lower[1].getWidth() - 4),
-                         jmax (0, lower[1].getHeight() - 16));
+    modTarget.setBounds (FxLayout::selectorInKnobCell (lower[1]));
     getKnob (rateKnob).setBounds (upper[0]);
     getKnob (depthKnob).setBounds (upper[1]);
 
+    // The rate's strip above the rows (as the delay's), the heading's area above it.
     lfo.removeFromBottom (stripGap);
     auto strip = lfo.removeFromBottom (stripHeight).withTrimmedTop (1);
     getToggle (rateSyncToggle).setBounds (strip.removeFromLeft (FxLayout::knobColumnWidth));
     strip.removeFromLeft (1);
-    const auto waveCell = strip;
-    wave.setBounds (waveCell.reduced (1));
-    const auto top = lfo; // what the rows and the strip leave at the top of the column
+    const auto waveCell = strip.toFloat();
+    wave.setBounds (strip.reduced (1));
+    const auto top = lfo.toFloat();
 
     Path heading;
-    FxLayout::addTextOutline (heading, "MODULATION", "Regular", 14.0f, top.toFloat(), Justification::centred);
+    FxLayout::addTextOutline (heading, "MODULATION", "Regular", 14.0f, top, Justification::centred);
     modCaptionPath.setPath (heading);
 
     const float corner = colours->unitCorner;
-    auto backing = duckBacking (s);
-    backing.addRectangle (column.separator);
-    backing.addRoundedRectangle ((float) top.getX(), (float) top.getY(), (float) top.getWidth(), (float) top.getHeight(),
-                                 corner, corner, true, true, false, false);
-    backing.addRoundedRectangle ((float) waveCell.getX(), (float) waveCell.getY(), (float) waveCell.getWidth(),
-                                 (float) waveCell.getHeight(), corner, corner, false, false, true, true);
-    backing.addRectangle (s.charColumn);
-    panelPath.setPath (backing);
+    Path columnBacking;
+    columnBacking.addRoundedRectangle (top.getX(), top.getY(), top.getWidth(), top.getHeight(), corner, corner, true, true,
+                                       false, false);
+    columnBacking.addRoundedRectangle (waveCell.getX(), waveCell.getY(), waveCell.getWidth(), waveCell.getHeight(), corner,
+                                       corner, false, false, true, true);
+    setBacking (*layout, columnBacking);
 }

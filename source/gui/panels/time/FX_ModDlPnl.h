@@ -12,7 +12,7 @@
 class FX_ModDlPnl : public FX_DelayPanelBase
 {
 public:
-    static constexpr int width = 383, rightColumnWidth = 121;
+    static constexpr int width = 383;
     enum ModKnobIndex
     {
         rateKnob = numDelayKnobs,

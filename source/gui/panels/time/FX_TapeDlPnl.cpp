@@ -39,15 +39,11 @@ void FX_TapeDlPnl::undoRedoTrigged()
 
 void FX_TapeDlPnl::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
+    const auto layout = placeSectionBesideColumn();
+    if (! layout)
         return;
 
-    const auto work = workArea();
-    const auto column = FxLayout::splitRightColumn (work, rightColumnWidth);
-    const auto s = placeSection (column.left);
-
-    auto wobble = column.content;
+    auto wobble = layout->column;
     const auto rows = FxLayout::takeKnobRows (wobble, colours->knobRowHeight);
     const auto lower = FxLayout::columns (rows.lower, 2);
     const auto upper = FxLayout::columns (rows.upper, 2, FxLayout::knobColumnWidth, 0); // touching
@@ -56,12 +52,10 @@ void FX_TapeDlPnl::resized()
     getKnob (wowSpeedKnob).setBounds (upper[0]);
     getKnob (wowDepthKnob).setBounds (upper[1]);
 
-    const auto shown = wobble.withTrimmedBottom (5); // a gap above the knob rows
+    // Above the rows, less a gap of 5; the display 1 inside its backing.
+    const auto shown = wobble.withTrimmedBottom (5);
     display.setBounds (shown.reduced (1));
-
-    auto backing = duckBacking (s);
-    backing.addRectangle (column.separator);
-    backing.addRoundedRectangle (shown.toFloat(), colours->unitCorner);
-    backing.addRectangle (s.charColumn);
-    panelPath.setPath (backing);
+    Path displayBacking;
+    displayBacking.addRoundedRectangle (shown.toFloat(), colours->unitCorner);
+    setBacking (*layout, displayBacking);
 }

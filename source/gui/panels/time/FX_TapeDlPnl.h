@@ -12,7 +12,7 @@
 class FX_TapeDlPnl : public FX_DelayPanelBase, public WowFlutterDispOwner
 {
 public:
-    static constexpr int width = 383, rightColumnWidth = 121;
+    static constexpr int width = 383;
     static constexpr juce::uint32 displayColour = 0xffb0b0b0;
     enum WobbleKnobIndex
     {
