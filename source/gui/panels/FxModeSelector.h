@@ -9,10 +9,10 @@
 
 // A row or stack of two or three radio text buttons that keeps one unit property, a bare
 // letter holding the index of the lit button, in step with them. The property is carried by
-// a hidden slider ("soundchara", never shown) bound like any control: a click writes the
-// index through the undo manager at once; a change of the property from anywhere else (undo,
-// redo, a load, a duplicate) lights its button 100 ms later, writing nothing, so a burst of
-// changes redraws the buttons once. The panel only enables, shows and hides a selector.
+// a hidden slider ("soundchara" unless the style names it, never shown) bound like any
+// control: a click writes the index through the undo manager at once; a change of the property
+// from anywhere else (undo, redo, a load, a duplicate) lights its button 100 ms later (or as
+// the style says), writing nothing, so a burst of changes redraws the buttons once. The panel only enables, shows and hides a selector.
 class FxModeSelector : public VoGuiBase,
                        public juce::Slider::Listener,
                        public juce::Button::Listener,
