@@ -32,6 +32,11 @@ KnobRows takeKnobRows (Rectangle<int>& area, int rowHeight)
     return rows;
 }
 
+Rectangle<int> selectorInKnobCell (Rectangle<int> cell)
+{
+    return { cell.getX() + 2, cell.getY() + 8, jmax (0, cell.getWidth() - 4), jmax (0, cell.getHeight() - 16) };
+}
+
 RightColumn splitRightColumn (Rectangle<int> area, int width, int gapWidth)
 {
     RightColumn c;

@@ -4,8 +4,11 @@
 #include "FX_MainPanel.h"
 #include "FX_StripOnlyPnl.h"
 
+#include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_GrnDlPnl.h"
+#include "gui/panels/time/FX_ModDlPnl.h"
 #include "gui/panels/time/FX_SmpDlPnl.h"
+#include "gui/panels/time/FX_TapeDlPnl.h"
 
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
@@ -151,6 +154,9 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
     {
         case 10: out = std::make_unique<FX_SmpDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 11: out = std::make_unique<FX_GrnDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 12: out = std::make_unique<FX_FltDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 13: out = std::make_unique<FX_ModDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
         // Every other type shows its title strip until its own panel is there.
         default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
     }
