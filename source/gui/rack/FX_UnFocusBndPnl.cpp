@@ -1,5 +1,6 @@
 #include "FX_UnFocusBndPnl.h"
 
+#include "FX_BandMainPanel.h"
 #include "FX_CenterContent.h"
 #include "FX_MainPanel.h"
 #include "FX_UnitPanelBase.h"
@@ -352,12 +353,7 @@ FX_UnFocusBndPnlView::FX_UnFocusBndPnlView (int lane, ValueTree tree, UndoManage
     dropIndicator.setFill (Colours::white.withAlpha (0.2f));
     addChildComponent (dropIndicator); // behind the viewport: it shows through the strip's empty parts
     addAndMakeVisible (viewport);
-    viewport.setViewedComponent (&strip, false);
-    viewport.setSingleStepSizes (horizontalStep, verticalStep);
-    viewport.setScrollBarsShown (false, true);
-    auto& bar = viewport.getHorizontalScrollBar();
-    bar.setAutoHide (false);
-    bar.setLookAndFeel (&scrollBarLaf.get());
+    FX_BandMainPanel::setUpLaneViewport (viewport, strip, scrollBarLaf.get());
 }
 
 FX_UnFocusBndPnlView::~FX_UnFocusBndPnlView()

@@ -156,7 +156,7 @@ private:
 class FX_UnFocusBndPnlView : public VoGuiBase
 {
 public:
-    static constexpr int horizontalStep = 150, verticalStep = 16, scrollBarThickness = 6;
+    static constexpr int scrollBarThickness = 6;
 
     FX_UnFocusBndPnlView (int lane, juce::ValueTree masterTree, juce::UndoManager&);
     ~FX_UnFocusBndPnlView() override;

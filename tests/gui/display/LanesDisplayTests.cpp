@@ -196,10 +196,16 @@ TEST (CompactStripOnScreen, AGripDraggedAfter40msMovesItsUnitToAnotherLanesFreeE
     EXPECT_EQ (juce::JSON::toString (scene.editor.getCurrentDragDescription(), true),
                juce::JSON::toString (juce::Array<juce::var> { juce::var ("15100_panel"), juce::var (2) }, true));
 
+    // On over the expanded lane 1, which would take the unit at its free end too.
+    const auto overLane1 = scene.at (scene.rig.rack (1), { 300.0f, 60.0f });
+    mouseAt (*scene.peer, overLane1, left, t0 + 70);
+    EXPECT_TRUE (scene.rig.view (1).getDropIndicator().isVisible());
+
     // The image: the whole item, its top-left a fifth of its width and half its height above
     // and left of the mouse.
     const auto overLane0 = scene.at (lane0, { 300.0f, 20.0f });
     mouseAt (*scene.peer, overLane0, left, t0 + 80);
+    EXPECT_FALSE (scene.rig.view (1).getDropIndicator().isVisible());
     juce::Component* image = nullptr;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
