@@ -401,7 +401,7 @@ TEST (LaneRackDrop, TheFreeEndTakesUnitsOfOtherLanesRightOfTheLastUnit)
     }
     // Neither a plain text nor a list without "_panel".
     mouse = { lastRight + 300.0f, 60.0f };
-    for (const auto& d : { juce::var ("12100_panel"), juce::var (juce::Array<juce::var> { "12100", 0 }) })
+    for (const auto& d : { juce::var ("12100_panel"), juce::var (juce::Array<juce::var> { juce::var ("12100"), juce::var (0) }) })
         EXPECT_FALSE (rack.isInterestedInDragSource ({ d, nullptr, {} }));
 
     rack.itemDragEnter (unitDrag (12100, 0));

@@ -64,11 +64,12 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
         EXPECT_NEAR (s, scale, 0.01f);
         for (const int x : unitX)
         {
-            // The strip left of its upward title; the lane's dark frame right of the unit.
+            // The strip left of its upward title; the lane's dark frame right of the unit (below
+            // the plus of the add slot there).
             const juce::Rectangle<float> strip ((float) x, (float) stripTop + 60, 3, 80);
             const int total = (int) (strip.getWidth() * s) * (int) (strip.getHeight() * s);
             EXPECT_GE (countNear (image, strip, s, stripColour), total * 9 / 10) << x;
-            EXPECT_EQ (countNear (image, strip.withX ((float) x + 27), s, stripColour), 0) << x;
+            EXPECT_EQ (countNear (image, strip.withX ((float) x + 27).withY ((float) stripTop + 100).withHeight (60), s, stripColour), 0) << x;
         }
         EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:16100 15100 16100");
     }
@@ -123,4 +124,176 @@ TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
     const auto run = session.runOk ({ "--state-in", state }, actions);
     EXPECT_EQ (treeValue (run, "F16100/a"), "= 1");
     EXPECT_EQ (treeValue (run, "F15100/z"), "= 0");
+}
+
+//==============================================================================
+// The lane strips and the effect chooser through the bundle, at scale 1 (design units are
+// window pixels): lane 0 expanded holds its first slot at (135, 585); lane 2's compact strip
+// lies below it (its background at (600, 780)); expanded, lane 2's first slot is at (135, 700).
+namespace
+{
+const juce::StringArray atScale1 { "--scale", "1.0" };
+const juce::String clickSlotOfLane0 = "click 135 585", clickStripOfLane2 = "click 600 780", clickSlotOfLane2 = "click 135 700";
+
+// The choosers that the actions open, each found with `menu`: their rectangles in design units,
+// centred in the menu items the framework frames them in (765 x 342 at scale 1).
+std::vector<juce::Rectangle<int>> findChoosers (const GuiSession& session, const juce::StringArray& options,
+                                                const juce::StringArray& actions)
+{
+    const auto run = session.runOk (options, actions);
+    std::vector<juce::Rectangle<int>> found;
+    for (const auto& item : run.menuItems())
+    {
+        EXPECT_EQ (item.text, "Effect chooser");
+        EXPECT_EQ (item.bounds.getHeight(), 342);
+        EXPECT_GE (item.bounds.getWidth(), 765);
+        EXPECT_LE (item.bounds.getWidth(), 771); // the menu's border on both sides
+        found.push_back ({ item.bounds.getX() + (item.bounds.getWidth() - 765) / 2, item.bounds.getY(), 765, 342 });
+    }
+    return found;
+}
+
+// A click on the type button in a chooser's column (0 "DELAY" .. 8 "UTIL") and row: buttons
+// 80 x 28 from (14, 36), 82 apart across and 34 down.
+juce::String clickType (juce::Rectangle<int> chooser, int column, int row)
+{
+    return "click " + juce::String (chooser.getX() + 54 + 82 * column) + " " + juce::String (chooser.getY() + 50 + 34 * row);
+}
+
+const juce::StringArray openedAfterLoad { "await-tree 8000 Z_f 0", "wait 600" };
+
+// The chooser of the first slot of lane 0, in a configuration without units.
+juce::Rectangle<int> chooserOfEmptyLane0 (const GuiSession& session)
+{
+    juce::StringArray open (openedAfterLoad);
+    open.addArray ({ clickSlotOfLane0, "wait 400", "menu" });
+    const auto choosers = findChoosers (session, atScale1, open);
+    EXPECT_EQ (choosers.size(), 1u);
+    return choosers.empty() ? juce::Rectangle<int>() : choosers[0];
+}
+} // namespace
+
+// The "+" of the empty lane 0 opens the chooser; "Scope" there makes unit 51100 and its tree.
+TEST (GuiLaneStrips, TheChooserOfAnEmptyLaneMakesAScopeUnit)
+{
+    GuiSession session;
+    const auto chooser = chooserOfEmptyLane0 (session);
+    ASSERT_FALSE (chooser.isEmpty());
+
+    juce::StringArray actions (openedAfterLoad);
+    actions.addArray ({ clickSlotOfLane0, "wait 400", clickType (chooser, 8, 3), "await-tree 3000 Z_c0 FX:51100", "wait 300",
+                        "menu", "state " + session.path ("out.bin") });
+    const auto run = session.runOk (atScale1, actions);
+    EXPECT_TRUE (run.linesOf ("menu").isEmpty()) << run.output; // the pop-up closed
+    const auto xml = session.savedState ("out.bin");
+    ASSERT_NE (xml, nullptr);
+    const auto* tree = xml->getChildByName ("mastertree");
+    ASSERT_NE (tree, nullptr);
+    EXPECT_EQ (tree->getStringAttribute ("Z_c0"), "FX:51100");
+    EXPECT_NE (tree->getChildByName ("F51100"), nullptr);
+}
+
+// A click on lane 2's compact strip expands it ("Z_f" 2); "Grain" there after one in lane 0
+// makes the second instance.
+TEST (GuiLaneStrips, AStripClickExpandsItsLaneAndGrainsOfTwoLanesGetTwoInstances)
+{
+    GuiSession session;
+    juce::StringArray open (openedAfterLoad);
+    open.addArray ({ clickSlotOfLane0, "wait 400", "menu", "key escape", "wait 300", clickStripOfLane2, "await-tree 3000 Z_f 2",
+                     "wait 300", clickSlotOfLane2, "wait 400", "menu" });
+    const auto choosers = findChoosers (session, atScale1, open);
+    ASSERT_EQ (choosers.size(), 2u);
+
+    juce::StringArray actions (openedAfterLoad);
+    actions.addArray ({ clickSlotOfLane0, "wait 400", clickType (choosers[0], 0, 1), "await-tree 3000 Z_c0 FX:11100", "wait 300",
+                        clickStripOfLane2, "await-tree 3000 Z_f 2", "wait 300", clickSlotOfLane2, "wait 400",
+                        clickType (choosers[1], 0, 1), "await-tree 3000 Z_c2 FX:11101", "tree Z_c0", "tree Z_f" });
+    const auto run = session.runOk (atScale1, actions);
+    EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:11100");
+    EXPECT_EQ (treeValue (run, "Z_f"), "= 2");
+}
+
+// With lane 1 expanded by a click on its strip, the grip of lane 2's unit dragged to the free
+// end of lane 0's strip moves the unit there; one Undo restores both lanes.
+TEST (GuiLaneStrips, AGripDraggedToAnotherStripsEndMovesTheUnitAndOneUndoRestoresBothLanes)
+{
+    GuiSession session;
+    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:12100\" Z_c2=\"FX:15100\"", { 12100, 15100 });
+    // Lane 1's strip below the expanded lane 0 at y 690; then items 64 wide from x 134 (grips
+    // 14 wide): lane 0's strip from y 494, lane 2's from y 756.
+    juce::StringArray actions (racksFilled);
+    actions.addArray ({ "click 600 720", "await-tree 3000 Z_f 1", "wait 300", "drag 140 776 400 515 600",
+                        "await-tree 3000 Z_c0 FX:12100 15100", "await-tree 3000 Z_c2 FX:", "wait 900", clickUndo,
+                        "await-tree 3000 Z_c0 FX:12100", "await-tree 3000 Z_c2 FX:15100" });
+    session.runOk ({ "--state-in", state }, actions);
+}
+
+// The control strips as a user and a host meet them: "M" of lane 2 switches "C_i" on; host
+// automation of "C_d" to 0.99 turns lane 0's gain knob (its arc lit right of the centre).
+TEST (GuiLaneStrips, ControlStripsSwitchAndFollowTheHostParameters)
+{
+    GuiSession session;
+    juce::StringArray actions (openedAfterLoad);
+    actions.addArray ({ "png " + session.path ("before.png"), "click 61 740", "wait 300", "param C_i", "set C_d 0.99", "wait 400",
+                        "png " + session.path ("after.png") });
+    const auto run = session.runOk (atScale1, actions);
+    ASSERT_TRUE (run.param ("C_i").has_value()) << run.output;
+    EXPECT_EQ (*run.param ("C_i"), 1.0f);
+
+    // Lane 0's gain knob at (48, 545), 34 x 41: its right half.
+    const juce::Rectangle<float> rightHalf (66, 545, 16, 28);
+    const auto before = session.image ("before.png"), after = session.image ("after.png");
+    ASSERT_TRUE (before.isValid() && after.isValid());
+    EXPECT_EQ (countNear (before, rightHalf, 1.0f, 0xffdddddd, 16), 0);
+    EXPECT_GT (countNear (after, rightHalf, 1.0f, 0xffdddddd, 16), 20);
+}
+
+// With the host playing a click on every beat, a simple delay added through the chooser puts
+// its echo between the clicks, the same time after each.
+TEST (GuiLaneStrips, ASimpleDelayAddedThroughTheChooserEchoesThePlayedClicks)
+{
+    GuiSession session;
+    const auto chooser = chooserOfEmptyLane0 (session);
+    ASSERT_FALSE (chooser.isEmpty());
+
+    juce::StringArray actions (openedAfterLoad);
+    actions.addArray ({ "play impulse", "capture 1000 " + session.path ("dry.wav"), clickSlotOfLane0, "wait 400",
+                        clickType (chooser, 0, 0), "await-tree 3000 Z_c0 FX:10100", "wait 500",
+                        "capture 1500 " + session.path ("wet.wav") });
+    session.runOk (atScale1, actions);
+
+    // Each capture: the clicks (24000 samples apart), and the loudest sample from 2600 samples
+    // after each click (when the crossovers' ringing has died away) to just before the next.
+    struct Echo
+    {
+        float level;
+        int after;
+    };
+    const auto echoes = [] (const juce::AudioBuffer<float>& b)
+    {
+        std::vector<int> clicks;
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (std::abs (b.getSample (0, i)) > 0.3f && (clicks.empty() || i - clicks.back() > 12000))
+                clicks.push_back (i);
+        std::vector<Echo> found;
+        for (const int c : clicks)
+        {
+            Echo e { 0.0f, 0 };
+            for (int i = c + 2600; i < juce::jmin (b.getNumSamples(), c + 23000); ++i)
+                if (std::abs (b.getSample (0, i)) > e.level)
+                    e = { std::abs (b.getSample (0, i)), i - c };
+            if (c + 23000 <= b.getNumSamples())
+                found.push_back (e);
+        }
+        return found;
+    };
+    const auto dry = echoes (session.audio ("dry.wav"));
+    const auto wet = echoes (session.audio ("wet.wav"));
+    ASSERT_GE (dry.size(), 1u);
+    ASSERT_GE (wet.size(), 2u);
+    for (const auto& e : dry)
+        EXPECT_LT (e.level, 1.0e-4f);
+    for (const auto& e : wet)
+        EXPECT_GT (e.level, 0.01f);
+    EXPECT_NEAR (wet[0].after, wet[1].after, 2);
 }

@@ -433,10 +433,15 @@ void VoCLAF_ModSelButton::drawButtonBackground (Graphics& g, Button& b, const Co
 
 void VoCLAF_ModSelButton::drawButtonText (Graphics& g, TextButton& b, bool, bool)
 {
-    if (b.isEnabled())
-        drawCentredCaption (g, b, VoProps::text (b, "fontface", "SemiBold"),
-                            (float) VoProps::number (b, "fontsize", 0.6) * (float) b.getHeight(),
-                            isLit (b) ? textOn (b) : textOff (b), 1.0f);
+    if (! b.isEnabled())
+        return;
+    // Inside the outlined box with a little room on both sides: long captions ("Compressor",
+    // "Pitch Shifter") are narrowed rather than run into the outline.
+    const float w = (float) b.getWidth(), h = (float) b.getHeight();
+    VoCLAF_Base::drawTxt (g, b.getButtonText(), VoProps::text (b, "fontface", "SemiBold"),
+                          box (0.16f * h, 0.0f, jmax (0.0f, w - 0.32f * h), h),
+                          (float) VoProps::number (b, "fontsize", 0.6) * h, isLit (b) ? textOn (b) : textOff (b),
+                          Justification::centred, 0.8f);
 }
 
 //==============================================================================

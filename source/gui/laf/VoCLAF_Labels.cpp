@@ -27,6 +27,7 @@ void VoCLAF_Label::drawLabel (Graphics& g, Label& label)
 
 void VoCLAF_Label2::drawLabel (Graphics& g, Label& label)
 {
+    g.fillAll (label.findColour (Label::backgroundColourId));
     drawCaption (g, label, label.getText(), 0.5f * (float) label.getHeight(), 0.8f);
 }
 

@@ -24,14 +24,8 @@ FX_BandMainPanel::FX_BandMainPanel (int laneIndex, AudioProcessorValueTreeState&
       rack (laneIndex, *this, params, tree, undo, hub)
 {
     addAndMakeVisible (viewport);
-    viewport.setViewedComponent (&rack, false);
-    viewport.setSingleStepSizes (horizontalStep, verticalStep);
-    // The lane scrolls sideways only.
-    viewport.setScrollBarsShown (false, true);
-    auto& bar = viewport.getHorizontalScrollBar();
-    bar.setAutoHide (false);
-    bar.setLookAndFeel (&scrollBarLaf.get());
-    bar.addListener (this);
+    setUpLaneViewport (viewport, rack, scrollBarLaf.get());
+    viewport.getHorizontalScrollBar().addListener (this);
 
     dropIndicator.setFill (Colours::white.withAlpha (dropIndicatorAlpha));
     addChildComponent (dropIndicator);
@@ -50,6 +44,17 @@ FX_BandMainPanel::~FX_BandMainPanel()
 Identifier FX_BandMainPanel::viewPositionProperty (int laneIndex)
 {
     return "z_" + String::charToString ((juce_wchar) ('m' + jlimit (0, 2, laneIndex)));
+}
+
+void FX_BandMainPanel::setUpLaneViewport (MyViewport& viewport, Component& content, LookAndFeel& barLaf)
+{
+    viewport.setViewedComponent (&content, false);
+    viewport.setSingleStepSizes (horizontalStep, verticalStep);
+    // A lane scrolls sideways only.
+    viewport.setScrollBarsShown (false, true);
+    auto& bar = viewport.getHorizontalScrollBar();
+    bar.setAutoHide (false);
+    bar.setLookAndFeel (&barLaf);
 }
 
 //==============================================================================

@@ -28,6 +28,9 @@ public:
 
     // The master-tree property of a lane's view position.
     static juce::Identifier viewPositionProperty (int lane);
+    // A lane's sideways scrolling viewport (the lane view's and the compact strip's): steps of
+    // 150 and 16, a horizontal scroll bar only, shown even when everything fits, drawn by `barLaf`.
+    static void setUpLaneViewport (MyViewport& viewport, juce::Component& content, juce::LookAndFeel& barLaf);
 
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {} // stops here
     void visibilityChanged() override;

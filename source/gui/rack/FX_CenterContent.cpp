@@ -144,6 +144,14 @@ int FX_CenterContent::getUnitIdx (int typeCode) const
     return -1;
 }
 
+std::array<bool, 52> FX_CenterContent::chooserEnableTable() const
+{
+    std::array<bool, 52> enabled {};
+    for (int type = firstType; type <= lastType; ++type)
+        enabled[(size_t) type] = hasPanelFor (type) && getUnitIdx (type) >= 0;
+    return enabled;
+}
+
 void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
@@ -294,7 +302,11 @@ void FX_CenterContent::updateAddCompsSize()
         removeChildComponent (slot.get());
     addSlots.clear();
     for (size_t n = 0; n <= unitPanels.size(); ++n)
-        addAndMakeVisible (*addSlots.emplace_back (std::make_unique<AddComp> ((int) n)));
+    {
+        auto& slot = *addSlots.emplace_back (std::make_unique<AddComp> ((int) n));
+        slot.setEnabled (! isFull());
+        addAndMakeVisible (slot);
+    }
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "gui/base/VoGuiBase.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,6 +85,9 @@ public:
     // the order texts or among the racks' panels (whose text may not be written yet); -1
     // when all 300 are taken.
     int getUnitIdx (int typeCode) const;
+    // The types the effect chooser offers: a type is enabled while it has a panel and a free
+    // instance (one flag per type code 0..51).
+    std::array<bool, 52> chooserEnableTable() const;
     // Builds the panel of a unit type with its title; empty for a type without a panel, and
     // for a scope unit outside an editor.
     void getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int typeCode, juce::ValueTree unitTree);
@@ -105,6 +109,8 @@ public:
     // Writes the order text from the panels as an undo step of its own; nothing when it
     // already says that.
     void saveRackState();
+    // Deletes every add slot and makes one before each unit and one after the last; the
+    // slots of a full lane are disabled.
     void updateAddCompsSize();
 
     // FxRackLink

@@ -15,13 +15,10 @@ FX_MainPanel::FX_MainPanel (AudioProcessorValueTreeState& params, ValueTree tree
 {
     for (int lane = 0; lane < numLanes; ++lane)
     {
-        controlStrips[(size_t) lane] = std::make_unique<Component>();
+        controlStrips[(size_t) lane] = std::make_unique<FX_BandCtrlPanel> (lane, params, tree, undo, hub);
         laneViews[(size_t) lane] = std::make_unique<FX_BandMainPanel> (lane, params, tree, undo, hub);
-        compactStrips[(size_t) lane] = std::make_unique<Component>();
+        compactStrips[(size_t) lane] = std::make_unique<FX_UnFocusBndPnlView> (lane, tree, undo);
     }
-    for (auto* group : { &controlStrips, &compactStrips })
-        for (auto& c : *group)
-            c->setInterceptsMouseClicks (false, false); // empty places for now
     for (auto& c : controlStrips)
         addAndMakeVisible (*c);
     for (auto& v : laneViews)
@@ -48,6 +45,18 @@ Identifier FX_MainPanel::orderProperty (int lane)
 }
 
 //==============================================================================
+void FX_MainPanel::updateCompactStrips()
+{
+    for (auto& view : compactStrips)
+        view->getStrip().updateOrderComp();
+}
+
+void FX_MainPanel::bndAndRouteChanged()
+{
+    for (auto& strip : controlStrips)
+        strip->bndAndRouteChanged();
+}
+
 void FX_MainPanel::rebuildLane (int lane, const String& orderText)
 {
     if (lane >= 0 && lane < numLanes)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "FX_BandCtrlPanel.h"
 #include "FX_BandMainPanel.h"
+#include "FX_UnFocusBndPnl.h"
 
 #include "gui/base/VoGuiBase.h"
 
@@ -11,8 +13,7 @@ class MasterData;
 
 // The three lanes: a column of lane control strips on the left and, on the right, the
 // expanded lane's full view (master-tree property "Z_f", written without undo) and the
-// compact strips of the two others. The control and compact strips hold their places in the
-// layout as empty components until they are built.
+// compact strips of the two others.
 class FX_MainPanel : public VoGuiBase
 {
 public:
@@ -29,8 +30,11 @@ public:
     static juce::Identifier orderProperty (int lane);
     static const juce::Identifier focusedLaneProperty; // "Z_f"
 
-    // The model was replaced: the compact strips rebuild from the order texts.
-    void updateCompactStrips() {}
+    // The compact strips rebuild from the order texts (after a move, an undo, a load).
+    void updateCompactStrips();
+    // The band mode or a routing changed: the control strips name their lanes anew, lane 0
+    // first. The band selector calls it.
+    void bndAndRouteChanged();
     // The model was replaced: the lane's rack is emptied and rebuilt from its order text.
     void rebuildLane (int lane, const juce::String& orderText);
     // After an undo or redo: the compact strips and racks re-sync with their order texts
@@ -48,15 +52,15 @@ public:
 
     FX_BandMainPanel& getLaneView (int lane) noexcept { return *laneViews[(size_t) lane]; }
     FX_CenterContent& getRack (int lane) noexcept { return laneViews[(size_t) lane]->getRack(); }
-    juce::Component& getControlStrip (int lane) noexcept { return *controlStrips[(size_t) lane]; }
-    juce::Component& getCompactStrip (int lane) noexcept { return *compactStrips[(size_t) lane]; }
+    FX_BandCtrlPanel& getControlStrip (int lane) noexcept { return *controlStrips[(size_t) lane]; }
+    FX_UnFocusBndPnlView& getCompactStrip (int lane) noexcept { return *compactStrips[(size_t) lane]; }
 
 private:
     void applyFocus (int lane, bool newUndoTransaction);
 
-    std::array<std::unique_ptr<juce::Component>, numLanes> controlStrips;
+    std::array<std::unique_ptr<FX_BandCtrlPanel>, numLanes> controlStrips;
     std::array<std::unique_ptr<FX_BandMainPanel>, numLanes> laneViews;
-    std::array<std::unique_ptr<juce::Component>, numLanes> compactStrips;
+    std::array<std::unique_ptr<FX_UnFocusBndPnlView>, numLanes> compactStrips;
     juce::ValueTree masterTree;
     juce::UndoManager& undoManager;
 

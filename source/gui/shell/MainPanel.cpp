@@ -62,6 +62,7 @@ Plugin_MainPanel::Plugin_MainPanel (AudioProcessorValueTreeState& params, Master
     routingPanel = std::make_unique<RoutingMainPanel> (params, masterData, masterTree, undo, inLevel, outLevel);
     modRackView = std::make_unique<Mod_MainPanel> (params, masterTree, undo, masterData);
     laneView = std::make_unique<FX_MainPanel> (params, masterTree, undo, masterData);
+    setLaneRouteListeners ({ &laneView->getControlStrip (0), &laneView->getControlStrip (1), &laneView->getControlStrip (2) });
     topBar = std::make_unique<MenuPanel>();
     statusLine = std::make_unique<StatusTooltipPanel>();
     powerButton = std::make_unique<TextButton>();
@@ -90,7 +91,14 @@ Plugin_MainPanel::Plugin_MainPanel (AudioProcessorValueTreeState& params, Master
     b.onStateChange = [this] { applyPowerState(); };
 
     VoGuiTiming::callAfterDelayIfAlive (this, enablementDelayMs, [this] { applyPowerState(); });
-    VoGuiTiming::callAfterDelayIfAlive (this, routingShowDelayMs, [this] { addAndMakeVisible (*routingPanel); });
+    // The band selector names the lanes through this panel, so a band change made before the
+    // strip joins it reaches the lanes as the strip joins.
+    VoGuiTiming::callAfterDelayIfAlive (this, routingShowDelayMs,
+                                        [this]
+                                        {
+                                            addAndMakeVisible (*routingPanel);
+                                            laneRoutingChanged();
+                                        });
 }
 
 Plugin_MainPanel::~Plugin_MainPanel()

@@ -1,0 +1,107 @@
+#include "AddComp.h"
+
+#include "FX_CenterContent.h"
+#include "FxAddMenuContent.h"
+
+#include "gui/base/VoEditorLink.h"
+#include "gui/icons/VoIconPaths.h"
+#include "gui/icons/VoStoredIcons.h"
+
+using namespace juce;
+
+AddComp::AddComp (int index) : slotIndex (index)
+{
+    setTooltip (tooltipText);
+    // The anchors mark where the pop-ups open; clicks go through them to the slot.
+    for (auto* anchor : { &chooserAnchor, &menuAnchor })
+    {
+        anchor->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*anchor);
+    }
+}
+
+AddComp::~AddComp()
+{
+    if (auto* chooser = openChooser.getComponent())
+        chooser->removeComponentListener (this);
+}
+
+void AddComp::paint (Graphics& g)
+{
+    if (hovered)
+    {
+        g.setColour (Colours::white.withAlpha (0.1f));
+        g.fillRoundedRectangle (1.0f, 1.0f, (float) jmax (0, getWidth() - 2), (float) jmax (0, getHeight() - 2), 2.0f);
+    }
+    g.setColour (Colour (plusColour));
+    g.fillPath (plusPath);
+}
+
+void AddComp::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    plusPath = VoIcons::fitted (VoIcons::load (VoIcons::svgPlus), { 0.0f, 0.0f, (float) w, (float) h });
+
+    const int wq = jmax (0, w);
+    const int d = jmax (0, h - 2 * (int) (0.33 * h));
+    chooserAnchor.setBounds (w / 2 - wq / 2, h / 2 - d / 2, wq, d);
+    menuAnchor.setBounds (chooserAnchor.getX() + (int) (0.9 * wq), chooserAnchor.getY() - 3 * d, wq, d);
+}
+
+void AddComp::mouseEnter (const MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void AddComp::mouseExit (const MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void AddComp::componentBeingDeleted (Component&)
+{
+    hovered = false;
+    repaint();
+}
+
+void AddComp::mouseDown (const MouseEvent&)
+{
+    if (isEnabled())
+        OpenPopupMenu();
+}
+
+void AddComp::OpenPopupMenu()
+{
+    auto* editor = VoEditorLink::findOf (*this);
+    // The modulation rack's slots will open its source menu; for now only the lanes have slots.
+    auto* rack = findParentComponentOfClass<FX_CenterContent>();
+    if (editor != nullptr && rack != nullptr)
+    {
+        auto& parent = editor->getPopupParent(); // the window's scaled content
+        const auto size = chooserSizeFor (parent);
+        auto chooser = std::make_unique<FxAddMenuContent> (size.x, size.y, Colours::white, *this, rack->chooserEnableTable());
+        if (auto* old = openChooser.getComponent())
+            old->removeComponentListener (this);
+        openChooser = chooser.get();
+        chooser->addComponentListener (this);
+
+        PopupMenu menu;
+        menu.setLookAndFeel (&chooserLaf.get());
+        menu.addCustomItem (chooserItemId, std::move (chooser), nullptr, chooserTitle);
+        // No result callback: the chooser's buttons act themselves.
+        menu.showMenuAsync (PopupMenu::Options().withParentComponent (&parent).withTargetComponent (&chooserAnchor));
+    }
+    hovered = false;
+    repaint();
+}
+
+void AddComp::resultFromCallOut (int typeCode)
+{
+    // The rack makes the unit, rebuilds its slots (deleting this one), lays the lane out,
+    // scrolls the new unit into view and writes the order text 10 ms later.
+    const int position = slotIndex;
+    if (auto* rack = findParentComponentOfClass<FX_CenterContent>())
+        rack->addUnit (typeCode, position);
+}
