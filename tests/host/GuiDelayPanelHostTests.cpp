@@ -2,8 +2,7 @@
 // a state, drawn at 1x and 1.5x, a grain delay that opens without an undo step and saves its
 // tree as it came, a click on the character "T", and the Time knob dragged while impulses play,
 // heard as the echo moving in the captured output.
-#include "GuiDriver.h"
-#include "HostStateLoad.h"
+#include "GuiUnitPanelSession.h"
 
 #include <cmath>
 
@@ -19,48 +18,8 @@ const juce::String clickT = "click 258 548";
 constexpr int timeKnobX = 200, timeKnobY = 584;
 constexpr juce::uint32 backingColour = 0xff171819, toggleOnColour = 0xffd0d0d0;
 
-// The racks fill 1.5 s after the window opens, as the stored expanded lane is applied ("Z_f"
-// appears).
-const juce::String racksFilled = "await-tree 8000 Z_f 0";
-
 // The top bar's Undo button.
 const juce::Rectangle<float> undoButton { 871, 9, 38, 15 };
-
-// Writes a host state whose master tree has the order text "FX:" + `order` for lane 0 and the
-// unit trees with their attributes (XML attribute text).
-juce::String writeState (const GuiSession& session, const juce::String& name, const juce::String& order,
-                         std::initializer_list<std::pair<int, juce::String>> units)
-{
-    juce::String trees;
-    for (const auto& [id, attributes] : units)
-        trees << "<F" << id << " " << attributes << "/>";
-    const auto xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"delays\"><mainparams/><mastertree Z_c0=\"FX:" + order
-                     + "\">" + trees + "</mastertree></ZIZEDEV3>";
-    const auto blob = vohost::wrapPluginState (pluginStateBlob (xml));
-    EXPECT_TRUE (session.file (name).replaceWithData (blob.getData(), blob.getSize()));
-    return session.path (name);
-}
-
-// With VO_GUI_PNG_DIR set, a copy of a PNG the driver saved lands there too, to be looked at.
-juce::Image keptImage (const GuiSession& session, const juce::String& name, const juce::String& copyName)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("VO_GUI_PNG_DIR", {});
-    if (dir.isNotEmpty())
-        session.file (name).copyFileTo (juce::File (dir).getChildFile (copyName));
-    return session.image (name);
-}
-
-// A unit tree's attributes in a state the driver saved.
-juce::StringPairArray savedUnit (const GuiSession& session, const juce::String& stateName, int id)
-{
-    juce::StringPairArray out;
-    if (const auto xml = session.savedState (stateName))
-        if (const auto* master = xml->getChildByName ("mastertree"))
-            if (const auto* unit = master->getChildByName ("F" + juce::String (id)))
-                for (int i = 0; i < unit->getNumAttributes(); ++i)
-                    out.set (unit->getAttributeName (i), unit->getAttributeValue (i));
-    return out;
-}
 
 juce::StringPairArray attributesOf (const juce::String& text)
 {
@@ -120,7 +79,7 @@ TEST (GuiDelayPanels, ASimpleDelayWithoutATreeSavesThePanelsDefaultsAndIsDrawnAt
     {
         SCOPED_TRACE (scale);
         GuiSession session ("2600x1800x24");
-        const auto state = writeState (session, "in.bin", "10100", {});
+        const auto state = writeLaneState (session, "in.bin", "10100", {});
         session.runOk ({ "--scale", juce::String (scale), "--state-in", state },
                        { racksFilled, "wait 1500", "png " + session.path ("panel.png"), "state " + session.path ("out.bin") });
 
@@ -167,7 +126,7 @@ TEST (GuiDelayPanels, AGrainDelayOpensWithoutAnUndoStepSavesItsTreeUnchangedAndT
         for (int i = 1; i <= 6; ++i)
             tree << " " << letter << i << "=\"0\"";
     }
-    const auto state = writeState (session, "in.bin", "11100", { { 11100, tree } });
+    const auto state = writeLaneState (session, "in.bin", "11100", { { 11100, tree } });
     // The editor opens after the history clearing that follows a state load, as when a host
     // loaded the project long before: any step the panel made while it was built would stay.
     session.runOk ({ "--state-in", state, "--open-after", "2500" },
@@ -193,7 +152,7 @@ TEST (GuiDelayPanels, AGrainDelayOpensWithoutAnUndoStepSavesItsTreeUnchangedAndT
 TEST (GuiDelayPanels, DraggingTimeWithSyncOffMovesTheEcho)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "10100", { { 10100, "a=\"1\" b=\"0\" o=\"0\" e0=\"0.3\" h0=\"0\" l0=\"0.3\"" } });
+    const auto state = writeLaneState (session, "in.bin", "10100", { { 10100, "a=\"1\" b=\"0\" o=\"0\" e0=\"0.3\" h0=\"0\" l0=\"0.3\"" } });
     const auto drag = "drag " + juce::String (timeKnobX) + " " + juce::String (timeKnobY) + " " + juce::String (timeKnobX)
                       + " " + juce::String (timeKnobY - 50) + " 600";
     session.runOk ({ "--state-in", state, "--state-out", session.path ("out.bin") },
