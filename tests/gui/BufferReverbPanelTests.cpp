@@ -14,6 +14,8 @@
 #include "gui/panels/time/FX_TapeStpPnl.h"
 #include "gui/panels/time/FX_TremverbPnl.h"
 
+#include <type_traits>
+
 using namespace vo::test;
 
 namespace
@@ -131,7 +133,9 @@ TEST (BufferReverbPanelTree, ANewUnitOfEachTypeGetsItsPanelItsDefaultsEmptySlots
         auto* buffer = dynamic_cast<FX_BufferPanelBase*> (panel);
         EXPECT_EQ (buffer != nullptr, u.type >= 44);
         if (buffer != nullptr)
+        {
             EXPECT_EQ (buffer->trigger.dispKey, id * 100);
+        }
         const int first = buffer != nullptr ? 1 : 0;
         for (int k = 0; k < panel->getNumKnobs(); ++k)
             EXPECT_EQ (panel->getKnob (k).dispKey, id * 100 + first + k) << k;
@@ -387,66 +391,46 @@ TEST (BufferPanelTrigger, InitializeSwitchesTheTriggerOffClearsItsSlotsAndIsOneU
 }
 
 //==============================================================================
+namespace
+{
+// Initialises a reverb panel of type `Panel` over a tree holding `edited`: `initialised` holds
+// after, in one undo step that brings `edited` back; the position selector follows both ways.
+template <typename Panel>
+void initializeAndUndo (int id, const std::vector<Expected>& edited, const std::vector<Expected>& initialised)
+{
+    EffectPanelScene<Panel> scene (id, [&] (juce::ValueTree t)
+                                   {
+                                       for (const auto& e : edited)
+                                           t.setProperty (e.property, e.value, nullptr);
+                                   });
+    const auto positionAt = [&] (int p)
+    {
+        if constexpr (std::is_base_of_v<ModReverb, Panel>)
+            return pumpUntil ([&] { return lit (scene.panel->position, p); }, 2000);
+        return true;
+    };
+    EXPECT_TRUE (positionAt (ReverbPosButton::post));
+
+    scene.undo().beginNewTransaction();
+    scene.panel->panelMenuItemChosen (RackPanelBase::menuInitialize);
+    EXPECT_TRUE (holds (scene.tree, initialised));
+    EXPECT_TRUE (positionAt (ReverbPosButton::pre));
+    ASSERT_TRUE (scene.undo().undo());
+    EXPECT_TRUE (holds (scene.tree, edited));
+    EXPECT_FALSE (scene.undo().canUndo());
+    EXPECT_TRUE (positionAt (ReverbPosButton::post));
+}
+} // namespace
+
 TEST (ReverbPanelTree, InitializeReturnsTheBoxesThePositionAndSyncAsOneUndoStep)
 {
-    struct Case
-    {
-        int type;
-        std::vector<Expected> edited, initialised;
-    };
-    const Case cases[] = {
-        { 41, { { "b0", 0.7 }, { "h", 0.8 }, { "i", 0.9 }, { "j", 0.1 }, { "e3", 20104 } },
-          { { "b0", 0.0 }, { "h", 0.0 }, { "i", 0.5 }, { "j", 0.5 }, { "e3", 0 } } },
-        { 42, { { "h0", 0.9 }, { "j", 0.8 }, { "k", 0.9 }, { "l", 0.1 }, { "m", 1 } },
-          { { "h0", 0.3 }, { "j", 0.0 }, { "k", 0.5 }, { "l", 0.5 }, { "m", 0 } } },
-        { 43, { { "i0", 0.9 }, { "j", 0.8 }, { "l", 0.1 }, { "m", 1 }, { "n", 1 } },
-          { { "i0", 0.3 }, { "j", 0.0 }, { "l", 0.5 }, { "m", 0 }, { "n", 0 } } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.type);
-        const auto prepare = [&] (juce::ValueTree t)
-        {
-            for (const auto& e : c.edited)
-                t.setProperty (e.property, e.value, nullptr);
-        };
-        const int id = c.type * 1000 + 100;
-        std::unique_ptr<EffectPanelScene<FX_RvrbPnl>> plain;
-        std::unique_ptr<EffectPanelScene<FX_ModverbPnl>> mod;
-        std::unique_ptr<EffectPanelScene<FX_TremverbPnl>> trem;
-        FX_EffectPanelBase* panel = nullptr;
-        juce::ValueTree tree;
-        juce::UndoManager* undo = nullptr;
-        ReverbPosButton* position = nullptr;
-        if (c.type == 41)
-        {
-            plain = std::make_unique<EffectPanelScene<FX_RvrbPnl>> (id, prepare);
-            panel = plain->panel.get(), tree = plain->tree, undo = &plain->undo();
-        }
-        else if (c.type == 42)
-        {
-            mod = std::make_unique<EffectPanelScene<FX_ModverbPnl>> (id, prepare);
-            panel = mod->panel.get(), tree = mod->tree, undo = &mod->undo(), position = &mod->panel->position;
-        }
-        else
-        {
-            trem = std::make_unique<EffectPanelScene<FX_TremverbPnl>> (id, prepare);
-            panel = trem->panel.get(), tree = trem->tree, undo = &trem->undo(), position = &trem->panel->position;
-        }
-        if (position != nullptr)
-            EXPECT_TRUE (lit (*position, ReverbPosButton::post));
-
-        undo->beginNewTransaction();
-        panel->panelMenuItemChosen (RackPanelBase::menuInitialize);
-        EXPECT_TRUE (holds (tree, c.initialised));
-        if (position != nullptr)
-            EXPECT_TRUE (pumpUntil ([&] { return lit (*position, ReverbPosButton::pre); }, 2000));
-        ASSERT_TRUE (undo->undo());
-        EXPECT_TRUE (holds (tree, c.edited));
-        EXPECT_FALSE (undo->canUndo());
-        if (position != nullptr)
-            EXPECT_TRUE (pumpUntil ([&] { return lit (*position, ReverbPosButton::post); }, 2000));
-    }
+    // Unlike the delays, a reverb loses its ducker and gain settings.
+    initializeAndUndo<FX_RvrbPnl> (41100, { { "b0", 0.7 }, { "h", 0.8 }, { "i", 0.9 }, { "j", 0.1 }, { "e3", 20104 } },
+                                   { { "b0", 0.0 }, { "h", 0.0 }, { "i", 0.5 }, { "j", 0.5 }, { "e3", 0 } });
+    initializeAndUndo<FX_ModverbPnl> (42100, { { "h0", 0.9 }, { "j", 0.8 }, { "k", 0.9 }, { "l", 0.1 }, { "m", 1 } },
+                                      { { "h0", 0.3 }, { "j", 0.0 }, { "k", 0.5 }, { "l", 0.5 }, { "m", 0 } });
+    initializeAndUndo<FX_TremverbPnl> (43100, { { "i0", 0.9 }, { "j", 0.8 }, { "l", 0.1 }, { "m", 1 }, { "n", 1 } },
+                                       { { "i0", 0.3 }, { "j", 0.0 }, { "l", 0.5 }, { "m", 0 }, { "n", 0 } });
 }
 
 TEST (ReverbPosition, AClickOnPostWritesOnceTheLitButtonNothingAndUndoRelightsPreWithoutAWrite)
@@ -511,8 +495,12 @@ TEST (BufferReverbPanelPower, OffDisablesEveryControlAndDropsTheCaptionsAfterThe
             EXPECT_TRUE (p->getKnob (k).isVisible()) << k;
         }
         for (auto* child : p->getChildren())
+        {
             if (auto* box = dynamic_cast<juce::Slider*> (child))
+            {
                 EXPECT_FALSE (box->isEnabled()) << box->getName();
+            }
+        }
         EXPECT_FALSE (p->captionPath.isVisible());
         EXPECT_TRUE (p->panelPath.isVisible());
     }

@@ -32,6 +32,18 @@ KnobRows takeKnobRows (Rectangle<int>& area, int rowHeight)
     return rows;
 }
 
+KnobSection takeKnobSection (Rectangle<int> area, int rowHeight, int count, int gap, int stripHeight)
+{
+    KnobSection s;
+    const auto rows = takeKnobRows (area, rowHeight);
+    s.upper = columns (rows.upper, count);
+    s.lower = columns (rows.lower, count);
+    area.removeFromBottom (gap);
+    s.strip = area.removeFromBottom (stripHeight);
+    s.rest = area;
+    return s;
+}
+
 RightColumn splitRightColumn (Rectangle<int> area, int width, int gapWidth)
 {
     RightColumn c;

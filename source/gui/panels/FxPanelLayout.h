@@ -27,6 +27,15 @@ struct KnobRows
 };
 KnobRows takeKnobRows (juce::Rectangle<int>& area, int rowHeight);
 
+// The delays' and reverbs' section in `area`: two knob rows of `count` columns from the bottom
+// (takeKnobRows), a gap, a strip of `stripHeight` above it and, above all, the rest.
+struct KnobSection
+{
+    std::vector<juce::Rectangle<int>> upper, lower; // the knob columns of each row
+    juce::Rectangle<int> strip, rest;
+};
+KnobSection takeKnobSection (juce::Rectangle<int> area, int rowHeight, int count, int gap, int stripHeight);
+
 // A right column of `width` (or the whole area if narrower) taken from `area`: its first
 // min (gapWidth, column) pixels are a gap with a separator (gap - 8 wide, 1 for the full gap)
 // 4 into it, over the full height; the rest is the column's content.

@@ -11,10 +11,10 @@ FX_ModRvrbPanelBase::FX_ModRvrbPanelBase (int id, const String& title, const Val
 }
 
 void FX_ModRvrbPanelBase::buildModReverb (const FxKnobDef& rate, const String& depthTooltip,
-                                          std::vector<FxToggleDef> toggles)
+                                          std::vector<FxToggleDef> toggleDefs)
 {
     auto c = reverbControls (width, { rate, { "i", "ModDep", 0.3, vo::fxtext::percentText, depthTooltip } });
-    c.toggles = std::move (toggles);
+    c.toggles = std::move (toggleDefs);
     buildControls (std::move (c));
     // Over the backing, under the knobs; bound by this panel (it lights its buttons its own way).
     addAndMakeVisible (position);
@@ -39,10 +39,14 @@ void FX_ModRvrbPanelBase::pwrStateChanged()
     position.setEnabled (isPowerOn());
 }
 
-FX_ModRvrbPanelBase::Column FX_ModRvrbPanelBase::placeBlockAndColumn (Path& backing, Path& captions)
+void FX_ModRvrbPanelBase::resized()
 {
-    const auto work = workArea();
-    const auto split = FxLayout::splitRightColumn (work, columnWidth, columnGap);
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return;
+
+    Path backing, captions;
+    const auto split = FxLayout::splitRightColumn (workArea(), columnWidth, columnGap);
     backing = blockBacking (placeBlock (split.left, captions));
     backing.addRectangle (split.separator);
 
@@ -52,5 +56,17 @@ FX_ModRvrbPanelBase::Column FX_ModRvrbPanelBase::placeBlockAndColumn (Path& back
     const auto rows = FxLayout::takeKnobRows (column, colours->knobRowHeight);
     getKnob (depthKnob).setBounds (rows.lower.getX() + 3, rows.lower.getY(), kw, rows.lower.getHeight());
     getKnob (rateKnob).setBounds (rows.upper.getX() + 3, rows.upper.getY(), kw, rows.upper.getHeight());
-    return { split.content, column };
+
+    placeAboveKnobs (column, backing, captions);
+    panelPath.setPath (backing);
+    captionPath.setPath (captions);
+}
+
+void FX_ModRvrbPanelBase::addCaptionBox (Rectangle<float> box, const String& caption, Path& backing,
+                                         Path& captions) const
+{
+    const float c = colours->unitCorner;
+    backing.addRoundedRectangle (box.getX(), box.getY(), box.getWidth(), box.getHeight(), c, c, true, true, false,
+                                 false);
+    FxLayout::addTextOutline (captions, caption, "Regular", 12.0f, box, Justification::centred);
 }

@@ -25,20 +25,21 @@ public:
     void setAttaches (juce::ValueTree tree) override;
     void initialize() override;
     void pwrStateChanged() override;
+    // The reverb block on the left, the separator, the two knobs at the column's bottom, then
+    // what each panel puts above them.
+    void resized() override;
 
     ReverbPosButton position;
 
 protected:
     // Builds the reverb's controls with the column's two knobs (rate first), `toggles` and the
     // position selector.
-    void buildModReverb (const FxKnobDef& rate, const juce::String& depthTooltip, std::vector<FxToggleDef> toggles);
+    void buildModReverb (const FxKnobDef& rate, const juce::String& depthTooltip, std::vector<FxToggleDef> toggleDefs);
 
-    struct Column
-    {
-        juce::Rectangle<int> content; // the column less its gap
-        juce::Rectangle<int> above;   // the part above the two knobs
-    };
-    // Lays out the reverb block and the column's knobs; `backing` and `captions` receive the
-    // block's and the separator, the column's own part is the panel's.
-    Column placeBlockAndColumn (juce::Path& backing, juce::Path& captions);
+    // Places the selector and what goes with it in the column's part above the knobs (its
+    // top at the work area's top); adds their backing and captions.
+    virtual void placeAboveKnobs (juce::Rectangle<int> above, juce::Path& backing, juce::Path& captions) = 0;
+    // A caption box with its top corners rounded and `caption` centred in it.
+    void addCaptionBox (juce::Rectangle<float> box, const juce::String& caption, juce::Path& backing,
+                        juce::Path& captions) const;
 };

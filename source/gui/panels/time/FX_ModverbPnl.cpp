@@ -16,29 +16,16 @@ FX_ModverbPnl::FX_ModverbPnl (int id, const String& title, const ValueTree& tree
                     "Sets the modulation depth.", {});
 }
 
-void FX_ModverbPnl::resized()
+void FX_ModverbPnl::placeAboveKnobs (Rectangle<int> above, Path& backing, Path& captions)
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
-        return;
-
-    Path backing, captions;
-    const auto column = placeBlockAndColumn (backing, captions);
-
-    // Above the knobs, less a gap: the caption box over the selector's strip.
-    const auto box = column.above.withTrimmedBottom (captionGap);
+    // Less a gap: the caption box over the selector's strip.
+    const auto box = above.withTrimmedBottom (captionGap);
     const auto strip = box.withTrimmedTop (jmax (0, box.getHeight() - stripHeight));
-    const auto caption = box.withBottom (strip.getY()).toFloat();
+    addCaptionBox (box.withBottom (strip.getY()).toFloat(), "Mod Pos", backing, captions);
     const auto inner = strip.withTrimmedTop (2).toFloat();
     const float c = colours->unitCorner;
-    backing.addRoundedRectangle (caption.getX(), caption.getY(), caption.getWidth(), caption.getHeight(), c, c, true,
-                                 true, false, false);
     backing.addRoundedRectangle (inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight(), c, c, false, false,
                                  true, true);
-    FxLayout::addTextOutline (captions, "Mod Pos", "Regular", 12.0f, caption, Justification::centred);
     position.setBounds (strip.getX() + 1, strip.getY() + 4, jmax (0, strip.getWidth() - 2),
                         jmax (0, strip.getHeight() - 2 - 4));
-
-    panelPath.setPath (backing);
-    captionPath.setPath (captions);
 }

@@ -10,8 +10,8 @@ public:
     FX_ModverbPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                    MasterData&);
 
-    void resized() override;
-
 private:
+    void placeAboveKnobs (juce::Rectangle<int> above, juce::Path& backing, juce::Path& captions) override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_ModverbPnl)
 };

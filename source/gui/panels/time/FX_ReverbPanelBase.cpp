@@ -49,19 +49,14 @@ FxPanelControls FX_ReverbPanelBase::reverbControls (int width, std::vector<FxKno
 FX_ReverbPanelBase::Block FX_ReverbPanelBase::layOutBlock (Rectangle<int> area) const
 {
     Block b;
-    auto rest = area;
-    const auto rows = FxLayout::takeKnobRows (rest, colours->knobRowHeight);
-    rest.removeFromBottom (stripGap);
-    const auto strip = rest.removeFromBottom (stripHeight);
-    b.duckArea = rest;
+    const auto parts = FxLayout::takeKnobSection (area, colours->knobRowHeight, 3, stripGap, stripHeight);
+    const auto& strip = parts.strip;
+    b.duckArea = parts.rest;
     b.gainStrip = strip.withTrimmedTop (1);
-
-    const auto lower = FxLayout::columns (rows.lower, 3);
-    const auto upper = FxLayout::columns (rows.upper, 3);
     for (size_t i = 0; i < 3; ++i)
     {
-        b.knobs[i] = upper[i];
-        b.knobs[3 + i] = lower[i];
+        b.knobs[i] = parts.upper[i];
+        b.knobs[3 + i] = parts.lower[i];
     }
 
     // The duck display, its halves split into a caption line (30 %) and a box line.

@@ -24,30 +24,16 @@ bool FX_TremverbPnl::isSynced() const
     return getToggle (syncToggle).getToggleState();
 }
 
-void FX_TremverbPnl::resized()
+void FX_TremverbPnl::placeAboveKnobs (Rectangle<int> above, Path& backing, Path& captions)
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
-        return;
-
-    Path backing, captions;
-    const auto column = placeBlockAndColumn (backing, captions);
-
-    // Above the knobs, less a gap: the caption box, then the selector over the sync toggle.
-    const auto box = column.above.withTrimmedBottom (captionGap);
+    // Less a gap: the caption box, then the selector over the sync toggle in the lower part.
+    const auto box = above.withTrimmedBottom (captionGap);
     const int a = box.getHeight();
     const int lower = jmin (a, (int) ((float) a * lowerShare) + 1);
     const int y = box.getY() + a - lower;
     const int b2 = jmax (0, lower - 2), q = jmin (b2, (int) (0.5 * b2));
-    const auto caption = box.withHeight (a - lower).toFloat();
-    const float c = colours->unitCorner;
-    backing.addRoundedRectangle (caption.getX(), caption.getY(), caption.getWidth(), caption.getHeight(), c, c, true,
-                                 true, false, false);
+    addCaptionBox (box.withHeight (a - lower).toFloat(), "Tremolo", backing, captions);
     backing.addRectangle (box.getX(), y + 2, box.getWidth(), b2 - q);
-    FxLayout::addTextOutline (captions, "Tremolo", "Regular", 12.0f, caption, Justification::centred);
     position.setBounds (box.getX() + 1, y + 4, jmax (0, box.getWidth() - 2), jmax (0, b2 - q - 4));
     getToggle (syncToggle).setBounds (box.getX(), y + 3 + b2 - q, jmax (0, box.getWidth()), jmax (0, q - 2));
-
-    panelPath.setPath (backing);
-    captionPath.setPath (captions);
 }

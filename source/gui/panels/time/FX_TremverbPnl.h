@@ -13,10 +13,10 @@ public:
     FX_TremverbPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                     MasterData&);
 
-    void resized() override;
-
     bool isSynced() const;
 
 private:
+    void placeAboveKnobs (juce::Rectangle<int> above, juce::Path& backing, juce::Path& captions) override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_TremverbPnl)
 };
