@@ -497,9 +497,47 @@ juce::String presetFileText (const juce::XmlElement& state)
     return state.toString (juce::XmlElement::TextFormat());
 }
 
+juce::File presetWriteTarget (const juce::File& file)
+{
+    namespace fs = std::filesystem;
+    constexpr int maxLinks = 40; // as the system follows them
+    std::error_code ec;
+    fs::path path (file.getFullPathName().toStdString());
+    for (int i = 0; i < maxLinks && fs::is_symlink (fs::symlink_status (path, ec)); ++i)
+    {
+        const auto to = fs::read_symlink (path, ec);
+        if (ec)
+            break;
+        path = (to.is_absolute() ? to : path.parent_path() / to).lexically_normal();
+    }
+    return juce::File (juce::String (path.string()));
+}
+
+bool isReadOnlyFile (const juce::File& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status (file.getFullPathName().toStdString(), ec);
+    if (ec || ! fs::exists (status))
+        return false;
+    const auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (status.permissions() & anyWrite) == fs::perms::none || ! file.hasWriteAccess();
+}
+
 bool writePresetFile (const juce::File& file, const juce::XmlElement& state)
 {
-    return state.writeTo (file, juce::XmlElement::TextFormat());
+    namespace fs = std::filesystem;
+    const auto target = presetWriteTarget (file);
+    std::error_code ec;
+    const fs::path path (target.getFullPathName().toStdString());
+    const auto before = fs::status (path, ec);
+    const bool replacing = ! ec && fs::is_regular_file (before);
+
+    if (! state.writeTo (target, juce::XmlElement::TextFormat()))
+        return false;
+    if (replacing)
+        fs::permissions (path, before.permissions(), fs::perm_options::replace, ec);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)

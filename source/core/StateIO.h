@@ -78,7 +78,19 @@ bool isWithinLimits (const juce::XmlElement& root);
 
 // The framework's default XML text: declaration, "\r\n" line ends, line wrap 60.
 juce::String presetFileText (const juce::XmlElement& state);
+
+// Writes the text over `file` through a temporary file beside the file written. A symbolic
+// link stays a link: the file it points to is written (presetWriteTarget). A file replaced
+// keeps its permissions.
 bool writePresetFile (const juce::File& file, const juce::XmlElement& state);
+
+// The file that writing to `file` changes: the file itself, or, for a symbolic link (or a
+// chain of them), the file it points to.
+juce::File presetWriteTarget (const juce::File& file);
+
+// The file exists and may not be written: no write access, or no write permission for
+// anybody (so a file made read-only stays so for the superuser too). Follows links.
+bool isReadOnlyFile (const juce::File& file);
 
 // Reads a regular file of at most Limits::maxTextBytes into memory and parses it with
 // parseUntrustedXml (never through a file-based parser, so it can pull in no other file).

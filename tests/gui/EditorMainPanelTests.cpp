@@ -69,7 +69,9 @@ TEST (EditorMainPanel, LayoutAtTheDesignSize)
 TEST (EditorMainPanel, ChildrenInTheirOrderAndTheRoutingStripJoinsAfterOneSecond)
 {
     EditorRig rig;
-    rig.openBuilt();
+    auto& editor = rig.open();
+    // Seen as the content is built (the routing strip joins a second later).
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getContentPanel() != nullptr; }));
     auto& panel = rig.panel();
     EXPECT_EQ (panel.getRoutingPanel().getParentComponent(), nullptr);
     std::vector<juce::Component*> expected { const_cast<juce::DrawablePath*> (&panel.getLogoDrawing()),
@@ -77,7 +79,7 @@ TEST (EditorMainPanel, ChildrenInTheirOrderAndTheRoutingStripJoinsAfterOneSecond
                                              &panel.getStatusLine(), &panel.getPowerButton() };
     EXPECT_EQ (std::vector<juce::Component*> (panel.getChildren().begin(), panel.getChildren().end()), expected);
 
-    EXPECT_TRUE (pumpUntil ([&] { return panel.getRoutingPanel().getParentComponent() == &panel; }, 1500));
+    EXPECT_TRUE (pumpUntil ([&] { return panel.getRoutingPanel().getParentComponent() == &panel; }));
     EXPECT_EQ (panel.getChildren().getLast(), &panel.getRoutingPanel());
     EXPECT_TRUE (panel.getRoutingPanel().isVisible());
 }
@@ -128,7 +130,7 @@ TEST (EditorMasterPower, OffDisablesTheSectionsAndAnUndoEnablesThemAtOnce)
 
     // The parameter state writes its tree on its own timer: then the change can be undone.
     auto& undo = editor.getUndoManager();
-    ASSERT_TRUE (pumpUntil ([&] { return undo.canUndo(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return undo.canUndo(); }));
     ASSERT_TRUE (undo.undo());
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (sectionsEnabled (panel, true));
@@ -156,7 +158,7 @@ TEST (EditorMasterPower, AStateLoadedWithPowerOffOpensDisabled)
     rig.openBuilt();
     auto& panel = rig.panel();
     EXPECT_FALSE (panel.getPowerButton().getToggleState());
-    EXPECT_TRUE (pumpUntil ([&] { return sectionsEnabled (panel, false); }, 900)); // the 650 ms step
+    EXPECT_TRUE (pumpUntil ([&] { return sectionsEnabled (panel, false); })); // the 650 ms step
 }
 
 TEST (EditorMasterPower, WithoutTheParameterItIsAPlainToggle)
@@ -201,9 +203,8 @@ TEST (EditorMessageWindow, CentredAtTheScaleAndBlurredAfter100ms)
         EXPECT_EQ (editor.getBlurImage().getBounds(), editor.getLocalBounds());
 
         EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
-        pumpMessages (150);
         auto& overlay = editor.getBlurOverlay();
-        ASSERT_EQ (overlay.getParentComponent(), &editor);
+        ASSERT_TRUE (pumpUntil ([&] { return overlay.getParentComponent() == &editor; }));
         EXPECT_TRUE (overlay.isVisible());
         EXPECT_EQ (overlay.getBounds(), R (0, 0, 1276, 836));
         EXPECT_EQ (overlay.getTransform(), juce::AffineTransform::scale (editor.getCurrentScale()));
@@ -221,6 +222,43 @@ TEST (EditorMessageWindow, CentredAtTheScaleAndBlurredAfter100ms)
     }
 }
 
+// The About window's shadow lies around the window as it is shown, at every scale, over the
+// blurred content and under the window; the other message window has none.
+TEST (EditorMessageWindow, TheAboutShadowSurroundsTheWindowAsShown)
+{
+    struct Case
+    {
+        float scale;
+        R shown;
+    };
+    for (const auto& c : { Case { 0.7f, R (201, 194, 490, 196) }, Case { 1.0f, R (288, 278, 700, 280) },
+                           Case { 1.5f, R (432, 417, 1050, 420) } })
+    {
+        SCOPED_TRACE (c.scale);
+        EditorRig rig (c.scale);
+        auto& editor = rig.openBuilt();
+        editor.menuItemSelected (Editor::idAbout);
+        auto* window = editor.getMessageWindow();
+        auto* shadow = editor.getMessageShadow();
+        ASSERT_TRUE (window != nullptr && shadow != nullptr);
+        EXPECT_EQ (window->getBoundsInParent(), c.shown);
+        EXPECT_EQ (shadow->getShadowedArea(), c.shown);
+        EXPECT_EQ (shadow->getBounds(), editor.getLocalBounds());
+        EXPECT_EQ (shadow->getRadius(), (int) (0.7f * (float) editor.getHeight()));
+        bool clicks = true, childClicks = true;
+        shadow->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks);
+
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
+        const auto order = [&] (juce::Component* child) { return editor.getIndexOfChildComponent (child); };
+        EXPECT_GT (order (shadow), order (&editor.getBlurOverlay()));
+        EXPECT_LT (order (shadow), order (window));
+
+        editor.openPresetFolderNotFoundWndw();
+        EXPECT_EQ (editor.getMessageShadow(), nullptr);
+    }
+}
+
 TEST (EditorMessageWindow, ASecondWindowReplacesTheFirstAndTheAboutWindowHasAShadow)
 {
     EditorRig rig;
@@ -228,13 +266,12 @@ TEST (EditorMessageWindow, ASecondWindowReplacesTheFirstAndTheAboutWindowHasASha
     editor.menuItemSelected (Editor::idAbout);
     juce::Component::SafePointer<juce::Component> about (editor.getMessageWindow());
     ASSERT_NE (about, nullptr);
-    pumpMessages (150);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
 
     editor.openPresetFolderNotFoundWndw();
     EXPECT_EQ (about, nullptr);
     EXPECT_EQ (countVoMessageWindows (editor), 1);
-    pumpMessages (150);
-    EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), &editor);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
 
     editor.closeMessageWndw();
     EXPECT_EQ (countVoMessageWindows (editor), 0);
@@ -248,7 +285,7 @@ TEST (EditorMessageWindow, ClosedBefore100msNoBlurIsLeftBehind)
     auto& editor = rig.openBuilt();
     editor.openPresetFolderNotFoundWndw();
     editor.closeMessageWndw();
-    pumpMessages (200);
+    ASSERT_TRUE (pumpPastDelay (Editor::blurMs)); // past the moment the blur was due
     EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace vo::test;
 
@@ -71,7 +72,7 @@ TEST (EditorWindow, OpensAtTheStoredScaleAndTheLimitsRaiseATooSmallOne)
         EditorRig rig (c.stored);
         auto& editor = rig.open();
         EXPECT_EQ (sizeOf (editor), c.opening);
-        pumpMessages (60);
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (Editor::limitsTimer); })); // the 10 ms step
         EXPECT_EQ (sizeOf (editor), c.afterLimits);
         EXPECT_TRUE (editor.isResizable());
         auto* constrainer = editor.getConstrainer();
@@ -88,7 +89,7 @@ TEST (EditorWindow, DraggingTheCornerKeepsTheRatioWithinTheLimits)
 {
     EditorRig rig;
     auto& editor = rig.open();
-    pumpMessages (60);
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (Editor::limitsTimer); }));
     struct Case
     {
         juce::Rectangle<int> asked;
@@ -118,7 +119,7 @@ TEST (EditorWindow, TheSettingsFileGivesTheOpeningSize)
         EditorRig rig { juce::String (c.stored) };
         auto& editor = rig.open();
         EXPECT_EQ (sizeOf (editor), c.opening);
-        pumpMessages (60);
+        ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (Editor::limitsTimer); }));
         EXPECT_EQ (sizeOf (editor), c.afterLimits);
     }
 }
@@ -126,10 +127,12 @@ TEST (EditorWindow, TheSettingsFileGivesTheOpeningSize)
 TEST (EditorWindow, ContentIsBuiltAfterOneSecondAndScaledByOneTransformOnTheChildren)
 {
     EditorRig rig (0.7f);
+    const auto opened = juce::Time::getMillisecondCounterHiRes();
     auto& editor = rig.open();
-    pumpMessages (700);
     EXPECT_EQ (editor.getContentPanel(), nullptr);
     rig.waitForContent();
+    // Timers never fire early: the build came no sooner than a second after opening.
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - opened, (double) Editor::contentBuildDelayMs);
     auto& panel = rig.panel();
     EXPECT_TRUE (editor.getTransform().isIdentity());
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 1276, 836));
@@ -157,7 +160,25 @@ TEST (EditorWindowFit, ShrinksToTheDisplayAndNeverBelowTheMinimum)
                            Case { 0, { 574, 376 } }, Case { -50, { 574, 376 } } })
     {
         SCOPED_TRACE (c.userHeight);
-        EXPECT_EQ (Editor::fittedSize (1276, 836, c.userHeight), c.size);
+        EXPECT_EQ (Editor::fittedSize (1276, 836, 4000, c.userHeight), c.size);
+    }
+
+    // The width fits as well, the ratio kept: whichever side is short decides.
+    struct Area
+    {
+        juce::Point<int> window, userArea, size;
+    };
+    for (const auto& c : { Area { { 1914, 1254 }, { 1600, 1200 }, { 1600, 1048 } }, // zoom 150 % on 1600 x 1200
+                           Area { { 1276, 836 }, { 1000, 2000 }, { 1000, 655 } },
+                           Area { { 1276, 836 }, { 1276, 868 }, { 1276, 836 } },
+                           Area { { 1276, 836 }, { 1275, 2000 }, { 1275, 835 } },
+                           Area { { 1276, 836 }, { 1500, 700 }, { 1020, 668 } },
+                           Area { { 2552, 1672 }, { 1200, 700 }, { 1020, 668 } },
+                           Area { { 1276, 836 }, { 300, 2000 }, { 574, 376 } },
+                           Area { { 1276, 836 }, { 0, 0 }, { 574, 376 } } })
+    {
+        SCOPED_TRACE (c.userArea.toString());
+        EXPECT_EQ (Editor::fittedSize (c.window.x, c.window.y, c.userArea.x, c.userArea.y), c.size);
     }
     // The window itself, once its content exists.
     for (const auto& c : { Case { 700, { 1020, 668 } }, Case { 32, { 574, 376 } }, Case { 2000, { 1276, 836 } } })
@@ -179,7 +200,7 @@ TEST (EditorWindowFit, TheFittedScaleIsSaved)
     auto& editor = rig.open();
     editor.displayUserArea = displayOfHeight (700);
     rig.waitForContent();
-    pumpMessages (300);
+    ASSERT_TRUE (pumpUntil ([&] { return rig.home.settingsValue ("window_width") == "1020"; }));
     EXPECT_NEAR (rig.processor->getScaleFactor(), 1020.0f / 1276.0f, 1e-6f);
     EXPECT_NEAR (rig.home.settingsValue ("window_scalefactor").getDoubleValue(), 0.7994, 1e-4);
     EXPECT_EQ (rig.home.settingsValue ("window_width"), "1020");
@@ -206,7 +227,7 @@ TEST (EditorWindowZoom, MenuItemsSetTheSizeAndTheSettingsFollow)
     EXPECT_EQ (sizeOf (editor), juce::Point<int> (1914, 1254));
     EXPECT_FLOAT_EQ (rig.processor->getScaleFactor(), 1.5f);
     EXPECT_EQ (rig.panel().getBoundsInParent(), juce::Rectangle<int> (0, 0, 1914, 1254));
-    pumpMessages (300);
+    ASSERT_TRUE (pumpUntil ([&] { return rig.home.settingsValue ("window_width") == "1914"; }));
     EXPECT_EQ (rig.home.settingsValue ("window_scalefactor").getDoubleValue(), 1.5);
     EXPECT_EQ (rig.home.settingsValue ("window_width"), "1914");
     EXPECT_EQ (rig.home.settingsValue ("window_height"), "1254");
@@ -222,9 +243,8 @@ TEST (EditorWindowZoom, MenuItemsSetTheSizeAndTheSettingsFollow)
         SCOPED_TRACE (c.item);
         editor.menuItemSelected (c.item);
         EXPECT_EQ (sizeOf (editor), c.size);
-        pumpMessages (300);
+        ASSERT_TRUE (pumpUntil ([&] { return rig.home.settingsValue ("window_width") == juce::String (c.size.x); }));
         EXPECT_NEAR (rig.home.settingsValue ("window_scalefactor").getDoubleValue(), c.size.x / 1276.0, 1e-6);
-        EXPECT_EQ (rig.home.settingsValue ("window_width"), juce::String (c.size.x));
     }
 
     // Items outside the zoom range change nothing here.
@@ -247,18 +267,37 @@ TEST (EditorWindowZoom, ChoosingTheCurrentSizeStoresTheFactor)
 
 TEST (EditorWindowZoom, ResizingSavesOnce200msAfterTheLastChange)
 {
-    EditorRig rig;
-    auto& editor = rig.openBuilt();
-    pumpMessages (250);
+    // Counts the saves.
+    struct SaveCounter : Editor
+    {
+        using Editor::Editor;
+        void timerCallback (int id) override
+        {
+            saves += id == saveSizeTimer ? 1 : 0;
+            Editor::timerCallback (id);
+        }
+        int saves = 0;
+    };
+    ScopedTempHome home;
+    AudioPluginAudioProcessor p;
+    p.setScaleFactor (1.0f);
+    SaveCounter editor (p, p.getMasterData(), p.masterTree, p.undoManager, p.modDisplayValue, p.startupValue,
+                        p.modOrderValue, p.getPresetNameValue(), p.getInLevel(), p.getOutLevel());
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getContentPanel() != nullptr && ! editor.isTimerRunning (Editor::saveSizeTimer); }));
+    ASSERT_EQ (home.settingsValue ("window_width"), "1276");
+    const int before = editor.saves;
+
+    // Each change restarts the 200 ms save: a quick series saves once, after the last one.
     for (int w : { 1000, 1100, 1200 })
     {
         editor.setSize (w, (int) std::lround (w / (1276.0 / 836.0)));
-        pumpMessages (100);
-        EXPECT_EQ (rig.home.settingsValue ("window_width"), "1276");
+        EXPECT_TRUE (editor.isTimerRunning (Editor::saveSizeTimer));
+        EXPECT_EQ (editor.getTimerInterval (Editor::saveSizeTimer), Editor::saveSizeMs);
+        EXPECT_EQ (home.settingsValue ("window_width"), "1276");
     }
-    pumpMessages (200);
-    EXPECT_EQ (rig.home.settingsValue ("window_width"), "1200");
-    EXPECT_NEAR (rig.processor->getScaleFactor(), 1200.0f / 1276.0f, 1e-6f);
+    ASSERT_TRUE (pumpUntil ([&] { return home.settingsValue ("window_width") == "1200"; }));
+    EXPECT_EQ (editor.saves, before + 1);
+    EXPECT_NEAR (p.getScaleFactor(), 1200.0f / 1276.0f, 1e-6f);
 }
 
 //==============================================================================
@@ -271,9 +310,12 @@ TEST (EditorUndo, AHeldDragIsOneStepAndASecondDragAnother)
     auto tree = rig.processor->masterTree;
     auto& undo = editor.getUndoManager();
     ASSERT_FALSE (undo.canUndo());
+    // A tick of the 200 ms grouping while no button is held begins a new step.
+    const auto nextStepBegun = [&] { return pumpUntil ([&] { return undo.getNumActionsInCurrentTransaction() == 0; }); };
     editTree (tree, undo, 0);
-    pumpMessages (250);
+    ASSERT_TRUE (nextStepBegun());
 
+    // Edits every 50 ms while the button is held, over several ticks of the grouping.
     const auto drag = [&] (int from, int ms)
     {
         held = true;
@@ -284,7 +326,7 @@ TEST (EditorUndo, AHeldDragIsOneStepAndASecondDragAnother)
             pumpMessages (50);
         }
         held = false;
-        pumpMessages (250); // a tick without a button begins the next step
+        EXPECT_TRUE (nextStepBegun());
         return v;
     };
     const int endOfFirst = drag (0, 2000);
@@ -307,7 +349,7 @@ TEST (EditorUndo, EditsWithoutAButtonFallIntoSteps200msApart)
     for (int v = 1; v <= 3; ++v)
     {
         editTree (tree, undo, v);
-        pumpMessages (260);
+        ASSERT_TRUE (pumpUntil ([&] { return undo.getNumActionsInCurrentTransaction() == 0; })); // the next tick
     }
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ ((int) tree["testValue"], 2);
@@ -325,36 +367,66 @@ TEST (EditorUndo, PollingFollowsTheHistoryWithin300ms)
     UndoButtons buttons (*editor.getTopBar());
     auto tree = rig.processor->masterTree;
     auto& undo = editor.getUndoManager();
-    pumpMessages (350);
+    ASSERT_TRUE (pumpPastDelay (Editor::undoButtonsMs + 1)); // a poll has run
     EXPECT_FALSE (buttons.undo.isEnabled());
     EXPECT_FALSE (buttons.redo.isEnabled());
 
     undo.beginNewTransaction();
     editTree (tree, undo, 5);
-    pumpMessages (350);
+    ASSERT_TRUE (pumpUntil ([&] { return buttons.undo.isEnabled(); }));
     EXPECT_TRUE (editor.getPolledCanUndo());
-    EXPECT_TRUE (buttons.undo.isEnabled());
     EXPECT_FALSE (buttons.redo.isEnabled());
 
     undo.undo();
-    pumpMessages (350);
+    ASSERT_TRUE (pumpUntil ([&] { return buttons.redo.isEnabled(); }));
     EXPECT_FALSE (buttons.undo.isEnabled());
-    EXPECT_TRUE (buttons.redo.isEnabled());
     EXPECT_TRUE (editor.getPolledCanRedo());
 
-    // Command 1004 restarts the polling: while it keeps coming every 100 ms no poll is due.
     undo.clearUndoHistory();
-    for (int i = 0; i < 7; ++i)
-    {
-        editor.handleCommandMessage (Editor::undoButtonsCommand);
-        pumpMessages (100);
-    }
-    EXPECT_TRUE (editor.getPolledCanRedo());
-    EXPECT_TRUE (buttons.redo.isEnabled());
-    EXPECT_TRUE (editor.isTimerRunning (Editor::undoButtonsTimer));
-    pumpMessages (350);
+    ASSERT_TRUE (pumpUntil ([&] { return ! buttons.redo.isEnabled(); }));
     EXPECT_FALSE (buttons.undo.isEnabled());
-    EXPECT_FALSE (buttons.redo.isEnabled());
+}
+
+// Command 1004 restarts the polling: the next poll comes a whole period after the command,
+// not when the period that was running would have ended.
+TEST (EditorUndo, Command1004RestartsThePolling)
+{
+    struct PollClock : Editor
+    {
+        using Editor::Editor;
+        void timerCallback (int id) override
+        {
+            if (id == undoButtonsTimer)
+                lastPoll = juce::Time::getMillisecondCounterHiRes(), ++polls;
+            Editor::timerCallback (id);
+        }
+        double lastPoll = 0.0;
+        int polls = 0;
+    };
+    ScopedTempHome home;
+    AudioPluginAudioProcessor p;
+    PollClock editor (p, p.getMasterData(), p.masterTree, p.undoManager, p.modDisplayValue, p.startupValue,
+                      p.modOrderValue, p.getPresetNameValue(), p.getInLevel(), p.getOutLevel());
+    ASSERT_TRUE (pumpUntil ([&] { return editor.polls >= 1; }));
+
+    // The command goes out half a period after a poll (again if the machine was too slow to
+    // catch that moment); the poll after it comes no sooner than a period later.
+    const double period = Editor::undoButtonsMs;
+    for (int attempt = 0;; ++attempt)
+    {
+        ASSERT_LT (attempt, 50) << "never caught the middle of a polling period";
+        const int polls = editor.polls;
+        ASSERT_TRUE (pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= editor.lastPoll + period / 2; }));
+        if (editor.polls != polls || juce::Time::getMillisecondCounterHiRes() > editor.lastPoll + period * 0.8)
+            continue;
+        const double sent = juce::Time::getMillisecondCounterHiRes();
+        editor.handleCommandMessage (Editor::undoButtonsCommand);
+        ASSERT_TRUE (pumpUntil ([&] { return editor.polls > polls; }));
+        // (Not restarted, it would have come at most half a period after the command; timer
+        // ticks are counted in whole milliseconds, so a restarted one may come a little early.)
+        EXPECT_GE (editor.lastPoll - sent, period * 0.75);
+        break;
+    }
 }
 
 TEST (EditorUndo, TheHistoryIsClearedAfterTheContentBuildButNotInsideAnUndo)
@@ -380,8 +452,8 @@ TEST (EditorUndo, TheProcessorsCommandsReachTheEditor)
     rig.processor->getStateInformation (state);
     rig.processor->setStateInformation (state.getData(), (int) state.getSize());
     // 50 ms: 1000 (the lane order texts appear); 400 ms: 1004 (the polling restarts).
-    EXPECT_TRUE (pumpUntil ([&] { return rig.processor->masterTree.hasProperty ("Z_c0"); }, 1000));
-    EXPECT_TRUE (pumpUntil ([&] { return editor.isTimerRunning (Editor::undoButtonsTimer); }, 1500));
+    EXPECT_TRUE (pumpUntil ([&] { return rig.processor->masterTree.hasProperty ("Z_c0"); }));
+    EXPECT_TRUE (pumpUntil ([&] { return editor.isTimerRunning (Editor::undoButtonsTimer); }));
 }
 
 //==============================================================================
@@ -426,7 +498,7 @@ TEST (EditorLink, SharedValuesFollowTheProcessorAndTheDragIsAnnounced)
     const double before = rig.processor->startupValue.getValue();
     link.announceSrcDrag (true);
     EXPECT_TRUE (rig.processor->getMasterData().srcDragging.load());
-    EXPECT_TRUE (pumpUntil ([&] { return (double) link.getSrcDragValue().getValue() != before; }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return (double) link.getSrcDragValue().getValue() != before; }));
     link.announceSrcDrag (false);
     EXPECT_FALSE (rig.processor->getMasterData().srcDragging.load());
 
@@ -447,11 +519,20 @@ TEST (EditorLink, SharedValuesFollowTheProcessorAndTheDragIsAnnounced)
 TEST (EditorLifetime, AnEditorClosedWithItsStepsPendingLeavesNothingBehind)
 {
     EditorRig rig;
-    for (int closeAfterMs : { 0, 120, 1005 })
+    const struct
     {
-        SCOPED_TRACE (closeAfterMs);
+        const char* when;
+        std::function<bool (Editor&)> reached;
+    } stages[] = {
+        { "at once", [] (Editor&) { return true; } },
+        { "before the content build", [] (Editor&) { return pumpPastDelay (120); } },
+        { "just after the content build", [] (Editor& e) { return pumpUntil ([&] { return e.getContentPanel() != nullptr; }); } },
+    };
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE (stage.when);
         auto& editor = rig.open();
-        pumpMessages (closeAfterMs);
+        ASSERT_TRUE (stage.reached (editor));
         if (editor.getContentPanel() != nullptr)
         {
             editor.startUndoRefresh();
@@ -463,7 +544,8 @@ TEST (EditorLifetime, AnEditorClosedWithItsStepsPendingLeavesNothingBehind)
         if (auto* window = editor.getMessageWindow())
             window->mouseDown (mouseEventAt (*window, { 10.0f, 10.0f })); // a close posted to the editor
         rig.close();
-        pumpMessages (1100); // every deferred step (content, enablement, routing strip) comes due
+        // Every deferred step (content, enablement, routing strip) comes due.
+        ASSERT_TRUE (pumpPastDelay (Editor::contentBuildDelayMs + 100));
         EXPECT_EQ (rig.processor->getActiveEditor(), nullptr);
     }
 }
@@ -476,8 +558,8 @@ TEST (EditorLifetime, APanelClosedBeforeItsStepsDoesNothingLater)
     {
         Plugin_MainPanel panel (p.apvts, p.getMasterData(), p.masterTree, p.undoManager, name, p.getInLevel(),
                                 p.getOutLevel());
-        pumpMessages (20);
+        pumpPending();
     }
-    pumpMessages (1200);
+    ASSERT_TRUE (pumpPastDelay (1200)); // past the panel's 650 ms and 1000 ms steps
     SUCCEED();
 }

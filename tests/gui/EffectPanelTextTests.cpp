@@ -16,6 +16,7 @@ TEST (EffectPanelTexts, EachFormulaShowsItsFigures)
     const auto stop = [&] (double x, bool synced) { return tapeStopTimeText (x, synced, tempo->names); };
     const auto length = [&] (double x, bool synced) { return bufferLengthText (x, synced, tempo->names); };
     const auto trem = [&] (double x, bool synced) { return tremSpeedText (x, synced, tempo->names); };
+    const auto rate = [&] (double x, bool synced) { return modRateText (x, synced, tempo->names); };
     const double tuneStep = 1.0 / 48.0;
 
     struct Case
@@ -84,6 +85,22 @@ TEST (EffectPanelTexts, EachFormulaShowsItsFigures)
         { "fine just above 0.5", [] { return fineText (0.5001); }, "+0 cent" },
         { "fine 0.55", [] { return fineText (0.55); }, "+5 cent" },
         { "fine 1", [] { return fineText (1.0); }, "+50 cent" },
+        // a band's centre: the integer part padded to five characters, "Hz" without a blank
+        { "band 0", [] { return bandFreqText (0.0); }, "80   Hz" },
+        { "band 0.25", [] { return bandFreqText (0.25); }, "290  Hz" },
+        { "band 0.5", [] { return bandFreqText (0.5); }, "1058 Hz" },
+        { "band 1", [] { return bandFreqText (1.0); }, "14000Hz" },
+        // LFO rates: (int) ((float) x * 25.5f) names 0 .. 25; free ones with two decimals
+        { "rate synced 0", [&] { return rate (0.0, true); }, "64" },
+        { "rate synced 0.3", [&] { return rate (0.3, true); }, "3" },
+        { "rate synced 0.5", [&] { return rate (0.5, true); }, "1/2" },
+        { "rate synced 0.9803", [&] { return rate (0.9803, true); }, "1/48" },
+        { "rate synced 0.9804", [&] { return rate (0.9804, true); }, "1/64" },
+        { "rate synced 1", [&] { return rate (1.0, true); }, "1/64" },
+        { "rate free 0", [&] { return rate (0.0, false); }, "0.01 Hz" },
+        { "rate free 0.3", [&] { return rate (0.3, false); }, "0.31 Hz" },
+        { "rate free 0.5", [&] { return rate (0.5, false); }, "1.10 Hz" },
+        { "rate free 1", [&] { return rate (1.0, false); }, "20.00 Hz" },
         // the grain delay's readout: semitones plus an unrounded fine part, summed in float
         { "readout at the centres", [] { return pitchReadoutText (0.5, 0.5); }, "0.00 st" },
         { "readout 12 st and 0.75", [] { return pitchReadoutText (0.75, 0.75); }, "+12.25 st" },

@@ -17,7 +17,7 @@ TEST (GuiTiming, DeferredCallsSkipComponentsThatAreGone)
     EXPECT_EQ (calls, 0);
     pumpPending();
     EXPECT_EQ (calls, 1);
-    pumpMessages (80);
+    ASSERT_TRUE (pumpPastDelay (20));
     EXPECT_EQ (calls, 11);
 }
 
@@ -28,14 +28,13 @@ TEST (GuiTiming, StepAnimatorStepsUntilItsStepSaysStop)
     EXPECT_FALSE (animator.isRunning());
     animator.start (5);
     EXPECT_TRUE (animator.isRunning());
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil ([&] { return ! animator.isRunning(); }));
     EXPECT_EQ (steps, 3);
-    EXPECT_FALSE (animator.isRunning());
 
     animator.start (0); // no interval: stays stopped
     EXPECT_FALSE (animator.isRunning());
     animator.start (5);
     animator.stop();
-    pumpMessages (30);
+    ASSERT_TRUE (pumpPastDelay (20));
     EXPECT_EQ (steps, 3);
 }

@@ -269,9 +269,8 @@ TEST_F (KnobPanel, HoveringTheSourceHandleMakesItsSlotsBlink)
     EXPECT_EQ (slot (0).getTimerInterval (AsgmKnob::blinkTimer), 10);
     EXPECT_FALSE (slot (1).isTimerRunning (AsgmKnob::blinkTimer));
 
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil ([&] { return slot (0).getTimerInterval (AsgmKnob::blinkTimer) == 350; }));
     EXPECT_EQ ((int) slot (0).depthKnob.getProperties()["indicator"], 1);
-    EXPECT_EQ (slot (0).getTimerInterval (AsgmKnob::blinkTimer), 350);
     slot (0).timerCallback (AsgmKnob::blinkTimer);
     EXPECT_EQ ((int) slot (0).depthKnob.getProperties()["indicator"], 0);
     slot (0).timerCallback (AsgmKnob::blinkTimer);

@@ -86,8 +86,8 @@ TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
         const char* title;
         int width; // 24: the title strip alone, until the type's own panel comes
     };
-    for (const auto& c : { Case { 10, "DELAY", 262 }, Case { 11, "GRAIN DELAY", 383 }, Case { 12, "FILTER DELAY", 24 },
-                           Case { 23, "WOW FLUTTER", 24 }, Case { 31, "OD|DIST", 24 }, Case { 41, "REVERB", 200 },
+    for (const auto& c : { Case { 10, "DELAY", 262 }, Case { 11, "GRAIN DELAY", 383 }, Case { 12, "FILTER DELAY", 383 },
+                           Case { 13, "MOD DELAY", 383 }, Case { 14, "TAPE DELAY", 383 }, Case { 23, "WOW FLUTTER", 24 }, Case { 31, "OD|DIST", 24 }, Case { 41, "REVERB", 200 },
                            Case { 50, "BASS MONO", 24 } })
     {
         std::unique_ptr<FX_UnitPanelBase> panel;
@@ -491,7 +491,7 @@ TEST (LanesLayout, UnitsAndDropIndicatorAsDrawnAtBothScales)
     LanesRig rig ([] (juce::ValueTree t)
                   {
                       t.setProperty ("Z_f", 1, nullptr);
-                      setOrder (t, 1, "FX:12100 15100");
+                      setOrder (t, 1, "FX:16100 15100");
                       unitTree (t, 15100, { { "z", 1 } });
                   });
     // Lane view at (118, 58), viewport + (2, 1): the units at rack x 18 and 47.

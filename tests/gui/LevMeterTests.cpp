@@ -1,8 +1,8 @@
 #include "gui/base/LevMeter.h"
 
 #include "GuiTestSupport.h"
+#include "LevelFeed.h"
 
-#include <cmath>
 
 using namespace vo::test;
 
@@ -14,21 +14,12 @@ class LevMeterTest : public ::testing::Test
 {
 protected:
     LevTracker tracker;
+    const double made = juce::Time::getMillisecondCounterHiRes();
     LevMeter meter { tracker };
 
     LevMeterTest() { meter.setBounds (0, 0, 20, 133); }
 
-    // One block whose peak is `db` on both channels.
-    void feedDb (float db)
-    {
-        juce::AudioBuffer<float> block (2, 32);
-        block.clear();
-        const float peak = std::pow (10.0f, db / 20.0f);
-        block.setSample (0, 5, peak);
-        block.setSample (1, 9, -peak);
-        tracker.reset();
-        tracker.trackBuffer (block);
-    }
+    void feedDb (float db) { feedPeakDb (tracker, db); }
 
     // Both bars over the given rows (x 0..8 and 11..19 lie wholly inside the bars).
     ::testing::AssertionResult barsAre (const juce::Image& image, float scale, float top, float bottom,
@@ -124,11 +115,10 @@ TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
         auto shortLived = std::make_unique<LevMeter> (tracker);
         shortLived.reset(); // gone before its start: the deferred start must not touch it
     }
-    pumpMessages (LevMeter::startDelayMs + 150);
-    EXPECT_TRUE (meter.isPolling());
+    ASSERT_TRUE (pumpUntil ([&] { return meter.isPolling(); }));
+    // Timers never fire early (a millisecond or two for their whole-millisecond ticks).
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - made, LevMeter::startDelayMs - 5.0);
 
     feedDb (3.0f);
-    pumpMessages (60);
-    const auto image = renderComponent (meter);
-    EXPECT_TRUE (barsAre (image, 1.0f, 7.0f, 13.0f, hot));
+    EXPECT_TRUE (pumpUntil ([&] { return (bool) barsAre (renderComponent (meter), 1.0f, 7.0f, 13.0f, hot); }));
 }

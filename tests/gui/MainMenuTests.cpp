@@ -68,7 +68,7 @@ TEST (PluginMenu, LinkItemsOpenTheirAddressesThroughAnArgumentList)
     for (int which : { 1, 2, 3 })
         handler.clickLinkButton (which);
     handler.clickLinkButton (4);
-    ASSERT_TRUE (vo::test::pumpUntil ([&] { return launched.size() >= 3; }, 2000));
+    ASSERT_TRUE (vo::test::pumpUntil ([&] { return launched.size() >= 3; }));
     vo::test::pumpPending();
 
     ASSERT_EQ (launched.size(), 3u);

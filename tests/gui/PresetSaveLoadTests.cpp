@@ -4,82 +4,19 @@
 #include "core/StateIO.h"
 #include "gui/base/VoOverlays.h"
 
-#include "EditorTestRig.h"
-#include "PresetFolderFixture.h"
+#include "PresetEditorRig.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using vo::test::EditorRig;
-using vo::test::pumpMessages;
+using vo::test::gainTolerance;
+using vo::test::PresetRig;
+using vo::test::pumpPastDelay;
 using vo::test::pumpUntil;
 using Editor = AudioPluginAudioProcessorEditor;
 
-namespace
-{
-// The input gain snaps to its parameter's steps.
-constexpr float gainTolerance = 0.005f;
-
-// An open editor whose save dialog answers with a file the test names, asynchronously as
-// the real dialog does, and whose desktop launcher only records.
-struct PresetRig : EditorRig
-{
-    PresetRig()
-    {
-        auto& e = openBuilt();
-        e.saveAsDialog = [this] (const juce::File& start, std::function<void (const juce::File&)> chosen)
-        {
-            dialogStarts.push_back (start);
-            juce::MessageManager::callAsync ([chosen, answer = nextAnswer] { chosen (answer); });
-        };
-        e.launchProgram = [this] (const juce::StringArray& args)
-        {
-            launched.push_back (args);
-            return true;
-        };
-        processor->setPresetFolderPath (presets.root.getFullPathName());
-    }
-
-    // Save as, answering the dialog with `relativePath` in the preset folder (empty: cancel).
-    void saveAs (const juce::String& relativePath)
-    {
-        nextAnswer = relativePath.isEmpty() ? juce::File() : presets.root.getChildFile (relativePath);
-        editor->menuItemSelected (Editor::idSaveAs);
-        vo::test::pumpPending();
-    }
-
-    // A preset file of the processor's own state with input gain `gain` (normalised).
-    juce::File writePreset (const juce::String& relativePath, float gain)
-    {
-        setGain (gain);
-        const auto f = presets.root.getChildFile (relativePath);
-        f.getParentDirectory().createDirectory();
-        EXPECT_TRUE (vo::state::writePresetFile (f, *processor->getXmlStateForSaveingPreset ({})));
-        return f;
-    }
-
-    void setGain (float v) { processor->apvts.getParameter ("Z_i")->setValueNotifyingHost (v); }
-    float gain() { return processor->apvts.getParameter ("Z_i")->getValue(); }
-
-    juce::String topBarCaption()
-    {
-        vo::test::pumpPending();
-        return editor->getTopBar()->getButton (MenuPanel::presetIndex).getButtonText();
-    }
-
-    juce::String messageShown()
-    {
-        auto* window = dynamic_cast<VoMessageWindow*> (editor->getMessageWindow());
-        return window != nullptr ? window->getMessage() : juce::String();
-    }
-
-    vo::test::ScratchFolder presets;
-    juce::File nextAnswer;
-    std::vector<juce::File> dialogStarts;
-    std::vector<juce::StringArray> launched;
-};
-} // namespace
 
 //==============================================================================================
 TEST (PresetSaveAs, ChosenNamesAreCleanedInTheNameOnly)
@@ -286,8 +223,7 @@ TEST (PresetMenuLoad, IdsFollowTheSortedListingAndClearTheUndoHistoryAfter50ms)
     EXPECT_NEAR (rig.gain(), 0.2f, gainTolerance);
 
     // Ids beyond the list, files that have gone and ids of no menu load nothing.
-    pumpMessages (120);
-    EXPECT_FALSE (e.isTimerRunning (Editor::clearUndoTimer));
+    ASSERT_TRUE (pumpUntil ([&] { return ! e.isTimerRunning (Editor::clearUndoTimer); }));
     rig.presets.root.getChildFile ("top2.vozrv3").deleteFile();
     for (int id : { 4, 5, 99, 0, -3 })
         e.menuItemSelected (id);
@@ -325,6 +261,45 @@ TEST (PresetMenuLoad, ArrowsStepThroughTheFolderWithWrapAround)
     rig.processor->setPresetFolderPath ({});
     e.presetArrow (1);
     EXPECT_EQ (rig.processor->getCurPresetPath(), p[4].getFullPathName());
+}
+
+// The undo history is cleared after a pick only when the pick loaded a preset.
+TEST (PresetMenuLoad, APickThatLoadsNothingKeepsTheUndoHistory)
+{
+    const struct
+    {
+        const char* what;
+        const char* content; // nullptr: an empty file
+    } cases[] = { { "not XML", "not xml" }, { "a foreign root", "<OTHER pluginVersion=\"1.022\"/>" },
+                  { "an empty file", nullptr } };
+
+    PresetRig rig;
+    auto& e = *rig.editor;
+    auto& undo = rig.processor->undoManager;
+    const auto good = rig.writePreset ("A.vozrv3", 0.3f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bad = rig.presets.root.getChildFile ("B.vozrv3");
+        bad.deleteFile();
+        if (c.content != nullptr)
+            rig.presets.file ("B.vozrv3", c.content);
+        else
+            ASSERT_TRUE (bad.create().wasOk());
+        ASSERT_TRUE (e.loadPresetWithFile (good));
+        ASSERT_TRUE (pumpUntil ([&] { return ! e.isTimerRunning (Editor::clearUndoTimer); }));
+
+        undo.beginNewTransaction();
+        rig.processor->masterTree.setProperty ("testValue", 1, &undo);
+        e.menuItemSelected (2); // B, from the menu
+        e.presetArrow (1);      // B, as the next preset
+        EXPECT_FALSE (e.isTimerRunning (Editor::clearUndoTimer));
+        EXPECT_TRUE (undo.canUndo());
+        EXPECT_EQ (rig.processor->getCurPresetPath(), good.getFullPathName());
+        EXPECT_FALSE (e.loadMyPreset (2));
+        EXPECT_TRUE (e.loadMyPreset (1));
+        undo.clearUndoHistory();
+    }
 }
 
 //==============================================================================================
@@ -388,13 +363,13 @@ TEST (TopBarUndo, StartsDisabledAndTwoQuickPressesGiveTwoStepsAndOneRefresh)
     vo::test::ScopedTempHome home;
     AudioPluginAudioProcessor processor;
     CountingEditor editor (processor);
-    ASSERT_TRUE (pumpUntil ([&] { return editor.getTopBar() != nullptr; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getTopBar() != nullptr; }));
     auto& bar = *editor.getTopBar();
     auto& undoButton = bar.getButton (MenuPanel::undoIndex);
     auto& redoButton = bar.getButton (MenuPanel::redoIndex);
     EXPECT_FALSE (undoButton.isEnabled());
     EXPECT_FALSE (redoButton.isEnabled());
-    pumpMessages (100); // the history clearing after the build
+    ASSERT_TRUE (pumpUntil ([&] { return ! editor.isTimerRunning (Editor::clearUndoTimer); })); // cleared after the build
 
     auto tree = processor.masterTree;
     auto& undo = processor.undoManager;
@@ -403,27 +378,26 @@ TEST (TopBarUndo, StartsDisabledAndTwoQuickPressesGiveTwoStepsAndOneRefresh)
         undo.beginNewTransaction();
         tree.setProperty ("testValue", v, &undo);
     }
-    ASSERT_TRUE (pumpUntil ([&] { return undoButton.isEnabled(); }, 1500));
+    ASSERT_TRUE (pumpUntil ([&] { return undoButton.isEnabled(); }));
 
-    undoButton.triggerClick();
-    vo::test::pumpPending();
-    undoButton.triggerClick();
-    vo::test::pumpPending();
+    // Two presses in a row (as the button's click handler runs them).
+    undoButton.onClick();
+    undoButton.onClick();
     EXPECT_EQ ((int) tree["testValue"], 1);
     EXPECT_TRUE ((bool) processor.canRedo.getValue());
-    pumpMessages (150);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.refreshes == 1; }));
+    ASSERT_TRUE (pumpPastDelay (Editor::undoRefreshMs + 1));
     EXPECT_EQ (editor.refreshes, 1);
 
-    ASSERT_TRUE (pumpUntil ([&] { return redoButton.isEnabled(); }, 1500));
+    ASSERT_TRUE (pumpUntil ([&] { return redoButton.isEnabled(); }));
     redoButton.triggerClick();
     vo::test::pumpPending();
     EXPECT_EQ ((int) tree["testValue"], 2);
-    ASSERT_TRUE (pumpUntil ([&] { return editor.refreshes == 2; }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor.refreshes == 2; }));
 
     // Nothing to redo: nothing changes, the racks still refresh.
     undo.clearUndoHistory();
     editor.undoRedoPressed (true);
     EXPECT_EQ ((int) tree["testValue"], 2);
-    pumpMessages (150);
-    EXPECT_EQ (editor.refreshes, 3);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.refreshes == 3; }));
 }

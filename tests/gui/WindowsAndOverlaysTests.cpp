@@ -321,6 +321,52 @@ TEST (VoShadowPnl, SoftShadowsInwardsFromBothSides)
     }
 }
 
+// The About window's shadow at the three sizes of that window (scales 0.7, 1, 1.5): the same
+// falloff on all four sides and towards the corners, gone at the radius.
+TEST (VoWindowShadow, EvenOnAllFourSidesForAnyRectangleAndRadius)
+{
+    const struct
+    {
+        juce::Rectangle<int> editor, window;
+    } cases[] = { { { 893, 585 }, { 201, 195, 490, 196 } },
+                  { { 1276, 836 }, { 288, 278, 700, 280 } },
+                  { { 1914, 1254 }, { 432, 417, 1050, 420 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.editor.toString());
+        VoWindowShadow shadow;
+        const int radius = (int) (0.7f * (float) c.editor.getHeight());
+        shadow.setShadow (c.editor, c.window, radius, juce::Colour (0xff050505));
+        EXPECT_EQ (shadow.getBounds(), c.editor);
+        const auto image = renderComponent (shadow);
+        const auto alpha = [&image] (juce::Point<int> p) { return (int) image.getPixelAt (p.x, p.y).getAlpha(); };
+
+        const auto w = c.window;
+        for (int d : { 0, 5, 20, 60, 150 })
+        {
+            if (d > w.getY() || d >= c.editor.getRight() - w.getRight())
+                continue;
+            SCOPED_TRACE (d);
+            const int expected = juce::roundToInt (255.0f * shadow.alphaAt ((float) d + 0.5f));
+            const int cx = w.getCentreX(), cy = w.getCentreY();
+            EXPECT_NEAR (alpha ({ w.getX() - 1 - d, cy }), expected, 3);
+            EXPECT_NEAR (alpha ({ w.getRight() + d, cy }), expected, 3);
+            EXPECT_NEAR (alpha ({ cx, w.getY() - 1 - d }), expected, 3);
+            EXPECT_NEAR (alpha ({ cx, w.getBottom() + d }), expected, 3);
+            // Towards a corner, by the distance from it.
+            const int k = juce::roundToInt ((float) d / std::sqrt (2.0f));
+            const int diagonal = juce::roundToInt (255.0f * shadow.alphaAt (std::hypot (k + 0.5f, k + 0.5f)));
+            EXPECT_NEAR (alpha ({ w.getRight() + k, w.getBottom() + k }), diagonal, 4);
+            EXPECT_NEAR (alpha ({ w.getX() - 1 - k, w.getY() - 1 - k }), diagonal, 4);
+        }
+        // The darkest a shadow gets, at the window's edge: 4/9 of the colour; beneath the
+        // window (which hides it) it stays so.
+        EXPECT_NEAR (alpha ({ w.getX() - 1, w.getCentreY() }), 113, 3);
+        EXPECT_NEAR (alpha (w.getCentre()), 113, 3);
+        EXPECT_EQ (shadow.alphaAt ((float) radius), 0.0f);
+    }
+}
+
 TEST (VoStackBlur, FlatImagesStayFlatInEveryFormat)
 {
     const struct

@@ -87,7 +87,7 @@ TEST (AllUnitsHost, EveryTypeAtOnceRendersFiniteReportsItsLatencyAndReloadsTheSa
     EXPECT_GT (vohost::rmsDb (out, 0, (int) rate), -60.0) << "the lanes pass signal";
 
     // The plug-in reports its latency asynchronously; the host hears of it on this thread.
-    vo::test::pumpUntil ([&] { return first.loaded.instance->getLatencySamples() == state.expectedLatency; }, 3000);
+    vo::test::pumpUntil ([&] { return first.loaded.instance->getLatencySamples() == state.expectedLatency; });
     EXPECT_EQ (first.loaded.instance->getLatencySamples(), state.expectedLatency);
 
     const auto saved = vohost::unwrapPluginState (vohost::saveState (*first.loaded.instance));
@@ -113,7 +113,7 @@ TEST (AllUnitsHost, AClipperThenALimiterReportTheirSumToTheHost)
     Instance instance (pluginStateBlob (xml));
     ASSERT_NE (instance.loaded.instance, nullptr) << instance.loaded.error;
     instance.render (vohost::makeNoise ((int) rate / 2));
-    vo::test::pumpUntil ([&] { return instance.loaded.instance->getLatencySamples() == 98; }, 3000);
+    vo::test::pumpUntil ([&] { return instance.loaded.instance->getLatencySamples() == 98; });
     EXPECT_EQ (instance.loaded.instance->getLatencySamples(), 98);
 }
 } // namespace

@@ -40,17 +40,15 @@ protected:
     bool unitIsInPlace()
     {
         const auto probe = vohost::makeSine (700.0, rate, 4800, 0.9f);
-        for (int tries = 0; tries < 50; ++tries)
-        {
-            juce::Thread::sleep (200);
-            const auto out = render (probe);
-            float diff = 0.0f;
-            for (int i = 2400; i < probe.getNumSamples(); ++i)
-                diff = std::max (diff, std::abs (out.getSample (0, i) - probe.getSample (0, i)));
-            if (diff > 0.1f)
-                return true;
-        }
-        return false;
+        return vo::test::pumpUntil ([&]
+                                    {
+                                        const auto out = render (probe);
+                                        float diff = 0.0f;
+                                        for (int i = 2400; i < probe.getNumSamples(); ++i)
+                                            diff = std::max (diff, std::abs (out.getSample (0, i) - probe.getSample (0, i)));
+                                        return diff > 0.1f;
+                                    },
+                                    vo::test::waitTimeoutMs, 100);
     }
 
     // The output for `in`, rendered without preparing again.
@@ -100,7 +98,7 @@ TEST_F (DriveUnitHost, ClipperReportsItsLatencyAndShapesByCurveTwo)
     const auto out = render (vohost::makeSine (1000.0, rate, 48000, 0.5f));
     EXPECT_NEAR (amplitude (out, 1000.0), 0.46875, 0.003);
     EXPECT_NEAR (amplitude (out, 3000.0), 0.010417, 0.0004);
-    vo::test::pumpMessages (300);
+    vo::test::pumpUntil ([&] { return loaded.instance->getLatencySamples() == 2; });
     EXPECT_EQ (loaded.instance->getLatencySamples(), 2);
 
     load (30100, "<F30100 a=\"1\" b=\"2\" e0=\"0\"/>", 48000.0, 512);

@@ -2,6 +2,7 @@
 // lane (one band, lanes in series, the other lanes empty), restored as a host restores a
 // project, measured at the plug-in's output.
 #include "HostStateLoad.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,21 @@ protected:
         return vohost::render (*loaded.instance, in, nullptr, midi, { rate, block, false });
     }
 
-    // The latency a host reads after the plug-in announced a change and the host prepared it again.
-    int hostLatency()
+    // The latency a host reads after the plug-in announced a change and the host prepared it
+    // again: prepared and read again until it is `expected` (the announcement comes from the
+    // plug-in's own message thread), or the wait gives up.
+    int hostLatency (int expected)
     {
-        juce::Thread::sleep (500);
-        loaded.instance->releaseResources();
-        loaded.instance->prepareToPlay (rate, block);
-        return loaded.instance->getLatencySamples();
+        int latency = -1;
+        vo::test::pumpUntil ([&]
+                             {
+                                 loaded.instance->releaseResources();
+                                 loaded.instance->prepareToPlay (rate, block);
+                                 latency = loaded.instance->getLatencySamples();
+                                 return latency == expected;
+                             },
+                             vo::test::waitTimeoutMs, 50);
+        return latency;
     }
 
     int samples (double seconds) const { return (int) std::lround (seconds * rate); }
@@ -105,7 +114,7 @@ TEST_F (DynamicsHost, LimiterReportsItsLookAheadAndCatchesSpikes)
     for (const auto& [sampleRate, latency] : { std::pair { 44100.0, 88 }, std::pair { 48000.0, 96 } })
     {
         load (40100, "b0=\"1\" c0=\"0.5\"", sampleRate);
-        EXPECT_EQ (hostLatency(), latency) << sampleRate;
+        EXPECT_EQ (hostLatency (latency), latency) << sampleRate;
     }
 
     // +6 dBFS single-sample spikes every 0.1 s.

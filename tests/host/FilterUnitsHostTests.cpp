@@ -2,10 +2,12 @@
 // the VST3 bundle as a host restores a project, and a steady sine measured at the output.
 #include "HostCore.h"
 #include "HostStateLoad.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -27,7 +29,9 @@ juce::String stateXml (int unitId, const juce::String& properties)
 class FilterUnitsHost : public ::testing::Test
 {
 protected:
-    void load (int unitId, const juce::String& properties)
+    // The lanes are rebuilt on the plug-in's own message thread: each test waits until its unit
+    // shows its effect (`inPlace`, checked every 100 ms), then measures.
+    void load (int unitId, const juce::String& properties, const std::function<bool()>& inPlace)
     {
         loaded = vohost::loadPlugin (VO_BUNDLE_PATH, rate, block);
         ASSERT_NE (loaded.instance, nullptr) << loaded.error;
@@ -36,7 +40,7 @@ protected:
         p.setRateAndBufferSizeDetails (rate, block);
         p.prepareToPlay (rate, block);
         vohost::restoreState (p, vohost::wrapPluginState (pluginStateBlob (stateXml (unitId, properties))));
-        juce::Thread::sleep (vo::test::rebuildWaitMs); // the lanes are rebuilt on the plug-in's message thread
+        ASSERT_TRUE (vo::test::pumpUntil (inPlace, vo::test::waitTimeoutMs, 100)) << "unit " << unitId << " never took effect";
     }
 
     // Gain in dB of a sine through the plug-in, over the settled second half.
@@ -54,7 +58,7 @@ protected:
 
 TEST_F (FilterUnitsHost, BiquadPeakLiftsItsCentreTwelveDecibels)
 {
-    load (24100, "a=\"1\" b=\"5\" c0=\"0.5\" d0=\"0.5\" e0=\"1\"");
+    load (24100, "a=\"1\" b=\"5\" c0=\"0.5\" d0=\"0.5\" e0=\"1\"", [this] { return sineGainDb (663.32) > 6.0; });
     EXPECT_NEAR (sineGainDb (663.32), 12.0, 0.1);
     EXPECT_NEAR (sineGainDb (10000.0), 0.0, 0.2);
 }
@@ -63,16 +67,20 @@ TEST_F (FilterUnitsHost, LadderSwitchedOffKeepsItsTwoSamplesOfLatency)
 {
     // The whole plug-in runs 2 samples late with the ladder in a lane; switched off, the
     // ladder's dry path is delayed to match, so the input comes out whole, 2 samples late.
-    load (25100, "a=\"0\"");
     const auto in = vohost::makeImpulse (48000, 24000);
-    const auto out = vohost::render (*loaded.instance, in, nullptr, {}, { rate, block, false });
+    juce::AudioBuffer<float> out;
+    load (25100, "a=\"0\"", [&]
+          {
+              out = vohost::render (*loaded.instance, in, nullptr, {}, { rate, block, false });
+              return std::abs (out.getSample (0, 24002) - 1.0f) < 1.0e-3f;
+          });
     for (int i = 23990; i < 24020; ++i)
         EXPECT_NEAR (out.getSample (0, i), i == 24002 ? 1.0f : 0.0f, 1.0e-5f) << "sample " << i;
 }
 
 TEST_F (FilterUnitsHost, LadderCutsAboveItsCutoff)
 {
-    load (25100, "a=\"1\" b=\"0\" c0=\"0.4\" d0=\"0\" e0=\"0\" f=\"0\"");
+    load (25100, "a=\"1\" b=\"0\" c0=\"0.4\" d0=\"0\" e0=\"0\" f=\"0\"", [this] { return sineGainDb (8000.0) < -20.0; });
     EXPECT_LT (sineGainDb (8000.0), -40.0); // 20 x 1100^0.4 = 329 Hz, 24 dB per octave
     EXPECT_NEAR (sineGainDb (50.0), 0.25, 0.5);
 
@@ -80,14 +88,14 @@ TEST_F (FilterUnitsHost, LadderCutsAboveItsCutoff)
 
 TEST_F (FilterUnitsHost, ThreeBandEqMidBandAtTenDecibels)
 {
-    load (26100, "a=\"1\" c0=\"1\"");
+    load (26100, "a=\"1\" c0=\"1\"", [this] { return sineGainDb (1048.81) > 5.0; });
     EXPECT_NEAR (sineGainDb (1048.81), 10.0, 0.1);
     EXPECT_NEAR (sineGainDb (60.0), 0.0, 0.3);
 }
 
 TEST_F (FilterUnitsHost, FormantResonatesOnTheFirstFormantOfMensA)
 {
-    load (27100, "a=\"1\" b=\"0\" c0=\"0\" f0=\"1\"");
+    load (27100, "a=\"1\" b=\"0\" c0=\"0\" f0=\"1\"", [this] { return sineGainDb (730.0) - sineGainDb (1800.0) > 10.0; });
     const double first = sineGainDb (730.0), between = sineGainDb (1800.0);
     EXPECT_NEAR (first, 20.0 * std::log10 (11.503739 * 0.891251 * 0.48), 1.0);
     EXPECT_GT (first - between, 20.0);
@@ -95,7 +103,7 @@ TEST_F (FilterUnitsHost, FormantResonatesOnTheFirstFormantOfMensA)
 
 TEST_F (FilterUnitsHost, TiltEqAtZeroCutsTheHighsTwelveDecibels)
 {
-    load (28100, "a=\"1\" c0=\"0\"");
+    load (28100, "a=\"1\" c0=\"0\"", [this] { return sineGainDb (15000.0) < -6.0; });
     EXPECT_NEAR (sineGainDb (15000.0), -11.99, 0.1);
     EXPECT_NEAR (sineGainDb (774.6), 0.0, 0.1);
 }

@@ -168,3 +168,116 @@ TEST (GuiDelayPanels, DraggingTimeWithSyncOffMovesTheEcho)
     EXPECT_NEAR (echoLagMs (before), freeTimeMs (0.3), 2.0);
     EXPECT_NEAR (echoLagMs (after), freeTimeMs (time), 0.02 * freeTimeMs (time));
 }
+
+//==============================================================================
+// The delay panels with a right column (383 wide): from the panel's work area at (173, 498) the
+// column's content starts at x 412, 112 wide; the filter display fills (412, 498, 112, 118), the
+// tape delay's display (413, 499, 110, 61); the modulated delay's "Amp" is the lower half of
+// (472, 628, 50, 36); the tape delay's Wow Dep knob stands at (468, 566, 56, 52).
+namespace
+{
+const juce::Rectangle<float> filterDisplay { 412, 498, 112, 118 }, tapeDisplay { 413, 499, 110, 61 };
+constexpr juce::uint32 filterCurveColour = 0xffc0c0c0;
+const juce::String clickUndo = "click 890 16";
+
+// The processor clears the undo history 1.8 s after a state load: a step to undo comes later.
+const juce::StringArray racksFilledAndSettled { racksFilled, "wait 1000" };
+} // namespace
+
+// With noise playing, an added filter delay's panel asks its engine for the curve and draws it
+// within a second.
+TEST (GuiDelayPanels, AFilterDelayShowsItsCurveWithinASecondWhilePlaying)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        GuiSession session ("2600x1800x24");
+        const auto state = writeLaneState (session, "in.bin", "12100", { { 12100, "a=\"1\"" } });
+        session.runOk ({ "--scale", juce::String (scale), "--state-in", state },
+                       { racksFilled, "play noise", "wait 1000", "png " + session.path ("filter.png") });
+        const auto image = keptImage (session, "filter.png", "GuiDelayPanels.filter_x" + juce::String (scale) + ".png");
+        ASSERT_TRUE (image.isValid());
+        const float s = (float) image.getWidth() / 1276.0f;
+        EXPECT_GT (countNear (image, filterDisplay, s, filterCurveColour, 2), (int) (40 * s)) << "the curve";
+        // its peak (the default centre, 1058 Hz) near 0.3 of the height, nothing above it
+        EXPECT_GT (countNear (image, { 455, 525, 30, 20 }, s, filterCurveColour, 2), 0);
+        EXPECT_EQ (countNear (image, { 455, 500, 30, 16 }, s, filterCurveColour, 2), 0);
+    }
+}
+
+// A press at the display's top-left corner, dragged a little beyond it, sets Freq to 0 and Width
+// to 1 in one step (the press alone may land a pixel inside); one Undo restores both.
+TEST (GuiDelayPanels, APressInTheFilterDisplaysCornerSetsFreqAndWidthAndOneUndoRestoresBoth)
+{
+    GuiSession session;
+    const auto state = writeLaneState (session, "in.bin", "12100", { { 12100, "a=\"1\" p0=\"0.5\" q0=\"0.9\"" } });
+    juce::StringArray actions (racksFilledAndSettled);
+    actions.addArray ({ "drag 413 499 405 490 300", "await-tree 3000 F12100/p0 0.0", "await-tree 3000 F12100/q0 1.0",
+                        "state " + session.path ("clicked.bin"), "wait 900", clickUndo, "await-tree 3000 F12100/p0 0.5",
+                        "state " + session.path ("undone.bin") });
+    session.runOk ({ "--state-in", state }, actions);
+
+    const auto clicked = savedUnit (session, "clicked.bin", 12100), undone = savedUnit (session, "undone.bin", 12100);
+    EXPECT_EQ (clicked["p0"].getDoubleValue(), 0.0);
+    EXPECT_EQ (clicked["q0"].getDoubleValue(), 1.0);
+    EXPECT_EQ (undone["p0"].getDoubleValue(), 0.5);
+    EXPECT_EQ (undone["q0"].getDoubleValue(), 0.9) << "the same Undo took Width back";
+}
+
+// A click on "Amp" saves the modulated delay's target; the panels are drawn at both scales.
+TEST (GuiDelayPanels, AClickOnAmpSavesTheModulationTarget)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        GuiSession session ("2600x1800x24");
+        const auto state = writeLaneState (session, "in.bin", "13100", {});
+        juce::StringArray actions (racksFilledAndSettled);
+        actions.addArray ({ "png " + session.path ("mod.png"), "click 497 655", "await-tree 3000 F13100/s 1.0",
+                            "state " + session.path ("out.bin") });
+        session.runOk ({ "--scale", juce::String (scale), "--state-in", state }, actions);
+        EXPECT_EQ (savedUnit (session, "out.bin", 13100)["s"].getDoubleValue(), 1.0);
+        const auto image = keptImage (session, "mod.png", "GuiDelayPanels.mod_x" + juce::String (scale) + ".png");
+        ASSERT_TRUE (image.isValid());
+        const float s = (float) image.getWidth() / 1276.0f;
+        const juce::Rectangle<float> timeButton (474, 630, 46, 14);
+        const auto pixels = designPixels (image, timeButton, s);
+        EXPECT_GT (countNear (image, timeButton, s, toggleOnColour, 2), pixels.getWidth() * pixels.getHeight() / 2)
+            << "\"Time\" lit before the click";
+    }
+}
+
+// Turning the tape delay's Wow Dep down flattens the curve of its display.
+TEST (GuiDelayPanels, TurningWowDepChangesTheTapeDelaysCurve)
+{
+    GuiSession session;
+    const auto state = writeLaneState (session, "in.bin", "14100", {});
+    juce::StringArray actions (racksFilledAndSettled);
+    actions.addArray ({ "png " + session.path ("before.png"), "drag 496 584 496 664 600", "wait 300",
+                        "png " + session.path ("after.png") });
+    session.runOk ({ "--state-in", state, "--state-out", session.path ("out.bin") }, actions);
+    EXPECT_LT (savedUnit (session, "out.bin", 14100)["q0"].getDoubleValue(), 0.3) << "the drag turned Wow Dep down";
+
+    const auto before = keptImage (session, "before.png", "GuiDelayPanels.tape_before.png"),
+               after = keptImage (session, "after.png", "GuiDelayPanels.tape_after.png");
+    ASSERT_TRUE (before.isValid() && after.isValid());
+    // The curve's pixel rows (at the default scale its 1.5-wide stroke is smoothed into the
+    // backing: pixels well above the backing's grey): a flatter curve covers fewer of them.
+    const auto rowsCovered = [] (const juce::Image& image)
+    {
+        const auto area = designPixels (image, tapeDisplay, (float) image.getWidth() / 1276.0f);
+        int rows = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                if (image.getPixelAt (x, y).getRed() > 100)
+                {
+                    ++rows;
+                    break;
+                }
+            }
+        return rows;
+    };
+    EXPECT_GT (rowsCovered (before), 15);
+    EXPECT_LT (rowsCovered (after), rowsCovered (before) / 2);
+}

@@ -30,7 +30,8 @@ TEST (GuiDriver, ReportsTheEditorSizeAndCapturesThatArea)
 {
     GuiSession session;
     const auto run = session.runOk ({ "--state-out", session.path ("state.bin") },
-                                    { "wait 200", "size", "png " + session.path ("editor.png"), "param Master Power" });
+                                    { gui::waitForContent, gui::settled, "size", "png " + session.path ("editor.png"),
+                                      "param Master Power" });
     const auto sizes = run.sizes();
     ASSERT_EQ (sizes.size(), 1u) << run.output;
     EXPECT_GT (sizes[0].x, 100);
@@ -59,8 +60,8 @@ TEST (GuiDriver, DropsAFileOnTheEditorAsAFileManagerDoes)
     GuiSession session;
     const auto preset = session.file ("One band+x.vozrv3");
     ASSERT_TRUE (juce::File (VO_GOLDEN_DIR).getChildFile ("presets/GoldenOneBand.vozrv3").copyFileTo (preset));
-    const auto run = session.runOk ({}, { gui::waitForContent, "param Band Select", "drop 600 400 " + preset.getFullPathName(), "wait 300",
-                                          "param Band Select" });
+    const auto run = session.runOk ({}, { gui::waitForContent, "param Band Select", "drop 600 400 " + preset.getFullPathName(),
+                                          "until param Band Select = 0", "param Band Select" });
     const auto values = run.linesOf ("param");
     ASSERT_EQ (values.size(), 2) << run.output;
     EXPECT_EQ (values[0], "Band Select = 1"); // three bands
@@ -73,8 +74,8 @@ TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
 {
     GuiSession session;
     const auto run = session.runOk ({ "--scale", "0.7" },
-                                    { gui::waitForContent, gui::clickMenu, "wait 300", "menu", "menu-click Reset Window Size", "wait 300",
-                                      "menu", "size" });
+                                    { gui::waitForContent, gui::clickMenu, "until menu", "menu", "menu-click Reset Window Size",
+                                      "until no-menu", "menu", "until size 1276 836", "size" });
     const auto items = run.menuItems();
     const juce::StringArray expected { "Set Preset Folder Location", "Open Preset Folder", "Resize", "Reset Window Size",
                                        "Visit ZA-Vedivav", "Go to Manual Page", "Bug Report", "About" };
@@ -101,8 +102,8 @@ TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
 TEST (GuiDriver, TypesIntoATextFieldOfThePlugInsWindow)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1.0" }, { gui::waitForContent, gui::clickSaveAs, "wait 600", gui::clickFileNameBox, "type My Preset+1",
-                                           "key return", "wait 600" });
+    session.runOk ({ "--scale", "1.0" }, { gui::waitForContent, gui::clickSaveAs, "until shown FileChooserDialogBox",
+                                           gui::clickFileNameBox, "type My Preset+1", "key return", "until gone FileChooserDialogBox" });
     const auto saved = session.file ({}).findChildFiles (juce::File::findFiles, true, "*.vozrv3");
     ASSERT_EQ (saved.size(), 1);
     EXPECT_EQ (saved[0].getFileName(), "My Preset+1.vozrv3");
@@ -124,6 +125,8 @@ TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
         { "set Master Mix 1.5", "the value must be a normalised number from 0 to 1" },
         { "play square:100", "unknown signal square:100" },
         { "capture 100 out.wav", "no audio is playing" }, // a capture needs play first
+        { "until nothing in particular", "unknown condition" },
+        { "until param No Such Parameter = 1", "no parameter" },
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 // The editor as a user meets it through the VST3 bundle: opened by our host in a real window
 // on a private X display, clicked with the X server's own input, captured from the screen.
+#include "CapturePixels.h"
 #include "GuiDriver.h"
 
 #include "HostCore.h"
@@ -9,33 +10,6 @@ using namespace vo::test;
 namespace
 {
 constexpr int designWidth = 1276, designHeight = 836;
-bool near (juce::Colour c, juce::uint32 argb, int tolerance)
-{
-    const juce::Colour e (argb);
-    return std::abs (c.getRed() - e.getRed()) <= tolerance && std::abs (c.getGreen() - e.getGreen()) <= tolerance
-           && std::abs (c.getBlue() - e.getBlue()) <= tolerance;
-}
-
-// How many pixels of `area` are within `tolerance` of `argb` (alpha ignored: captures are opaque).
-int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb, int tolerance = 2)
-{
-    int n = 0;
-    area = area.getIntersection (image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += near (image.getPixelAt (x, y), argb, tolerance) ? 1 : 0;
-    return n;
-}
-
-::testing::AssertionResult areaIs (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 argb, int tolerance = 2)
-{
-    const int total = area.getIntersection (image.getBounds()).getWidth() * area.getIntersection (image.getBounds()).getHeight();
-    const int n = countNear (image, area, argb, tolerance);
-    if (total > 0 && n == total)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << n << " of " << total << " pixels in " << area.toString() << " are "
-                                         << juce::String::toHexString ((juce::int64) argb);
-}
 
 // The host parameter "Master Power" of a saved state, read back by a fresh instance.
 float masterPowerIn (const juce::File& stateFile)
@@ -70,8 +44,11 @@ TEST (GuiEditorOpening, OpensAtTheStoredScaleAndSavesTheSizeOnceTheContentIsBuil
     for (const auto& c : cases)
     {
         GuiSession session;
+        // The size once the 10 ms step has raised a too small one, and the settings once the
+        // content build has saved it.
         const auto run = session.runOk ({ "--scale", c.scale },
-                                        { "wait 400", "size", gui::waitForContent, "settings " + session.path ("settings.ini") });
+                                        { gui::waitForContent, "until settings window_width = " + juce::String (c.width), "size",
+                                          "settings " + session.path ("settings.ini") });
         ASSERT_EQ (run.sizes().size(), 1u) << run.output;
         const auto size = run.sizes()[0];
         EXPECT_EQ (size.x, c.width) << "scale " << c.scale;
@@ -87,6 +64,7 @@ TEST (GuiEditorOpening, OpensAtTheStoredScaleAndSavesTheSizeOnceTheContentIsBuil
 namespace
 {
 constexpr juce::uint32 gapColour = 0xff303335, logoColour = 0xffc0c0c0, powerOnColour = 0xffeeeeee, powerOffIcon = 0xff000000;
+const juce::String powerTooltip = "Master Power button. When turned off, the input signal is bypassed.";
 const juce::Rectangle<int> powerButton (8, 3, 27, 27), tooltipLine (1 + 25, 811, 926, 21);
 
 // Whether the pixel rows or columns just outside `section` show the gap between sections
@@ -110,8 +88,9 @@ const juce::Rectangle<int> powerButton (8, 3, 27, 27), tooltipLine (1 + 25, 811,
 TEST (GuiEditorContent, SectionsPowerButtonLogosAndStatusLineAtTheirDesignRectangles)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1.0" }, { "move 600 400", gui::waitForContent, "png " + session.path ("away.png"),
-                                           "move 21 16", "wait 400", "png " + session.path ("hover.png") });
+    session.runOk ({ "--scale", "1.0" }, { "move 600 400", gui::waitForContent, gui::settled, "png " + session.path ("away.png"),
+                                           "move 21 16", "until text tooltip = " + powerTooltip, gui::settled,
+                                           "png " + session.path ("hover.png") });
     const auto away = session.image ("away.png"), hover = session.image ("hover.png");
     ASSERT_EQ (away.getBounds(), juce::Rectangle<int> (designWidth, designHeight));
 
@@ -141,9 +120,10 @@ TEST (GuiEditorPower, ClicksTurnMasterPowerOffAndOnAgainInTheSavedState)
 {
     GuiSession session;
     const auto run = session.runOk ({ "--scale", "0.7", "--state-out", session.path ("on.bin") },
-                                    { gui::waitForContent, "click 21 16", "state " + session.path ("off.bin"), "move 600 400",
-                                      "wait 200", "png " + session.path ("off.png"), "click 21 16", "move 600 400", "wait 200",
-                                      "png " + session.path ("on.png") });
+                                    { gui::waitForContent, "click 21 16", "until param Master Power = 0",
+                                      "state " + session.path ("off.bin"), "move 600 400", gui::settled,
+                                      "png " + session.path ("off.png"), "click 21 16", "until param Master Power = 1",
+                                      "move 600 400", gui::settled, "png " + session.path ("on.png") });
     EXPECT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
     EXPECT_EQ (masterPowerIn (session.file ("on.bin")), 1.0f);
 
@@ -163,9 +143,9 @@ TEST (GuiEditorOpening, ZoomMenuSetsTheSizeAndTheSettingsHoldItSoonAfter)
 {
     GuiSession session ("2400x1500x24");
     const auto run = session.runOk ({ "--scale", "1.0" },
-                                    { gui::waitForContent, gui::clickMenu, "wait 300", "key down 3", "key right", "wait 200",
-                                      "key down 10", "key return", "wait 100", "size", "wait 500",
-                                      "settings " + session.path ("settings.ini") });
+                                    { gui::waitForContent, gui::clickMenu, "until menu", "key down 3", "key right",
+                                      "until item 150%", "key down 10", "key return", "until size 1914 1254", "size",
+                                      "until settings window_width = 1914", "settings " + session.path ("settings.ini") });
     ASSERT_EQ (run.sizes().size(), 1u) << run.output;
     EXPECT_EQ (run.sizes()[0], juce::Point<int> (1914, 1254));
     const auto saved = GuiSession::readSettings (session.file ("settings.ini"));
@@ -180,13 +160,15 @@ TEST (GuiEditorOpening, ZoomMenuSetsTheSizeAndTheSettingsHoldItSoonAfter)
 TEST (GuiEditorPower, AStateSavedWithPowerOffOpensWithTheSectionsDisabled)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1.0" }, { gui::waitForContent, "click 21 16", "state " + session.path ("off.bin") });
+    session.runOk ({ "--scale", "1.0" }, { gui::waitForContent, "click 21 16", "until param Master Power = 0",
+                                           "state " + session.path ("off.bin") });
     ASSERT_EQ (masterPowerIn (session.file ("off.bin")), 0.0f);
 
     const auto run = session.runOk ({ "--state-in", session.path ("off.bin") },
-                                    { "move 600 400", gui::waitForContent, "param Master Power", "png " + session.path ("reopened.png"),
-                                      gui::clickMenu, "wait 300", "menu", "move 21 16", "wait 400", "png " + session.path ("hover.png"),
-                                      "click 21 16", gui::clickMenu, "wait 300", "menu" });
+                                    { "move 600 400", gui::waitForContent, "until disabled menu", "param Master Power", gui::settled,
+                                      "png " + session.path ("reopened.png"), gui::clickMenu, gui::settled, "menu", "move 21 16",
+                                      "until text tooltip = " + powerTooltip, gui::settled, "png " + session.path ("hover.png"),
+                                      "click 21 16", "until param Master Power = 1", gui::clickMenu, "until menu", "menu" });
     EXPECT_EQ (run.param ("Master Power"), 0.0f);
     const auto image = session.image ("reopened.png");
     EXPECT_EQ (countNear (image, powerButton, powerOnColour, 8), 0);
@@ -208,8 +190,9 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
     {
         GuiSession session;
         session.runOk ({ "--scale", c.scale },
-                       { "move 600 400", gui::waitForContent, "png " + session.path ("before.png"), gui::clickMenu, "wait 300",
-                         "menu-click About", "wait 400", "png " + session.path ("about.png"), "click 600 400", "wait 300",
+                       { "move 600 400", gui::waitForContent, gui::waitForStrip, gui::settled, "png " + session.path ("before.png"), gui::clickMenu,
+                         "until menu", "menu-click About", "until shown BlurComp", gui::settled, "png " + session.path ("about.png"),
+                         "click 600 400", "until gone VoMessageWindow", "until gone BlurComp", gui::settled,
                          "png " + session.path ("after.png") });
         const auto before = session.image ("before.png"), about = session.image ("about.png"), after = session.image ("after.png");
         ASSERT_TRUE (about.isValid() && before.getBounds() == about.getBounds() && after.getBounds() == about.getBounds());
@@ -245,5 +228,98 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
         const int total = about.getWidth() * about.getHeight();
         EXPECT_GT (changedWhileOpen, total / 2) << c.scale; // the blur covers the whole window
         EXPECT_LT (changedAfter, total / 100) << c.scale;
+    }
+}
+
+// The About window's shadow, measured against the same window without one ("Preset folder not
+// found", same size, same blur): around the window as shown at 0.7, 1 and 1.5, alike on
+// opposite sides, darkest at the window and fading outwards (the framework's falloff for a
+// radius of 0.7 x the editor's height).
+TEST (GuiEditorMessageWindow, TheAboutShadowLiesEvenlyAroundTheWindowAtEveryScale)
+{
+    for (const double scale : { 0.7, 1.0, 1.5 })
+    {
+        SCOPED_TRACE (scale);
+        GuiSession session ("2400x1600x24");
+        session.runOk ({ "--scale", juce::String (scale) },
+                       { gui::waitForContent, gui::clickMenu, "until menu", "menu-click About", "until shown BlurComp",
+                         gui::settled, "png " + session.path ("about.png"), "click 600 400", "until gone BlurComp",
+                         gui::clickMenu, "until menu", "menu-click Open Preset Folder", "until shown BlurComp", gui::settled,
+                         "png " + session.path ("plain.png") });
+        const auto about = session.image ("about.png"), plain = session.image ("plain.png");
+        ASSERT_TRUE (about.isValid() && plain.isValid() && about.getBounds() == plain.getBounds());
+
+        const double w = about.getWidth(), h = about.getHeight(), s = w / designWidth;
+        const auto window = juce::Rectangle<double> (700.0 * s, 280.0 * s).withCentre ({ w / 2.0, h / 2.0 });
+        const double radius = (int) (0.7 * h);
+        // How much darker the shadow makes a 5 x 5 patch centred at (x, y).
+        const auto shade = [&] (double x, double y)
+        {
+            double a = 0.0, p = 0.0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                {
+                    const auto pa = about.getPixelAt ((int) x + dx, (int) y + dy), pp = plain.getPixelAt ((int) x + dx, (int) y + dy);
+                    a += pa.getRed() + pa.getGreen() + pa.getBlue();
+                    p += pp.getRed() + pp.getGreen() + pp.getBlue();
+                }
+            return 1.0 - a / p;
+        };
+        double previous = 1.0;
+        for (const double d : { 6.0, 40.0, 120.0 })
+        {
+            SCOPED_TRACE (d);
+            const double dist = d * s;
+            const double left = shade (window.getX() - dist, window.getCentreY() + 30 * s),
+                         right = shade (window.getRight() + dist, window.getCentreY() + 30 * s),
+                         top = shade (window.getCentreX() + 200 * s, window.getY() - dist),
+                         bottom = shade (window.getCentreX() + 200 * s, window.getBottom() + dist);
+            EXPECT_NEAR (left, right, 0.05);
+            EXPECT_NEAR (top, bottom, 0.05);
+            const double q = 1.0 - dist / radius, expected = (4.0 / 9.0) * q * q;
+            for (const double seen : { left, right, top, bottom })
+                EXPECT_NEAR (seen, expected, 0.08);
+            EXPECT_LT (left, previous);
+            previous = left;
+        }
+    }
+}
+
+// A zoom larger than the screen (150 % of 1276 x 836 on 1600 x 1200) is fitted to its width as
+// well as its height, the ratio kept.
+TEST (GuiEditorOpening, AZoomWiderThanTheScreenIsFittedToIt)
+{
+    GuiSession session ("1600x1200x24");
+    const auto run = session.runOk ({ "--scale", "1.0" },
+                                    { gui::waitForContent, gui::clickMenu, "until menu", "menu-click Resize", "until item 150%",
+                                      "menu-click 150%", "until size 1600 1048", "size", "until settings window_width = 1600" });
+    ASSERT_EQ (run.sizes().size(), 1u) << run.output;
+    EXPECT_EQ (run.sizes()[0], juce::Point<int> (1600, 1048));
+}
+
+// Once the plugin menu has closed after "Reset Window Size", the window shows its own content
+// where the menu was, without the mouse moving.
+TEST (GuiEditorOpening, AfterResetWindowSizeNoTraceOfTheMenuRemains)
+{
+    for (const char* scale : { "0.7", "1.5" })
+    {
+        SCOPED_TRACE (scale);
+        GuiSession session ("2400x1600x24");
+        session.runOk ({ "--scale", scale },
+                       { gui::waitForContent, gui::clickMenu, "until menu", "menu-click Reset Window Size", "until no-menu",
+                         "until size 1276 836", gui::settled, "png " + session.path ("reset.png"), "move 1200 800",
+                         gui::settled, "png " + session.path ("moved.png") });
+        const auto reset = session.image ("reset.png"), moved = session.image ("moved.png");
+        ASSERT_TRUE (reset.isValid() && reset.getBounds() == moved.getBounds());
+        // Below the top bar, where the menu hung: the routing strip's empty body only.
+        int differing = 0, menuText = 0;
+        for (int y = 40; y < 260; ++y)
+            for (int x = 300; x < 700; ++x)
+            {
+                differing += reset.getPixelAt (x, y) != moved.getPixelAt (x, y) ? 1 : 0;
+                menuText += reset.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (menuText, 0);
     }
 }

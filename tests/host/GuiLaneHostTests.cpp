@@ -54,7 +54,7 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
     {
         SCOPED_TRACE (scale);
         GuiSession session ("2600x1800x24");
-        const auto state = writeState (session, "in.bin", "Z_c0=\"FX:12100 15100 12100\"", { 12100, 15100 });
+        const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100 16100\"", { 16100, 15100 });
         juce::StringArray actions (racksFilled);
         actions.addArray ({ "png " + session.path ("lanes.png"), "tree Z_c0" });
         const auto run = session.runOk ({ "--scale", juce::String (scale), "--state-in", state }, actions);
@@ -70,7 +70,7 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
             EXPECT_GE (countNear (image, strip, s, stripColour), total * 9 / 10) << x;
             EXPECT_EQ (countNear (image, strip.withX ((float) x + 27), s, stripColour), 0) << x;
         }
-        EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:12100 15100 12100");
+        EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:16100 15100 16100");
     }
 }
 
@@ -79,11 +79,11 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
 TEST (GuiLanes, DraggingAStripOntoAnotherUnitSwapsThemAndUndoRestoresTheOrder)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:12100 15100 12100\"", { 12100, 15100 });
+    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100 16100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
-    actions.addArray ({ "drag " + onStrip1 + " " + onStrip0 + " 600", "await-tree 3000 Z_c0 FX:15100 12100",
+    actions.addArray ({ "drag " + onStrip1 + " " + onStrip0 + " 600", "await-tree 3000 Z_c0 FX:15100 16100",
                         "wait 900", // the Undo button is enabled by a poll every 300 ms
-                        clickUndo, "await-tree 3000 Z_c0 FX:12100 15100 12100" });
+                        clickUndo, "await-tree 3000 Z_c0 FX:16100 15100 16100" });
     session.runOk ({ "--state-in", state }, actions);
 }
 
@@ -92,10 +92,10 @@ TEST (GuiLanes, DraggingAStripOntoAnotherUnitSwapsThemAndUndoRestoresTheOrder)
 TEST (GuiLanes, ThePanelMenuDeletesKeepingTheTreeAndDuplicates)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:12100 15100\"", { 12100, 15100 });
+    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
     actions.addArray ({ "rclick " + onStrip0, "wait 300", "menu", "menu-click Delete This Device",
-                        "await-tree 3000 Z_c0 FX:15100", "tree F12100/a", "rclick " + onStrip0, "wait 300",
+                        "await-tree 3000 Z_c0 FX:15100", "tree F16100/a", "rclick " + onStrip0, "wait 300",
                         "menu-click Duplicate", "await-tree 3000 Z_c0 FX:15100 15101", "tree F15101/a" });
     const auto run = session.runOk ({ "--state-in", state }, actions);
 
@@ -108,7 +108,7 @@ TEST (GuiLanes, ThePanelMenuDeletesKeepingTheTreeAndDuplicates)
         EXPECT_TRUE (items[i].enabled);
         EXPECT_FALSE (items[i].ticked);
     }
-    EXPECT_EQ (treeValue (run, "F12100/a"), "= 1"); // the deleted unit's tree stays
+    EXPECT_EQ (treeValue (run, "F16100/a"), "= 1"); // the deleted unit's tree stays
     EXPECT_EQ (treeValue (run, "F15101/a"), "= 1"); // the copy's settings are the unit's
 }
 
@@ -116,11 +116,11 @@ TEST (GuiLanes, ThePanelMenuDeletesKeepingTheTreeAndDuplicates)
 TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:12100 15100\"", { 12100, 15100 });
+    const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
-    actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F12100/z 1", "click " + onPower1,
-                        "await-tree 3000 F15100/a 0", "tree F12100/a", "tree F15100/z" });
+    actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F16100/z 1", "click " + onPower1,
+                        "await-tree 3000 F15100/a 0", "tree F16100/a", "tree F15100/z" });
     const auto run = session.runOk ({ "--state-in", state }, actions);
-    EXPECT_EQ (treeValue (run, "F12100/a"), "= 1");
+    EXPECT_EQ (treeValue (run, "F16100/a"), "= 1");
     EXPECT_EQ (treeValue (run, "F15100/z"), "= 0");
 }

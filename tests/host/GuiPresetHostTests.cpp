@@ -95,12 +95,14 @@ int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
     return n;
 }
 
-// Save As, "My,Preset?" typed into the dialog and confirmed, at an editor scale.
+// Save As, "My,Preset?" typed into the dialog as soon as it shows (its name box has the keys)
+// and confirmed, at an editor scale.
 void saveAsThroughTheDialog (double scale)
 {
     PresetSession session (scale);
-    session.runOk ({}, { waitForContent, "png " + session.path ("before.png"), clickSaveAs, "wait 600", clickFileNameBox,
-                         "type My,Preset?", "key return", "wait 500", "png " + session.path ("after.png"),
+    session.runOk ({}, { waitForContent, settled, "png " + session.path ("before.png"), clickSaveAs,
+                         "until shown FileChooserDialogBox", "type My,Preset?", "key return", "until gone FileChooserDialogBox",
+                         "until text preset = MyPreset", settled, "png " + session.path ("after.png"),
                          "state " + session.path ("state.bin") });
 
     const auto saved = session.presets().getChildFile ("MyPreset.vozrv3");
@@ -138,17 +140,20 @@ TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
     PresetSession session;
     // The question's rows: "Overwrite", "Save as new".
     const auto answer = [] (int row)
-    { return juce::StringArray { clickSave, "wait 400", "key down " + juce::String (row), "key return", "wait 500" }; };
-    const juce::StringArray typeName[] = { { clickFileNameBox, "type First", "key return", "wait 300" },
-                                           { clickFileNameBox, "type Second", "key return", "wait 300" } };
+    { return juce::StringArray { clickSave, "until menu", "key down " + juce::String (row), "key return", "until no-menu" }; };
+    const auto typeName = [] (const char* name)
+    {
+        return juce::StringArray { "until shown FileChooserDialogBox", clickFileNameBox, juce::String ("type ") + name,
+                                   "key return", "until gone FileChooserDialogBox" };
+    };
 
-    juce::StringArray actions { waitForContent, "png " + session.path ("before.png") };
+    juce::StringArray actions { waitForContent, settled, "png " + session.path ("before.png") };
     actions.addArray (answer (1)); // no preset yet: "Overwrite" asks for a name
-    actions.addArray (typeName[0]);
+    actions.addArray (typeName ("First"));
     actions.addArray (answer (1)); // now it writes over First, with no dialog
-    actions.add ("png " + session.path ("overwritten.png"));
+    actions.addArray ({ settled, "png " + session.path ("overwritten.png") });
     actions.addArray (answer (2));
-    actions.addArray (typeName[1]);
+    actions.addArray (typeName ("Second"));
     actions.add ("state " + session.path ("state.bin"));
     session.runOk ({}, actions);
 
@@ -169,8 +174,10 @@ TEST (GuiPresets, ADropLoadsOnlyTheFirstFileAndNotTheCapitalisedExtension)
 {
     PresetSession session;
     const auto a = session.preset ("A.vozrv3"), b = session.preset ("B.vozrv3"), c = session.preset ("C.VOZRV3");
-    session.runOk ({}, { waitForContent, "drop 600 400 " + a.getFullPathName() + "|" + b.getFullPathName(), "wait 400",
-                         "state " + session.path ("s1.bin"), "drop 600 400 " + c.getFullPathName(), "wait 400",
+    // (A drop is delivered a moment after the window system's drop: waiting for the picture
+    // to settle lets a load that should not happen show.)
+    session.runOk ({}, { waitForContent, "drop 600 400 " + a.getFullPathName() + "|" + b.getFullPathName(), "until text preset = A",
+                         "state " + session.path ("s1.bin"), "drop 600 400 " + c.getFullPathName(), settled,
                          "state " + session.path ("s2.bin") });
     EXPECT_EQ (session.presetNameInState ("s1.bin"), "A");
     EXPECT_EQ (session.presetNameInState ("s2.bin"), "A");
@@ -191,13 +198,14 @@ TEST (GuiPresets, ThePresetMenuListsSubFoldersSortedThenThePresets)
     // The menu as the driver lists it after a click on the preset button; then a preset of
     // the top level and one of a sub-menu are picked, and the menu lists its tick.
     const auto list = juce::StringArray { "menu", "size" }; // "size" ends a listing
-    juce::StringArray actions { waitForContent, clickPreset, "wait 500" };
+    juce::StringArray actions { waitForContent, clickPreset, "until item top2" };
     actions.addArray (list);
-    actions.addArray ({ "menu-click top1", "wait 400", "state " + session.path ("top1.bin"), clickPreset, "wait 500" });
+    actions.addArray ({ "menu-click top1", "until text preset = top1", "until no-menu", "state " + session.path ("top1.bin"),
+                        clickPreset, "until item top2" });
     actions.addArray (list);
-    actions.addArray ({ "menu-click A", "wait 400" });
+    actions.addArray ({ "menu-click A", "until item a1" });
     actions.addArray (list);
-    actions.addArray ({ "menu-click a1", "wait 400", "state " + session.path ("a1.bin") });
+    actions.addArray ({ "menu-click a1", "until text preset = a1", "state " + session.path ("a1.bin") });
     const auto run = session.runOk ({}, actions);
 
     const auto items = menuItems (run);
@@ -216,8 +224,8 @@ TEST (GuiPresets, PluginMenuResizeTo150PercentIsSaved)
 {
     // A screen tall enough for the zoomed window, so that no display fit interferes.
     PresetSession session (1.0, "2400x1600x24");
-    const auto run = session.runOk ({}, { waitForContent, clickMenu, "wait 500", "menu-click Resize", "wait 300", "menu",
-                                          "menu-click 150%", "wait 100", "size", "wait 400",
+    const auto run = session.runOk ({}, { waitForContent, clickMenu, "until menu", "menu-click Resize", "until item 150%", "menu",
+                                          "menu-click 150%", "until size 1914 1254", "size", "until settings window_width = 1914",
                                           "settings " + session.path ("settings.ini") });
 
     std::vector<std::string> expected { "Set Preset Folder Location", "Open Preset Folder", "Resize >", "Reset Window Size",
@@ -239,4 +247,60 @@ TEST (GuiPresets, PluginMenuResizeTo150PercentIsSaved)
     EXPECT_DOUBLE_EQ (values["window_scalefactor"].getDoubleValue(), 1.5);
     EXPECT_EQ (values["window_width"], "1914");
     EXPECT_EQ (values["window_height"], "1254");
+}
+
+// The file a save-as writes is the cleaned name: typing "Le?ad" while Lead.vozrv3 exists asks
+// first, inside the window, naming the preset; Escape replaces nothing, "Overwrite" replaces it.
+TEST (GuiPresets, SaveAsAsksBeforeReplacingThePresetTheCleanedNameWrites)
+{
+    PresetSession session;
+    const auto lead = session.preset ("Lead.vozrv3");
+    const auto before = lead.loadFileAsString();
+    const auto saveAs = [] (const char* typed)
+    {
+        return juce::StringArray { clickSaveAs, "until shown FileChooserDialogBox", juce::String ("type ") + typed, "key return",
+                                   "until gone FileChooserDialogBox", "until menu" };
+    };
+    juce::StringArray actions { waitForContent };
+    actions.addArray (saveAs ("Le?ad"));
+    actions.addArray ({ "menu", "key escape", "until no-menu", "state " + session.path ("kept.bin") });
+    actions.addArray (saveAs ("Le?ad"));
+    actions.addArray ({ "key down 1", "key return", "until no-menu", "until text preset = Lead" });
+    const auto run = session.runOk ({}, actions);
+
+    // The question: the preset's name, then the two answers.
+    const auto items = menuItems (run);
+    ASSERT_EQ (items.size(), 1u) << run.output;
+    EXPECT_EQ (items[0], (std::vector<std::string> { "\"Lead\" exists", "Overwrite", "Save as new" }));
+    EXPECT_EQ (session.presetNameInState ("kept.bin"), ""); // as it was: nothing saved
+
+    // Replaced on "Overwrite" only, and nothing else written.
+    EXPECT_NE (lead.loadFileAsString(), before);
+    EXPECT_EQ (juce::parseXML (lead)->getStringAttribute ("pname"), "Lead");
+    EXPECT_EQ (session.presets().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1);
+}
+
+// The Save question is drawn in the window's content: in design units it has the same size at
+// every scale, so on the screen it scales with the window.
+TEST (GuiPresets, TheSaveQuestionScalesWithTheWindow)
+{
+    std::vector<juce::Rectangle<int>> questions;
+    for (const double scale : { 1.0, 0.7, 1.5 })
+    {
+        SCOPED_TRACE (scale);
+        PresetSession session (scale, "2400x1600x24");
+        const auto run = session.runOk ({}, { waitForContent, clickSave, "until menu", "menu" });
+        const auto menus = run.linesOf ("menu");
+        ASSERT_EQ (menus.size(), 1) << run.output;
+        const auto t = juce::StringArray::fromTokens (menus[0], " ", "");
+        questions.push_back ({ t[0].getIntValue(), t[1].getIntValue(), t[2].getIntValue(), t[3].getIntValue() });
+    }
+    EXPECT_NEAR (questions[0].getWidth(), 177, 3);
+    EXPECT_NEAR (questions[0].getHeight(), 58, 3);
+    for (const auto& q : questions)
+    {
+        EXPECT_NEAR (q.getWidth(), questions[0].getWidth(), 2) << q.toString();
+        EXPECT_NEAR (q.getHeight(), questions[0].getHeight(), 2) << q.toString();
+        EXPECT_NEAR (q.getX(), questions[0].getX(), 4) << q.toString(); // below the Save button
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "StateTestInputs.h"
 
+#include "MessagePump.h"
+
 #include <gtest/gtest.h>
 
 // The saved state as a host sees it: through the VST3 bundle, into a fresh instance.
@@ -137,8 +139,7 @@ TEST_F (HostStateTest, AWriteBetweenStepsReadsBackAsTheStep)
                 return false;
         return true;
     };
-    for (int waited = 0; waited < 3000 && ! settled(); waited += 10)
-        juce::Thread::sleep (10);
+    vo::test::pumpUntil (settled);
 
     for (const auto& c : cases)
         EXPECT_NEAR (vohost::findParameter (plugin(), c.name)->getValue(), c.step, 1.0e-6f) << c.name;
@@ -149,9 +150,12 @@ TEST_F (HostStateTest, AWriteBetweenStepsReadsBackAsTheStep)
     for (const auto& c : cases)
         EXPECT_NEAR (vohost::findParameter (*other.instance, c.name)->getValue(), c.step, 1.0e-6f) << c.name << " restored";
 
-    // A value on a step is left as it is: nothing is published back.
+    // A value on a step is left as it is: nothing is published back (by the time a value off
+    // its step, written after it, has been published).
     auto* band = vohost::findParameter (plugin(), "Band Select");
+    auto* mute = vohost::findParameter (plugin(), "Hi Band Mute");
     band->setValueNotifyingHost (1.0f);
-    juce::Thread::sleep (100);
+    mute->setValueNotifyingHost (0.3f);
+    ASSERT_TRUE (vo::test::pumpUntil ([&] { return mute->getValue() == 0.0f; }));
     EXPECT_EQ (band->getValue(), 1.0f);
 }

@@ -55,7 +55,7 @@ TEST_F (PitchFxHostTest, PulseModulatorReportsTwoSamplesAndItsDryPathArrivesWith
     const int at = 24000;
     const auto out = vohost::render (*loaded.instance, vohost::makeImpulse (at + 4096, at), nullptr, {}, { rate, block, false });
     // The plug-in reports a new latency asynchronously; the host hears of it on this thread.
-    vo::test::pumpUntil ([&] { return loaded.instance->getLatencySamples() == 2; }, 2000);
+    vo::test::pumpUntil ([&] { return loaded.instance->getLatencySamples() == 2; });
     EXPECT_EQ (loaded.instance->getLatencySamples(), 2);
     int peakAt = 0;
     for (int i = 0; i < out.getNumSamples(); ++i)

@@ -96,8 +96,9 @@ struct EditorRig
 
     void waitForContent()
     {
-        EXPECT_TRUE (pumpUntil ([this] { return editor->getContentPanel() != nullptr; }, 3000));
-        pumpMessages (60);
+        EXPECT_TRUE (pumpUntil ([this] { return editor->getContentPanel() != nullptr; }));
+        // The undo history is cleared once the build has settled.
+        EXPECT_TRUE (pumpUntil ([this] { return ! editor->isTimerRunning (Editor::clearUndoTimer); }));
     }
 
     void close() { editor.reset(); }

@@ -16,12 +16,16 @@
 
 namespace vo::test
 {
-// Driver actions that many sessions share (design coordinates). The content is built one
-// second after the window opens (the wait leaves room for a loaded machine); the top bar
-// sits at (320, 2).
+// Driver actions that many sessions share (design coordinates). Sessions wait for what they
+// need with the driver's "until" conditions, never for a fixed time. The content is built one
+// second after the window opens; the top bar sits at (320, 2).
 namespace gui
 {
-inline const juce::String waitForContent = "wait 1600";
+inline const juce::String waitForContent = "until content";
+// The routing strip is added a second after the content.
+inline const juce::String waitForStrip = "until shown RoutingMainPanel";
+// Before a capture: every repaint of the editor has reached the screen.
+inline const juce::String settled = "until still";
 inline const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",
                           clickSaveAs = "click 811 16";
 // The save dialog, centred in the design and scaled with it: its file-name box.

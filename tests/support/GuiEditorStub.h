@@ -29,6 +29,7 @@ struct EditorStub : juce::Component, juce::DragAndDropContainer, VoEditorLink
     }
 
     juce::Component& getEditorComponent() override { return *this; }
+    juce::Component& getPopupParent() override { return mainPanel; }
     MasterData& getMasterData() override { return *masterData; }
     juce::ValueTree getMasterTree() override { return masterTree; }
     juce::Value& getModChainValue() override { return modChain; }

@@ -211,6 +211,56 @@ TEST (FilterDelay, PublishesItsCurveWhenItChangesOrWhenAsked)
     EXPECT_NE (readCoefs (u), first);
 }
 
+// A panel opened while the unit rests in silence (a stopped transport) asks for the curve; the
+// resting unit answers at its next block without waking.
+TEST (FilterDelay, AnswersTheCurveRequestWhileResting)
+{
+    vo::test::FxTestRig rig;
+    const int fxId = 12100, block = 256;
+    auto unit = rig.build (fxId, Props { { "h0", 0.0f }, { "p0", 0.7f }, { "q0", 0.4f } }, 48000.0, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    const auto runBlock = [&] (bool noise)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, noise ? 0.5f * std::sin (0.37f * (float) i) : 0.0f);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        unit->processOrRest (juce::dsp::ProcessContextReplacing<float> (audio));
+        unit->updateDispSig();
+    };
+    for (int b = 0; b < 100; ++b)
+        runBlock (true);
+    for (int b = 0; b < 48000 * 30 / block && ! unit->isResting(); ++b)
+        runBlock (false);
+    ASSERT_TRUE (unit->isResting());
+
+    std::vector<float> published (6, 0.0f);
+    ASSERT_EQ (rig.md.filterCoefMap.find (fxId)->read (published.data()), 6);
+    const auto takeCurve = [&]
+    {
+        const float zeros[6] {};
+        rig.md.filterCoefMap.obtain (fxId).write (zeros, 6);
+        rig.md.fxDispSigMap.set (fxId * 100 + 50, 0.0f);
+    };
+    std::vector<float> read (6, 0.0f);
+
+    // Nobody asks: nothing is published while it rests.
+    takeCurve();
+    runBlock (false);
+    EXPECT_EQ (rig.md.fxDispSigMap.get (fxId * 100 + 50), 0.0f);
+
+    // The panel's request is answered within a block, the unit still at rest.
+    rig.md.fxDispSigMap.set (fxId * 100 + 60, 0.0f);
+    runBlock (false);
+    EXPECT_TRUE (unit->isResting());
+    EXPECT_EQ (rig.md.fxDispSigMap.get (fxId * 100 + 50), 1.0f);
+    EXPECT_EQ (rig.md.fxDispSigMap.get (fxId * 100 + 60), 1.0f);
+    ASSERT_EQ (rig.md.filterCoefMap.find (fxId)->read (read.data()), 6);
+    EXPECT_EQ (read, published) << "the curve of its settings";
+    EXPECT_EQ (rig.md.fxDispSigMap.get (fxId * 100 + 51), 0.7f);
+    EXPECT_EQ (rig.md.fxDispSigMap.get (fxId * 100 + 52), 0.4f);
+}
+
 TEST (FilterDelay, CentreStaysBelowNyquistAtLowRates)
 {
     for (const double rate : { 16000.0, 22050.0 })

@@ -75,6 +75,42 @@ std::map<std::string, ElfW (Addr)> findSymbols (const juce::File& file, const st
     return found;
 }
 
+// Strings of the bundle's copy are read by their characters only. Copying one as a String
+// would count a reference on its holder, and the copy's empty string lives in read-only memory.
+juce::String copyOf (const juce::String& bundleString)
+{
+    return juce::String (bundleString.getCharPointer());
+}
+
+// The byte offset of a String member of `object` that holds `marker`.
+template <typename Object>
+size_t offsetOfStringHolding (const Object& object, const juce::String& marker)
+{
+    const auto* bytes = reinterpret_cast<const char*> (&object);
+    for (size_t at = 0; at + sizeof (juce::String) <= sizeof (Object); at += alignof (juce::String))
+        if (*reinterpret_cast<const char* const*> (bytes + at) == marker.toRawUTF8())
+            return at;
+    return 0;
+}
+
+// A component's name and id are returned as copies by the framework: they are read in place,
+// at the offsets a component of this copy of the framework keeps them (the same headers).
+juce::String componentString (const juce::Component& c, bool id)
+{
+    static const auto offsets = []
+    {
+        juce::Component sample;
+        sample.setName ("probe name");
+        sample.setComponentID ("probe id");
+        return std::pair { offsetOfStringHolding (sample, sample.getName()),
+                           offsetOfStringHolding (sample, sample.getComponentID()) };
+    }();
+    const auto at = id ? offsets.second : offsets.first;
+    if (at == 0)
+        return {};
+    return copyOf (*reinterpret_cast<const juce::String*> (reinterpret_cast<const char*> (&c) + at));
+}
+
 bool typeNamed (const juce::Component& c, const char* mangledClassName)
 {
     return std::strstr (typeid (c).name(), mangledClassName) != nullptr;
@@ -96,8 +132,12 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     const char* const getComponent = "_ZNK4juce7Desktop12getComponentEi";
     const char* const getScreenBounds = "_ZNK4juce9Component15getScreenBoundsEv";
     const char* const isShowingName = "_ZNK4juce9Component9isShowingEv";
-    const auto symbols = findSymbols (library, { getInstance, getNumComponents, getComponent, getScreenBounds, isShowingName });
-    if (symbols.size() != 5)
+    const char* const getLabelText = "_ZNK4juce5Label7getTextEb";
+    const char* const getFocused = "_ZN4juce9Component28getCurrentlyFocusedComponentEv";
+    const char* const isEnabledName = "_ZNK4juce9Component9isEnabledEv";
+    const auto symbols = findSymbols (library, { getInstance, getNumComponents, getComponent, getScreenBounds, isShowingName,
+                                                 getLabelText, getFocused, isEnabledName });
+    if (symbols.size() != 8)
     {
         error = "the plug-in's library has no symbol table (a stripped build)";
         return;
@@ -108,6 +148,9 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     componentAt = reinterpret_cast<decltype (componentAt)> (at (getComponent));
     screenBoundsOf = reinterpret_cast<decltype (screenBoundsOf)> (at (getScreenBounds));
     isShowing = reinterpret_cast<decltype (isShowing)> (at (isShowingName));
+    labelText = reinterpret_cast<decltype (labelText)> (at (getLabelText));
+    focusedComponent = reinterpret_cast<decltype (focusedComponent)> (at (getFocused));
+    isEnabled = reinterpret_cast<decltype (isEnabled)> (at (isEnabledName));
     available = true;
 }
 
@@ -117,7 +160,7 @@ void BundleProbe::collectMenus (juce::Component& c, std::vector<Menu>& out) cons
         return;
     if (typeNamed (c, "PopupMenu13HelperClasses10MenuWindow"))
     {
-        Menu menu { screenBoundsOf (&c), {} };
+        Menu menu { &c, screenBoundsOf (&c), {} };
         for (int i = 0; i < c.getNumChildComponents(); ++i)
         {
             auto* child = c.getChildComponent (i);
@@ -127,7 +170,7 @@ void BundleProbe::collectMenus (juce::Component& c, std::vector<Menu>& out) cons
             const auto& item = *reinterpret_cast<const juce::PopupMenu::Item*> (reinterpret_cast<const char*> (child) + sizeof (juce::Component));
             if (item.isSeparator)
                 continue;
-            menu.items.push_back ({ item.text, item.isTicked, item.isEnabled, item.subMenu != nullptr, screenBoundsOf (child) });
+            menu.items.push_back ({ copyOf (item.text), item.isTicked, item.isEnabled, item.subMenu != nullptr, screenBoundsOf (child) });
         }
         out.push_back (std::move (menu));
         return;
@@ -135,6 +178,44 @@ void BundleProbe::collectMenus (juce::Component& c, std::vector<Menu>& out) cons
     for (int i = 0; i < c.getNumChildComponents(); ++i)
         if (auto* child = c.getChildComponent (i))
             collectMenus (*child, out);
+}
+
+void BundleProbe::collectShown (juce::Component& c, const juce::Component* focused, std::vector<Shown>& out) const
+{
+    if (! isShowing (&c))
+        return;
+    // Class tests compare type names, so they hold across the two copies of the framework.
+    juce::String text;
+    if (auto* label = dynamic_cast<const juce::Label*> (&c))
+    {
+        // The returned string stays unreleased: its holder is the label's own (one more
+        // reference on it, nothing allocated), or the copy's empty string.
+        const char* chars = nullptr;
+        labelText (&chars, label, false);
+        text = juce::String (juce::CharPointer_UTF8 (chars));
+    }
+    else if (auto* button = dynamic_cast<const juce::Button*> (&c))
+    {
+        text = copyOf (button->getButtonText());
+    }
+    out.push_back ({ componentString (c, true), componentString (c, false), typeid (c).name(), text, &c == focused,
+                     isEnabled (&c), screenBoundsOf (&c) });
+    for (int i = 0; i < c.getNumChildComponents(); ++i)
+        if (auto* child = c.getChildComponent (i))
+            collectShown (*child, focused, out);
+}
+
+std::vector<BundleProbe::Shown> BundleProbe::showingComponents() const
+{
+    std::vector<Shown> shown;
+    if (! available)
+        return shown;
+    const auto& desktop = desktopInstance();
+    const auto* focused = focusedComponent();
+    for (int i = 0; i < numComponents (&desktop); ++i)
+        if (auto* c = componentAt (&desktop, i))
+            collectShown (*c, focused, shown);
+    return shown;
 }
 
 std::vector<BundleProbe::Menu> BundleProbe::openMenus() const

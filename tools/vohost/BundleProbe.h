@@ -6,7 +6,8 @@
 
 namespace vohost
 {
-// Reads what the X server cannot tell: the items of the plug-in's open popup menus. The
+// Reads what the X server cannot tell: the items of the plug-in's open popup menus and its
+// showing components (their ids, names, classes, texts, enablement and the keyboard focus). The
 // bundle carries its own private copy of the framework, so its desktop and components are
 // reached through the bundle's symbol table (a build that is not stripped) and read with the
 // framework's own code from that copy; the few item fields come from the shared headers'
@@ -24,6 +25,7 @@ public:
 
     struct Menu
     {
+        const void* window = nullptr; // identifies the menu window while it is open
         juce::Rectangle<int> screenBounds;
         std::vector<MenuItem> items; // separators left out
     };
@@ -37,8 +39,22 @@ public:
     // Every open popup menu (desktop windows and menus inside other windows), in desktop order.
     std::vector<Menu> openMenus() const;
 
+    // A showing component of the plug-in's windows as the driver's conditions see it.
+    struct Shown
+    {
+        juce::String id, name;
+        std::string type;  // the mangled class name
+        juce::String text; // a label's or a button's text, else empty
+        bool focused = false, enabled = true;
+        juce::Rectangle<int> screenBounds;
+    };
+
+    // Every showing component of every window (menus included), depth first in desktop order.
+    std::vector<Shown> showingComponents() const;
+
 private:
     void collectMenus (juce::Component& c, std::vector<Menu>& out) const;
+    void collectShown (juce::Component& c, const juce::Component* focused, std::vector<Shown>& out) const;
 
     bool available = false;
     juce::String error;
@@ -47,5 +63,9 @@ private:
     juce::Component* (*componentAt) (const juce::Desktop*, int) = nullptr;
     juce::Rectangle<int> (*screenBoundsOf) (const juce::Component*) = nullptr;
     bool (*isShowing) (const juce::Component*) = nullptr;
+    // Label::getText, called as the ABI passes it: the returned string (one pointer) first.
+    void (*labelText) (const char** result, const juce::Label*, bool) = nullptr;
+    juce::Component* (*focusedComponent)() = nullptr;
+    bool (*isEnabled) (const juce::Component*) = nullptr;
 };
 } // namespace vohost

@@ -12,6 +12,24 @@
 // (1276 x 836), mapped to the screen by the editor window's current width.
 //
 //   wait MS                      runs the message loop for MS milliseconds
+//   until CONDITION              runs the message loop until the condition holds (an error after
+//                                30 s); CONDITION is one of
+//                                  content            the editor's content is built (its top bar's
+//                                                     "Save As" button shows)
+//                                  shown NAME | gone NAME   a component whose id, name or class
+//                                                     is NAME shows | none shows
+//                                  text NAME = TEXT   such a label or button shows TEXT
+//                                  focus NAME         such a component has the keyboard focus
+//                                  enabled NAME | disabled NAME   such a component is enabled | disabled
+//                                  menu | no-menu     a popup menu is open | none is
+//                                  item TEXT          an open menu has an item with that text
+//                                  size W H           the editor window is W x H pixels
+//                                  param NAME = VALUE the host's normalised value (within 0.001)
+//                                  settings KEY = VALUE   the settings file holds it
+//                                  file PATH          the file exists
+//                                  still              the editor's picture on the screen is the
+//                                                     same in three captures 50 ms apart (its
+//                                                     repaints have reached the screen)
 //   move X Y                     moves the pointer
 //   click X Y | rclick X Y | dclick X Y
 //   hold X Y MS                  presses, holds MS milliseconds, releases
@@ -64,6 +82,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -112,7 +134,7 @@ bool writeScale (double scale)
 
 // Each action and the number of words it needs after its name (texts and paths count as one).
 const std::map<juce::String, int> actionArguments {
-    { "wait", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
+    { "wait", 1 }, { "until", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
     { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }, { "set", 2 }, { "play", 1 }, { "capture", 2 },
     { "tree", 1 }, { "await-tree", 3 }
@@ -207,6 +229,8 @@ public:
             runLoopFor (juce::jlimit (0, 600000, words[1].getIntValue()));
             return {};
         }
+        if (verb == "until")
+            return until (rest);
         if (verb == "move")
             return pointAt (num (1), num (2), [this] (juce::Point<int> p) { moveTo (p); });
         if (verb == "click" || verb == "rclick")
@@ -367,6 +391,177 @@ private:
                                                                                                            : "cannot write " + path;
     }
 
+    static constexpr int untilTimeoutMs = 30000;
+
+    juce::String until (const juce::String& condition)
+    {
+        juce::String error;
+        const auto holds = conditionTest (condition, error);
+        if (error.isNotEmpty())
+            return error;
+        const auto end = juce::Time::getMillisecondCounterHiRes() + untilTimeoutMs;
+        while (! holds())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > end)
+                return "not met within " + juce::String (untilTimeoutMs) + " ms" + whatShows (condition);
+            runLoopFor (10);
+        }
+        return {};
+    }
+
+    // For a text condition that was not met: what the named components show instead.
+    juce::String whatShows (const juce::String& condition)
+    {
+        if (! condition.startsWith ("text ") || ! probe.isAvailable())
+            return {};
+        const auto name = condition.fromFirstOccurrenceOf ("text ", false, false).upToFirstOccurrenceOf ("=", false, false).trim();
+        juce::StringArray seen;
+        for (const auto& c : probe.showingComponents())
+            if (c.id == name || c.name == name)
+                seen.add ("\"" + c.text + "\"");
+        return seen.isEmpty() ? " (no such component shows)" : " (it shows " + seen.joinIntoString (", ") + ")";
+    }
+
+    // The test of an until condition; `error` is set when it cannot be read.
+    std::function<bool()> conditionTest (const juce::String& condition, juce::String& error)
+    {
+        const auto words = juce::StringArray::fromTokens (condition, " \t", "");
+        const auto& what = words[0];
+        const auto arg = condition.fromFirstOccurrenceOf (what, false, false).trim();
+        const bool hasValue = arg.containsChar ('=');
+        const auto left = arg.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto right = arg.fromFirstOccurrenceOf ("=", false, false).trim();
+        const auto matches = [] (const BundleProbe::Shown& c, const juce::String& name)
+        { return c.id == name || c.name == name || c.type.find (name.toStdString()) != std::string::npos; };
+        const auto anyShown = [this, matches] (std::function<bool (const BundleProbe::Shown&)> also, juce::String name)
+        {
+            return [this, matches, also, name]
+            {
+                for (const auto& c : probe.showingComponents())
+                    if (matches (c, name) && also (c))
+                        return true;
+                return false;
+            };
+        };
+        const auto needsProbe = juce::StringArray { "content", "shown", "gone", "text", "focus", "enabled", "disabled" };
+        if (needsProbe.contains (what) && ! probe.isAvailable())
+        {
+            error = "components cannot be read: " + probe.whyNot();
+            return {};
+        }
+
+        if (what == "content")
+            return anyShown ([] (const auto& c) { return c.text == "Save As"; }, "saveas");
+        if (what == "shown" && arg.isNotEmpty())
+            return anyShown ([] (const auto&) { return true; }, arg);
+        if (what == "gone" && arg.isNotEmpty())
+        {
+            auto shown = anyShown ([] (const auto&) { return true; }, arg);
+            return [shown] { return ! shown(); };
+        }
+        if (what == "text" && left.isNotEmpty() && hasValue)
+            return anyShown ([right] (const auto& c) { return c.text == right; }, left);
+        if (what == "focus" && arg.isNotEmpty())
+            return anyShown ([] (const auto& c) { return c.focused; }, arg);
+        if ((what == "enabled" || what == "disabled") && arg.isNotEmpty())
+        {
+            const bool wanted = what == "enabled";
+            return anyShown ([wanted] (const auto& c) { return c.enabled == wanted; }, arg);
+        }
+        if (what == "menu" || what == "no-menu")
+        {
+            const bool wanted = what == "menu";
+            return [this, wanted]
+            {
+                const bool open = probe.isAvailable() ? ! openMenus().empty() : ! xd.topLevelWindows ("menu").empty();
+                return open == wanted;
+            };
+        }
+        if (what == "item" && arg.isNotEmpty())
+        {
+            if (! probe.isAvailable())
+            {
+                error = "menu items cannot be read: " + probe.whyNot();
+                return {};
+            }
+            return [this, arg]
+            {
+                for (const auto& m : openMenus())
+                    for (const auto& item : m.items)
+                        if (item.text == arg)
+                            return true;
+                return false;
+            };
+        }
+        if (what == "size" && words.size() == 3)
+        {
+            const int w = words[1].getIntValue(), h = words[2].getIntValue();
+            return [this, w, h]
+            {
+                x::Rect r;
+                return editorRect (r) && r.w == w && r.h == h;
+            };
+        }
+        if (what == "param" && left.isNotEmpty() && hasValue)
+        {
+            auto* param = findParameter (plugin, left);
+            if (param == nullptr)
+            {
+                error = "no parameter " + left;
+                return {};
+            }
+            const float value = right.getFloatValue();
+            return [param, value] { return std::abs (param->getValue() - value) <= 0.001f; };
+        }
+        if (what == "settings" && left.isNotEmpty() && hasValue)
+            return [left, right]
+            {
+                const auto xml = juce::parseXML (settingsFile());
+                if (xml == nullptr)
+                    return false;
+                for (auto* e : xml->getChildIterator())
+                    if (e->getStringAttribute ("name") == left)
+                    {
+                        const auto held = e->getStringAttribute ("val");
+                        return held == right
+                               || (right.containsOnly ("-+.0123456789eE") && right.isNotEmpty()
+                                   && std::abs (held.getDoubleValue() - right.getDoubleValue()) <= 1.0e-4);
+                    }
+                return false;
+            };
+        if (what == "still")
+        {
+            struct Frames
+            {
+                std::vector<std::uint32_t> last;
+                int repeats = 0;
+                double taken = 0.0;
+            };
+            auto frames = std::make_shared<Frames>();
+            return [this, frames]
+            {
+                const auto now = juce::Time::getMillisecondCounterHiRes();
+                if (now < frames->taken + 50.0)
+                    return false;
+                frames->taken = now;
+                x::Rect r;
+                std::vector<std::uint32_t> picture;
+                if (! editorRect (r) || ! xd.capture (r, picture))
+                    return false;
+                frames->repeats = picture == frames->last ? frames->repeats + 1 : 0;
+                frames->last = std::move (picture);
+                return frames->repeats >= 2;
+            };
+        }
+        if (what == "file" && arg.isNotEmpty())
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arg);
+            return [file] { return file.existsAsFile(); };
+        }
+        error = "unknown condition " + condition;
+        return {};
+    }
+
     unsigned long findPluginWindow()
     {
         if (auto* peer = window != nullptr ? window->getPeer() : nullptr)
@@ -401,6 +596,7 @@ private:
 
     void click (juce::Point<int> p, int button, int count)
     {
+        forgetMenus();
         moveTo (p);
         for (int i = 0; i < count; ++i)
         {
@@ -461,6 +657,7 @@ private:
         parts.removeEmptyStrings();
         if (parts.isEmpty())
             return "no key";
+        forgetMenus();
         for (int n = 0; n < juce::jlimit (1, 100, count); ++n)
         {
             for (const auto& p : parts)
@@ -520,6 +717,22 @@ private:
         return out.openedOk() && png.writeImageToStream (image, out) ? juce::String() : "cannot write " + path;
     }
 
+    // Input may close menus and open others, which the framework may place where a closed one
+    // was: a menu seen after it counts as new.
+    void forgetMenus() { menuSeen.clear(); }
+
+    // The open menus, noting when each was first seen.
+    std::vector<BundleProbe::Menu> openMenus()
+    {
+        auto menus = probe.openMenus();
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        std::map<const void*, double> seen;
+        for (const auto& m : menus)
+            seen[m.window] = menuSeen.count (m.window) != 0 ? menuSeen[m.window] : now;
+        menuSeen = std::move (seen);
+        return menus;
+    }
+
     juce::String listMenus()
     {
         x::Rect e;
@@ -538,7 +751,7 @@ private:
                 std::cout << "menu " << design (m.x, m.y, m.w, m.h) << std::endl;
             return {};
         }
-        for (const auto& menu : probe.openMenus())
+        for (const auto& menu : openMenus())
         {
             const auto& r = menu.screenBounds;
             std::cout << "menu " << design (r.getX(), r.getY(), r.getWidth(), r.getHeight()) << std::endl;
@@ -556,12 +769,15 @@ private:
     {
         if (! probe.isAvailable())
             return "menu items cannot be read: " + probe.whyNot();
-        const auto menus = probe.openMenus();
+        const auto menus = openMenus();
         // The newest menu first (a submenu opens after its parent).
         for (auto m = menus.rbegin(); m != menus.rend(); ++m)
             for (const auto& item : m->items)
                 if (item.text == text)
                 {
+                    // A menu takes clicks only once it has been open for a quarter of a second.
+                    while (juce::Time::getMillisecondCounterHiRes() < menuSeen[m->window] + menuClickDelayMs)
+                        runLoopFor (10);
                     click (item.screenBounds.getCentre(), 1, 1);
                     return {};
                 }
@@ -572,6 +788,8 @@ private:
     x::Driver& xd;
     BundleProbe probe;
     LivePlayback playback; // outlives the editor: audio runs on while the editor closes
+    static constexpr double menuClickDelayMs = 300.0; // the framework ignores clicks in a menu's first 250 ms
+    std::map<const void*, double> menuSeen;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
     unsigned long pluginWindow = 0;

@@ -167,8 +167,19 @@ int process (const juce::String& bundle, const juce::StringArray& args)
 }
 } // namespace
 
+namespace
+{
+// A crash prints where it happened, so a failure seen once on a busy machine can be read
+// from the test's output (addresses resolve with addr2line against the host or the bundle).
+void reportCrash (void*)
+{
+    std::cerr << "vohost crashed; stack:\n" << juce::SystemStats::getStackBacktrace() << std::endl;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
+    juce::SystemStats::setApplicationCrashHandler (reportCrash);
     vohost::prepareDisplayConnection();
     juce::ScopedJuceInitialiser_GUI juceInit;
 

@@ -40,6 +40,13 @@ public:
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
     LoopTraits getLoopTraits() const override;
+    // At rest the line takes silence as for every delay, and a panel's request for the curve
+    // (key 60 set to 0) is answered all the same: a panel opened on a stopped transport draws it.
+    void advanceWhileResting (int numSamples) noexcept override
+    {
+        DlEngineBase::advanceWhileResting (numSamples);
+        publishDisplay (false);
+    }
     // The band-pass centre glides one step per block until a step no longer moves it.
     bool keepsRunningInSilence() const noexcept override
     {

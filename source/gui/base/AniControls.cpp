@@ -156,7 +156,7 @@ void AniSlider::enablementChanged()
     if (editor == nullptr)
         return;
     const bool on = isEnabled();
-    setPopupDisplayEnabled (on, on, on ? &editor->getEditorComponent() : nullptr, -1);
+    setPopupDisplayEnabled (on, on, on ? &editor->getPopupParent() : nullptr, -1);
     setMouseCursor (on ? MouseCursor::UpDownResizeCursor : MouseCursor::NormalCursor);
     setColour (BubbleComponent::backgroundColourId, Colours::black);
     repaint();

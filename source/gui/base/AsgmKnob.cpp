@@ -170,7 +170,7 @@ void AsgmKnob::updateModTargetDisp()
             depthKnob.setColour (Slider::textBoxTextColourId, accent.brighter (0.2f));
             depthKnob.setColour (Slider::textBoxBackgroundColourId, Colour (0xff000000));
             depthKnob.setMouseCursor (MouseCursor::UpDownResizeCursor);
-            depthKnob.setPopupDisplayEnabled (true, true, &editor->getEditorComponent(), -1);
+            depthKnob.setPopupDisplayEnabled (true, true, &editor->getPopupParent(), -1);
             depthKnob.textFromValueFunction = [this, id] (double d) { return depthText (id, d); };
         }
         else
@@ -199,7 +199,7 @@ void AsgmKnob::openPopupMenu()
         return;
 
     const auto options = PopupMenu::Options()
-                             .withParentComponent (&editor->getEditorComponent())
+                             .withParentComponent (&editor->getPopupParent())
                              .withTargetComponent (&depthKnob)
                              .withMinimumWidth ((int) (0.1f * (float) mainPanel->getWidth()))
                              .withStandardItemHeight ((int) (0.028f * (float) mainPanel->getHeight()))

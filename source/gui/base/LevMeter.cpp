@@ -1,21 +1,9 @@
 #include "LevMeter.h"
 
+#include "VoCompare.h"
 #include "VoGuiTiming.h"
 
 #include <cmath>
-#include <limits>
-
-namespace
-{
-// Equal up to float rounding, relative to the larger magnitude (JUCE 7's own
-// approximatelyEqual is signed and fails for negative values).
-bool nearlyEqual (float a, float b) noexcept
-{
-    const float diff = std::abs (a - b);
-    return diff <= std::numeric_limits<float>::min()
-           || diff <= std::numeric_limits<float>::epsilon() * juce::jmax (std::abs (a), std::abs (b));
-}
-} // namespace
 
 LevMeter::LevMeter (const LevTracker& t)
     : tracker (t),
@@ -34,7 +22,7 @@ LevMeter::~LevMeter()
 bool LevMeter::pollTracker()
 {
     const float l0 = tracker.getLevel (0), l1 = tracker.getLevel (1);
-    if (nearlyEqual (l0, lastLevel[0]) && nearlyEqual (l1, lastLevel[1]))
+    if (VoCompare::nearlyEqual (l0, lastLevel[0]) && VoCompare::nearlyEqual (l1, lastLevel[1]))
         return false;
 
     lastLevel = { l0, l1 };

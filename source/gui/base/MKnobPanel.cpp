@@ -275,7 +275,7 @@ void MKnobPanel::enablementChanged()
     if (auto* editor = VoEditorLink::findOf (*this))
     {
         const bool on = isEnabled();
-        knob.setPopupDisplayEnabled (on, on, &editor->getEditorComponent(), -1);
+        knob.setPopupDisplayEnabled (on, on, &editor->getPopupParent(), -1);
         knob.setMouseCursor (on ? MouseCursor::UpDownResizeCursor : MouseCursor::NormalCursor);
         knob.repaint();
     }

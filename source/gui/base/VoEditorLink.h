@@ -11,8 +11,11 @@ class VoEditorLink
 public:
     virtual ~VoEditorLink() = default;
 
-    // The editor window itself: where value bubbles and menus are placed.
+    // The editor window itself.
     virtual juce::Component& getEditorComponent() = 0;
+    // Where menus and value bubbles are placed: the window's content, which is laid out at
+    // the design size and scaled with the window, so that they scale with it too.
+    virtual juce::Component& getPopupParent() = 0;
 
     virtual MasterData& getMasterData() = 0;
     virtual juce::ValueTree getMasterTree() = 0;

@@ -40,6 +40,9 @@ void callAsyncIfAlive (juce::Component* c, Fn fn)
 class VoStepAnimator : private juce::Timer
 {
 public:
+    // The interval of displays that follow values once per screen refresh (about 60 Hz).
+    static constexpr int frameMs = 16;
+
     explicit VoStepAnimator (std::function<bool()> stepFunction) : step (std::move (stepFunction)) {}
     ~VoStepAnimator() override { stopTimer(); }
 

@@ -4,6 +4,8 @@
 #include "VoTypefaces.h"
 #include "VoWindowHost.h"
 
+#include <cmath>
+
 using namespace juce;
 
 void TooltipComponent::timerCallback()
@@ -43,6 +45,51 @@ void VoShadowPnl::paint (Graphics& g)
         return;
     g.setColour (Colours::black);
     g.drawImageAt (mask, 0, 0, true);
+}
+
+void VoWindowShadow::setShadow (Rectangle<int> covered, Rectangle<int> area, int radius, Colour c)
+{
+    setBounds (covered);
+    shadowed = area;
+    shadowRadius = jmax (1, radius);
+    colour = c;
+
+    // The shadow is smooth over its radius: it is worked out once into a mask of a pixel for
+    // every `step` pixels (beneath the window as at its edge, so the mask has no edge there)
+    // and shown stretched.
+    step = jmax (1, shadowRadius / 32);
+    const int w = jmax (1, getWidth() / step + 2), h = jmax (1, getHeight() / step + 2);
+    mask = Image (Image::SingleChannel, w, h, false, SoftwareImageType());
+    const auto a = (shadowed - getPosition()).toFloat();
+    Image::BitmapData pixels (mask, Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            // Distance of the pixel's place from the rectangle: along an edge straight out,
+            // beyond a corner from the corner.
+            const float px = (float) (x * step), py = (float) (y * step);
+            const float dx = jmax (a.getX() - px, 0.0f, px - a.getRight());
+            const float dy = jmax (a.getY() - py, 0.0f, py - a.getBottom());
+            const float opacity = alphaAt (std::hypot (dx, dy)) / jmax (colour.getFloatAlpha(), 1.0e-6f);
+            *pixels.getPixelPointer (x, y) = (uint8) roundToInt (255.0f * opacity);
+        }
+    repaint();
+}
+
+float VoWindowShadow::alphaAt (float distance) const noexcept
+{
+    const float q = jlimit (0.0f, 1.0f, distance / (float) shadowRadius);
+    return colour.getFloatAlpha() * (4.0f / 9.0f) * (1.0f - q) * (1.0f - q);
+}
+
+void VoWindowShadow::paint (Graphics& g)
+{
+    if (! mask.isValid())
+        return;
+    g.setColour (colour);
+    g.setImageResamplingQuality (Graphics::mediumResamplingQuality);
+    // Mask pixel (x, y) stands for the place (x step, y step).
+    g.drawImageTransformed (mask, AffineTransform::translation (-0.5f, -0.5f).scaled ((float) step), true);
 }
 
 void BlurComp::setImage (const Image& snapshot)

@@ -35,6 +35,34 @@ private:
     juce::Image mask; // single channel, the component's size
 };
 
+// A drop shadow around a rectangle of its parent (a window as it is shown, transform
+// included), with no offset: the framework's drop-shadow falloff as it shows around a
+// rectangle larger than its radius (4/9 of the colour's alpha at the edge, fading
+// quadratically to nothing at the radius), on all four sides alike whatever the rectangle's
+// size. The framework's own shifts the shadow of a rectangle narrower than its radius, and
+// places it around a component's untransformed bounds. It covers its parent and takes no
+// clicks.
+class VoWindowShadow : public juce::Component
+{
+public:
+    VoWindowShadow() { setInterceptsMouseClicks (false, false); }
+
+    // `area` in the parent's coordinates; `covered` the area this component takes.
+    void setShadow (juce::Rectangle<int> covered, juce::Rectangle<int> area, int radius, juce::Colour colour);
+    void paint (juce::Graphics&) override;
+
+    juce::Rectangle<int> getShadowedArea() const noexcept { return shadowed; }
+    int getRadius() const noexcept { return shadowRadius; }
+    // The shadow's opacity at a distance outside the rectangle's edge (0 at the radius).
+    float alphaAt (float distance) const noexcept;
+
+private:
+    juce::Image mask; // single channel, a pixel for every `step` pixels
+    int step = 1, shadowRadius = 1;
+    juce::Rectangle<int> shadowed;
+    juce::Colour colour;
+};
+
 // Shows the blurred snapshot of the editor behind a message: black until an image is set,
 // then the image stretched over the whole component.
 class BlurComp : public juce::Component

@@ -57,7 +57,7 @@ struct ZiZEDEV3_ColorTheme
     int modRackHeight = 208;
     int spareHeight = 0;
     int routingSideWidth = 208;
-    int spareWidth = 24;
+    int meterFooterHeight = 24;
     int bandColumnWidth = 80;
     int outerMargin = 6;
     int sectionGap = 8;

@@ -126,7 +126,7 @@ void FX_EffectPanelBase::setAttaches (ValueTree tree)
     // The boxes show their value only in the pop-up, inside the editor (none outside it).
     if (auto* editor = VoEditorLink::findOf (*this))
         for (auto* b : boxes)
-            b->setPopupDisplayEnabled (true, true, &editor->getEditorComponent(), -1);
+            b->setPopupDisplayEnabled (true, true, &editor->getPopupParent(), -1);
     for (size_t i = 0; i < controls.boxes.size(); ++i)
     {
         const auto& def = controls.boxes[i];

@@ -5,18 +5,30 @@
 
 using namespace juce;
 
-FxModeSelector::FxModeSelector (Style s) : style (std::move (s))
+FxModeSelector::FxModeSelector (Style s) : FxModeSelector (std::move (s), {})
+{
+}
+
+FxModeSelector::FxModeSelector (Style s, const ButtonMaker& makeButton) : style (std::move (s))
 {
     const auto& c = *colours;
     const auto offColour = style.transparentWhenOff ? c.panelBgColour.withAlpha (0.0f) : c.panelBgColour;
 
     for (int i = 0; i < style.labels.size(); ++i)
     {
-        auto* b = buttons.add (new TextButton());
-        SharedGuiFuncs::initButton (*b, style.labels[i], true, 11.0f, style.cornerSize, radioGroup, c.btnOnColour,
-                                    offColour, c.btnTextOnColour, c.btnTextOffColour, style.tooltip, *this);
+        TextButton* b = nullptr;
+        if (makeButton)
+        {
+            b = buttons.add (makeButton (i));
+        }
+        else
+        {
+            b = buttons.add (new TextButton());
+            SharedGuiFuncs::initButton (*b, style.labels[i], true, 11.0f, style.cornerSize, radioGroup, c.btnOnColour,
+                                        offColour, c.btnTextOnColour, c.btnTextOffColour, style.tooltip, *this);
+            b->setLookAndFeel (&dirButtonLaf.get());
+        }
         b->getProperties().set ("index", i);
-        b->setLookAndFeel (&dirButtonLaf.get());
         b->onClick = [this, b] { buttonClicked (b); };
     }
 
@@ -26,7 +38,7 @@ FxModeSelector::FxModeSelector (Style s) : style (std::move (s))
         buttons[1]->setConnectedEdges (Button::ConnectedOnTop);
     }
 
-    hiddenSlider.setName ("soundchara");
+    hiddenSlider.setName (style.sliderName);
     hiddenSlider.setSliderStyle (Slider::LinearHorizontal);
     hiddenSlider.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
 }
@@ -72,7 +84,7 @@ void FxModeSelector::sliderValueChanged (Slider*)
 
 void FxModeSelector::valueChanged (Value&)
 {
-    startTimer (followTimer, followMs);
+    startTimer (followTimer, style.followAfterMs);
 }
 
 void FxModeSelector::timerCallback (int timerId)

@@ -5,12 +5,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // A row or stack of two or three radio text buttons that keeps one unit property, a bare
 // letter holding the index of the lit button, in step with them. The property is carried by
-// a hidden slider ("soundchara", never shown) bound like any control: a click writes the
-// index through the undo manager at once; a change of the property from anywhere else (undo,
-// redo, a load, a duplicate) lights its button 100 ms later, writing nothing, so a burst of
-// changes redraws the buttons once. The panel only enables, shows and hides a selector.
+// a hidden slider ("soundchara" unless the style names it, never shown) bound like any
+// control: a click writes the index through the undo manager at once; a change of the property
+// from anywhere else (undo, redo, a load, a duplicate) lights its button 100 ms later (or as
+// the style says), writing nothing, so a burst of changes redraws the buttons once. The panel only enables, shows and hides a selector.
 class FxModeSelector : public VoGuiBase,
                        public juce::Slider::Listener,
                        public juce::Button::Listener,
@@ -30,6 +32,8 @@ public:
         float cornerSize = 3.0f;
         bool transparentWhenOff = false; // off buttons show what lies behind the selector
         bool stacked = true;             // halves one above the other, joined; else side by side
+        juce::String sliderName = "soundchara";
+        int followAfterMs = followMs; // from a change of the property to the lit button
     };
 
     explicit FxModeSelector (Style);
@@ -56,6 +60,13 @@ public:
     int current = 0;
     juce::Slider hiddenSlider;
     juce::OwnedArray<juce::TextButton> buttons;
+
+protected:
+    // For selectors of the same mechanism whose buttons look otherwise: `makeButton` (index)
+    // returns button `index` set up and added as a child; the selector gives it its index and
+    // its click.
+    using ButtonMaker = std::function<juce::TextButton* (int index)>;
+    FxModeSelector (Style, const ButtonMaker& makeButton);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModeSelector)

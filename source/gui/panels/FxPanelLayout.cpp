@@ -44,6 +44,11 @@ KnobSection takeKnobSection (Rectangle<int> area, int rowHeight, int count, int 
     return s;
 }
 
+Rectangle<int> selectorInKnobCell (Rectangle<int> cell)
+{
+    return { cell.getX() + 2, cell.getY() + 8, jmax (0, cell.getWidth() - 4), jmax (0, cell.getHeight() - 16) };
+}
+
 RightColumn splitRightColumn (Rectangle<int> area, int width, int gapWidth)
 {
     RightColumn c;

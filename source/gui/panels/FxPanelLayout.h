@@ -36,6 +36,10 @@ struct KnobSection
 };
 KnobSection takeKnobSection (juce::Rectangle<int> area, int rowHeight, int count, int gap, int stripHeight);
 
+// A stacked two-button selector in a knob's cell: 2 pixels in from the sides, 8 from the top
+// and the bottom (50 by 36 in a cell of 54 by 52).
+juce::Rectangle<int> selectorInKnobCell (juce::Rectangle<int> cell);
+
 // A right column of `width` (or the whole area if narrower) taken from `area`: its first
 // min (gapWidth, column) pixels are a gap with a separator (gap - 8 wide, 1 for the full gap)
 // 4 into it, over the full height; the rest is the column's content.

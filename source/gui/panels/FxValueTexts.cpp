@@ -74,6 +74,20 @@ juce::String duckReleaseText (double x)
     return general (std::floor (100.0 * t) * 0.01) + " s";
 }
 
+juce::String bandFreqText (double x)
+{
+    const double f = std::exp (5.1647859739235145 * x + 8.987196820661973) * 0.01;
+    return general (std::floor (f)).paddedRight (' ', 5) + "Hz";
+}
+
+juce::String modRateText (double x, bool synced, const juce::StringArray& tempoNames)
+{
+    if (synced)
+        return tempoNames[juce::jlimit (0, TimeData::firstDelayTime - 1, (int) ((float) x * 25.5f))];
+    const double hz = 0.01 + 19.99 * (std::exp (5.703782474656201 * x) - 1.0) / 299.0;
+    return juce::String (hz, 2) + " Hz";
+}
+
 juce::String tuneText (double x)
 {
     return plusRule (x) + towardZero (49.0 * x - 24.5) + " st";

@@ -47,6 +47,13 @@ juce::String delayTimeText (double x, bool synced, const juce::StringArray& temp
 // The ducker's release time t = 0.02 + 1.48 (e^(ln 124 x) - 1) / 123 s: below 1 s in ms with
 // one decimal cut off, else in s with two.
 juce::String duckReleaseText (double x);
+// A band's centre, 80 x 175^x Hz (80 .. 14000): its integer part in the general form, padded
+// with blanks to five characters, then "Hz" with no blank ("80   Hz", "1058 Hz", "14000Hz").
+juce::String bandFreqText (double x);
+// An LFO rate. Synced: the rate name i of the tempo names, i = (int) ((float) x * 25.5f)
+// clamped to 0..25 ("64" .. "1/64"); free: 0.01 + 19.99 (300^x - 1) / 299 Hz with two
+// decimals (0.01 .. 20.00 Hz).
+juce::String modRateText (double x, bool synced, const juce::StringArray& tempoNames);
 // "+" rule, (int) (49 x - 24.5) " st": whole semitones -24 .. +24.
 juce::String tuneText (double x);
 // "+" rule, (int) (101 x - 50.5) " cent".

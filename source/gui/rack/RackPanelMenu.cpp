@@ -22,7 +22,8 @@ void RackPanelBase::openPanelMenu (Component* target, const MouseEvent&)
     auto* editor = VoEditorLink::findOf (target != nullptr ? *target : *this);
     if (editor == nullptr)
         return;
-    auto& window = editor->getEditorComponent();
+    // Inside the window's scaled content, so the menu scales with the window.
+    auto& window = editor->getPopupParent();
     const int w = window.getWidth(), h = window.getHeight();
     if (w <= 0 || h <= 0)
         return;

@@ -11,6 +11,22 @@ namespace
 constexpr int clearUndoAfterPresetMs = 50;
 constexpr int saveDialogWidth = 600, saveDialogHeight = 500;
 
+// The save dialog's file-name box: the text box of its file browser.
+juce::TextEditor* fileNameBoxOf (juce::Component& dialog)
+{
+    if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&dialog))
+    {
+        for (auto* child : browser->getChildren())
+            if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+                return box;
+        return nullptr;
+    }
+    for (auto* child : dialog.getChildren())
+        if (auto* box = fileNameBoxOf (*child))
+            return box;
+    return nullptr;
+}
+
 // Paths the editor keeps are its own, but a File is only ever made from an absolute one.
 juce::File fileFromPath (const juce::String& path)
 {
@@ -48,7 +64,7 @@ bool AudioPluginAudioProcessorEditor::handlePresetMenuItem (int itemId)
         return true;
     if (itemId < idSave)
     {
-        // The undo history is cleared once the load has settled.
+        // The undo history is cleared once the load has settled, and only after a load.
         if (loadMyPreset (itemId))
             startClearUndo (clearUndoAfterPresetMs);
         return true;
@@ -102,9 +118,15 @@ void AudioPluginAudioProcessorEditor::savePreset (int saveAs)
         // A preset saved under another case of the extension is still that same file.
         const auto file = current.hasFileExtension (presetExtension2) ? current
                                                                       : current.withFileExtension (presetExtension2);
-        if (! file.existsAsFile() || ! file.getParentDirectory().hasWriteAccess())
+        // A link is saved through: the folder that matters is the one of the file it points to.
+        if (! file.existsAsFile() || ! vo::state::presetWriteTarget (file).getParentDirectory().hasWriteAccess())
         {
             openPresetFolderNotFoundWndw();
+            return;
+        }
+        if (vo::state::isReadOnlyFile (file))
+        {
+            openPresetReadOnlyWndw();
             return;
         }
         const auto name = file.getFileNameWithoutExtension();
@@ -138,19 +160,22 @@ void AudioPluginAudioProcessorEditor::showSaveAsChooser (const juce::File& start
     // are not available everywhere the plug-in runs.
     fileChooser = std::make_unique<juce::FileChooser> ("Save preset as...", startFolder, juce::String(), false, false,
                                                        this);
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+    // No overwrite warning of the dialog's own: it would ask about the name as typed, not
+    // about the file a save-as writes (saveAsChosenFile asks about that one).
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                               [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
                               { chosen (chooser.getResult()); });
 
     // Laid out in the design like the content and scaled with it, so it fits the window at
-    // every size.
+    // every size; the name box takes the keys at once.
     for (auto* child : getChildren())
         if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (child))
         {
             box->setBounds (juce::Rectangle<int> (saveDialogWidth, saveDialogHeight)
                                 .withCentre ({ designWidth / 2, designHeight / 2 }));
             box->setTransform (juce::AffineTransform::scale (currentScale));
+            if (auto* nameBox = fileNameBoxOf (*box))
+                nameBox->grabKeyboardFocus();
         }
 }
 
@@ -162,6 +187,35 @@ void AudioPluginAudioProcessorEditor::saveAsChosenFile (const juce::File& chosen
     const auto file = vo::presets::saveAsTarget (chosen);
     if (file == juce::File() || ! vo::presets::canWriteInto (file) || file.isDirectory())
         return;
+
+    // The file written may differ from the name typed ("Le?ad" writes Lead.vozrv3): a preset
+    // it would replace is named and replaced only on "Overwrite".
+    if (file.existsAsFile() && ! vo::state::isReadOnlyFile (file))
+    {
+        if (auto* bar = getTopBar())
+            bar->openReplacePresetWndw (file.getFileNameWithoutExtension(),
+                                        [safe = juce::Component::SafePointer<AudioPluginAudioProcessorEditor> (this),
+                                         file] (int answer)
+                                        {
+                                            if (safe == nullptr)
+                                                return;
+                                            if (answer == 0) // "Overwrite"
+                                                safe->saveAsFile (file);
+                                            else // "Save as new": the dialog again
+                                                safe->savePreset (1);
+                                        });
+        return;
+    }
+    saveAsFile (file);
+}
+
+void AudioPluginAudioProcessorEditor::saveAsFile (const juce::File& file)
+{
+    if (vo::state::isReadOnlyFile (file))
+    {
+        openPresetReadOnlyWndw();
+        return;
+    }
     if (! file.existsAsFile() && ! file.create().wasOk())
         return;
 
@@ -174,22 +228,23 @@ void AudioPluginAudioProcessorEditor::saveAsChosenFile (const juce::File& chosen
 }
 
 //==============================================================================================
-void AudioPluginAudioProcessorEditor::loadPresetWithFile (const juce::File& file)
+bool AudioPluginAudioProcessorEditor::loadPresetWithFile (const juce::File& file)
 {
     const auto xml = vo::state::readPresetFile (file);
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto name = file.getFileNameWithoutExtension();
     // Only a file the processor took becomes the current preset: a later Save must never
     // write over a file that was not loaded.
     if (! processor.loadStateFromXML (xml.get(), name))
-        return;
+        return false;
 
     auto& settings = getSettings();
     settings.setCurPresetPath (file.getFullPathName());
     if (name != "Init")
         settings.setLastPresetFolder (file.getParentDirectory().getFullPathName());
+    return true;
 }
 
 bool AudioPluginAudioProcessorEditor::loadMyPreset (int menuId)
@@ -204,11 +259,7 @@ bool AudioPluginAudioProcessorEditor::loadMyPreset (int menuId)
     if (menuId < 1 || menuId > presetPaths.size())
         return false;
     const auto file = fileFromPath (presetPaths[menuId - 1]);
-    if (! file.existsAsFile())
-        return false;
-
-    loadPresetWithFile (file);
-    return true;
+    return file.existsAsFile() && loadPresetWithFile (file);
 }
 
 void AudioPluginAudioProcessorEditor::presetArrow (int direction)

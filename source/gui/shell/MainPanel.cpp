@@ -95,6 +95,7 @@ Plugin_MainPanel::Plugin_MainPanel (AudioProcessorValueTreeState& params, Master
 
 Plugin_MainPanel::~Plugin_MainPanel()
 {
+    laneRouteListeners = {};
     powerAttachment.reset();
     logoDrawing.reset();
     powerButton->setLookAndFeel (nullptr);
@@ -109,6 +110,13 @@ Plugin_MainPanel::~Plugin_MainPanel()
 std::array<Component*, 4> Plugin_MainPanel::getPoweredSections() noexcept
 {
     return { routingPanel.get(), modRackView.get(), laneView.get(), topBar.get() };
+}
+
+void Plugin_MainPanel::laneRoutingChanged()
+{
+    for (auto* strip : laneRouteListeners)
+        if (strip != nullptr)
+            strip->bndAndRouteChanged();
 }
 
 void Plugin_MainPanel::applyPowerState()

@@ -7,6 +7,8 @@
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Labels.h"
 #include "gui/rack/FX_MainPanel.h"
+#include "gui/routing/LaneRouteListener.h"
+#include "gui/routing/RoutingMainPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,23 +17,6 @@
 #include <vector>
 
 class MasterData;
-
-//==============================================================================
-// The routing strip across the top of the body: band mode and routing, the spectrum view
-// with its crossover dividers, the macros and the level meters. An empty section for now.
-class RoutingMainPanel : public VoGuiBase
-{
-public:
-    RoutingMainPanel (juce::AudioProcessorValueTreeState&, MasterData&, juce::ValueTree /*masterTree*/,
-                      juce::UndoManager&, const LevTracker& /*inLevel*/, const LevTracker& /*outLevel*/) {}
-
-    // After an undo or redo: the crossover dividers and the spectrum view re-read their
-    // values, and an open shaper editor reloads its points.
-    void undoRedoRefresh() {}
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingMainPanel)
-};
 
 //==============================================================================
 // The modulation rack view. An empty section for now.
@@ -112,6 +97,12 @@ public:
     // The four sections that Master Power switches.
     std::array<juce::Component*, 4> getPoweredSections() noexcept;
 
+    // The lane control strips of lanes 0, 1 and 2, which the band selector tells of every
+    // change of the band mode or a routing (given by the lane view; none until then).
+    void setLaneRouteListeners (std::array<LaneRouteListener*, 3> strips) noexcept { laneRouteListeners = strips; }
+    // Tells them, lane 0 first.
+    void laneRoutingChanged();
+
     // The product logotype and the maker's, in a unit box (own artwork).
     static juce::Path productLogo();
     static juce::Path makerLogo();
@@ -130,6 +121,7 @@ private:
     std::unique_ptr<juce::TextButton> powerButton;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
     std::unique_ptr<juce::DrawablePath> logoDrawing;
+    std::array<LaneRouteListener*, 3> laneRouteListeners {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
 };

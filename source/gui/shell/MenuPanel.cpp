@@ -1,6 +1,7 @@
 #include "MenuPanel.h"
 
 #include "VoMainMenuHandler.h"
+#include "gui/base/VoEditorLink.h"
 
 namespace
 {
@@ -144,24 +145,46 @@ void MenuPanel::calloutBoxButtonIsClicked (int index)
 
 void MenuPanel::openOverWritePresetWndw()
 {
-    auto* editorComponent = dynamic_cast<juce::Component*> (editorOf (*this));
-    if (editorComponent != nullptr)
-    {
-        juce::PopupMenu menu;
-        menu.addItem (overwriteAnswerId, "Overwrite");
-        menu.addItem (saveAsNewAnswerId, "Save as new");
-        menu.showMenuAsync (juce::PopupMenu::Options()
-                                .withParentComponent (editorComponent)
-                                .withTargetComponent (&saveButton)
-                                .withMinimumWidth (saveButton.getWidth())
-                                .withStandardItemHeight ((int) (1.5 * saveButton.getHeight())),
-                            [safe = juce::Component::SafePointer<MenuPanel> (this)] (int result)
-                            {
-                                if (safe != nullptr && result >= overwriteAnswerId)
-                                    safe->calloutBoxButtonIsClicked (result - overwriteAnswerId);
-                            });
-    }
+    askBelow (saveButton, {},
+              [safe = juce::Component::SafePointer<MenuPanel> (this)] (int answer)
+              {
+                  if (safe != nullptr)
+                      safe->calloutBoxButtonIsClicked (answer);
+              });
     returnToNormal (saveButton);
+}
+
+void MenuPanel::openReplacePresetWndw (const juce::String& presetName, std::function<void (int)> answered)
+{
+    askBelow (saveAsButton, "\"" + presetName + "\" exists", std::move (answered));
+}
+
+void MenuPanel::askBelow (juce::Button& anchor, const juce::String& heading, std::function<void (int)> answered)
+{
+    // Inside the window's scaled content, so the question scales with the window.
+    juce::Component* parent = nullptr;
+    if (auto* link = VoEditorLink::findOf (*this))
+        parent = &link->getPopupParent();
+    else
+        parent = dynamic_cast<juce::Component*> (editorOf (*this));
+    if (parent == nullptr)
+        return;
+
+    juce::PopupMenu menu;
+    if (heading.isNotEmpty())
+        menu.addSectionHeader (heading);
+    menu.addItem (overwriteAnswerId, "Overwrite");
+    menu.addItem (saveAsNewAnswerId, "Save as new");
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withParentComponent (parent)
+                            .withTargetComponent (&anchor)
+                            .withMinimumWidth (anchor.getWidth())
+                            .withStandardItemHeight ((int) (1.5 * anchor.getHeight())),
+                        [answered = std::move (answered)] (int result)
+                        {
+                            if (result >= overwriteAnswerId && answered)
+                                answered (result - overwriteAnswerId);
+                        });
 }
 
 //==============================================================================================

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 // The bar at the top of the window: the Menu button, the preset-name button, the previous
 // and next arrows, Save and Save As, Undo and Redo. Its buttons find the editor (the menu
@@ -44,6 +45,9 @@ public:
 
     // The Save button's question: "Overwrite" or "Save as new", drawn inside the editor.
     void openOverWritePresetWndw();
+    // The same question below Save As, headed by the name of a preset that a save-as would
+    // replace: `answered` gets 0 (overwrite) or 1 (save as new); nothing when dismissed.
+    void openReplacePresetWndw (const juce::String& presetName, std::function<void (int)> answered);
 
     // After the editor's content build: the final captions of the two save buttons, enabled.
     void setSaveButtonsReady();
@@ -60,6 +64,7 @@ private:
     void showPresetName();
     void setUpButton (juce::TextButton& b, const char* id, const char* caption, const char* tooltip, int connectedEdges);
     static void returnToNormal (juce::Button& b);
+    void askBelow (juce::Button& anchor, const juce::String& heading, std::function<void (int)> answered);
 
     juce::SharedResourcePointer<VoCLAF_PresetButton> presetLaf;
     juce::Label presetNameLabel;

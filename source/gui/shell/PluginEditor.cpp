@@ -82,14 +82,16 @@ Point<int> AudioPluginAudioProcessorEditor::maximumSize() noexcept
     return sizeForScale (maxLimitScale);
 }
 
-Point<int> AudioPluginAudioProcessorEditor::fittedSize (int w, int h, int userHeight) noexcept
+Point<int> AudioPluginAudioProcessorEditor::fittedSize (int w, int h, int userWidth, int userHeight) noexcept
 {
-    if (h <= 0 || h + displayReserve <= userHeight)
+    if (h <= 0 || w <= 0 || (h + displayReserve <= userHeight && w <= userWidth))
         return { w, h };
-    // Shrink in proportion so that the height leaves the reserve free. A user area no
-    // taller than the reserve would give nothing (or less): the window never goes below
-    // its minimum size.
-    const double k = 1.0 - (double) (h - userHeight + displayReserve) / (double) h;
+    // Shrink in proportion so that the height leaves the reserve free and the width fits.
+    // A user area no taller than the reserve (or of no width) would give nothing (or less):
+    // the window never goes below its minimum size.
+    const double byHeight = 1.0 - (double) (h - userHeight + displayReserve) / (double) h;
+    const double byWidth = (double) userWidth / (double) w;
+    const double k = jmin (byHeight, byWidth, 1.0);
     const auto minSize = minimumSize();
     return { jmax (minSize.x, (int) std::lround ((double) w * k)), jmax (minSize.y, (int) std::lround ((double) h * k)) };
 }
@@ -138,7 +140,7 @@ void AudioPluginAudioProcessorEditor::resizePanel()
         if (displayUserArea)
             if (const auto area = displayUserArea (getScreenBounds()))
             {
-                const auto fitted = fittedSize (w, h, area->getHeight());
+                const auto fitted = fittedSize (w, h, area->getWidth(), area->getHeight());
                 if (fitted != Point<int> (w, h))
                     setSize (fitted.x, fitted.y);
                 w = getWidth();
@@ -328,6 +330,12 @@ void AudioPluginAudioProcessorEditor::announceSrcDrag (bool dragging)
     processor.startTimer (AudioPluginAudioProcessor::startupValueTimer, 10);
 }
 
+Component& AudioPluginAudioProcessorEditor::getPopupParent()
+{
+    // Before the content exists nothing pops up; the window itself is scaled by the host.
+    return mainPanel != nullptr ? static_cast<Component&> (*mainPanel) : *this;
+}
+
 PopupMenu AudioPluginAudioProcessorEditor::getModSlotMenu()
 {
     PopupMenu menu;
@@ -377,9 +385,14 @@ void AudioPluginAudioProcessorEditor::openMessageWindow (const String& text, boo
 
     if (withShadow)
     {
-        dropShadow = std::make_unique<DropShadower> (
-            DropShadow (Colour (0xff050505), jmax (1, (int) (0.7f * (float) getHeight())), {}));
-        dropShadow->setOwner (&window);
+        // Around the window as it is shown (scaled about the centre), under it and over the
+        // blurred content, which comes in below both.
+        dropShadow = std::make_unique<VoWindowShadow>();
+        dropShadow->setAlwaysOnTop (true);
+        dropShadow->setShadow (getLocalBounds(), window.getBoundsInParent(), // transform included
+                               jmax (1, (int) (0.7f * (float) getHeight())), Colour (0xff050505));
+        addAndMakeVisible (*dropShadow);
+        window.toFront (false);
     }
 
     restartTimer (blurTimer, blurMs);
@@ -388,6 +401,11 @@ void AudioPluginAudioProcessorEditor::openMessageWindow (const String& text, boo
 void AudioPluginAudioProcessorEditor::openPresetFolderNotFoundWndw()
 {
     openMessageWindow ("Preset folder not found", false);
+}
+
+void AudioPluginAudioProcessorEditor::openPresetReadOnlyWndw()
+{
+    openMessageWindow ("Preset file is read-only", false);
 }
 
 void AudioPluginAudioProcessorEditor::openAboutWndw()

@@ -76,10 +76,10 @@ public:
     void menuItemSelected (int itemId) override;
 
     // Presets (EditorPresets.cpp). savePreset: 0 = save over the current preset (save as when
-    // there is none), 1 = save as. loadMyPreset: entry `menuId` of the preset path list; true
-    // when a file was handed to the processor.
+    // there is none), 1 = save as. loadPresetWithFile, and loadMyPreset with entry `menuId` of
+    // the preset path list: true when the processor took the file's state.
     void savePreset (int saveAs);
-    void loadPresetWithFile (const juce::File& file);
+    bool loadPresetWithFile (const juce::File& file);
     bool loadMyPreset (int menuId);
     void presetArrow (int direction) override;
     void openPresetMenuAt (juce::Component& presetButton) override;
@@ -104,12 +104,14 @@ public:
     // Message windows over a blurred snapshot of the editor.
     void createBlurImg();
     void openPresetFolderNotFoundWndw();
+    void openPresetReadOnlyWndw();
     void openAboutWndw();
     void closeMessageWndw() override;
     void removeChildWindow (const juce::String& componentId) override;
 
     // VoEditorLink
     juce::Component& getEditorComponent() override { return *this; }
+    juce::Component& getPopupParent() override;
     MasterData& getMasterData() override { return masterData; }
     juce::ValueTree getMasterTree() override { return masterTree; }
     juce::Value& getModChainValue() override { return sourceDisplayValue; }
@@ -128,6 +130,7 @@ public:
     MenuPanel* getTopBar() noexcept { return mainPanel != nullptr ? &mainPanel->getTopBar() : nullptr; }
     juce::Value& getPresetNameValue() noexcept { return presetNameValue; }
     juce::Component* getMessageWindow() noexcept { return messageWindow.get(); }
+    VoWindowShadow* getMessageShadow() noexcept { return dropShadow.get(); }
     BlurComp& getBlurOverlay() noexcept { return blurOverlay; }
     const juce::Image& getBlurImage() const noexcept { return blurImage; }
     VoBgComp& getBackground() noexcept { return background; }
@@ -150,8 +153,9 @@ public:
 
     // The window size for a zoom factor: (int (1276 x f), int (836 x f)).
     static juce::Point<int> sizeForScale (float factor) noexcept;
-    // The size of a window of size w x h fitted to a display user area of the given height.
-    static juce::Point<int> fittedSize (int w, int h, int userHeight) noexcept;
+    // The size of a window of size w x h fitted to a display user area of the given size:
+    // the ratio kept, the height leaving displayReserve free below it, the width within it.
+    static juce::Point<int> fittedSize (int w, int h, int userWidth, int userHeight) noexcept;
     static juce::Point<int> minimumSize() noexcept;
     static juce::Point<int> maximumSize() noexcept;
 
@@ -167,6 +171,7 @@ private:
     void pollUndoButtons();
     void showSaveAsChooser (const juce::File& startFolder, std::function<void (const juce::File&)> chosen);
     void saveAsChosenFile (const juce::File& chosen);
+    void saveAsFile (const juce::File& file);
     void writePreset (const juce::File& file, const juce::String& name);
 
     AudioPluginAudioProcessor& processor;
@@ -192,7 +197,7 @@ private:
 
     std::unique_ptr<Plugin_MainPanel> mainPanel;
     std::unique_ptr<VoMessageWindow> messageWindow;
-    std::unique_ptr<juce::DropShadower> dropShadow;
+    std::unique_ptr<VoWindowShadow> dropShadow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)
 };

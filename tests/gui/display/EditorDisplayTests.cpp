@@ -3,6 +3,7 @@
 // mouse buttons that the window system reports.
 #include "EditorTestRig.h"
 #include "GuiTestSupport.h"
+#include "XDriver.h"
 
 #include <stdexcept>
 
@@ -59,21 +60,30 @@ TEST_F (EditorOnDesktop, OpensAtTheStoredScaleWithItsContentAndDraws)
     EXPECT_TRUE (designRegionIs (picture, 0.7f, { 26.0f, 813.0f, 900.0f, 17.0f }, 0xff303335));
 }
 
-TEST_F (EditorOnDesktop, AZoomTallerThanTheDisplayIsFittedToIt)
+// Zooms larger than the display (1600 x 1200 under the test's Xvfb): 150 % would run off
+// its right edge at the height fit alone (1783 x 1168), 200 % too.
+TEST_F (EditorOnDesktop, AZoomLargerThanTheDisplayIsFittedToItsWidthAndHeight)
 {
     auto& editor = show();
 
     const auto area = Editor::defaultDisplayUserArea (editor.getScreenBounds());
     ASSERT_TRUE (area.has_value());
-    const int userHeight = area->getHeight();
-    ASSERT_LT (userHeight, 3344 + 32) << "the test display is taller than the largest zoom";
+    ASSERT_LT (area->getWidth(), 1914) << "the test display is wider than the 150 % zoom";
 
-    editor.menuItemSelected (Editor::idZoomLast); // 200 %: 2552 x 1672
-    const auto expected = Editor::fittedSize (2552, 1672, userHeight);
-    EXPECT_EQ (editor.getHeight(), userHeight - 32);
-    EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), expected);
-    pumpMessages (300);
-    EXPECT_NEAR (rig->processor->getScaleFactor(), (float) expected.x / 1276.0f, 1e-6f);
+    for (const int item : { (int) Editor::idZoomFirst + 10, (int) Editor::idZoomLast }) // 150 %, 200 %
+    {
+        SCOPED_TRACE (item);
+        editor.menuItemSelected (item);
+        const auto zoomed = Editor::sizeForScale ((float) Editor::zoomPercent (item) / 100.0f);
+        const auto expected = Editor::fittedSize (zoomed.x, zoomed.y, area->getWidth(), area->getHeight());
+        EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), expected);
+        EXPECT_LE (editor.getWidth(), area->getWidth());
+        EXPECT_LE (editor.getHeight() + 32, area->getHeight());
+        EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), 1276.0 / 836.0, 0.002);
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (rig->processor->getScaleFactor() - (float) expected.x / 1276.0f) < 1e-6f; }));
+    }
+    EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()),
+               juce::Point<int> (area->getWidth(), juce::roundToInt (area->getWidth() * 836.0 / 1276.0)));
 }
 
 TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
@@ -82,25 +92,33 @@ TEST_F (EditorOnDesktop, TheUndoGroupingSeesAHeldMouseButton)
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
 
+    // The routing strip joins a second after the content; arriving inside the timed steps
+    // below it has split the held edits: let it come first.
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getContentPanel()->getRoutingPanel().isShowing(); }, 3000));
     auto tree = rig->processor->masterTree;
     auto& undo = editor.getUndoManager();
+    // A tick of the 200 ms grouping while no button is held begins a new step.
+    const auto nextStepBegun = [&] { return pumpUntil ([&] { return undo.getNumActionsInCurrentTransaction() == 0; }); };
     tree.setProperty ("testValue", 0, &undo);
-    pumpMessages (250);
+    ASSERT_TRUE (nextStepBegun());
 
-    const juce::Point<float> inside (600.0f, 600.0f);
-    mouseAt (*peer, inside, {});
-    mouseAt (*peer, inside, juce::ModifierKeys::leftButtonModifier);
-    EXPECT_TRUE (Editor::defaultAnyMouseButtonDown());
+    // The X server's own button, pressed over the window and held (as a user holds it).
+    vohost::x::Driver pointer;
+    ASSERT_TRUE (pointer.isOpen() && pointer.usesXTest()) << "no XTest on the display";
+    const auto inside = editor.localPointToGlobal (juce::Point<int> (600, 600));
+    pointer.moveTo (inside.x, inside.y);
+    pointer.button (1, true);
+    ASSERT_TRUE (pumpUntil ([] { return Editor::defaultAnyMouseButtonDown(); }));
     for (int v = 1; v <= 6; ++v)
     {
         tree.setProperty ("testValue", v, &undo);
         pumpMessages (100);
     }
-    mouseAt (*peer, inside, {});
-    EXPECT_FALSE (Editor::defaultAnyMouseButtonDown());
-    pumpMessages (250);
+    pointer.button (1, false);
+    ASSERT_TRUE (pumpUntil ([] { return ! Editor::defaultAnyMouseButtonDown(); }));
+    ASSERT_TRUE (nextStepBegun());
     tree.setProperty ("testValue", 7, &undo);
-    pumpMessages (250);
+    ASSERT_TRUE (nextStepBegun());
 
     ASSERT_TRUE (undo.undo());
     EXPECT_EQ ((int) tree["testValue"], 6);
@@ -112,8 +130,7 @@ TEST_F (EditorOnDesktop, AClickOnTheMessageWindowClosesIt)
 {
     auto& editor = show();
     editor.openPresetFolderNotFoundWndw();
-    pumpMessages (150);
-    ASSERT_EQ (editor.getBlurOverlay().getParentComponent(), &editor);
+    ASSERT_TRUE (pumpUntil ([&] { return editor.getBlurOverlay().getParentComponent() == &editor; }));
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
 
@@ -121,7 +138,6 @@ TEST_F (EditorOnDesktop, AClickOnTheMessageWindowClosesIt)
     mouseAt (*peer, centre, {});
     mouseAt (*peer, centre, juce::ModifierKeys::leftButtonModifier);
     mouseAt (*peer, centre, {});
-    pumpMessages (50);
-    EXPECT_EQ (editor.getMessageWindow(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getMessageWindow() == nullptr; }));
     EXPECT_EQ (editor.getBlurOverlay().getParentComponent(), nullptr);
 }

@@ -189,7 +189,7 @@ TEST (RackPanelMenuOnScreen, ARightClickOnBackgroundOrStripOpensTheMenuAtLeast12
         scene.press (p, right);
         auto* menu = juce::Component::getCurrentlyModalComponent();
         ASSERT_NE (menu, nullptr);
-        EXPECT_EQ (menu->getParentComponent(), &scene.editor);
+        EXPECT_EQ (menu->getParentComponent(), &scene.editor.getPopupParent()); // the scaled content
         EXPECT_GE (menu->getWidth(), 127);
 
         // Items in order: Initialize, separator, Duplicate, separator, Delete This Device.

@@ -17,7 +17,7 @@ TEST (RndButtonOnScreen, RightClickIsKnownDuringTheClickCallbackAndALeftClickRes
     button.onClick = [&] { seen.push_back (button.lastClickWasRight); };
     host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     host.setVisible (true);
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil ([&] { return host.isShowing() && host.getPeer() != nullptr; }));
 
     auto* peer = host.getPeer();
     ASSERT_NE (peer, nullptr);
@@ -26,7 +26,7 @@ TEST (RndButtonOnScreen, RightClickIsKnownDuringTheClickCallbackAndALeftClickRes
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 30.0f, 20.0f }, mods,
                                 juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
-        pumpMessages (20);
+        pumpPending();
     };
     mouseAt ({});
     for (auto pressed : { juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::leftButtonModifier })

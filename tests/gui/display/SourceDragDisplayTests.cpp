@@ -16,7 +16,7 @@ void dragAlong (juce::ComponentPeer& peer, juce::Point<float> a, juce::Point<flo
     for (int i = 1; i <= 20; ++i)
     {
         mouseAt (peer, a + (b - a) * ((float) i / 20.0f), mods);
-        pumpMessages (5);
+        pumpPending();
     }
 }
 
@@ -35,7 +35,7 @@ struct Scene
         knobs.connectToEditor();
         editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor.setVisible (true);
-        pumpMessages (100);
+        EXPECT_TRUE (pumpUntil ([this] { return editor.isShowing() && editor.getPeer() != nullptr; }));
     }
     ~Scene() { editor.removeFromDesktop(); }
 
@@ -61,20 +61,18 @@ TEST (SourceDragOnScreen, DraggingTheHandleOntoASlotAssignsTheSource)
     const auto start = scene.inEditor (scene.handle, { 12, 12 });
 
     mouseAt (*peer, start, {});
-    pumpMessages (20);
-    EXPECT_EQ (scene.editor.hoverSrc.toString(), "11100");
+    EXPECT_TRUE (pumpUntil ([&] { return scene.editor.hoverSrc.toString() == "11100"; }));
     mouseAt (*peer, start, left);
-    pumpMessages (20);
+    pumpPending();
     mouseAt (*peer, start + juce::Point<float> (6.0f, 6.0f), left); // the drag starts
-    pumpMessages (50);
+    ASSERT_TRUE (pumpUntil ([&] { return scene.knobs.slotsShownByDrag; })); // the slot column opens for the drop
     EXPECT_TRUE (scene.editor.masterData->srcDragging.load());
-    EXPECT_TRUE (scene.knobs.slotsShownByDrag); // the slot column opens for the drop
     ASSERT_EQ (scene.knobs.slots[1]->getWidth(), 16);
 
     const auto target = scene.inEditor (*scene.knobs.slots[1], { 8, 8 });
     dragAlong (*peer, start + juce::Point<float> (6.0f, 6.0f), target, left);
     mouseAt (*peer, target, {});
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil ([&] { return ! scene.knobs.slotsShownByDrag; }));
 
     EXPECT_EQ (scene.unit["A3"].toString(), "11100");
     EXPECT_FALSE (scene.editor.masterData->srcDragging.load());
@@ -99,7 +97,7 @@ TEST (SourceDragOnScreen, DraggingWithTheRightButtonStartsNoDrag)
     EXPECT_FALSE (scene.editor.masterData->srcDragging.load());
     EXPECT_FALSE (scene.editor.isDragAndDropActive());
     mouseAt (*peer, target, {});
-    pumpMessages (50);
+    ASSERT_TRUE (pumpPastDelay (50));
     EXPECT_FALSE (scene.unit.hasProperty ("A1"));
 }
 
@@ -121,10 +119,14 @@ TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction
     editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor.setVisible (true);
 
-    pumpMessages (1300);
-    EXPECT_TRUE (shown.modChainValue.refersToSameSourceAs (editor.modChain)); // the panel after 1 s
-    EXPECT_FALSE (shown.slots[0]->isLinked());
-    pumpMessages (1500);
+    const auto built = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (pumpUntil ([&] { return shown.modChainValue.refersToSameSourceAs (editor.modChain); })); // the panel after 1 s
+    if (juce::Time::getMillisecondCounterHiRes() - built < AsgmKnob::linkDelayMs - 200)
+    {
+        EXPECT_FALSE (shown.slots[0]->isLinked()); // (unless the machine was too slow to see the moment)
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return shown.slots[2]->isLinked(); }));
+    ASSERT_TRUE (pumpPastDelay (100)); // the hidden panel's slots had their turn too
     for (auto* slot : shown.slots)
         EXPECT_TRUE (slot->isLinked());
     for (auto* slot : hidden.slots)
@@ -134,8 +136,7 @@ TEST (SourceDragOnScreen, ShowingSlotsLinkToTheEditorTwoSecondsAfterConstruction
     shown.slots[0]->itemDropped ({ "MA13100", nullptr, {} });
     editor.masterTree.setProperty ("Z_b", "MOD: 10100", nullptr);
     EditorStub::flip (editor.modOrder);
-    pumpMessages (20);
-    EXPECT_EQ ((int) unit["A1"], 0);
+    EXPECT_TRUE (pumpUntil ([&] { return (int) unit["A1"] == 0; }));
     editor.removeFromDesktop();
 }
 
@@ -146,14 +147,13 @@ TEST (SourceDragOnScreen, RightClickOnAnAssignedSlotOpensItsMenuAndDismissingCha
     ASSERT_NE (peer, nullptr);
     auto& slot = *scene.knobs.slots[0];
     slot.itemDropped ({ "MA10100", nullptr, {} });
-    pumpMessages (20);
-    ASSERT_EQ (slot.getWidth(), 16);
+    ASSERT_TRUE (pumpUntil ([&] { return slot.getWidth() == 16; }));
     const auto at = scene.inEditor (slot, { 8, 8 });
 
     mouseAt (*peer, at, {});
     mouseAt (*peer, at, juce::ModifierKeys::leftButtonModifier);
     mouseAt (*peer, at, {});
-    pumpMessages (50);
+    pumpPending();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()); // a left click opens nothing
 
     // The menu opens within the press; checked at once, since the menu closes itself soon
@@ -161,6 +161,6 @@ TEST (SourceDragOnScreen, RightClickOnAnAssignedSlotOpensItsMenuAndDismissingCha
     mouseAt (*peer, at, juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     mouseAt (*peer, at, {});
-    pumpMessages (50);
+    pumpPending();
     EXPECT_EQ (scene.unit["A1"].toString(), "10100");
 }

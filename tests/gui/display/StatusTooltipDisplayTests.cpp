@@ -15,7 +15,7 @@ void moveMouseTo (juce::Component& window, juce::Point<float> local)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, juce::ModifierKeys(),
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             juce::Time::currentTimeMillis());
-    pumpMessages (20);
+    pumpPending();
 }
 } // namespace
 
@@ -33,7 +33,7 @@ TEST (StatusTooltip, ShowsTheTipOfWhatTheMouseIsOver)
     window.setBounds (100, 100, 200, 200);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
-    pumpMessages (200);
+    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing() && window.getPeer() != nullptr; }));
 
     TooltipComponent status;
     status.setText ("stale", juce::dontSendNotification);
@@ -48,9 +48,9 @@ TEST (StatusTooltip, ShowsTheTipOfWhatTheMouseIsOver)
 
     // The timer drives it on its own.
     moveMouseTo (window, { 100.0f, 50.0f });
+    status.setText ("stale", juce::dontSendNotification);
     status.startTimer (20);
-    pumpMessages (100);
-    EXPECT_EQ (status.getText(), "Delay time in ms");
+    EXPECT_TRUE (pumpUntil ([&] { return status.getText() == "Delay time in ms"; }));
     status.stopTimer();
 
     window.removeFromDesktop();

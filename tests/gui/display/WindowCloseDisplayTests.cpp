@@ -38,7 +38,7 @@ TEST (MyDocumentWindowOnScreen, ClickOnItsCloseButtonRemovesItThroughTheHost)
     host.addAndMakeVisible (*host.window);
     host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     host.setVisible (true);
-    pumpMessages (100);
+    ASSERT_TRUE (pumpUntil ([&] { return host.isShowing() && host.getPeer() != nullptr; }));
 
     auto* peer = host.getPeer();
     ASSERT_NE (peer, nullptr);
@@ -51,8 +51,7 @@ TEST (MyDocumentWindowOnScreen, ClickOnItsCloseButtonRemovesItThroughTheHost)
     mouseAt (*peer, centre, juce::ModifierKeys::leftButtonModifier);
     mouseAt (*peer, centre, juce::ModifierKeys());
     EXPECT_NE (window, nullptr); // still alive right after the click
-    pumpMessages (50);
-    EXPECT_EQ (window, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return window == nullptr; }));
 
     host.removeFromDesktop();
 }

@@ -1,6 +1,5 @@
 #include "BufferReverbTexts.h"
 
-#include "engine/CalcUtils.h"
 #include "gui/rack/TimeData.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -76,16 +75,13 @@ juce::String reverbGainText (double x)
 juce::String modverbRateText (double x)
 {
     const double hundredths = std::floor (5.0 + 496.0 * (std::exp (5.703782474656201 * x) - 1.0) / 299.0);
-    auto text = general (hundredths * 0.01);
-    while (text.length() < 5)
-        text << " ";
-    return text + "Hz";
+    return general (hundredths * 0.01).paddedRight (' ', 5) + "Hz";
 }
 
 juce::String tremSpeedText (double x, bool synced, const juce::StringArray& tempoNames)
 {
     if (synced)
-        return tempoNames[CalcUtils::getSyncedRateIndex ((float) x)];
+        return modRateText (x, true, tempoNames);
     const double hz = (std::exp (5.703782474656201 * x) - 1.0) / 299.0 * 19.95 + 0.05;
     return juce::String (hz, 2) + " Hz";
 }

@@ -36,7 +36,7 @@ juce::String reverbGainText (double x);
 // The modulated reverb's rate 0.05 .. 5 Hz, floor (5 + 496 (e^(ln 300 x) - 1) / 299) / 100 in
 // the general form padded with blanks to five characters, then "Hz".
 juce::String modverbRateText (double x);
-// The tremolo reverb's speed. Synced: the rate name of x (CalcUtils::getSyncedRateIndex, the
-// division the unit plays); free: (e^(ln 300 x) - 1) / 299 x 19.95 + 0.05 with two decimals, " Hz".
+// The tremolo reverb's speed. Synced: the rate name of modRateText, the division the unit
+// plays; free: (e^(ln 300 x) - 1) / 299 x 19.95 + 0.05 with two decimals, " Hz".
 juce::String tremSpeedText (double x, bool synced, const juce::StringArray& tempoNames);
 } // namespace vo::fxtext

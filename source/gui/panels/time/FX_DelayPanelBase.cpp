@@ -7,7 +7,6 @@ using namespace vo::fxtext;
 
 namespace
 {
-constexpr int stripHeight = 23, stripGap = 5;
 const String sensCaptionText ("Ducking Sens"), releaseCaptionText ("Release");
 } // namespace
 
@@ -138,4 +137,22 @@ Path FX_DelayPanelBase::duckBacking (const Section& s) const
     Path p;
     p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner, corner, true, true, false, false);
     return p;
+}
+
+std::optional<FX_DelayPanelBase::BesideColumn> FX_DelayPanelBase::placeSectionBesideColumn()
+{
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return std::nullopt;
+    const auto split = FxLayout::splitRightColumn (workArea(), columnWidth);
+    return BesideColumn { placeSection (split.left), split.separator, split.content };
+}
+
+void FX_DelayPanelBase::setBacking (const BesideColumn& layout, const Path& columnShapes)
+{
+    auto backing = duckBacking (layout.section);
+    backing.addRectangle (layout.separator);
+    backing.addPath (columnShapes);
+    backing.addRectangle (layout.section.charColumn);
+    panelPath.setPath (backing);
 }

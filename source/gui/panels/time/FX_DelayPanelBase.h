@@ -5,6 +5,7 @@
 #include "gui/panels/FX_EffectPanelBase.h"
 
 #include <array>
+#include <optional>
 
 // What the five delay panels share: the delay control set (time with tempo sync and the sync
 // character, offsets, feedback, the loop's high-pass and low-pass, input gain, mix, ping-pong
@@ -39,6 +40,9 @@ public:
         releaseBox
     };
 
+    // The button strip above the knob rows and the gap between them.
+    static constexpr int stripHeight = 23, stripGap = 5;
+
     // Where the delay section puts its controls, in panel coordinates.
     struct Section
     {
@@ -70,6 +74,20 @@ protected:
     FxPanelControls delayControls (int width, int charInitIndex, bool replaceBoxTooltips);
     // Places the section's controls and draws its captions into captionPath.
     Section placeSection (juce::Rectangle<int> area);
+
+    // The delay section beside a right column (columnWidth wide, taken from the right of the
+    // work area, of which the first 9 pixels are a gap with a 1-pixel separator 4 into it).
+    static constexpr int columnWidth = 121;
+    struct BesideColumn
+    {
+        Section section;
+        juce::Rectangle<int> separator, column; // the column's content, less the gap
+    };
+    // Lays out the title strip and, unless the panel is folded, the section left of the column.
+    std::optional<BesideColumn> placeSectionBesideColumn();
+    // The backing of a panel with a right column: the duck area, the separator, the column's
+    // own shapes and the character column.
+    void setBacking (const BesideColumn&, const juce::Path& columnShapes);
     // The shape of the duck area's backing: its two top corners rounded.
     juce::Path duckBacking (const Section&) const;
     // Shows the character selector, then enables the controls by the power.

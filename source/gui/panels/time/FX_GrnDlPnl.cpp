@@ -57,32 +57,24 @@ void FX_GrnDlPnl::updatePtchDisp()
 
 void FX_GrnDlPnl::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
+    const auto layout = placeSectionBesideColumn();
+    if (! layout)
         return;
 
-    const auto work = workArea();
-    const auto column = FxLayout::splitRightColumn (work, rightColumnWidth);
-    const auto s = placeSection (column.left);
-
-    auto pitch = column.content;
+    auto pitch = layout->column;
     const auto rows = FxLayout::takeKnobRows (pitch, colours->knobRowHeight);
     const auto lower = FxLayout::columns (rows.lower, 2);
     const auto upper = FxLayout::columns (rows.upper, 2);
     getKnob (grainKnob).setBounds (lower[0]);
-    pitchPosition.setBounds (lower[1].getX() + 2, lower[1].getY() + 8, jmax (0, lower[1].getWidth() - 4),
-                             jmax (0, lower[1].getHeight() - 16));
+    pitchPosition.setBounds (FxLayout::selectorInKnobCell (lower[1]));
     getKnob (tuneKnob).setBounds (upper[0]);
     getKnob (fineKnob).setBounds (upper[1]);
 
     // Above the rows, less a gap of 5.
     readoutArea = pitch.withTrimmedBottom (5).toFloat();
-
-    auto backing = duckBacking (s);
-    backing.addRectangle (column.separator);
-    backing.addRoundedRectangle (readoutArea, colours->unitCorner);
-    backing.addRectangle (s.charColumn);
-    panelPath.setPath (backing);
+    Path readoutBacking;
+    readoutBacking.addRoundedRectangle (readoutArea, colours->unitCorner);
+    setBacking (*layout, readoutBacking);
 
     updatePtchDisp();
 }

@@ -9,7 +9,7 @@
 class FX_GrnDlPnl : public FX_DelayPanelBase, public juce::MultiTimer
 {
 public:
-    static constexpr int width = 383, rightColumnWidth = 121;
+    static constexpr int width = 383;
     enum PitchKnobIndex
     {
         tuneKnob = numDelayKnobs,

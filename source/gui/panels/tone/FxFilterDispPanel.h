@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/MasterData.h"
+#include "gui/base/VoGuiBase.h"
+#include "gui/base/VoGuiTiming.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <vector>
+
+// A panel that holds a filter display: the two knobs a click or drag in the display sets,
+// the frequency to x / width and the second one (Q, width) to 1 - y / height.
+class FxFilterDispOwner
+{
+public:
+    virtual ~FxFilterDispOwner() = default;
+    virtual juce::Slider& displayFrequencyKnob() = 0;
+    virtual juce::Slider& displaySecondKnob() = 0;
+};
+
+// The magnitude response of a unit's filter, drawn from the biquad coefficients its engine
+// publishes (designed for 44.1 kHz) over 20 Hz .. 22 kHz, with a circle at the stored values
+// of the unit's two filter knobs; a click or drag inside sets both knobs of the nearest
+// FxFilterDispOwner among its parents.
+//
+// What it reads from the hub, k being the unit id x 100: key k + 50, raised by the engine
+// when it has published coefficients (the display takes them and writes 0 back); the six
+// coefficients b0, b1, b2, a0, a1, a2 under the unit id; keys k + 51 and k + 52, the stored
+// values of the two knobs. A panel writes 0 under k + 60 to ask the engine to publish again.
+//
+// It paints nothing itself: a 0 dB line (none for the filter delay), the curve and the
+// circle are child drawables; the curve and circle show only while it is enabled. It polls
+// the flag once per frame while it is showing and enabled, which a gate timer checks every
+// 600 ms. A resize redraws the curve from the last coefficients taken.
+class FxFilterDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+{
+public:
+    static constexpr int gateTimer = 2, gateMs = 600;
+    static constexpr int numPoints = 96;
+    static constexpr double designRate = 44100.0;
+    static constexpr int filterDelayType = 12;
+    static constexpr juce::uint32 curveColour = 0xffc0c0c0, circleColour = 0xfffaca55, zeroLineColour = 0xff555555;
+
+    FxFilterDispPanel (int unitId, MasterData&);
+    ~FxFilterDispPanel() override;
+
+    // The curve's level for a magnitude: 0.1 at or below -24 dB, 1.69 at the top (from about
+    // +18.4 dB), linear in dB between.
+    static float levelOf (float magnitude) noexcept;
+    // Where a level is drawn in a plot `plotHeight` high: 0 dB at 0.3 of it for the filter
+    // delay, at the middle for the other filters.
+    static float yOfLevel (float level, float plotHeight, int typeCode) noexcept;
+
+    // Takes newly published coefficients, if any, and redraws the curve and the circle.
+    void createPath();
+    // Redraws the circle from the knobs' stored values: a ring, or a disc while the pointer
+    // is over it or a button is down on the display.
+    void drawPosCircle();
+
+    bool isPolling() const { return animator.isRunning(); }
+    bool isHovering() const noexcept { return hover; }
+    juce::Rectangle<float> getCircleArea() const noexcept { return circleArea; }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void enablementChanged() override;
+    void resized() override;
+    void timerCallback (int timerId) override;
+    void handleAsyncUpdate() override;
+
+    const int typeCode, unitId, keyBase;
+    juce::DrawablePath zeroLine, curve, circle;
+
+private:
+    void drawCurve();
+
+    MasterData& masterData;
+    VoStepAnimator animator { [this] { createPath(); return true; } };
+    juce::dsp::LookupTableTransform<float> frequencyOf;
+    juce::Rectangle<float> area, circleArea;
+    float strokeThickness = 1.0f;
+    bool hover = false, pressed = false;
+    bool hasCoefficients = false;
+    std::array<float, 6> coefficients {};
+    juce::Point<float> lastMouse;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxFilterDispPanel)
+};

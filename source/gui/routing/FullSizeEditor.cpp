@@ -1,0 +1,6 @@
+#include "FullSizeEditor.h"
+
+std::unique_ptr<FullSizeEditor> FullSizeEditor::make (Kind, const Source&)
+{
+    return nullptr;
+}
