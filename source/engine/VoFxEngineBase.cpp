@@ -121,6 +121,7 @@ void VoFxEngineBase::processOrRest (const juce::dsp::ProcessContextReplacing<flo
         if (silentIn && ! woken && ! mustRun)
         {
             advanceWhileResting (n);
+            publishDisplay (n, true);
             return; // the silent input is the output
         }
         resting = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MixedFxEngine.h"
+#include "effects/FxUnitFrame.h"
 #include "VoPulseMod.h"
 
 // Effect type 33, the pulse modulator: the pulse stage (VoPulseMod, at twice the host rate),
@@ -16,7 +16,7 @@
 // same amount, so a partial mix does not comb and the power switch does not move the
 // signal in time. Switching the power off fades to that delayed dry signal; switching it on
 // again does not reset the unit.
-class PlsMdEngine : public MixedFxEngine
+class PlsMdEngine : public FxUnitFrame
 {
 public:
     PlsMdEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -32,12 +32,10 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    float updateUnit() override;
-    void snapUnit() override { outGain.reset(); }
-    void processWet (const juce::dsp::AudioBlock<float>& piece) override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
     // Silent input is silent output; the pulse phase runs on while the unit rests.
-    void advanceWhileResting (int numSamples) noexcept override;
-    bool keepsRunningInSilence() const noexcept override;
+    void skipSilence (int numSamples) noexcept override;
 
     vo::Relaxed<int> rectifier { 0 };
     MyParam<float> pulseWidth { 0.5f }, train { 0.5f }, amplitude { 0.8f }, gain { 0.5f }, mix { 1.0f };

@@ -78,7 +78,15 @@ private:
         }
     };
 
-    void publishDisplay (bool force) noexcept;
+    // The band-pass curve's coefficients when they changed, when forced or when the panel asks
+    // (key 60 set to 0).
+    void publishBand (bool force) noexcept;
+    // At rest the panel's request is answered too.
+    void publishDisplay (int, bool atRest) override
+    {
+        if (atRest)
+            publishBand (false);
+    }
 
     MyParam<float> bpFreq { 0.0f };  // "p"
     MyParam<float> bpWidth { 0.0f }; // "q"

@@ -6,6 +6,7 @@ ClipEngine::ClipEngine (int id, juce::ValueTree& masterTree, MasterData& md)
     : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000)
 {
     driveGain.setGainLinear (1.0f);
+    watch (driveGain);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -13,7 +14,7 @@ void ClipEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = vo::isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': curve = vo::truncToInt (value); break;
         case 'c': drive.handleParamVals (name, value); break;
         case 'd': gain.handleParamVals (name, value); break;
@@ -24,14 +25,14 @@ void ClipEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void ClipEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+void ClipEngine::prepareDrive (const juce::dsp::ProcessSpec& stereo)
 {
     driveGain.prepare (stereo);
     driveGain.setRampDurationSeconds (gainRampSec);
     clip.prepare (stereo);
 }
 
-void ClipEngine::resetUnit()
+void ClipEngine::resetDrive()
 {
     driveGain.reset();
     clip.reset();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynEngineBase.h"
+#include "effects/FxUnitFrame.h"
 #include "modulation/VoAHDR.h"
 
 #include <vector>
@@ -19,7 +19,7 @@
 // from the panel fires once per write; a modulated trigger fires once per upward crossing.
 // A new firing continues from the envelope's current level. The envelope runs on while
 // the power is off, and a trigger written while off fires at the first powered block.
-class TrigEnvEngine : public DynEngineBase
+class TrigEnvEngine : public FxUnitFrame
 {
 public:
     TrigEnvEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -36,10 +36,9 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    void updateControls() override;
-    void settleUnit() override { outGain.reset(); }
-    void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
-    void afterBlock (int numSamples) override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     void fire (float attack, float hold, float decay) noexcept;
 
     MyParam<float> trigger { 0.0f }, attackKnob { 0.0f }, holdKnob { 0.25f }, decayKnob { 0.5f }, mixKnob { 1.0f };
