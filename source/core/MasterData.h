@@ -53,7 +53,7 @@ public:
     // Transport (written by the engine).
     vo::Relaxed<float> bpm { 120.0f };
     vo::Relaxed<float> bpmRecip { 1.0f / 120.0f };
-    vo::Relaxed<float> ppqPos { 0.0f };
+    vo::Relaxed<double> ppqPos { 0.0 };   // the host position in quarter notes, in full
     vo::Relaxed<int> blockLen { 0 };
     vo::Relaxed<bool> isPlaying { false };
     vo::Relaxed<bool> srcDragging { false };

@@ -191,8 +191,10 @@ inline float lfoRateHz (const VoLookupTable<float>& rateTable, float v, bool syn
 // knob unmodulated, the host playing and the previous block synced as well (or the block
 // starting the unit, whose increment has just landed on its rate), the phase is set to the
 // LFO cycles since the song's start at the phasor's current increment:
-//     frac (60 fs / max (tempo, 10) x increment x |position in quarter notes|).
-// Also hands the phasor the tempo (its samples per beat). Returns true when it locked.
+//     frac (60 fs / max (tempo, 10) x increment x |position in quarter notes|),
+// worked out in double precision from the host's position (late in a long song a float
+// position is too coarse for a fast LFO). Also hands the phasor the tempo (its samples per
+// beat). Returns true when it locked.
 template <typename Phasor>
 bool lockPhaseToHost (Phasor& phasor, bool syncNow, bool rateModulated, const MasterData& md, bool afterStart = false) noexcept
 {
@@ -206,8 +208,9 @@ bool lockPhaseToHost (Phasor& phasor, bool syncNow, bool rateModulated, const Ma
     if (rateModulated || ! previous || ! md.isPlaying.load())
         return false;
 
+    const double position = md.ppqPos.load();
     const double cycles = (double) phasor.getSamplesPerBeat() * (double) phasor.getIncrement()
-                        * std::abs ((double) vo::finiteOr0 (md.ppqPos.load()));
+                        * std::abs (std::isfinite (position) ? position : 0.0);
     phasor.setPhase ((float) (cycles - std::floor (cycles)));
     return true;
 }

@@ -84,7 +84,7 @@ public:
     virtual void setDryBlk (juce::dsp::AudioBlock<float>&) {}
     // Called by the lane once per block after every unit has processed.
     virtual void updateDispSig() {}
-    virtual void syncToHost (float /*ppqPos*/, bool /*isPlaying*/) {}
+    virtual void syncToHost (double /*ppqPos*/, bool /*isPlaying*/) {}
     virtual void loopBackToStart() {}
     // Whole samples of delay the unit adds to its signal.
     virtual int getNumLatency() { return 0; }

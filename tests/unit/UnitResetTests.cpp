@@ -1,7 +1,7 @@
 // Resets (every transport start) and what they leave: a unit settles at the targets its
 // modulated knobs have in the block after the reset; a tempo-synced LFO is locked to the song
-// position from that block on; the ladder and formant filters sweep up when a lane creates
-// them, and only then.
+// position from that block on, also far into a song; the ladder and formant filters sweep up
+// when a lane creates them, and only then.
 #include "EngineTestSupport.h"
 #include "UnitDriverSupport.h"
 #include "effects/modpitch/BbpFlangerEngine.h"
@@ -145,6 +145,28 @@ INSTANTIATE_TEST_SUITE_P (SyncedLfoUnits, ResetLocks,
                           ::testing::Values (SyncedUnit { 18, "k" }, SyncedUnit { 19, "k" }, SyncedUnit { 20, "j" },
                                              SyncedUnit { 22, "b" }),
                           [] (const ::testing::TestParamInfo<SyncedUnit>& p) { return std::to_string (p.param.type); });
+
+// A tremolo synced to 1/64 (32 Hz at 120 BPM) on a constant input, late in a long song: the
+// step from one block's last sample to the next block's first is no larger than the steps
+// within the blocks (the song position reaches the lock in full precision).
+TEST (HostPosition, KeepsASyncedLfoContinuousLateInALongSong)
+{
+    for (const double from : { 3000.0, 30000.0 })
+    {
+        SCOPED_TRACE (from);
+        UnitDriver u (22, { { "b", 1.0f }, { "c0", 1.0f } }, rate, 256);
+        u.play (from);
+        u.run (256 * 40, u.constant (0.5f));
+        const auto& y = u.left();
+        float within = 0.0f, across = 0.0f;
+        for (size_t i = 256 * 4 + 1; i < y.size(); ++i)
+        {
+            const float step = std::abs (y[i] - y[i - 1]);
+            (i % 256 == 0 ? across : within) = std::max (i % 256 == 0 ? across : within, step);
+        }
+        EXPECT_LE (across, 1.05f * within + 1.0e-5f);
+    }
+}
 
 // A ladder or formant filter that a lane creates sweeps up (the ladder's cutoff glide from
 // 20 Hz, the formants from 0 Hz), as a new unit does; a transport reset later lands them on
