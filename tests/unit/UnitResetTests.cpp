@@ -1,12 +1,14 @@
 // Resets (every transport start) and what they leave: a unit settles at the targets its
 // modulated knobs have in the block after the reset; a tempo-synced LFO is locked to the song
-// position from that block on, also far into a song; the ladder and formant filters sweep up
+// position from that block on, also far into a song; the ring modulator's carriers start at
+// their settings and the right one keeps its phase; the ladder and formant filters sweep up
 // when a lane creates them, and only then.
 #include "EngineTestSupport.h"
 #include "UnitDriverSupport.h"
 #include "effects/modpitch/BbpFlangerEngine.h"
 #include "effects/modpitch/FlangerEngine.h"
 #include "effects/modpitch/PhaserEngine.h"
+#include "effects/modpitch/VoRingMod.h"
 #include "effects/modpitch/TrePanEngine.h"
 #include "effects/tone/FormantEngine.h"
 #include "effects/tone/LadderEngine.h"
@@ -166,6 +168,68 @@ TEST (HostPosition, KeepsASyncedLfoContinuousLateInALongSong)
         }
         EXPECT_LE (across, 1.05f * within + 1.0e-5f);
     }
+}
+
+namespace
+{
+// Mean period in samples of the zero crossings (upwards) of y in [from, to).
+double meanPeriod (const std::vector<float>& y, size_t from, size_t to)
+{
+    std::vector<size_t> ups;
+    for (size_t i = from + 1; i < to; ++i)
+        if (y[i - 1] < 0.0f && y[i] >= 0.0f)
+            ups.push_back (i);
+    return ups.size() < 2 ? 1.0e9 : (double) (ups.back() - ups.front()) / (double) (ups.size() - 1);
+}
+} // namespace
+
+// The ring modulator on a constant input plays its carrier: after a reset and after being
+// switched on again it plays the carrier of its setting from the start (no sweep up from
+// 19 Hz, one step per block).
+TEST (RingCarrier, StartsAtItsSettingAfterAResetOrPowerOn)
+{
+    const double carrierHz = VoRingMod::carrierHz (0.6f);
+    for (const int block : { 64, 512 })
+    {
+        SCOPED_TRACE (block);
+        UnitDriver u (34, { { "b0", 0.6f } }, rate, block);
+        u.runSeconds (0.2, u.constant (0.5f));
+
+        u.clearOutput();
+        u.unit->reset();
+        u.runSeconds (0.2, u.constant (0.5f));
+        // Past the first 10 ms, in which the all-pass chains settle on the constant input.
+        EXPECT_NEAR (rate / meanPeriod (u.left(), (size_t) (0.01 * rate), (size_t) (0.04 * rate)), carrierHz, 0.02 * carrierHz)
+            << "after a reset";
+
+        u.set ("a", 0.0f);
+        u.runSeconds (0.1, u.constant (0.5f));
+        u.clearOutput();
+        u.set ("a", 1.0f);
+        u.runSeconds (0.2, u.constant (0.5f));
+        // Past the mixer's fade, so the dry signal no longer moves the crossings.
+        EXPECT_NEAR (rate / meanPeriod (u.left(), (size_t) (0.06 * rate), (size_t) (0.15 * rate)), carrierHz, 0.02 * carrierHz)
+            << "after power on";
+    }
+}
+
+// The right carrier glides into and out of the centre of the left/right offset, where it
+// runs at the left one's frequency: its phase goes on without a jump either way.
+TEST (RingCarrier, RightCarrierKeepsItsPhaseThroughTheCentreOfTheOffset)
+{
+    UnitDriver u (34, { { "b0", 0.6f }, { "c0", 0.6f } }, rate, 64);
+    u.runSeconds (0.2, u.constant (0.5f));
+    u.set ("c0", 0.5f);
+    u.runSeconds (0.2, u.constant (0.5f));
+    u.set ("c0", 0.6f);
+    u.runSeconds (0.2, u.constant (0.5f));
+
+    const auto& y = u.right();
+    float steady = 0.0f;
+    for (size_t i = (size_t) (0.1 * rate); i < (size_t) (0.2 * rate); ++i)
+        steady = std::max (steady, std::abs (y[i] - y[i - 1]));
+    for (size_t i = (size_t) (0.2 * rate); i < y.size(); ++i)
+        ASSERT_LE (std::abs (y[i] - y[i - 1]), 1.2f * steady) << "at sample " << i;
 }
 
 // A ladder or formant filter that a lane creates sweeps up (the ladder's cutoff glide from

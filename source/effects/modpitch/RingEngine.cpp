@@ -24,6 +24,8 @@ float RingEngine::readControls()
 {
     ring.setCarrierTarget (evalKnob (carrier, 0, 0.00001f, 0.999999f).v);
     ring.setOffsetTarget (VoRingMod::offsetHz (evalKnob (offset, 1, 0.00001f, 0.999999f).v));
+    if (settling())
+        ring.settle(); // the carriers start at their settings, not at the reset's 19 Hz
     return vo::fx::mixShare15 (evalKnob (mix, 2, 0.0f, 1.0f).v);
 }
 
