@@ -1,8 +1,9 @@
 // Resets (every transport start) and what they leave: a unit settles at the targets its
 // modulated knobs have in the block after the reset; a tempo-synced LFO is locked to the song
 // position from that block on, also far into a song; the ring modulator's carriers start at
-// their settings and the right one keeps its phase; the ladder and formant filters sweep up
-// when a lane creates them, and only then.
+// their settings and the right one keeps its phase; the envelope trigger lets a sounding
+// envelope fall and fires once per rise of its trigger; the ladder and formant filters sweep
+// up when a lane creates them, and only then.
 #include "EngineTestSupport.h"
 #include "UnitDriverSupport.h"
 #include "effects/modpitch/BbpFlangerEngine.h"
@@ -230,6 +231,58 @@ TEST (RingCarrier, RightCarrierKeepsItsPhaseThroughTheCentreOfTheOffset)
         steady = std::max (steady, std::abs (y[i] - y[i - 1]));
     for (size_t i = (size_t) (0.2 * rate); i < y.size(); ++i)
         ASSERT_LE (std::abs (y[i] - y[i - 1]), 1.2f * steady) << "at sample " << i;
+}
+
+// A reset while the envelope sounds (a transport start) lets it fall linearly to 0 within
+// 50 ms, as the envelope's release does, instead of cutting it in one sample.
+TEST (EnvelopeTrigger, AResetLetsASoundingEnvelopeFallWithin50ms)
+{
+    // Attack 1 ms, hold 1 s, full mix, 0 dB, triggered at once.
+    UnitDriver u (47, { { "b0", 0.0f }, { "c0", 1.0f }, { "e0", 1.0f }, { "g", 0.5f }, { "h0", 1.0f } }, rate, 64);
+    u.runSeconds (0.1, u.constant (0.5f));
+    const float before = u.left().back();
+    ASSERT_GT (before, 0.4f);
+
+    u.clearOutput();
+    u.unit->reset();
+    u.runSeconds (0.1, u.constant (0.5f));
+    const auto& y = u.left();
+    EXPECT_NEAR (y[0], before, 0.01f * before) << "cut at the reset";
+    EXPECT_NEAR (y[(size_t) (0.025 * rate)], 0.5f * before, 0.05f * before) << "not a linear fall over 50 ms";
+    EXPECT_EQ (y[(size_t) (0.05 * rate) + 1], 0.0f);
+    for (size_t i = 1; i < y.size(); ++i)
+        ASSERT_LE (y[i], y[i - 1]) << "at sample " << i;
+}
+
+// A trigger that a modulation source holds above 0.5 fires once: switching the unit off and
+// on again does not fire it a second time; the next rise does.
+TEST (EnvelopeTrigger, AHeldModulationFiresOncePerRise)
+{
+    // Attack 1 ms, no hold, decay 187 ms: a firing sounds for well over the power switch's fade.
+    UnitDriver u (47, { { "b0", 0.0f }, { "c0", 0.0f }, { "d0", 0.5f }, { "e0", 1.0f }, { "g", 0.5f }, { "h0", 0.0f } }, rate, 64);
+    u.modulate ("h", 100.0f);
+    u.modValue = 1.0f;
+    const auto peakOf = [&] (double from = 0.0) {
+        return *std::max_element (u.left().begin() + (std::ptrdiff_t) (from * rate), u.left().end());
+    };
+
+    u.runSeconds (0.5, u.constant (0.5f));
+    EXPECT_GT (peakOf(), 0.4f) << "the first rise fires";
+    EXPECT_LT (u.left().back(), 1.0e-6f) << "still sounding";
+
+    u.set ("a", 0.0f);
+    u.runSeconds (0.05, u.constant (0.0f));
+    u.set ("a", 1.0f);
+    u.clearOutput();
+    u.runSeconds (0.15, u.constant (0.5f));
+    EXPECT_LT (peakOf (0.06), 1.0e-6f) << "fired again without a rise"; // past the power fade's dry part
+
+    u.modValue = 0.0f;
+    u.run (64, u.constant (0.5f));
+    u.modValue = 1.0f;
+    u.clearOutput();
+    u.runSeconds (0.1, u.constant (0.5f));
+    EXPECT_GT (peakOf(), 0.4f) << "the next rise fires";
 }
 
 // A ladder or formant filter that a lane creates sweeps up (the ladder's cutoff glide from

@@ -59,9 +59,8 @@ void TrigEnvEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 
 void TrigEnvEngine::resetUnit()
 {
-    // A reset silences the envelope at once, so the same settings and input always give the
-    // same output after it.
-    envelope.reset();
+    // A sounding envelope falls linearly to 0 within 50 ms (no click at a transport start).
+    envelope.startRelease (0.05f);
     armed = false;
     outGain.reset();
 }
@@ -86,6 +85,14 @@ float TrigEnvEngine::readControls()
     return share;
 }
 
+void TrigEnvEngine::powerOff()
+{
+    // Nothing is published or fired while off, but a trigger that falls below 0.5 is armed
+    // again, so the next rise fires (a trigger written meanwhile fires at the first powered
+    // block; one held high all along does not fire twice).
+    if (trigger.value.load() + vo::fx::modOffset (masterData, trigger) < 0.5f)
+        armed = false;
+}
 
 void TrigEnvEngine::fire (float attack, float hold, float decay) noexcept
 {
@@ -110,12 +117,4 @@ void TrigEnvEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
         juce::FloatVectorOperations::multiply (piece.getChannelPointer (ch), curve.data(), n);
     auto own = piece;
     outGain.process (juce::dsp::ProcessContextReplacing<float> (own));
-}
-
-void TrigEnvEngine::publishDisplay (int, bool)
-{
-    // While off the trigger is not read: a trigger written meanwhile fires when the power
-    // comes back, whatever the last powered block saw.
-    if (! isPowered())
-        armed = false;
 }
