@@ -1,11 +1,14 @@
 // What units publish for their panels: a resting or switched-off unit keeps publishing what
 // its panel reads and answers a republish request (key 60 set to 0) within a block; a unit
-// loaded switched off publishes the curve of its settings.
+// loaded switched off publishes the curve of its settings; the map entries of units that go
+// are freed, so units added later still draw.
+#include "EngineTestSupport.h"
 #include "UnitDriverSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,3 +182,49 @@ INSTANTIATE_TEST_SUITE_P (
                        LoadedOff { 26, { { "b0", 0.9f }, { "c0", 0.2f }, { "d0", 0.7f }, { "f0", 0.3f } }, false },
                        LoadedOff { 28, { { "b0", 0.3f }, { "c0", 0.9f }, { "d0", 0.2f }, { "e", 0.4f }, { "f", 0.5f } }, false }),
     [] (const ::testing::TestParamInfo<LoadedOff>& p) { return std::to_string (p.param.type); });
+
+// Units added to a lane and deleted again, 200 of them with ids of their own (as presets
+// bring them): each one's entries in the display maps go with it, and the last one, added
+// after all the others, still draws its curve.
+TEST (UnitIds, EntriesGoWithTheirUnitsSoLaterUnitsStillDraw)
+{
+    vo::test::EngineRig rig (64);
+    FxEngineMain lane (0, rig.masterTree, rig.md);
+    lane.prepare ({ rate, 64, 2 });
+    juce::AudioBuffer<float> buffer (2, 64);
+    const auto runUntil = [&] (const std::function<bool()>& done) {
+        for (int b = 0; b < 2000 && ! done(); ++b)
+        {
+            lane.handleMessageThreadWork();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample (ch, i, 0.1f * (float) std::sin (0.05 * i));
+            juce::dsp::AudioBlock<float> b64 (buffer);
+            lane.process (juce::dsp::ProcessContextReplacing<float> (b64));
+        }
+        lane.handleMessageThreadWork(); // the units that left are destroyed here
+        return done();
+    };
+
+    // Curve and coefficient drawing types in turn.
+    constexpr int types[] = { 26, 28, 37, 38, 24 };
+    for (int k = 0; k <= 200; ++k)
+    {
+        const int type = types[k % 5];
+        const int id = type * 1000 + 100 + k / 5 + (k == 200 ? 250 : 0);
+        rig.setOrder (0, juce::String (id));
+        ASSERT_TRUE (runUntil ([&] { return lane.getNumUnits() == 1 && lane.getUnit (0)->getFxId() == id && ! lane.isRebuildPending(); }))
+            << "unit " << id << " never arrived";
+        runUntil ([&] { return false; }); // blocks enough for a display interval
+        const bool drawn = type == 24 ? coefsOf (rig.md, id).size() == 6 : ! curveOf (rig.md, id).empty();
+        ASSERT_TRUE (drawn) << "unit " << k << " (" << id << ") draws nothing";
+        if (k == 200)
+            break;
+
+        rig.setOrder (0, "");
+        ASSERT_TRUE (runUntil ([&] { return lane.getNumUnits() == 0 && ! lane.isRebuildPending(); }));
+        EXPECT_FALSE (rig.md.curveDataMap.contains (id) || rig.md.filterCoefMap.contains (id)) << "unit " << id;
+        for (int key = 0; key < 100; ++key)
+            ASSERT_FALSE (rig.md.fxDispSigMap.contains (id * 100 + key)) << "unit " << id << ", key " << key;
+    }
+}
