@@ -36,6 +36,8 @@ void FxUnitFrame::prepare (const juce::dsp::ProcessSpec& newSpec)
         mixer.prepare (stereo);
         mixer.setDryBlock (workBlk5);
         pieceLength = vo::fx::chunkLimit (stereo, workBlk5);
+        if (setup.stageDryPath)
+            dryScratch.setSize (2, (int) stereo.maximumBlockSize, false, true, false);
     }
     else
     {
@@ -66,6 +68,8 @@ void FxUnitFrame::reset()
         if (! on)
             mixer.setWetMixProportion (0.0f);
         mixer.reset();
+        stageDry.reset();
+        mixerActive = true;
     }
     if (! on)
         wasOff = true;
@@ -149,17 +153,43 @@ void FxUnitFrame::runPieces (const juce::dsp::AudioBlock<float>& block) noexcept
         const auto target = mixer.getTargetGains();
         const bool active = mixer.isRamping() || target.wet != 1.0f || target.dry != 0.0f || mixer.getWetLatency() > 0.0f;
         if (active)
-            mixer.pushDrySamples (juce::dsp::AudioBlock<const float> (piece));
+        {
+            pushDry (piece);
+        }
+        else if (setup.stageDryPath)
+        {
+            for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+                stageDry.remember ((int) ch, piece.getChannelPointer (ch), (int) piece.getNumSamples());
+        }
+        mixerActive = active;
         processPiece (piece);
         if (active)
             mixer.mixWetSamples (piece);
     });
 }
 
+void FxUnitFrame::pushDry (const juce::dsp::AudioBlock<float>& piece) noexcept
+{
+    if (! setup.stageDryPath)
+    {
+        mixer.pushDrySamples (juce::dsp::AudioBlock<const float> (piece));
+        return;
+    }
+    if (! mixerActive) // passed by until now: the path picks up from what it remembers
+        stageDry.resume();
+    const auto n = (int) piece.getNumSamples();
+    for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
+        stageDry.process ((int) ch, piece.getChannelPointer (ch), dryScratch.getWritePointer ((int) ch), n);
+    const auto dry = juce::dsp::AudioBlock<const float> (dryScratch).getSubBlock (0, (size_t) n).getSubsetChannelBlock (0, piece.getNumChannels());
+    mixer.pushDrySamples (dry);
+}
+
 //==============================================================================
 void FxUnitFrame::advanceWhileResting (int numSamples) noexcept
 {
     skipSilence (numSamples);
+    // The dry path's past is silence (a unit rests only long after its input fell silent).
+    stageDry.reset();
 }
 
 bool FxUnitFrame::keepsRunningInSilence() const noexcept

@@ -2,6 +2,7 @@
 
 #include "FxCommon.h"
 #include "FxEngineFrame.h"
+#include "FxOversampler.h"
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
 
@@ -31,10 +32,10 @@
 //              song position from the first block of a start on;
 //   pieces     with a mixer of the frame's (Setup::mixRule) a block runs in pieces no longer
 //              than the prepared block and the mixer's dry store: dry in, the wet path,
-//              the mix. While the mixer sits settled at full wet (and delays no dry signal)
-//              it is passed by. The dry path is the input, delayed by the unit's latency
-//              (Setup::maxDryDelay). Units whose processor mixes for itself get the whole
-//              block;
+//              the mix. While the mixer sits settled at full wet it is passed by. The dry
+//              path is the input, delayed by a whole-sample latency (Setup::maxDryDelay) or
+//              following a 2x stage (Setup::stageDryPath). Units whose processor mixes for
+//              itself get the whole block;
 //   output     sanitised (NaN, infinities and subnormals to 0);
 //   rest       a unit may rest in silence only once nothing it runs still moves: the
 //              frame's mixer and every ramp, glide and processor the unit `watch`es
@@ -61,6 +62,7 @@ protected:
         int mixRule = processorMixes;   // a VoDryWetMixer rule for the frame's mixer
         int maxDryDelay = 0;            // longest whole-sample dry delay the unit sets
         bool resetsOnPowerOn = true;    // switching on again clears the unit's state first
+        bool stageDryPath = false;      // the dry path follows the 2x stage (see StageDryPath)
     };
 
     FxUnitFrame (int fxId, juce::ValueTree& masterTree, MasterData& md, Setup setup);
@@ -115,6 +117,9 @@ protected:
     const VoDryWetMixer<float>& getMixer() const noexcept { return mixer; }
     bool isMixerRamping() const noexcept { return mixer.isRamping(); }
 
+    // The tuning of the 2x stage's dry path (Setup::stageDryPath).
+    void setStageDryTuning (const vo::fx::StageDryPath::Tuning& t) noexcept { stageDry.setTuning (t); }
+
     // The longest piece processPiece gets.
     size_t pieceLimit() const noexcept { return pieceLength; }
 
@@ -135,9 +140,14 @@ private:
 
     void startPoweredBlock() noexcept;
     void runPieces (const juce::dsp::AudioBlock<float>& block) noexcept;
+    // The dry path of a piece into the mixer (see Setup::stageDryPath).
+    void pushDry (const juce::dsp::AudioBlock<float>& piece) noexcept;
 
     const Setup setup;
     VoDryWetMixer<float> mixer;
+    vo::fx::StageDryPath stageDry;
+    juce::AudioBuffer<float> dryScratch;   // the stage dry path's output of a piece
+    bool mixerActive = true;               // this piece pushes and mixes
     size_t pieceLength = 0;                // 0 until prepared
     bool created = true;                   // no powered block has run yet
     bool startPending = true;              // a reset (or the creation) waits for a powered block

@@ -6,6 +6,7 @@
 // is flat to the second order, so a unit that clears its delay lines when it comes back on
 // (as the engine pattern asks) starts its wet signal from silence without a kink of its own.
 #include "UnitDriverSupport.h"
+#include "effects/FxOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,23 @@ std::vector<float> halfPeriodPeaks (const std::vector<float>& y, size_t from, in
     return peaks;
 }
 
-// What a unit's dry path makes of the input: the input delayed by the unit's latency.
-std::array<std::vector<float>, 2> dryPathOf (int latency, const UnitDriver::Signal& input, int64_t length)
+// What a unit's dry path makes of the input: the input delayed by the unit's latency, or, for
+// the units with a 2x stage, the stage's dry path (vo::fx::StageDryPath).
+std::array<std::vector<float>, 2> dryPathOf (int type, int latency, const UnitDriver::Signal& input, int64_t length)
 {
     std::array<std::vector<float>, 2> dry;
+    const bool stage = type == 25 || (type >= 30 && type <= 33);
+    vo::fx::StageDryPath path;
+    // The clipper's hard clip (its default curve) takes the mean over each step at the doubled rate.
+    path.setTuning (type == 30 ? vo::fx::StageDryPath::stageWithStepMean : vo::fx::StageDryPath::stage);
     for (int ch = 0; ch < 2; ++ch)
+    {
+        auto& d = dry[(size_t) ch];
         for (int64_t i = 0; i < length; ++i)
-            dry[(size_t) ch].push_back (i >= latency ? input (i - latency, ch) : 0.0f);
+            d.push_back (stage ? input (i, ch) : (i >= latency ? input (i - latency, ch) : 0.0f));
+        if (stage)
+            path.process (ch, d.data(), d.data(), (int) d.size());
+    }
     return dry;
 }
 
@@ -146,7 +157,7 @@ TEST_P (PowerSwitch, OffAndOnAgainFadesOver50ms)
         twin.unit->reset();
     both (segment);
 
-    const auto dry = dryPathOf (u.unit->getNumLatency(), input, (int64_t) u.left().size());
+    const auto dry = dryPathOf (type, u.unit->getNumLatency(), input, (int64_t) u.left().size());
 
     const auto fiveMs = (size_t) (0.005 * rate), sixtyMs = (size_t) (0.06 * rate);
     for (int ch = 0; ch < 2; ++ch)
@@ -184,7 +195,7 @@ TEST_P (PowerSwitch, BuiltOffStartsOnItsDryPath)
     const auto input = u.sine (sineHz, amplitude);
     u.run (segment, input);
 
-    const auto dry = dryPathOf (u.unit->getNumLatency(), input, segment);
+    const auto dry = dryPathOf (type, u.unit->getNumLatency(), input, segment);
     const auto error = [&] (size_t from, size_t to) {
         float worst = 0.0f;
         for (int ch = 0; ch < 2; ++ch)

@@ -3,7 +3,7 @@
 #include "core/Intake.h"
 
 PlsMdEngine::PlsMdEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 64, false })
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, false, true })
 {
     for (const auto* r : { &highPassRamp, &lowPassRamp })
         watch (*r);
@@ -34,7 +34,6 @@ void PlsMdEngine::setParamVal (const juce::String& name, float value)
 void PlsMdEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
     pulse.prepare (stereo);
-    setDryDelay (pulse.getLatencySamples());
     outGain.prepare (stereo);
     outGain.setRampDurationSeconds (gainRampSec);
     highPass.prepare (stereo);

@@ -12,9 +12,9 @@
 // box (100 x 210^x Hz). The boxes glide over int (0.0004 fs) blocks. The modulation offsets
 // of c to g are published under display keys 0 to 4.
 //
-// The unit reports the oversampler's latency (2 samples) and delays its own dry path by the
-// same amount, so a partial mix does not comb and the power switch does not move the
-// signal in time. Switching the power off fades to that delayed dry signal; switching it on
+// The unit reports the oversampler's latency (2 samples); its dry path follows the 2x stage
+// (vo::fx::StageDryPath), so a partial mix does not comb and the power switch does not move
+// the signal in time. Switching the power off fades to that dry path; switching it on
 // again does not reset the unit.
 class PlsMdEngine : public FxUnitFrame
 {

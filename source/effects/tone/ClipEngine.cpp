@@ -3,7 +3,7 @@
 #include "core/Intake.h"
 
 ClipEngine::ClipEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000, true)
 {
     driveGain.setGainLinear (1.0f);
     watch (driveGain);
@@ -47,6 +47,13 @@ void ClipEngine::updateUnit (bool snap)
         driveGain.reset();
     updateOutputGain (gain, 1, snap);
     updateMix (mix, 2);
+}
+
+void ClipEngine::beginAudio()
+{
+    // The hard clip takes the mean over each step at the doubled rate: its dry path follows
+    // half a step later (set whatever the power, so the dry signal never jumps at a switch).
+    setStageDryTuning (curve.load() == 0 ? vo::fx::StageDryPath::stageWithStepMean : vo::fx::StageDryPath::stage);
 }
 
 void ClipEngine::processWet (juce::dsp::AudioBlock<float> block)

@@ -22,6 +22,7 @@ protected:
     void prepareDrive (const juce::dsp::ProcessSpec& stereo) override;
     void resetDrive() override;
     void updateUnit (bool snap) override;
+    void beginAudio() override;
     void processWet (juce::dsp::AudioBlock<float> block) override;
 
 private:

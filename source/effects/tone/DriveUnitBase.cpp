@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr int maxDryDelay = 8;
-} // namespace
-
-DriveUnitBase::DriveUnitBase (int id, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve)
-    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, maxDryDelay, false }),
+DriveUnitBase::DriveUnitBase (int id, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve,
+                              bool oversampled)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, false, oversampled }),
       hasTone (highPassCurve != noTone && lowPassCurve != noTone),
       tone (std::max (0, highPassCurve), std::max (0, lowPassCurve))
 {
@@ -23,7 +19,6 @@ void DriveUnitBase::prepareUnit (const juce::dsp::ProcessSpec& stereo)
     outputGain.setRampDurationSeconds (gainRampSec);
     prepareDrive (stereo);
     tone.prepare (stereo);
-    setDryDelay (getNumLatency());
 }
 
 void DriveUnitBase::resetUnit()

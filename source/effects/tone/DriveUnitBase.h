@@ -7,9 +7,10 @@
 
 // What the drive engines (lo-fi, clipper, overdrive, wavefolder) add to the unit frame: a wet
 // path that ends in the gliding high-pass/low-pass pair (for units built with tone curves),
-// an output gain stage for the units that have one, and the square-root (3 dB) mix. The dry
-// signal is delayed by the unit's latency, so a mix below 1 does not comb and switching the
-// power does not shift the timing.
+// an output gain stage for the units that have one, and the square-root (3 dB) mix. The
+// units whose shaping runs at twice the host rate take a dry path that follows the 2x stage
+// (vo::fx::StageDryPath), so a mix below 1 does not comb and switching the power does not
+// shift the timing.
 //
 // These units never reset on power: while off, only the wet share goes to 0 (the mixer fades
 // to dry over 0.05 s) and the wet path keeps running, so switching on again fades the wet
@@ -26,7 +27,7 @@ public:
 protected:
     // The tone curves are SharedTable curves; noTone leaves the tone filters out.
     static constexpr int noTone = -1;
-    DriveUnitBase (int fxId, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve);
+    DriveUnitBase (int fxId, juce::ValueTree& masterTree, MasterData& md, int highPassCurve, int lowPassCurve, bool oversampled);
 
     // Prepares the unit's own processors (stereo spec at the host rate).
     virtual void prepareDrive (const juce::dsp::ProcessSpec& stereo) = 0;

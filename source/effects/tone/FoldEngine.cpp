@@ -3,7 +3,7 @@
 #include "core/Intake.h"
 
 FoldEngine::FoldEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1000, SharedTable::hz500to21000)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1000, SharedTable::hz500to21000, true)
 {
     watch (folder);
     loadUnitStateFromVt (unitVt);

@@ -6,11 +6,10 @@ namespace
 {
 constexpr float knobLo = 0.00001f, knobHi = 0.999999f;
 constexpr int glideChunk = 64; // oversampled samples per glide step
-constexpr int maxDryDelay = 64;
 } // namespace
 
 LadderEngine::LadderEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, maxDryDelay, true })
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true, true })
 {
     watch (glide);
     watch (ladder);
@@ -45,7 +44,6 @@ void LadderEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
     processingRate = rate < 192000.0 ? 2.0 * rate : rate;
     oversampler.prepare (stereo);
     ladder.prepare (oversampler.getOversampledRate());
-    setDryDelay (oversampler.getLatencySamples());
 }
 
 void LadderEngine::resetUnit()

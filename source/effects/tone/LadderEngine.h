@@ -16,9 +16,10 @@
 // 10), plain "f" Smooth: the cutoff glides once per 64 oversampled samples, halving its
 // distance in 7 (f = 0) to 82 (f = 1) glide steps.
 //
-// Latency: the oversampler's, 2 samples; the dry path is delayed to match, so switching off
-// keeps the timing. A new unit sweeps its cutoff up from 20 Hz; after a reset (and switched on
-// again) the cutoff starts at its target.
+// Latency: the oversampler's, 2 samples; the dry path follows the 2x stage (see
+// vo::fx::StageDryPath), so switching off keeps the timing and the power fade does not comb.
+// A new unit sweeps its cutoff up from 20 Hz; after a reset (and switched on again) the
+// cutoff starts at its target.
 //
 // Display: keys 0..2 the modulation offsets, 51 and 52 the unmodulated cutoff and
 // resonance; when they change (or key 60 reads 0) a second-order curve of the same mode,

@@ -3,7 +3,7 @@
 #include "core/Intake.h"
 
 LofiEngine::LofiEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000, false)
 {
     levelCount.initialise ([] (float x) { return std::exp2 (std::floor (15.5f * x + 1.0f)); }, 0.0f, 1.0f);
     loadUnitStateFromVt (unitVt);

@@ -37,7 +37,7 @@ void OdDistEngine::Biquad::flush() noexcept
 }
 
 OdDistEngine::OdDistEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, noTone, noTone)
+    : DriveUnitBase (id, masterTree, md, noTone, noTone, true)
 {
     watch (shaper);
     for (const auto& b : bandBox)
