@@ -187,6 +187,10 @@ void FxUnitFrame::pushDry (const juce::dsp::AudioBlock<float>& piece) noexcept
 //==============================================================================
 void FxUnitFrame::advanceWhileResting (int numSamples) noexcept
 {
+    // A tempo-synced LFO keeps to the song position while the unit rests, as in a powered
+    // block (a unit switched off does not read its controls).
+    if (isPowered())
+        lockToHost (false);
     skipSilence (numSamples);
     // The dry path's past is silence (a unit rests only long after its input fell silent).
     stageDry.reset();

@@ -39,7 +39,8 @@
 //   output     sanitised (NaN, infinities and subnormals to 0);
 //   rest       a unit may rest in silence only once nothing it runs still moves: the
 //              frame's mixer and every ramp, glide and processor the unit `watch`es
-//              (VoFxEngineBase); while it rests `skipSilence` moves on what keeps time;
+//              (VoFxEngineBase); while it rests `skipSilence` moves on what keeps time
+//              (after `lockToHost` when powered);
 //   display    `publishDisplay` runs after every block, processed (on or off) or rested
 //              (VoFxEngineBase), so a panel reads current values whatever the unit does; a
 //              unit asked to publish again (key 60 set to 0) answers within that block.
@@ -87,8 +88,8 @@ protected:
     // answers, glides land on them at once (the unit's own, after setting the targets).
     // Returns the wet share for the frame's mixer (ignored when the processor mixes).
     virtual float readControls() = 0;
-    // After readControls (and the start's landing) in every powered block: the host lock
-    // of a tempo-synced LFO.
+    // After readControls (and the start's landing) in every powered block, and before
+    // skipSilence while a powered unit rests: the host lock of a tempo-synced LFO.
     virtual void lockToHost (bool /*afterStart*/) {}
     // The power is off: a processor that mixes for itself takes a wet share of 0.
     virtual void powerOff() {}

@@ -20,27 +20,21 @@ using vo::test::UnitSettings;
 constexpr double rate = 48000.0;
 constexpr int block = 256;
 
-std::vector<double> curveOf (const MasterData& md, int fxId)
+// What a display map holds for the unit (empty when nothing, or nothing readable).
+template <typename T, typename Map>
+std::vector<T> entryOf (const Map& map, int fxId)
 {
-    std::vector<double> v ((size_t) vo::CurveData::maxItems());
+    std::vector<T> v ((size_t) vo::CurveData::maxItems()); // the largest entry
     int n = 0;
-    if (const auto* e = md.curveDataMap.find (fxId); e != nullptr && e->tryRead (v.data(), n))
+    if (const auto* e = map.find (fxId); e != nullptr && e->tryRead (v.data(), n))
         v.resize ((size_t) n);
     else
         v.clear();
     return v;
 }
 
-std::vector<float> coefsOf (const MasterData& md, int fxId)
-{
-    std::vector<float> v (6);
-    int n = 0;
-    if (const auto* e = md.filterCoefMap.find (fxId); e != nullptr && e->tryRead (v.data(), n))
-        v.resize ((size_t) n);
-    else
-        v.clear();
-    return v;
-}
+std::vector<double> curveOf (const MasterData& md, int fxId) { return entryOf<double> (md.curveDataMap, fxId); }
+std::vector<float> coefsOf (const MasterData& md, int fxId) { return entryOf<float> (md.filterCoefMap, fxId); }
 
 // Runs u until it rests in silence (at most 20 s); true when it does.
 bool untilResting (UnitDriver& u)
@@ -87,9 +81,13 @@ TEST_P (DisplayWhileResting, GoesOnAsIfTheUnitProcessed)
         for (const int k : c.keys)
             ASSERT_FLOAT_EQ (u.display (k), twin.display (k)) << "key " << k << ", block " << b;
         if (c.flagKey >= 0)
+        {
             ASSERT_EQ (u.display (c.flagKey), 1.0f) << "block " << b;
+        }
         if (c.curve)
+        {
             ASSERT_EQ (curveOf (u.rig.md, u.fxId), curveOf (twin.rig.md, twin.fxId)) << "block " << b;
+        }
     }
 }
 

@@ -70,20 +70,6 @@ float largestKink (const std::vector<float>& y, size_t from, size_t to)
     return worst;
 }
 
-// Peak of each half period of the left sine from `from` on.
-std::vector<float> halfPeriodPeaks (const std::vector<float>& y, size_t from, int count)
-{
-    std::vector<float> peaks;
-    for (int k = 0; k < count; ++k)
-    {
-        float p = 0.0f;
-        for (size_t i = from + (size_t) (k * period / 2); i < from + (size_t) ((k + 1) * period / 2); ++i)
-            p = std::max (p, std::abs (y[i]));
-        peaks.push_back (p);
-    }
-    return peaks;
-}
-
 // What a unit's dry path makes of the input: the input delayed by the unit's latency, or, for
 // the units with a 2x stage, the stage's dry path (vo::fx::StageDryPath).
 std::array<std::vector<float>, 2> dryPathOf (int type, int latency, const UnitDriver::Signal& input, int64_t length)
@@ -175,9 +161,13 @@ TEST_P (PowerSwitch, OffAndOnAgainFadesOver50ms)
             const auto& origin = switchingOn ? dry[(size_t) ch] : on;
             const double span = energy (target, origin, at, at + fiveMs);
             if (span > 1.0e-4 * (double) fiveMs)
+            {
                 EXPECT_GE (energy (y, target, at, at + fiveMs), 0.1 * span) << "arrived within 5 ms";
+            }
             if (type != 23) // the wow's depth glide feeds its slow modulation smoother: it arrives later
+            {
                 EXPECT_LE (energy (y, target, at + sixtyMs, at + 2 * sixtyMs), 1.0e-8 * (double) sixtyMs) << "not there after 60 ms";
+            }
             const auto window = std::make_pair (at - block, at + (size_t) rate / 10);
             EXPECT_LE (largestKink (y, window.first, window.second),
                        3.0f * steady + largestKink (on, window.first, window.second) + 2.0e-4f);

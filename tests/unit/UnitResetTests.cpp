@@ -141,7 +141,9 @@ TEST_P (ResetLocks, TheSyncedLfoToTheSongFromTheFirstBlock)
         EXPECT_NEAR (phasorOf (*u.unit).getPhase(), phasorOf (*twin.unit).getPhase(), 1.0e-4f) << "block " << b;
     }
     if (type == 22) // the tremolo holds no memory of its own: it plays exactly what its twin does
+    {
         EXPECT_LE (largestDifference (u.left(), twin.left()), 1.0e-5f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (SyncedLfoUnits, ResetLocks,

@@ -64,8 +64,6 @@ void BbpFlangerEngine::lockToHost (bool afterStart)
 
 void BbpFlangerEngine::skipSilence (int numSamples) noexcept
 {
-    if (isPowered())
-        lockToHost (false);
     flanger.skipSilence (numSamples);
 }
 

@@ -60,8 +60,6 @@ void PhaserEngine::lockToHost (bool afterStart)
 
 void PhaserEngine::skipSilence (int numSamples) noexcept
 {
-    if (isPowered())
-        lockToHost (false);
     phaser.skipSilence (numSamples);
 }
 

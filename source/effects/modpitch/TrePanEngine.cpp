@@ -63,8 +63,6 @@ void TrePanEngine::lockToHost (bool afterStart)
 
 void TrePanEngine::skipSilence (int numSamples) noexcept
 {
-    if (isPowered())
-        lockToHost (false);
     trePan.skipSilence (numSamples);
 }
 
