@@ -88,35 +88,9 @@ public:
 
     Slot& obtain (int key) noexcept
     {
-        if (! isKey (key))
-            return overflow;
-
-        // A claim that loses its CAS looks again from the start (a bounded number of times:
-        // the audio thread obtains too).
-        for (int attempt = 0; attempt < 8; ++attempt)
-        {
-            int freed = -1;
-            int h = hash (key);
-            int i = 0;
-            for (; i < Capacity; ++i, h = (h + 1) & (Capacity - 1))
-            {
-                const int k = keys[(size_t) h].load (std::memory_order_acquire);
-                if (k == key)
-                    return slots[(size_t) h];
-                if (k == freedKey && freed < 0)
-                    freed = h;
-                if (k == emptyKey)
-                    break;
-            }
-            // Not there: the first freed slot on the way, else the empty one that ends it.
-            const int at = freed >= 0 ? freed : (i < Capacity ? h : -1);
-            if (at < 0)
-                return overflow;
-            int expected = freed >= 0 ? freedKey : emptyKey;
-            if (keys[(size_t) at].compare_exchange_strong (expected, key, std::memory_order_acq_rel))
-                return slots[(size_t) at];
-        }
-        return overflow;
+        if (auto* slot = find (key)) // the common case: the key is there
+            return *slot;
+        return claim (key);
     }
 
     bool contains (int key) const noexcept { return find (key) != nullptr; }
@@ -163,6 +137,39 @@ public:
     static constexpr int capacity() noexcept { return Capacity; }
 
 private:
+    // Inserts a key that was not there: the first freed slot on its way, else the empty one
+    // that ends it. A claim that loses its CAS looks again from the start (a bounded number of
+    // times: the audio thread obtains too).
+    Slot& claim (int key) noexcept
+    {
+        if (! isKey (key))
+            return overflow;
+
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            int freed = -1;
+            int h = hash (key);
+            int i = 0;
+            for (; i < Capacity; ++i, h = (h + 1) & (Capacity - 1))
+            {
+                const int k = keys[(size_t) h].load (std::memory_order_acquire);
+                if (k == key)
+                    return slots[(size_t) h];
+                if (k == freedKey && freed < 0)
+                    freed = h;
+                if (k == emptyKey)
+                    break;
+            }
+            const int at = freed >= 0 ? freed : (i < Capacity ? h : -1);
+            if (at < 0)
+                return overflow;
+            int expected = freed >= 0 ? freedKey : emptyKey;
+            if (keys[(size_t) at].compare_exchange_strong (expected, key, std::memory_order_acq_rel))
+                return slots[(size_t) at];
+        }
+        return overflow;
+    }
+
     static bool isKey (int key) noexcept { return key != emptyKey && key != freedKey; }
 
     static int hash (int key) noexcept
