@@ -39,16 +39,25 @@ private:
 };
 
 //==============================================================================
-// Fixed-capacity table from int keys to slots. Keys are claimed with a CAS and never
-// removed, so a slot found once stays valid. Lookups never insert; `obtain` inserts.
-// When the table is full, `obtain` hands out a shared overflow slot: writes to it are
-// lost, reads of missing keys see the slot's default.
+// Fixed-capacity table from int keys to slots (open addressing, linear probing). Keys are
+// claimed with a CAS; lookups never insert, `obtain` inserts. When the table is full,
+// `obtain` hands out a shared overflow slot: writes to it are lost, reads of missing keys see
+// the slot's default.
+//
+// `release` frees a key whose writers are gone (the unit that wrote it has been destroyed):
+// its slot is cleared and marked free (a tombstone that probing passes over and a later
+// `obtain` takes again), so a table sized for the keys that live at one time serves any
+// number of them over time. A reader that found a slot before its key was released may read
+// the next owner's data once; `holds` tells it whether the slot still belongs to its key.
+// A release never races with a writer of the same key; claims of other keys may run
+// alongside on any thread.
 template <typename Slot, int Capacity>
 class FixedTable
 {
 public:
     static_assert ((Capacity & (Capacity - 1)) == 0, "capacity must be a power of two");
     static constexpr int emptyKey = INT_MIN;
+    static constexpr int freedKey = INT_MIN + 1; // a tombstone: the key was released
 
     FixedTable() noexcept
     {
@@ -61,7 +70,7 @@ public:
 
     const Slot* find (int key) const noexcept
     {
-        if (key == emptyKey)
+        if (! isKey (key))
             return nullptr;
 
         for (int i = 0, h = hash (key); i < Capacity; ++i, h = (h + 1) & (Capacity - 1))
@@ -79,22 +88,39 @@ public:
 
     Slot& obtain (int key) noexcept
     {
-        if (key == emptyKey)
-            return overflow;
-
-        for (int i = 0, h = hash (key); i < Capacity; ++i, h = (h + 1) & (Capacity - 1))
-        {
-            auto& slotKey = keys[(size_t) h];
-            int k = slotKey.load (std::memory_order_acquire);
-            if (k == emptyKey && slotKey.compare_exchange_strong (k, key, std::memory_order_acq_rel))
-                return slots[(size_t) h];
-            if (k == key)
-                return slots[(size_t) h];
-        }
-        return overflow;
+        if (auto* slot = find (key)) // the common case: the key is there
+            return *slot;
+        return claim (key);
     }
 
     bool contains (int key) const noexcept { return find (key) != nullptr; }
+
+    // Clears the key's slot (clear (slot)) and frees it. Only once no writer of the key is left.
+    template <typename Clear>
+    void release (int key, Clear&& clear) noexcept
+    {
+        if (! isKey (key))
+            return;
+        for (int i = 0, h = hash (key); i < Capacity; ++i, h = (h + 1) & (Capacity - 1))
+        {
+            const int k = keys[(size_t) h].load (std::memory_order_acquire);
+            if (k == emptyKey)
+                return;
+            if (k == key)
+            {
+                clear (slots[(size_t) h]);
+                keys[(size_t) h].store (freedKey, std::memory_order_release);
+            }
+        }
+    }
+
+    // The slot (found for `key`) still belongs to it.
+    bool holds (const Slot* slot, int key) const noexcept
+    {
+        if (slot < slots.data() || slot >= slots.data() + Capacity)
+            return false;
+        return keys[(size_t) (slot - slots.data())].load (std::memory_order_acquire) == key;
+    }
 
     // Visits every claimed key; the visitor gets (key, slot).
     template <typename Fn>
@@ -103,7 +129,7 @@ public:
         for (size_t i = 0; i < (size_t) Capacity; ++i)
         {
             const int k = keys[i].load (std::memory_order_acquire);
-            if (k != emptyKey)
+            if (isKey (k))
                 fn (k, slots[i]);
         }
     }
@@ -111,6 +137,41 @@ public:
     static constexpr int capacity() noexcept { return Capacity; }
 
 private:
+    // Inserts a key that was not there: the first freed slot on its way, else the empty one
+    // that ends it. A claim that loses its CAS looks again from the start (a bounded number of
+    // times: the audio thread obtains too).
+    Slot& claim (int key) noexcept
+    {
+        if (! isKey (key))
+            return overflow;
+
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            int freed = -1;
+            int h = hash (key);
+            int i = 0;
+            for (; i < Capacity; ++i, h = (h + 1) & (Capacity - 1))
+            {
+                const int k = keys[(size_t) h].load (std::memory_order_acquire);
+                if (k == key)
+                    return slots[(size_t) h];
+                if (k == freedKey && freed < 0)
+                    freed = h;
+                if (k == emptyKey)
+                    break;
+            }
+            const int at = freed >= 0 ? freed : (i < Capacity ? h : -1);
+            if (at < 0)
+                return overflow;
+            int expected = freed >= 0 ? freedKey : emptyKey;
+            if (keys[(size_t) at].compare_exchange_strong (expected, key, std::memory_order_acq_rel))
+                return slots[(size_t) at];
+        }
+        return overflow;
+    }
+
+    static bool isKey (int key) noexcept { return key != emptyKey && key != freedKey; }
+
     static int hash (int key) noexcept
     {
         auto x = (uint32_t) key;
@@ -133,11 +194,22 @@ public:
     T get (int key) const noexcept
     {
         if (auto* s = table.find (key))
-            return s->load();
+        {
+            const T v = s->load();
+            if (table.holds (s, key)) // not released (and taken by another key) meanwhile
+                return v;
+        }
         return T {};
     }
 
     void set (int key, T value) noexcept { table.obtain (key).store (value); }
+
+    // Frees keys lo..hi whose writers are gone (see FixedTable::release).
+    void release (int lo, int hi) noexcept
+    {
+        for (int key = lo; key <= hi; ++key)
+            table.release (key, [] (Relaxed<T>& s) noexcept { s.store (T {}); });
+    }
 
     // Creates the key (reading 0) when missing, so that a later writer and reader agree on it.
     void touch (int key) noexcept { table.obtain (key); }
@@ -166,6 +238,9 @@ class SeqBuffer
 {
 public:
     static_assert (std::is_trivially_copyable_v<T>);
+
+    // Writer only: no items.
+    void clear() noexcept { write (nullptr, 0); }
 
     // Writer only. Items past MaxItems are dropped.
     void write (const T* items, int count) noexcept

@@ -2,6 +2,8 @@
 
 #include "Intake.h"
 
+#include <climits>
+
 MasterData::MasterData (juce::UndoManager* um)
     : undoManager (um),
       modSrcData (um),
@@ -137,6 +139,36 @@ void MasterData::reloadLaneOrder (int lane)
     const auto text = getMasterTree().getProperty ("Z_c" + juce::String (data.laneIndex)).toString();
     vo::parseOrderText (text, 3, data.fxOrder);
     data.orderChanged = true;
+}
+
+void MasterData::takeUnitEntries (int unitId)
+{
+    const std::lock_guard<std::mutex> lock (unitEntriesLock);
+    for (auto& [id, holders] : unitEntryHolders)
+        if (id == unitId)
+        {
+            ++holders;
+            return;
+        }
+    unitEntryHolders.push_back ({ unitId, 1 });
+}
+
+void MasterData::giveBackUnitEntries (int unitId)
+{
+    const std::lock_guard<std::mutex> lock (unitEntriesLock);
+    for (auto it = unitEntryHolders.begin(); it != unitEntryHolders.end(); ++it)
+        if (it->first == unitId)
+        {
+            if (--it->second > 0)
+                return;
+            unitEntryHolders.erase (it);
+            // No engine of the id writes any more: its entries are free for later units.
+            curveDataMap.release (unitId, [] (vo::CurveData& c) noexcept { c.clear(); });
+            filterCoefMap.release (unitId, [] (vo::FilterCoefs& c) noexcept { c.clear(); });
+            if (unitId >= 0 && unitId <= INT_MAX / 100 - 1)
+                fxDispSigMap.release (unitId * 100, unitId * 100 + 99);
+            return;
+        }
 }
 
 AudioBufferQueue<float>& MasterData::scopeBufferFor (int unitId) noexcept

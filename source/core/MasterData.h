@@ -9,6 +9,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 // The hub through which the processor, the engines, the modulation sources and the editor
 // exchange live state. It holds the master values of the host parameters, the transport
@@ -48,12 +51,21 @@ public:
     // Queue of the scope unit `unitId`: index unitId mod 100, clamped to 0..15.
     AudioBufferQueue<float>& scopeBufferFor (int unitId) noexcept;
 
+    // The display entries of an effect unit id (its curve, its filter coefficients, its
+    // display values id x 100 + 0..99) live as long as an engine of the id does: every engine
+    // takes them in its constructor and gives them back in its destructor (both off the
+    // audio thread), and when the last engine of an id goes its entries are freed for the
+    // units that come later. (A reload builds a unit's new engine while the old one still
+    // runs: the id keeps its entries.)
+    void takeUnitEntries (int unitId);
+    void giveBackUnitEntries (int unitId);
+
     juce::UndoManager* const undoManager;
 
     // Transport (written by the engine).
     vo::Relaxed<float> bpm { 120.0f };
     vo::Relaxed<float> bpmRecip { 1.0f / 120.0f };
-    vo::Relaxed<float> ppqPos { 0.0f };
+    vo::Relaxed<double> ppqPos { 0.0 };   // the host position in quarter notes, in full
     vo::Relaxed<int> blockLen { 0 };
     vo::Relaxed<bool> isPlaying { false };
     vo::Relaxed<bool> srcDragging { false };
@@ -95,6 +107,9 @@ public:
 private:
     void setLaneControl (juce::juce_wchar which, float value);
     void reloadLaneOrder (int lane);
+
+    std::mutex unitEntriesLock;                        // never taken on the audio thread
+    std::vector<std::pair<int, int>> unitEntryHolders; // (unit id, engines holding its entries)
 
     JUCE_DECLARE_NON_COPYABLE (MasterData)
 };

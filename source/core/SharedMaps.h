@@ -3,8 +3,9 @@
 #include "LockFree.h"
 
 // The maps of MasterData that the audio thread and the message thread share. Each is a
-// fixed-capacity table created once with the hub: keys are claimed lock-free on first use
-// and never removed, and nothing allocates afterwards.
+// fixed-capacity table created once with the hub: keys are claimed lock-free on first use,
+// and the entries of an effect unit are freed once no engine of it is left
+// (MasterData::giveBackUnitEntries); nothing allocates afterwards.
 namespace vo
 {
 // Modulation bus: source id -> current output (Y outputs at id + 1000, macros 20100..20107).
@@ -20,9 +21,10 @@ using FxDispSigMap = AtomicValueMap<float, 16384>;
 using FilterCoefs = SeqBuffer<float, 6>;
 using FilterCoefMap = FixedTable<FilterCoefs, 512>;
 
-// Curve data of a unit's display.
+// Curve data of a unit's display: room for every unit the lanes hold, twice (while a preset
+// load replaces them all, old and new engines live side by side).
 using CurveData = SeqBuffer<double, 1024>;
-using CurveDataMap = FixedTable<CurveData, 128>;
+using CurveDataMap = FixedTable<CurveData, 256>;
 
 // One point of a drawn shaper shape.
 struct ShaperPoint

@@ -26,16 +26,12 @@ inline constexpr float kTiny = 1.0e-15f;
 // Highest cutoff handed to a filter, as a fraction of the sample rate.
 inline constexpr double kMaxCutoffRatio = 0.49;
 
-// NaN reads 0; everything else, infinities included, is limited to +-kMaxSignal.
+// NaN reads 0; everything else, infinities included, is limited to +-kMaxSignal. Written
+// without branches (comparisons and selections), so a pass over a block runs vectorised.
 inline float limitInput (float x) noexcept
 {
-    if (std::abs (x) <= kMaxSignal)
-        return x;
-    if (x > 0.0f)
-        return kMaxSignal;
-    if (x < 0.0f)
-        return -kMaxSignal;
-    return 0.0f;
+    const float c = x > kMaxSignal ? kMaxSignal : (x < -kMaxSignal ? -kMaxSignal : x);
+    return x == x ? c : 0.0f;
 }
 
 inline void limitInput (float* x, int n) noexcept

@@ -9,11 +9,9 @@
 //                  and number boxes (vo::truncToInt, then clamped to their table on intake:
 //                  vo::fx::clampIndex), plain floats, and knob letters to their MyParam
 //                  (handleParamVals); anything else is ignored;
-//   process        if (checkPower (power)) { set modes and tone, evaluate each knob once
-//                  with evalKnob (k in letter order), which publishes m under id x 100 + k;
-//                  takeNeedsUpdate() } else { wet share 0 } ; then the processor runs in
-//                  both cases (power off fades to dry over the mixer's 0.05 s ramp, and the
-//                  first powered block after an off block resets the engine exactly once);
+//   process        the unit frame (FxUnitFrame): power, starts, pieces, guards, rest and
+//                  display; a unit evaluates each knob once per powered block with evalKnob
+//                  (k in letter order), which publishes m under id x 100 + k;
 //   ramps          juce::SmoothedValue<float, Linear> (vo::fx::Ramp) has the semantics the
 //                  processors need: a new target restarts the ramp from the current value
 //                  over its full length, the last step lands exactly on the target;
@@ -46,6 +44,9 @@ inline float knobGain (float v) noexcept
     const float db = 24.0f * vo::clampFinite (v, 0.0f, 1.0f, 0.5f) - 12.0f;
     return juce::Decibels::decibelsToGain (db, -100.0f);
 }
+
+// The wet share of a mix knob shaped as x^1.5 (x already limited to 0..1).
+inline float mixShare15 (float x) noexcept { return std::pow (x, 1.5f); }
 
 // The standard tone boxes: the high-pass box maps to 20 x 50^x Hz (20..1000 Hz), the
 // low-pass box to 800 x 25^x Hz (800..20 000 Hz); both limited below Nyquist.
@@ -185,16 +186,19 @@ inline float lfoRateHz (const VoLookupTable<float>& rateTable, float v, bool syn
                 : rateTable.processSample (v);
 }
 
-// Host phase lock of a synced LFO, called before the block's rate is set. The phasor's own
-// `synced` flag keeps the previous block's sync state and is updated here. While synced, the
-// rate knob unmodulated, the host playing and the previous block synced as well, the phase
-// is set to the LFO cycles since the song's start at the phasor's current increment:
-//     frac (60 fs / max (tempo, 10) x increment x |position in quarter notes|).
-// Also hands the phasor the tempo (its samples per beat). Returns true when it locked.
+// Host phase lock of a synced LFO, after the block's controls. The phasor's own `synced`
+// flag keeps the previous block's sync state and is updated here. While synced, the rate
+// knob unmodulated, the host playing and the previous block synced as well (or the block
+// starting the unit, whose increment has just landed on its rate), the phase is set to the
+// LFO cycles since the song's start at the phasor's current increment:
+//     frac (60 fs / max (tempo, 10) x increment x |position in quarter notes|),
+// worked out in double precision from the host's position (late in a long song a float
+// position is too coarse for a fast LFO). Also hands the phasor the tempo (its samples per
+// beat). Returns true when it locked.
 template <typename Phasor>
-bool lockPhaseToHost (Phasor& phasor, bool syncNow, bool rateModulated, const MasterData& md) noexcept
+bool lockPhaseToHost (Phasor& phasor, bool syncNow, bool rateModulated, const MasterData& md, bool afterStart = false) noexcept
 {
-    const bool previous = phasor.synced;
+    const bool previous = phasor.synced || afterStart;
     phasor.synced = syncNow;
     if (! syncNow)
         return false;
@@ -204,8 +208,9 @@ bool lockPhaseToHost (Phasor& phasor, bool syncNow, bool rateModulated, const Ma
     if (rateModulated || ! previous || ! md.isPlaying.load())
         return false;
 
+    const double position = md.ppqPos.load();
     const double cycles = (double) phasor.getSamplesPerBeat() * (double) phasor.getIncrement()
-                        * std::abs ((double) vo::finiteOr0 (md.ppqPos.load()));
+                        * std::abs (std::isfinite (position) ? position : 0.0);
     phasor.setPhase ((float) (cycles - std::floor (cycles)));
     return true;
 }

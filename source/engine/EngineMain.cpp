@@ -70,7 +70,7 @@ void EngineMain::takeTransport (const juce::Optional<juce::AudioPlayHead::Positi
     const auto ppq = position->getPpqPosition();
     const bool hasPpq = ppq.hasValue() && std::isfinite (*ppq);
     if (hasPpq)
-        masterData.ppqPos = (float) *ppq;
+        masterData.ppqPos = *ppq;
 
     bool inLoop = false;
     if (hasPpq && position->getIsLooping())

@@ -69,16 +69,18 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 23, "WowFlutterEngine", &FxUnitRegistry::make<WowFlutterEngine>, "d0=0", rests },
     // filter
     { 24, "BiquadEngine", &FxUnitRegistry::make<BiquadEngine>, "b=5 e0=0.5", rests },
-    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, "a=0", rests },
+    // The units with a 2x stage report its 2 whole samples; their responses (the dry path's
+    // too, which follows the stage) peak a sample later: no impulse at the latency.
+    { 25, "LadderEngine", &FxUnitRegistry::make<LadderEngine>, nullptr, rests },
     { 26, "ThrBndEQEngine", &FxUnitRegistry::make<ThrBndEQEngine>, "b0=0.5", rests },
     { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0", rests },
     { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5", rests },
     // drive
     { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
-    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, "e0=0", rests },
-    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, "e0=0", rests },
-    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, "d0=0", rests },
-    { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, "g0=0", rests },
+    { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, nullptr, rests },
+    { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, nullptr, rests },
+    { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, nullptr, rests },
+    { 33, "PlsMdEngine", &FxUnitRegistry::make<PlsMdEngine>, nullptr, rests },
     { 34, "RingEngine", &FxUnitRegistry::make<RingEngine>, "d0=0", rests },
     // pitch and frequency
     { 35, "GrnShftrEngine", &FxUnitRegistry::make<GrnShftrEngine>, "e0=0", rests },

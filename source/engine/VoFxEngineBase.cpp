@@ -11,6 +11,7 @@ VoFxEngineBase::VoFxEngineBase (int id, juce::ValueTree& stateTree, MasterData& 
       dispKeyBase (id * 100),
       masterData (md)
 {
+    masterData.takeUnitEntries (fxId);
     copyScratchBlocks();
     unitVt = stateTree.getChildWithName (unitTreeId (fxId));
     unitVt.addListener (this);
@@ -19,6 +20,7 @@ VoFxEngineBase::VoFxEngineBase (int id, juce::ValueTree& stateTree, MasterData& 
 VoFxEngineBase::~VoFxEngineBase()
 {
     unitVt.removeListener (this);
+    masterData.giveBackUnitEntries (fxId);
 }
 
 //==============================================================================
@@ -121,6 +123,7 @@ void VoFxEngineBase::processOrRest (const juce::dsp::ProcessContextReplacing<flo
         if (silentIn && ! woken && ! mustRun)
         {
             advanceWhileResting (n);
+            publishDisplay (n, true);
             return; // the silent input is the output
         }
         resting = false;

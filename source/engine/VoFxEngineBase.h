@@ -12,6 +12,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -40,9 +41,10 @@
 // (the registry's rule, set once with setSilentRest) stops processing once its input has been
 // exactly silent for longer than its reported tail (and at least minAwakeSeconds) and its
 // last output block stayed below restLevel: its delay lines and filters hold nothing that
-// can still be heard, and every ramp has landed. While it rests its silent input passes as
-// its silent output, and advanceWhileResting moves on whatever keeps time without the signal,
-// so that it resumes where processing all along would have brought it. It processes again
+// can still be heard, and every ramp and glide it `watch`es has arrived. While it rests its
+// silent input passes as its silent output, advanceWhileResting moves on whatever keeps time
+// without the signal, so that it resumes where processing all along would have brought it,
+// and publishDisplay goes on after every block. It processes again
 // at the first block that is not exactly silent, after a setting changed (any property),
 // after a tempo change and after a reset (wake). A unit whose knobs follow modulation
 // sources, or whose settings need it (keepsRunningInSilence), does not rest.
@@ -82,7 +84,7 @@ public:
     virtual void setDryBlk (juce::dsp::AudioBlock<float>&) {}
     // Called by the lane once per block after every unit has processed.
     virtual void updateDispSig() {}
-    virtual void syncToHost (float /*ppqPos*/, bool /*isPlaying*/) {}
+    virtual void syncToHost (double /*ppqPos*/, bool /*isPlaying*/) {}
     virtual void loopBackToStart() {}
     // Whole samples of delay the unit adds to its signal.
     virtual int getNumLatency() { return 0; }
@@ -109,8 +111,8 @@ public:
         never,    // output not silent for silent input, or state that silence does not settle
         afterTail // silent and settled once the tail has passed
     };
-    // A unit processes at least this long (and this many blocks) of silence before it rests:
-    // longer than every ramp a unit runs.
+    // A unit processes at least this long (and this many blocks) of silence before it rests
+    // (and longer while a ramp or glide it watches still moves).
     static constexpr double minAwakeSeconds = 0.5;
     static constexpr int minAwakeBlocks = 64;
     static constexpr float restLevel = 1.0e-7f;     // -140 dBFS
@@ -162,8 +164,31 @@ protected:
     // A resting unit's share of time that runs without the signal (LFO phases, counters): moved
     // on by the samples of each block it skips. Units with such state override it.
     virtual void advanceWhileResting (int /*numSamples*/) noexcept {}
-    // Settings under which a unit of a type that may rest must keep running in silence.
-    virtual bool keepsRunningInSilence() const noexcept { return false; }
+    // Settings under which a unit of a type that may rest must keep running in silence: by
+    // default, while anything the unit `watch`es still moves.
+    virtual bool keepsRunningInSilence() const noexcept { return anyWatchedMoves(); }
+    // Display values for the unit's panel, after every block of numSamples: processed (the
+    // engine calls it) or rested (`resting`; processOrRest calls it), so a panel reads current
+    // values whatever the unit does.
+    virtual void publishDisplay (int /*numSamples*/, bool /*resting*/) {}
+
+    // A part of the rest rule: the unit may not rest while `thing` moves. Call in the
+    // constructor for every ramp, glide and processor the unit runs (anything with
+    // isSmoothing(), isRamping(), isGliding(), isMoving() or isSettled()).
+    template <typename Thing>
+    void watch (const Thing& thing) noexcept
+    {
+        jassert (numWatched < (int) watched.size());
+        if (numWatched < (int) watched.size())
+            watched[(size_t) numWatched++] = { &thing, [] (const void* p) noexcept { return movesNow (*static_cast<const Thing*> (p)); } };
+    }
+    bool anyWatchedMoves() const noexcept
+    {
+        for (int i = 0; i < numWatched; ++i)
+            if (watched[(size_t) i].moves (watched[(size_t) i].thing))
+                return true;
+        return false;
+    }
 
     // The body of the base's prepare, for overrides.
     void prepareBase (const juce::dsp::ProcessSpec& newSpec);
@@ -206,19 +231,12 @@ protected:
     // Asks the lane for a new engine of this unit (audio thread); see the class comment.
     void requestRebuild() noexcept { rebuildRaised = true; }
 
-    // The same reading from the base value alone (m = 0, nothing published), for setting a
-    // processor up outside a block (a reset): it does not depend on the modulation bus, so
-    // the same settings always restart the processor the same way.
+    // The same reading from the base value alone (m = 0, nothing published): the settings as
+    // they stand, for a display while the unit is switched off.
     Knob baseKnob (const MyParam<float>& p, float lo = 0.00001f, float hi = 1.0f) const noexcept
     {
         const float raw = p.value.load();
         return { 0.0f, raw, vo::clampFinite (raw, lo, hi, lo), raw < lo, raw > hi };
-    }
-
-    // evalKnob in a block (`live`), baseKnob for a reset.
-    Knob readKnob (const MyParam<float>& p, int k, bool live, float lo = 0.00001f, float hi = 1.0f) noexcept
-    {
-        return live ? evalKnob (p, k, lo, hi) : baseKnob (p, lo, hi);
     }
 
     // Publishes display value k under dispKeyBase + k.
@@ -248,6 +266,29 @@ protected:
 private:
     // Any property reached the unit (message thread): wake it; a modulation slot keeps it awake.
     void settingsTouched (const juce::ValueTree& vt) noexcept;
+
+    template <typename Thing>
+    static bool movesNow (const Thing& t) noexcept
+    {
+        if constexpr (requires { t.isSmoothing(); })
+            return t.isSmoothing();
+        else if constexpr (requires { t.isRamping(); })
+            return t.isRamping();
+        else if constexpr (requires { t.isGliding(); })
+            return t.isGliding();
+        else if constexpr (requires { t.isMoving(); })
+            return t.isMoving();
+        else
+            return ! t.isSettled();
+    }
+
+    struct Watched
+    {
+        const void* thing = nullptr;
+        bool (*moves) (const void*) noexcept = nullptr;
+    };
+    std::array<Watched, 24> watched {};
+    int numWatched = 0;
 
     vo::Relaxed<bool> latencyChangeRaised { false }, rebuildRaised { false };
     SilentRest silentRest = SilentRest::never;

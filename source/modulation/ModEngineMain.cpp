@@ -102,7 +102,7 @@ void ModEngineMain::reset()
             source->reset();
 }
 
-void ModEngineMain::syncToHost (float ppq, bool force) noexcept
+void ModEngineMain::syncToHost (double ppq, bool force) noexcept
 {
     for (auto& source : sources)
         if (source != nullptr)

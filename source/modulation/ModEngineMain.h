@@ -62,7 +62,7 @@ public:
     void reset() override;
 
     // Forwarded to every source in run order. Audio thread.
-    void syncToHost (float ppq, bool force) noexcept;
+    void syncToHost (double ppq, bool force) noexcept;
     void loopBackToStart() noexcept;
 
     // Message-thread work: destroys handed-back packages, then, when the rack raised

@@ -119,7 +119,7 @@ void VoLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
     publishRendered (modId, n);
 }
 
-void VoLfoEngine::syncToHost (float ppq, bool force)
+void VoLfoEngine::syncToHost (double ppq, bool force)
 {
     clock.syncToHost (ppq, force, firstBlock, record.rate.value.load());
 }

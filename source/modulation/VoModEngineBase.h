@@ -48,7 +48,7 @@ public:
     // Display values; ModEngineMain calls it once per block after every source has run.
     virtual void updateDispSig() {}
     // Aligns a phase to the host position (ppq in quarter notes).
-    virtual void syncToHost (float /*ppq*/, bool /*force*/) {}
+    virtual void syncToHost (double /*ppq*/, bool /*force*/) {}
     // The host jumped back inside its loop.
     virtual void loopBackToStart() {}
 

@@ -136,7 +136,7 @@ void VoRndEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
     publishRendered (modId, n);
 }
 
-void VoRndEngine::syncToHost (float ppq, bool force)
+void VoRndEngine::syncToHost (double ppq, bool force)
 {
     auto& phasor = clock.phasor;
     phasor.setIncrement (clock.rateHz (record.rate.value.load(), phasor.synced, phasor.getTempo()) * phasor.getInvSampleRate());

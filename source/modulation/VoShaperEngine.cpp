@@ -193,7 +193,7 @@ void VoShaperEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
     publishRendered (modId, n);
 }
 
-void VoShaperEngine::syncToHost (float ppq, bool force)
+void VoShaperEngine::syncToHost (double ppq, bool force)
 {
     clock.syncToHost (ppq, force, firstBlock, record.rate.value.load());
 }

@@ -45,14 +45,17 @@ inline float rateHz (const SharedTable& table, SharedTable::Curve curve, float m
 // ramp heads for, so that it matches the host position even while a rate change still
 // glides. Synced, always: frac(|ppq| x cycles per beat); free, only when `placeFree` is set
 // and the position is not negative: frac((ppq + lead) x cycles per beat).
-inline void placeFromHost (VoSimdPhasor& phasor, float ppq, bool placeFree, float lead = 0.0f) noexcept
+// The position is taken in double precision: late in a long song a float position (or
+// product) is too coarse for a fast ramp.
+inline void placeFromHost (VoSimdPhasor& phasor, double ppq, bool placeFree, double lead = 0.0) noexcept
 {
-    ppq = vo::finiteOr0 (ppq);
-    const float cyclesPerBeat = phasor.getSamplesPerBeat() * phasor.getTargetIncrement();
+    ppq = std::isfinite (ppq) ? ppq : 0.0;
+    const double cyclesPerBeat = (double) phasor.getSamplesPerBeat() * (double) phasor.getTargetIncrement();
+    const auto fraction = [] (double x) { return (float) (x - std::floor (x)); };
     if (phasor.synced)
-        phasor.setPhase (frac (std::abs (ppq) * cyclesPerBeat));
-    else if (placeFree && ppq >= 0.0f)
-        phasor.setPhase (frac ((ppq + lead) * cyclesPerBeat));
+        phasor.setPhase (fraction (std::abs (ppq) * cyclesPerBeat));
+    else if (placeFree && ppq >= 0.0)
+        phasor.setPhase (fraction ((ppq + lead) * cyclesPerBeat));
 }
 
 // The phase of a source that runs a ramp at a free or tempo-synced rate (LFO, random,
@@ -93,7 +96,7 @@ public:
     // frac(|ppq| x cycles per beat) at every call; free, only an alignment places it, at
     // frac((|ppq| + 0.05) x cycles per beat) when the position is not negative (see
     // placeFromHost).
-    void syncToHost (float ppq, bool force, bool& firstBlock, float unmodulatedRate) noexcept
+    void syncToHost (double ppq, bool force, bool& firstBlock, float unmodulatedRate) noexcept
     {
         const bool align = force || firstBlock;
         if (align)

@@ -44,7 +44,7 @@ float VoStepClock::cycleIncrement (float r) const noexcept
     return stepsPerSecond / (float) numSteps * phasor.getInvSampleRate();
 }
 
-void VoStepClock::syncToHost (float ppq, bool align, bool placeFree, float baseRate) noexcept
+void VoStepClock::syncToHost (double ppq, bool align, bool placeFree, float baseRate) noexcept
 {
     if (align)
     {

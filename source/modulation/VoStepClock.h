@@ -54,7 +54,7 @@ public:
     // rate `baseRate` without a glide. Synced, the phase always follows the position; free,
     // only when `placeFree` is set (a first block or a forced sync) and the position is not
     // negative.
-    void syncToHost (float ppq, bool align, bool placeFree, float baseRate) noexcept;
+    void syncToHost (double ppq, bool align, bool placeFree, float baseRate) noexcept;
 
     struct Tick
     {

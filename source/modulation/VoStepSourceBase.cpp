@@ -21,7 +21,7 @@ void VoStepSourceBase::reset()
     outBlock.clear();
 }
 
-void VoStepSourceBase::syncToHost (float ppq, bool force)
+void VoStepSourceBase::syncToHost (double ppq, bool force)
 {
     clock.syncToHost (ppq, force || firstBlock || loopRestart, force || firstBlock, clockRate().value.load());
     firstBlock = false;

@@ -18,7 +18,7 @@ public:
 
     // Places the clock from the host position. A first block, a pending loop restart or
     // `force` also takes the unmodulated rate at once; see VoStepClock::syncToHost.
-    void syncToHost (float ppq, bool force) override;
+    void syncToHost (double ppq, bool force) override;
 
     // The host jumped back inside its loop: the clock restarts at phase 0 with its cycle
     // count at 0, and the next host sync takes the rate at once.

@@ -156,7 +156,7 @@ void VoTwodLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
     publishRendered (yId, n, 1);
 }
 
-void VoTwodLfoEngine::syncToHost (float ppq, bool force)
+void VoTwodLfoEngine::syncToHost (double ppq, bool force)
 {
     clock.syncToHost (ppq, force, firstBlock, record.rate.value.load());
 }

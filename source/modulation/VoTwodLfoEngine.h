@@ -26,7 +26,7 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
     void updateDispSig() override;
-    void syncToHost (float ppq, bool force) override;
+    void syncToHost (double ppq, bool force) override;
     void setParamVal (const juce::String& name, float value) override;
 
     int getYId() const noexcept { return yId; }

@@ -2,6 +2,7 @@
 // state (one band, lanes in series), measured at the plug-in's output.
 #include "HostCore.h"
 #include "MessagePump.h"
+#include "ToneScan.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,14 @@ TEST_F (DriveUnitHost, ClipperReportsItsLatencyAndShapesByCurveTwo)
     vo::test::pumpUntil ([&] { return loaded.instance->getLatencySamples() == 2; });
     EXPECT_EQ (loaded.instance->getLatencySamples(), 2);
 
+    // At mix 0 the dry path: the 2x stage's all-pass response, 2.34 samples late at low
+    // frequencies (the whole plug-in runs 2 samples late), with no loss.
     load (30100, "<F30100 a=\"1\" b=\"2\" e0=\"0\"/>", 48000.0, 512);
-    const auto in = vohost::makeNoise (24000, 2, 3);
-    const auto dry = render (in);
-    float worst = 0.0f;
-    for (int i = 12000; i < in.getNumSamples(); ++i)
-        worst = std::max (worst, std::abs (dry.getSample (0, i) - in.getSample (0, i - 2)));
-    EXPECT_LT (worst, 1.0e-5f);
+    const auto dry = render (vohost::makeImpulse (24000, 12000));
+    const auto figures = vo::test::allPassFigures (dry.getReadPointer (0), 12000, 4096);
+    EXPECT_NEAR (figures.dcGain, 1.0, 1.0e-4);
+    EXPECT_NEAR (figures.energy, 1.0, 1.0e-3);
+    EXPECT_NEAR (figures.delay, 2.34, 0.05);
 }
 
 // OD at full drive folds an input of 1 to sin(1.6 pi) = -0.951 (flat EQ, unity gain).

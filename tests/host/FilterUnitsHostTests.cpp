@@ -3,6 +3,7 @@
 #include "HostCore.h"
 #include "HostStateLoad.h"
 #include "MessagePump.h"
+#include "ToneScan.h"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +67,19 @@ TEST_F (FilterUnitsHost, BiquadPeakLiftsItsCentreTwelveDecibels)
 TEST_F (FilterUnitsHost, LadderSwitchedOffKeepsItsTwoSamplesOfLatency)
 {
     // The whole plug-in runs 2 samples late with the ladder in a lane; switched off, the
-    // ladder's dry path is delayed to match, so the input comes out whole, 2 samples late.
+    // ladder's dry path follows its 2x stage: the stage's all-pass response, 2.34 samples late
+    // at low frequencies, with no loss.
     const auto in = vohost::makeImpulse (48000, 24000);
     juce::AudioBuffer<float> out;
     load (25100, "a=\"0\"", [&]
           {
               out = vohost::render (*loaded.instance, in, nullptr, {}, { rate, block, false });
-              return std::abs (out.getSample (0, 24002) - 1.0f) < 1.0e-3f;
+              return vo::test::allPassFigures (out.getReadPointer (0), 24000, 4096).delay > 1.0; // the stage is in
           });
-    for (int i = 23990; i < 24020; ++i)
-        EXPECT_NEAR (out.getSample (0, i), i == 24002 ? 1.0f : 0.0f, 1.0e-5f) << "sample " << i;
+    const auto figures = vo::test::allPassFigures (out.getReadPointer (0), 24000, 4096);
+    EXPECT_NEAR (figures.dcGain, 1.0, 1.0e-4);
+    EXPECT_NEAR (figures.energy, 1.0, 1.0e-3);
+    EXPECT_NEAR (figures.delay, 2.34, 0.05);
 }
 
 TEST_F (FilterUnitsHost, LadderCutsAboveItsCutoff)

@@ -2,6 +2,7 @@
 // VST3 bundle: each unit alone in lane 0 (one band, serial routing), restored from a state.
 #include "HostStateLoad.h"
 #include "MessagePump.h"
+#include "ToneScan.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,12 @@ TEST_F (PitchFxHostTest, PulseModulatorReportsTwoSamplesAndItsDryPathArrivesWith
     // The plug-in reports a new latency asynchronously; the host hears of it on this thread.
     vo::test::pumpUntil ([&] { return loaded.instance->getLatencySamples() == 2; });
     EXPECT_EQ (loaded.instance->getLatencySamples(), 2);
-    int peakAt = 0;
-    for (int i = 0; i < out.getNumSamples(); ++i)
-        if (std::abs (out.getSample (0, i)) > std::abs (out.getSample (0, peakAt)))
-            peakAt = i;
-    EXPECT_EQ (peakAt, at + 2);
-    EXPECT_GT (std::abs (out.getSample (0, peakAt)), 0.9f);
+    // The dry path follows the 2x stage: its all-pass response, 2.34 samples late at low
+    // frequencies, with no loss.
+    const auto figures = vo::test::allPassFigures (out.getReadPointer (0), at, 4096);
+    EXPECT_NEAR (figures.dcGain, 1.0, 1.0e-4);
+    EXPECT_NEAR (figures.energy, 1.0, 1.0e-3);
+    EXPECT_NEAR (figures.delay, 2.34, 0.05);
 }
 
 TEST_F (PitchFxHostTest, RingModulatorPutsSidebandsAroundTheTone)

@@ -33,4 +33,25 @@ inline double dominantFrequency (const std::vector<float>& x, double rate, doubl
     }
     return best;
 }
+
+// Figures of the impulse response h[from..from+n) of an all-pass path: its gain at 0 Hz (the
+// sum), its energy (1 for an all-pass) and its delay at low frequencies in samples from
+// `from` (the centroid: the group delay at 0 Hz).
+struct AllPassFigures
+{
+    double dcGain, energy, delay;
+};
+
+inline AllPassFigures allPassFigures (const float* h, int from, int n)
+{
+    double sum = 0.0, energy = 0.0, moment = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double v = h[from + i];
+        sum += v;
+        energy += v * v;
+        moment += (double) i * v;
+    }
+    return { sum, energy, sum != 0.0 ? moment / sum : 0.0 };
+}
 } // namespace vo::test

@@ -209,10 +209,10 @@ TEST (Clipper, CubicCurveHarmonicsFromTheOutput)
     EXPECT_LT (votest::toDb (harmonic (out, f0, 2, rate)), -80.0);
 }
 
-// The 2x stage delays the wet signal by 2.34 samples; the unit reports 2 and delays its dry
-// signal by exactly that, so a dry-only mix is the input two samples late, and an even mix
-// of the unshaped path does not comb.
-TEST (Clipper, ReportsTwoSamplesAndDelaysItsDrySignalByThem)
+// The 2x stage delays the wet signal by 2.34 samples; the unit reports 2 and its dry signal
+// follows the stage (the stage's dry path), so a dry-only mix is the input through that path,
+// and an even mix of the unshaped path does not comb.
+TEST (Clipper, ReportsTwoSamplesAndItsDrySignalFollowsThe2xStage)
 {
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
@@ -222,16 +222,18 @@ TEST (Clipper, ReportsTwoSamplesAndDelaysItsDrySignalByThem)
         for (size_t i = 0; i < in.size(); ++i)
             in[i] = 0.5f * std::sin (0.37f * (float) i) + 0.2f * std::sin (2.1f * (float) i);
         const auto out = dry.run (in);
-        for (size_t i = 2; i < in.size(); ++i)
-            ASSERT_NEAR (out[i], in[i - 2], 1.0e-6f) << "sample " << i << " at " << rate;
-
+        // The hard clip (curve 0) takes the mean over each step at the doubled rate.
+        const auto expected = votest::throughStageDryPath (in, vo::fx::StageDryPath::stageWithStepMean);
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_NEAR (out[i], expected[i], 1.0e-6f) << "sample " << i << " at " << rate;
     }
 
-    // sqrt(0.5) of each path, 0.34 samples and the low-pass's 8 degrees apart at 3 kHz: +2.9 dB
-    // (an undelayed dry signal would sit 52 degrees further off: +1.8 dB).
+    // sqrt(0.5) of each path, in step but for the low-pass's 8 degrees at 3 kHz: +3 dB (a
+    // dry signal delayed by the 2 reported samples would sit 0.34 samples off: +2.9 dB; an
+    // undelayed one 52 degrees further: +1.8 dB).
     DriveUnit even (30, { { "b", 7.0f }, { "e0", 0.629960525f } }, 48000.0, 64); // wet share 0.5
     const auto tone = even.run (votest::sine (3000.0, 48000.0, 9600, 0.5f));
-    EXPECT_NEAR (votest::toDb (harmonic (tone, 3000.0, 1, 48000.0) / 0.5), 2.92, 0.2);
+    EXPECT_NEAR (votest::toDb (harmonic (tone, 3000.0, 1, 48000.0) / 0.5), 3.0, 0.05);
 }
 
 // The tone boxes' ends per unit (the high-pass never switches off), and the low-pass held at
@@ -501,8 +503,14 @@ TEST (DriveUnits, PowerOffFadesToTheAlignedDrySignalAndBackWithoutAReset)
         on.run (part (9600));
         const auto off = switched.run (part (9600));
         const auto in = part (9600);
+        // The dry path: the input itself, or (with a 2x stage) through the stage's dry path.
+        auto whole = first;
+        whole.insert (whole.end(), in.begin(), in.end());
+        const auto dry = latency == 0 ? whole
+                                      : votest::throughStageDryPath (whole, type == 30 ? vo::fx::StageDryPath::stageWithStepMean
+                                                                                      : vo::fx::StageDryPath::stage);
         for (size_t i = 4800; i < off.size(); ++i) // past the 0.05 s fade
-            ASSERT_NEAR (off[i], in[i - (size_t) latency], 1.0e-6f) << "type " << type << " sample " << i;
+            ASSERT_NEAR (off[i], dry[first.size() + i], 1.0e-6f) << "type " << type << " sample " << i;
 
         switched.set ({ { "a", 1.0f } });
         const auto steady = on.run (part (19200));

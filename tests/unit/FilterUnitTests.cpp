@@ -624,7 +624,7 @@ TEST (LadderUnit, ResonancePeaksAtTheCutoffAndRingsOnItsOwnAtTheTop)
     EXPECT_LT (flat->engine->getTailSeconds(), 1.0);
 }
 
-TEST (LadderUnit, ReportsTwoSamplesAndDelaysItsDryPathToMatch)
+TEST (LadderUnit, ReportsTwoSamplesAndItsDryPathFollowsThe2xStage)
 {
     for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0 })
     {
@@ -634,8 +634,9 @@ TEST (LadderUnit, ReportsTwoSamplesAndDelaysItsDryPathToMatch)
         std::vector<float> in (256, 0.0f);
         in[10] = 1.0f;
         const auto out = u.render (in, 64);
+        const auto expected = votest::throughStageDryPath (in);
         for (size_t i = 0; i < in.size(); ++i)
-            ASSERT_NEAR (out[i], i == 12 ? 1.0f : 0.0f, 1.0e-6f) << "sample " << i << " at " << rate;
+            ASSERT_NEAR (out[i], expected[i], 1.0e-6f) << "sample " << i << " at " << rate;
 
         u.set ({ { "a", 1.0f } });
         EXPECT_EQ (u.engine->getNumLatency(), 2);

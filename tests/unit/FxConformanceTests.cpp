@@ -400,7 +400,10 @@ TEST_P (FxConformance, ResetRestoresADeterministicState)
         r.run (probeLen, Signal::noise, 41, true, &second);
 
         ASSERT_EQ (first.size(), second.size());
-        for (size_t i = 0; i < first.size(); ++i)
+        // The envelope trigger lets a sounding envelope fall to 0 over 50 ms after a reset, from
+        // wherever it stood: its output is the same only from then on.
+        const size_t from = r.type == 47 ? 2 * (size_t) r.samples (0.05) : 0;
+        for (size_t i = from; i < first.size(); ++i)
             ASSERT_NEAR (first[i], second[i], 1.0e-6f) << "sample " << i / 2 << " channel " << i % 2 << " after reset";
     });
 }

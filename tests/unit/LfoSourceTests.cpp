@@ -283,6 +283,35 @@ TEST_F (LfoTest, SyncedLfosStayIdentical)
     }
 }
 
+// A synced LFO late in a long song (3000 and 30000 quarter notes, 25 minutes and more at
+// 120 BPM): from block to block its phase moves by exactly the block's cycles; the song
+// position reaches the alignment in full precision.
+TEST_F (LfoTest, SyncedLfoStaysContinuousLateInALongSong)
+{
+    hub->bpm = 120.0f;
+    hub->isPlaying = true;
+    for (const double from : { 3000.0, 30000.0 })
+    {
+        SCOPED_TRACE (from);
+        hub->ppqPos = from;
+        build ({ { "b", 1 }, { "d", 1 }, { "e", 1 }, { "f0", 1.0f } }); // 1/64 bar: 32 Hz
+        settle();
+        double ppq = from;
+        const auto advance = [&] { ppq += 128.0 / 24000.0; hub->ppqPos = ppq; };
+        advance();
+        run (128);
+        const double step = 128.0 * (double) lfo->getPhasor().getIncrement();
+        for (int b = 0; b < 50; ++b)
+        {
+            const double before = disp (50);
+            advance();
+            run (128);
+            const double moved = std::fmod (disp (50) - before + 2.0, 1.0);
+            ASSERT_NEAR (moved, std::fmod (step, 1.0), 1.0e-4) << "block " << b;
+        }
+    }
+}
+
 // The first block of a free LFO starts at the host position plus 0.05 quarter notes, or at
 // phase 0 when the position is negative; later blocks run free.
 TEST_F (LfoTest, FreeLfoAlignsToTheHostOnItsFirstBlockOnly)

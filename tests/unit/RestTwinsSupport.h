@@ -107,7 +107,7 @@ private:
             if (playing)
             {
                 rig.md.isPlaying = true;
-                rig.md.ppqPos = (float) ppq;
+                rig.md.ppqPos = ppq;
                 ppq += (double) n * (double) rig.md.bpm.load() / (60.0 * rate);
             }
             auto a = juce::dsp::AudioBlock<float> (buffers[0]).getSubBlock (0, (size_t) n);

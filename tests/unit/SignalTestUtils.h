@@ -2,6 +2,8 @@
 
 // Measurement helpers shared by the signal tests: impulse responses, magnitude spectra.
 
+#include "effects/FxOversampler.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -93,6 +95,16 @@ inline double dominantHz (const std::vector<float>& out, size_t from, double sam
     const double a = std::log (mags[k - 1] + 1e-30), b = std::log (mags[k] + 1e-30), c = std::log (mags[k + 1] + 1e-30);
     const double shift = 0.5 * (a - c) / (a - 2.0 * b + c);
     return ((double) k + shift) * binHz;
+}
+
+// A signal through the dry path of a unit with a 2x stage (one channel, from silence).
+inline std::vector<float> throughStageDryPath (std::vector<float> x,
+                                               const vo::fx::StageDryPath::Tuning& tuning = vo::fx::StageDryPath::stage)
+{
+    vo::fx::StageDryPath path;
+    path.setTuning (tuning);
+    path.process (0, x.data(), x.data(), (int) x.size());
+    return x;
 }
 
 inline std::vector<float> sine (double freq, double sampleRate, int n, float amp = 1.0f)

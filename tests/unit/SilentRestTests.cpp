@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,66 @@ TEST (SilentRestAtSettings, ResumesWhereATwinThatNeverRestedIs)
         expectRestsLikeItsTwin (type, settings);
     }
 }
+
+// A unit rests only once every ramp and glide it runs has arrived: every knob and box moves
+// as the input stops, so glides (seconds long for the Haas delays, tens of blocks for the
+// tone boxes and the compressor's threshold at 192 kHz with blocks of 2048) are under way
+// while the unit would otherwise come to rest.
+class SilentRestWithAGlide : public ::testing::TestWithParam<std::tuple<int, double, int>>
+{
+};
+
+TEST_P (SilentRestWithAGlide, ResumesWhereATwinThatNeverRestedIs)
+{
+    const auto [type, rate, block] = GetParam();
+    SCOPED_TRACE (rate);
+    UnitTwins u (type, Settings {}, UnitTwins::Drive { rate, { block }, 11 });
+    if (u.resting->getSilentRest() != VoFxEngineBase::SilentRest::afterTail)
+        GTEST_SKIP() << "never rests";
+
+    float worst = u.run (0.5, true);
+    for (char c = 'b'; c <= 'p'; ++c)
+    {
+        const auto letter = juce::String::charToString ((juce::juce_wchar) c);
+        const float v = 0.1f + 0.8f * (float) ((type * 31 + c * 17) % 97) / 97.0f;
+        u.tree.setProperty (letter + "0", v, nullptr);
+        u.tree.setProperty (letter, v, nullptr);
+    }
+    worst = std::max (worst, u.run (8.0, false));
+    worst = std::max (worst, u.run (2.0, true));
+    EXPECT_LE (worst, floatNoise) << "output differs from the twin's (rested " << u.restedBlocks << " blocks)";
+}
+
+// The ladder's slowest Smooth at 44.1 kHz: its cutoff glide takes seconds to arrive.
+TEST (SilentRestWithASlowGlide, LadderCutoffAt44k)
+{
+    UnitTwins u (25, Settings { { "f", 1.0f } }, UnitTwins::Drive { 44100.0, { 256 }, 13 });
+    float worst = u.run (0.5, true);
+    u.tree.setProperty ("c0", 0.2f, nullptr);
+    worst = std::max (worst, u.run (8.0, false));
+    worst = std::max (worst, u.run (2.0, true));
+    EXPECT_LE (worst, floatNoise) << "output differs from the twin's (rested " << u.restedBlocks << " blocks)";
+}
+
+std::string glideCaseName (const ::testing::TestParamInfo<std::tuple<int, double, int>>& p)
+{
+    const int type = std::get<0> (p.param);
+    return std::to_string (type) + "_" + FxUnitRegistry::find (type)->engineName + "_" + std::to_string ((int) std::get<1> (p.param))
+         + "_" + std::to_string (std::get<2> (p.param));
+}
+
+INSTANTIATE_TEST_SUITE_P (AllTypes48k, SilentRestWithAGlide,
+                          ::testing::Combine (::testing::Range (FxUnitRegistry::firstType, FxUnitRegistry::lastType + 1),
+                                              ::testing::Values (48000.0), ::testing::Values (256)),
+                          glideCaseName);
+INSTANTIATE_TEST_SUITE_P (AllTypes44k, SilentRestWithAGlide,
+                          ::testing::Combine (::testing::Range (FxUnitRegistry::firstType, FxUnitRegistry::lastType + 1),
+                                              ::testing::Values (44100.0), ::testing::Values (256)),
+                          glideCaseName);
+INSTANTIATE_TEST_SUITE_P (AllTypes192k, SilentRestWithAGlide,
+                          ::testing::Combine (::testing::Range (FxUnitRegistry::firstType, FxUnitRegistry::lastType + 1),
+                                              ::testing::Values (192000.0), ::testing::Values (2048)),
+                          glideCaseName);
 
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {

@@ -5,27 +5,18 @@
 #include <cmath>
 
 BbpFlangerEngine::BbpFlangerEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : ModUnitEngine (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, {})
 {
+    watch (flanger);
     vo::fx::fillRateTable (rateTable, 0.1f, 2.9f, 64.0f);
     loadUnitStateFromVt (unitVt);
-}
-
-void BbpFlangerEngine::prepareProcessor (const juce::dsp::ProcessSpec& newSpec)
-{
-    flanger.prepare (newSpec);
-}
-
-void BbpFlangerEngine::resetProcessor()
-{
-    flanger.reset();
 }
 
 void BbpFlangerEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': direction = vo::truncToInt (value) == 0 ? 0 : 1; break;
         case 'c': rate.handleParamVals (name, value); break;
         case 'd': depth.handleParamVals (name, value); break;
@@ -40,7 +31,7 @@ void BbpFlangerEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void BbpFlangerEngine::updateControls()
+float BbpFlangerEngine::readControls()
 {
     flanger.direction = direction.load();
     flanger.tone.setBoxes (*sharedTable, highPassBox.load(), lowPassBox.load());
@@ -49,7 +40,6 @@ void BbpFlangerEngine::updateControls()
     const bool synced = sync.load();
     const auto r = evalKnob (rate, 0);
     const float v = rate.value.load() + modDepthScale * r.m;
-    vo::fx::lockPhaseToHost (flanger.phasor, synced, rate.modulated.load(), masterData);
     flanger.rate = vo::fx::lfoRateHz (rateTable, synced ? v : vo::clampFinite (v, 0.00001f, 1.0f, 0.00001f), synced,
                                       masterData.bpm.load());
     flanger.update();
@@ -62,17 +52,19 @@ void BbpFlangerEngine::updateControls()
     flanger.setGainTarget (vo::fx::knobGain (evalKnob (gain, 4).v));
     flanger.mix = evalKnob (mix, 5).v;
     flanger.update();
+    if (const auto start = startingAs())
+        flanger.settle (*start == Start::poweredOn);
+    return 1.0f;
 }
 
-void BbpFlangerEngine::advanceWhileResting (int numSamples) noexcept
+void BbpFlangerEngine::lockToHost (bool afterStart)
 {
-    lockWhileResting (flanger.phasor, sync.load(), rate);
+    vo::fx::lockPhaseToHost (flanger.phasor, sync.load(), rate.modulated.load(), masterData, afterStart);
+}
+
+void BbpFlangerEngine::skipSilence (int numSamples) noexcept
+{
     flanger.skipSilence (numSamples);
-}
-
-void BbpFlangerEngine::settleProcessor (bool fadeIn)
-{
-    flanger.settle (fadeIn);
 }
 
 void BbpFlangerEngine::powerOff()
@@ -81,9 +73,10 @@ void BbpFlangerEngine::powerOff()
     flanger.update();
 }
 
-void BbpFlangerEngine::runProcessor (const juce::dsp::ProcessContextReplacing<float>& context)
+void BbpFlangerEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
-    flanger.process (context);
+    auto own = block;
+    flanger.process (juce::dsp::ProcessContextReplacing<float> (own));
 }
 
 double BbpFlangerEngine::getTailSeconds()

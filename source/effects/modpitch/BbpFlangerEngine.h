@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoBbpFlanger.h"
-#include "ModUnitEngine.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 19, the barber-pole flanger: an endlessly rising or falling flange (see
 // VoBbpFlanger).
@@ -11,7 +11,7 @@
 // "e" feedback (-0.95..+0.95), "f" stereo (right LFO offset 0..0.5 cycle), "g" output gain
 // (-12..+12 dB), "h" mix (wet share); "i" high-pass box (20..1000 Hz), "j" low-pass box
 // (800..20 000 Hz), "k" tempo sync. Display keys 0..5: the knobs' modulation offsets.
-class BbpFlangerEngine : public ModUnitEngine
+class BbpFlangerEngine : public FxUnitFrame
 {
 public:
     BbpFlangerEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -21,22 +21,18 @@ public:
 
     const VoBbpFlanger& getProcessor() const noexcept { return flanger; }
 
-protected:
-    bool isPowered() const noexcept override { return power.load(); }
-    void prepareProcessor (const juce::dsp::ProcessSpec& spec) override;
-    void resetProcessor() override;
-    void updateControls() override;
-    void settleProcessor (bool fadeIn) override;
-    void powerOff() override;
-    void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
-    // lock to the host's position); its glides keep it running.
-    void advanceWhileResting (int numSamples) noexcept override;
-    bool keepsRunningInSilence() const noexcept override { return flanger.isGliding(); }
-
 private:
+    void prepareUnit (const juce::dsp::ProcessSpec& s) override { flanger.prepare (s); }
+    void resetUnit() override { flanger.reset(); }
+    float readControls() override;
+    void lockToHost (bool afterStart) override;
+    void powerOff() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
+    // lock to the host's position).
+    void skipSilence (int numSamples) noexcept override;
 
-    vo::Relaxed<bool> power { true }, sync { false };
+    vo::Relaxed<bool> sync { false };
     vo::Relaxed<int> direction { 0 };
     vo::Relaxed<float> highPassBox { 0.0f }, lowPassBox { 0.9f };
     MyParam<float> rate { 0.25f }, depth { 0.5f }, feedback { 0.7f }, stereo { 0.0f }, gain { 0.2f }, mix { 0.5f };

@@ -10,18 +10,18 @@ ChorusEngine::ChorusEngine (int id, juce::ValueTree& masterTree, MasterData& hub
     loadUnitStateFromVt (unitVt);
 }
 
-void ChorusEngine::applySettings (bool live)
+void ChorusEngine::applySettings()
 {
     processor.setHighPassCutoff (highPassHz());
     processor.setLowPassCutoff (lowPassHz());
 
-    processor.rate = rateTable.processSample (knob (rate, live).v);
-    processor.delay = md::delayMs (knob (delay, live).v);
-    processor.depth = md::depth (knob (depth, live).v);
-    const float fb = knob (feedback, live).v;
+    processor.rate = rateTable.processSample (knob (rate).v);
+    processor.delay = md::delayMs (knob (delay).v);
+    processor.depth = md::depth (knob (depth).v);
+    const float fb = knob (feedback).v;
     processor.feedback = 0.9f * fb * fb;
-    processor.setStereoOffset (0.5f * knob (stereo, live).v);
-    processor.mix = wetShare (live, 0.5f * knob (mix, live).v);
+    processor.setStereoOffset (0.5f * knob (stereo).v);
+    processor.mix = 0.5f * knob (mix).v;
     processor.update();
 }
 

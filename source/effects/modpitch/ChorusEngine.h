@@ -21,5 +21,5 @@ public:
     enum Knobs { rate, delay, depth, feedback, stereo, mix };
 
 private:
-    void applySettings (bool live) override;
+    void applySettings() override;
 };

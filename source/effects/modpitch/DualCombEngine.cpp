@@ -5,26 +5,17 @@
 #include <cmath>
 
 DualCombEngine::DualCombEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : ModUnitEngine (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, {})
 {
+    watch (comb);
     loadUnitStateFromVt (unitVt);
-}
-
-void DualCombEngine::prepareProcessor (const juce::dsp::ProcessSpec& newSpec)
-{
-    comb.prepare (newSpec);
-}
-
-void DualCombEngine::resetProcessor()
-{
-    comb.reset();
 }
 
 void DualCombEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': long1 = isOn (value); break;
         case 'c': long2 = isOn (value); break;
         case 'd': crossFeedback = isOn (value); break;
@@ -40,7 +31,7 @@ void DualCombEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void DualCombEngine::updateControls()
+float DualCombEngine::readControls()
 {
     comb.tone.setBoxes (*sharedTable, highPassBox.load(), lowPassBox.load());
 
@@ -55,21 +46,15 @@ void DualCombEngine::updateControls()
     comb.setToneTarget (t.below ? 0.9f : (t.above ? 0.01f : std::clamp (1.0f - t.raw, 0.01f, 0.9f)));
     comb.setGainTarget (vo::fx::knobGain (evalKnob (gain, 4).v));
     comb.setWet (evalKnob (mix, 5).v);
+    if (const auto start = startingAs())
+        comb.settle (*start == Start::poweredOn);
+    return 1.0f;
 }
 
-void DualCombEngine::settleProcessor (bool fadeIn)
+void DualCombEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
-    comb.settle (fadeIn);
-}
-
-void DualCombEngine::powerOff()
-{
-    comb.setWet (0.0f);
-}
-
-void DualCombEngine::runProcessor (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    comb.process (context);
+    auto own = block;
+    comb.process (juce::dsp::ProcessContextReplacing<float> (own));
 }
 
 double DualCombEngine::getTailSeconds()

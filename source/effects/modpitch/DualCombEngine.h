@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoDualComb.h"
-#include "ModUnitEngine.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 21, the dual comb (see VoDualComb).
 //
@@ -10,7 +10,7 @@
 // 0.322..0.999), "h" tone (all-pass coefficient 0.9 down to 0.01), "i" output gain
 // (-12..+12 dB), "j" mix (wet share); "k" loop high-pass box (20..1000 Hz), "l" loop
 // low-pass box (800..20 000 Hz). Display keys 0..5: the knobs' modulation offsets.
-class DualCombEngine : public ModUnitEngine
+class DualCombEngine : public FxUnitFrame
 {
 public:
     DualCombEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -20,21 +20,16 @@ public:
 
     const VoDualComb& getProcessor() const noexcept { return comb; }
 
-protected:
-    bool isPowered() const noexcept override { return power.load(); }
-    void prepareProcessor (const juce::dsp::ProcessSpec& spec) override;
-    void resetProcessor() override;
-    void updateControls() override;
-    void settleProcessor (bool fadeIn) override;
-    void powerOff() override;
-    void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    // Resting in silence: the processor moves on by the skipped samples; its glides keep it running.
-    void advanceWhileResting (int numSamples) noexcept override { comb.skipSilence (numSamples); }
-    bool keepsRunningInSilence() const noexcept override { return comb.isGliding(); }
-
 private:
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { comb.prepare (stereo); }
+    void resetUnit() override { comb.reset(); }
+    float readControls() override;
+    void powerOff() override { comb.setWet (0.0f); }
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    // Resting in silence: the processor moves on by the skipped samples.
+    void skipSilence (int numSamples) noexcept override { comb.skipSilence (numSamples); }
 
-    vo::Relaxed<bool> power { true }, long1 { false }, long2 { false }, crossFeedback { false };
+    vo::Relaxed<bool> long1 { false }, long2 { false }, crossFeedback { false };
     vo::Relaxed<float> highPassBox { 0.0f }, lowPassBox { 0.8f };
     MyParam<float> delay1 { 0.3f }, delay2 { 0.3f }, feedback { 0.5f }, tone { 0.5f }, gain { 0.5f }, mix { 0.5f };
     VoDualComb comb;

@@ -19,27 +19,31 @@ void FlangerEngine::setOtherParam (juce::juce_wchar letter, float value)
         sync = isOn (value);
 }
 
-void FlangerEngine::applySettings (bool live)
+void FlangerEngine::applySettings()
 {
     processor.setCutoffs (highPassHz(), lowPassHz());
 
-    // The phase lock reads the increment of the previous block's rate, before the new one.
     const bool synced = sync.load();
-    if (live)
-        vo::fx::lockPhaseToHost (processor.getPhasor(), synced, knobs[rate].modulated.load(), masterData);
-    const float rateV = knob (rate, live, synced ? 0.0f : 0.00001f, 1.0f).v;
+    const float rateV = knob (rate, synced ? 0.0f : 0.00001f, 1.0f).v;
     processor.rate = vo::fx::lfoRateHz (rateTable, rateV, synced, masterData.bpm.load());
     processor.update();
 
-    processor.delay = md::delayMs (knob (delay, live).v);
-    processor.depth = md::depth (knob (depth, live).v);
+    processor.delay = md::delayMs (knob (delay).v);
+    processor.depth = md::depth (knob (depth).v);
     processor.update();
-    processor.feedback = processor.feedbackAt (knob (feedback, live).v);
+    processor.feedback = processor.feedbackAt (knob (feedback).v);
     processor.update();
-    const float st = knob (stereo, live).v;
+    const float st = knob (stereo).v;
     processor.setStereo (0.5f * st * st);
-    processor.mix = wetShare (live, knob (mix, live).v);
+    processor.mix = knob (mix).v;
     processor.update();
+}
+
+void FlangerEngine::lockToHost (bool afterStart)
+{
+    // The rate's new target takes effect in the block: the lock reads the increment the
+    // phase runs with (the previous block's rate, or this one's just landed by a start).
+    vo::fx::lockPhaseToHost (processor.getPhasor(), sync.load(), knobs[rate].modulated.load(), masterData, afterStart);
 }
 
 double FlangerEngine::getTailSeconds()

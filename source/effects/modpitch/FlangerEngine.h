@@ -24,7 +24,8 @@ public:
     enum Knobs { rate, delay, depth, feedback, stereo, mix };
 
 private:
-    void applySettings (bool live) override;
+    void applySettings() override;
+    void lockToHost (bool afterStart) override;
     void setOtherParam (juce::juce_wchar letter, float value) override;
 
     vo::Relaxed<bool> sync { false };

@@ -5,8 +5,11 @@
 #include <cmath>
 
 FrqShftrEngine::FrqShftrEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : MixedFxEngine (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, 0, true)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true })
 {
+    for (const auto* r : { &coarseRamp, &fineRamp })
+        watch (*r);
+    watch (outGain);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -61,10 +64,10 @@ void FrqShftrEngine::resetUnit()
     analysis.reset();
     synthesis.reset();
     angle = 0.0;
-    snapUnit();
+    snapGlides();
 }
 
-void FrqShftrEngine::snapUnit()
+void FrqShftrEngine::snapGlides() noexcept
 {
     for (auto* r : { &coarseRamp, &fineRamp })
         r->setCurrentAndTargetValue (r->getTargetValue());
@@ -79,28 +82,28 @@ double FrqShftrEngine::getTailSeconds()
     return 25.0 / (0.004953 * std::min (0.46, 20000.0 / rate) * rate);
 }
 
-float FrqShftrEngine::updateUnit()
+float FrqShftrEngine::readControls()
 {
     coarseRamp.setTargetValue (evalKnob (coarse, 0, 0.00001f, 0.999999f).v);
     fineRamp.setTargetValue (evalKnob (fine, 1, 0.00001f, 0.999999f).v);
     outGain.setGainLinear (vo::fx::knobGain (evalKnob (gain, 2, 0.00001f, 0.999999f).v));
-    return wetShare (evalKnob (mix, 3, 0.0f, 1.0f).v);
+    if (settling())
+        snapGlides();
+    return vo::fx::mixShare15 (evalKnob (mix, 3, 0.0f, 1.0f).v);
 }
 
-void FrqShftrEngine::beginBlock()
+void FrqShftrEngine::beginAudio()
 {
     shiftHz = coarseShiftHz (coarseRamp.getNextValue()) + fineShiftHz (fineRamp.getNextValue());
     angleStep = (double) shiftHz * radiansPerHz;
 }
 
-void FrqShftrEngine::endBlock()
+void FrqShftrEngine::publishDisplay (int, bool)
 {
-    analysis.flushTiny();
-    synthesis.flushTiny();
     publishDisp (shiftDisplayKey, shiftHz);
 }
 
-void FrqShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
+void FrqShftrEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     const auto n = std::min (piece.getNumSamples(), rotCos.size());
 
@@ -132,6 +135,8 @@ void FrqShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
 
     auto wet = piece;
     outGain.process (juce::dsp::ProcessContextReplacing<float> (wet));
+    analysis.flushTiny();
+    synthesis.flushTiny();
 }
 
 void FrqShftrEngine::advanceAngle (size_t n) noexcept
@@ -139,7 +144,7 @@ void FrqShftrEngine::advanceAngle (size_t n) noexcept
     angle = std::remainder (angle + (double) n * angleStep, juce::MathConstants<double>::twoPi);
 }
 
-void FrqShftrEngine::advanceWhileResting (int numSamples) noexcept
+void FrqShftrEngine::skipSilence (int numSamples) noexcept
 {
     // The same pieces as process, each moving the angle on as its processWet does.
     vo::fx::forEachPieceLength (numSamples, pieceLimit(), [this] (int len) {
@@ -149,7 +154,3 @@ void FrqShftrEngine::advanceWhileResting (int numSamples) noexcept
     synthesis.reset();
 }
 
-bool FrqShftrEngine::keepsRunningInSilence() const noexcept
-{
-    return coarseRamp.isSmoothing() || fineRamp.isSmoothing() || outGain.isSmoothing() || mixer.isRamping();
-}

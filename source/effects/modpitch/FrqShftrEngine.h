@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HilbertProcessor.h"
-#include "MixedFxEngine.h"
+#include "effects/FxUnitFrame.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@
 // with u = 2x - 1 above the centre and u = 1.00003 - 2x below it: +1 Hz just above the
 // centre, +999.95 Hz at the top, -999.99 Hz at the bottom. The modulation offsets of b to e
 // are published under display keys 0 to 3, the shift in Hz under key 50 after every block.
-class FrqShftrEngine : public MixedFxEngine
+class FrqShftrEngine : public FxUnitFrame
 {
 public:
     FrqShftrEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -33,14 +33,14 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    float updateUnit() override;
-    void snapUnit() override;
-    void beginBlock() override;
-    void processWet (const juce::dsp::AudioBlock<float>& piece) override;
-    void endBlock() override;
+    float readControls() override;
+    // Coarse and fine glides and the output gain jump to their targets.
+    void snapGlides() noexcept;
+    void beginAudio() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     // Silent input is silent output; the oscillator runs on while the unit rests.
-    void advanceWhileResting (int numSamples) noexcept override;
-    bool keepsRunningInSilence() const noexcept override;
+    void skipSilence (int numSamples) noexcept override;
     // The oscillator's start angle moved on by one piece of n samples.
     void advanceAngle (size_t n) noexcept;
 

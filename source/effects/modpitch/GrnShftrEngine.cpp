@@ -5,8 +5,9 @@
 #include <cmath>
 
 GrnShftrEngine::GrnShftrEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : MixedFxEngine (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, 0, true)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true })
 {
+    watch (shifter);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -36,16 +37,18 @@ float GrnShftrEngine::semitonesFor (float tuneRaw, float fineRaw) noexcept
     return semis + vo::clampFinite (fineRaw, 0.00001f, 0.999999f, 0.5f) - 0.5f;
 }
 
-float GrnShftrEngine::updateUnit()
+float GrnShftrEngine::readControls()
 {
     const float semis = semitonesFor (evalKnob (tune, 0).raw, evalKnob (fine, 1).raw);
     shifter.setPitchTarget (std::exp2 (semis * 0.083333f) - 1.0f);
     publishDisp (shiftDisplayKey, semis);
     shifter.setGrainTarget (evalKnob (grain, 2, 0.00001f, 0.999999f).v);
-    return wetShare (evalKnob (mix, 3, 0.0f, 1.0f).v);
+    if (settling())
+        shifter.reset(); // its glides jump to the new targets
+    return vo::fx::mixShare15 (evalKnob (mix, 3, 0.0f, 1.0f).v);
 }
 
-void GrnShftrEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
+void GrnShftrEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     auto wet = piece;
     shifter.process (juce::dsp::ProcessContextReplacing<float> (wet));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MixedFxEngine.h"
+#include "effects/FxUnitFrame.h"
 #include "VoGrainShifter5.h"
 
 // Effect type 35, the grain pitch shifter (VoGrainShifter5) and the unit's dry/wet mix
@@ -9,7 +9,7 @@
 // Controls: a power, knobs b Tune (whole semitones -24..+24), c Fine (-0.5..+0.5
 // semitone), d grain length (5..150 ms), e mix. The modulation offsets of b to e are
 // published under display keys 0 to 3, the total shift in semitones under key 50.
-class GrnShftrEngine : public MixedFxEngine
+class GrnShftrEngine : public FxUnitFrame
 {
 public:
     GrnShftrEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -24,24 +24,13 @@ public:
 
     static constexpr int shiftDisplayKey = 50;
 
-protected:
-    // The grain phase moves on at rest; a mixer still ramping keeps the unit running.
-    void advanceWhileResting (int numSamples) noexcept override
-    {
-        MixedFxEngine::advanceWhileResting (numSamples);
-        shifter.skipSilence (numSamples);
-    }
-    bool keepsRunningInSilence() const noexcept override
-    {
-        return MixedFxEngine::keepsRunningInSilence() || mixer.isRamping();
-    }
-
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { shifter.prepare (stereo); }
     void resetUnit() override { shifter.reset(); }
-    float updateUnit() override;
-    void snapUnit() override { shifter.reset(); } // its glides jump to the new targets
-    void processWet (const juce::dsp::AudioBlock<float>& piece) override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    // The grain phase moves on at rest.
+    void skipSilence (int numSamples) noexcept override { shifter.skipSilence (numSamples); }
 
     MyParam<float> tune { 0.5f }, fine { 0.5f }, grain { 0.5f }, mix { 1.0f };
     VoGrainShifter5 shifter;

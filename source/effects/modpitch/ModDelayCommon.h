@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace vo::fx::moddelay
@@ -109,19 +110,25 @@ private:
     int size = 4;
 };
 
-// The frame of a processor's process: nothing for a bypassed context; otherwise, with
-// denormals off, `chunk` runs on the first `channels` channels in pieces of at most
-// `maxBlock` samples, each piece's input limited to finite values first.
+// The frame of a processor's process: nothing for a bypassed context; otherwise `chunk`
+// runs on the first `channels` channels in pieces of at most `maxBlock` samples. With
+// `guard` set, denormals are off and each piece's input is limited to finite values first;
+// an owner that limits the input itself, inside the engine's denormals-off block (the unit
+// frame), leaves it unset.
 template <typename Chunk>
-void processInPieces (const juce::dsp::ProcessContextReplacing<float>& context, int channels, int maxBlock, Chunk&& chunk)
+void processInPieces (const juce::dsp::ProcessContextReplacing<float>& context, int channels, int maxBlock, bool guard,
+                      Chunk&& chunk)
 {
     auto& block = context.getOutputBlock();
     if (context.isBypassed || block.getNumChannels() == 0)
         return;
 
-    juce::ScopedNoDenormals noDenormals;
-    forEachPiece (block, (size_t) channels, (size_t) maxBlock, [&chunk] (juce::dsp::AudioBlock<float> piece) {
-        limitInput (piece);
+    std::optional<juce::ScopedNoDenormals> noDenormals;
+    if (guard)
+        noDenormals.emplace();
+    forEachPiece (block, (size_t) channels, (size_t) maxBlock, [&chunk, guard] (juce::dsp::AudioBlock<float> piece) {
+        if (guard)
+            limitInput (piece);
         chunk (piece);
     });
 }
@@ -158,6 +165,11 @@ inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<
 // values times a depth ramp.
 class SweptDelayBase
 {
+public:
+    // The owner limits the input itself and runs inside the engine, whose block frame turns
+    // denormals off (the unit frame): the processor leaves both out.
+    void setGuardedByOwner (bool guarded) noexcept { guardedByOwner = guarded; }
+
 protected:
     // Takes the setup (at most two channels, at least one sample per block), prepares the
     // phasor and the phase buffer and returns the spec for the other parts. Allocates.
@@ -204,7 +216,7 @@ protected:
     template <typename Chunk>
     void processPieces (const juce::dsp::ProcessContextReplacing<float>& context, Chunk&& chunk)
     {
-        processInPieces (context, numChannels, maxBlock, chunk);
+        processInPieces (context, numChannels, maxBlock, ! guardedByOwner, chunk);
     }
 
     VoStereoPhasor phasor;
@@ -213,6 +225,7 @@ protected:
     float samplesPerMs = 44.1f;
     int numChannels = 2;
     int maxBlock = 512;
+    bool guardedByOwner = false;
 };
 
 // No ramp of the set is still moving: silence leaves such a processor's state to its LFO

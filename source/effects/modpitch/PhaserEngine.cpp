@@ -5,27 +5,18 @@
 #include <cmath>
 
 PhaserEngine::PhaserEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : ModUnitEngine (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, {})
 {
+    watch (phaser);
     vo::fx::fillRateTable (rateTable, 0.05f, 19.95f, 64.0f);
     loadUnitStateFromVt (unitVt);
-}
-
-void PhaserEngine::prepareProcessor (const juce::dsp::ProcessSpec& newSpec)
-{
-    phaser.prepare (newSpec);
-}
-
-void PhaserEngine::resetProcessor()
-{
-    phaser.reset();
 }
 
 void PhaserEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': shape = vo::fx::clampIndex (vo::truncToInt (value), 2); break;
         case 'c': rate.handleParamVals (name, value); break;
         case 'd': centre.handleParamVals (name, value); break;
@@ -39,14 +30,13 @@ void PhaserEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void PhaserEngine::updateControls()
+float PhaserEngine::readControls()
 {
     phaser.shape = shape.load();
     phaser.setStages (2 * stageLetter.load() + 4);
 
     const bool synced = sync.load();
     const auto r = evalKnob (rate, 0);
-    vo::fx::lockPhaseToHost (phaser.phasor, synced, rate.modulated.load(), masterData);
     phaser.rate = vo::fx::lfoRateHz (rateTable, synced ? r.raw : r.v, synced, masterData.bpm.load());
     phaser.update();
 
@@ -58,17 +48,19 @@ void PhaserEngine::updateControls()
     phaser.setStereoTarget (0.5f * evalKnob (stereo, 4).v);
     phaser.mix = evalKnob (mix, 5).v;
     phaser.update();
+    if (const auto start = startingAs())
+        phaser.settle (*start == Start::poweredOn);
+    return 1.0f;
 }
 
-void PhaserEngine::advanceWhileResting (int numSamples) noexcept
+void PhaserEngine::lockToHost (bool afterStart)
 {
-    lockWhileResting (phaser.phasor, sync.load(), rate);
+    vo::fx::lockPhaseToHost (phaser.phasor, sync.load(), rate.modulated.load(), masterData, afterStart);
+}
+
+void PhaserEngine::skipSilence (int numSamples) noexcept
+{
     phaser.skipSilence (numSamples);
-}
-
-void PhaserEngine::settleProcessor (bool fadeIn)
-{
-    phaser.settle (fadeIn);
 }
 
 void PhaserEngine::powerOff()
@@ -77,11 +69,6 @@ void PhaserEngine::powerOff()
     phaser.update();
 }
 
-void PhaserEngine::runProcessor (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    if (! context.isBypassed)
-        phaser.process (context.getOutputBlock());
-}
 
 double PhaserEngine::getTailSeconds()
 {

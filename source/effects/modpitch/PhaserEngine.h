@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoPhaser.h"
-#include "ModUnitEngine.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 20, the phaser (see VoPhaser).
 //
@@ -11,7 +11,7 @@
 // "g" stereo (right LFO offset 0..0.5 cycle), "h" mix (wet share); "i" stages
 // (2i + 4: 4..12), "j" tempo sync. Shape and stage letters are limited to their tables on
 // intake. Display keys 0..5: the knobs' modulation offsets.
-class PhaserEngine : public ModUnitEngine
+class PhaserEngine : public FxUnitFrame
 {
 public:
     PhaserEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -21,22 +21,18 @@ public:
 
     const VoPhaser& getProcessor() const noexcept { return phaser; }
 
-protected:
-    bool isPowered() const noexcept override { return power.load(); }
-    void prepareProcessor (const juce::dsp::ProcessSpec& spec) override;
-    void resetProcessor() override;
-    void updateControls() override;
-    void settleProcessor (bool fadeIn) override;
-    void powerOff() override;
-    void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
-    // lock to the host's position); its glides keep it running.
-    void advanceWhileResting (int numSamples) noexcept override;
-    bool keepsRunningInSilence() const noexcept override { return phaser.isGliding(); }
-
 private:
+    void prepareUnit (const juce::dsp::ProcessSpec& s) override { phaser.prepare (s); }
+    void resetUnit() override { phaser.reset(); }
+    float readControls() override;
+    void lockToHost (bool afterStart) override;
+    void powerOff() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override { phaser.process (block); }
+    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
+    // lock to the host's position).
+    void skipSilence (int numSamples) noexcept override;
 
-    vo::Relaxed<bool> power { true }, sync { false };
+    vo::Relaxed<bool> sync { false };
     vo::Relaxed<int> shape { 0 }, stageLetter { 0 };
     MyParam<float> rate { 0.4f }, centre { 0.481f }, depth { 0.5f }, feedback { 0.4f }, stereo { 0.1f }, mix { 1.0f };
     VoLookupTable<float> rateTable; // 0.05 + 19.95 (64^v - 1) / 63 Hz

@@ -3,8 +3,11 @@
 #include "core/Intake.h"
 
 PlsMdEngine::PlsMdEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : MixedFxEngine (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, 64, false)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, false, true })
 {
+    for (const auto* r : { &highPassRamp, &lowPassRamp })
+        watch (*r);
+    watch (outGain);
     highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
     lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
     loadUnitStateFromVt (unitVt);
@@ -31,7 +34,6 @@ void PlsMdEngine::setParamVal (const juce::String& name, float value)
 void PlsMdEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
     pulse.prepare (stereo);
-    mixer.setWetLatency ((float) pulse.getLatencySamples());
     outGain.prepare (stereo);
     outGain.setRampDurationSeconds (gainRampSec);
     highPass.prepare (stereo);
@@ -52,12 +54,12 @@ void PlsMdEngine::resetUnit()
         r->setCurrentAndTargetValue (r->getTargetValue());
 }
 
-float PlsMdEngine::updateUnit()
+float PlsMdEngine::readControls()
 {
     const double rate = vo::fx::stereoSpec (spec).sampleRate;
     highPassRamp.setTargetValue (highPassBox.load());
     lowPassRamp.setTargetValue (lowPassBox.load());
-    if (getNeedsUpdate()) // after a reset or a state load the boxes start where they are set
+    if (settling()) // after a reset or a state load the boxes start where they are set
         for (auto* r : { &highPassRamp, &lowPassRamp })
             r->setCurrentAndTargetValue (r->getTargetValue());
     highPass.setCutoffFrequency (
@@ -70,10 +72,12 @@ float PlsMdEngine::updateUnit()
     pulse.setTrain (evalKnob (train, 1, 0.00001f, 1.0f).v);
     pulse.setAmplitude (evalKnob (amplitude, 2, 0.00001f, 0.9999999f).v);
     outGain.setGainLinear (vo::fx::knobGain (evalKnob (gain, 3, 0.00001f, 1.0f).v));
-    return wetShare (evalKnob (mix, 4, 0.0f, 1.0f).v);
+    if (settling())
+        outGain.reset();
+    return vo::fx::mixShare15 (evalKnob (mix, 4, 0.0f, 1.0f).v);
 }
 
-void PlsMdEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
+void PlsMdEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     auto wet = piece;
     const juce::dsp::ProcessContextReplacing<float> ctx (wet);
@@ -85,14 +89,10 @@ void PlsMdEngine::processWet (const juce::dsp::AudioBlock<float>& piece)
     lowPass.snapToZero();
 }
 
-void PlsMdEngine::advanceWhileResting (int numSamples) noexcept
+void PlsMdEngine::skipSilence (int numSamples) noexcept
 {
     pulse.skipSilence (numSamples);
     highPass.reset();
     lowPass.reset();
 }
 
-bool PlsMdEngine::keepsRunningInSilence() const noexcept
-{
-    return highPassRamp.isSmoothing() || lowPassRamp.isSmoothing() || outGain.isSmoothing() || mixer.isRamping();
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MixedFxEngine.h"
+#include "effects/FxUnitFrame.h"
 #include "VoPulseMod.h"
 
 // Effect type 33, the pulse modulator: the pulse stage (VoPulseMod, at twice the host rate),
@@ -12,11 +12,11 @@
 // box (100 x 210^x Hz). The boxes glide over int (0.0004 fs) blocks. The modulation offsets
 // of c to g are published under display keys 0 to 4.
 //
-// The unit reports the oversampler's latency (2 samples) and delays its own dry path by the
-// same amount, so a partial mix does not comb and the power switch does not move the
-// signal in time. Switching the power off fades to that delayed dry signal; switching it on
+// The unit reports the oversampler's latency (2 samples); its dry path follows the 2x stage
+// (vo::fx::StageDryPath), so a partial mix does not comb and the power switch does not move
+// the signal in time. Switching the power off fades to that dry path; switching it on
 // again does not reset the unit.
-class PlsMdEngine : public MixedFxEngine
+class PlsMdEngine : public FxUnitFrame
 {
 public:
     PlsMdEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -32,12 +32,10 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    float updateUnit() override;
-    void snapUnit() override { outGain.reset(); }
-    void processWet (const juce::dsp::AudioBlock<float>& piece) override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
     // Silent input is silent output; the pulse phase runs on while the unit rests.
-    void advanceWhileResting (int numSamples) noexcept override;
-    bool keepsRunningInSilence() const noexcept override;
+    void skipSilence (int numSamples) noexcept override;
 
     vo::Relaxed<int> rectifier { 0 };
     MyParam<float> pulseWidth { 0.5f }, train { 0.5f }, amplitude { 0.8f }, gain { 0.5f }, mix { 1.0f };

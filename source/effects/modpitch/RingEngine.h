@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MixedFxEngine.h"
+#include "effects/FxUnitFrame.h"
 #include "VoRingMod.h"
 
 // Effect type 34, the ring modulator (VoRingMod) and the unit's dry/wet mix (linear rule,
@@ -9,7 +9,7 @@
 // Controls: a power, knobs b carrier frequency (1..10001 Hz), c right-channel carrier offset
 // (-500..+500 Hz, none around the centre), d mix. The modulation offsets of b to d are
 // published under display keys 0 to 2.
-class RingEngine : public MixedFxEngine
+class RingEngine : public FxUnitFrame
 {
 public:
     RingEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -21,11 +21,10 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { ring.prepare (stereo); }
     void resetUnit() override { ring.reset(); }
-    float updateUnit() override;
-    void processWet (const juce::dsp::AudioBlock<float>& piece) override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
     // Silent input is silent output; the carriers run on while the unit rests.
-    void advanceWhileResting (int numSamples) noexcept override { ring.skipSilence (numSamples); }
-    bool keepsRunningInSilence() const noexcept override { return ! ring.isSettled() || mixer.isRamping(); }
+    void skipSilence (int numSamples) noexcept override { ring.skipSilence (numSamples); }
 
     MyParam<float> carrier { 0.3f }, offset { 0.5f }, mix { 1.0f };
     VoRingMod ring;

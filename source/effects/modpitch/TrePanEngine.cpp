@@ -5,8 +5,9 @@
 #include <cmath>
 
 TrePanEngine::TrePanEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : ModUnitEngine (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, {})
 {
+    watch (trePan);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -15,21 +16,11 @@ float TrePanEngine::freeRateHz (float x) noexcept
     return 0.05f + 19.95f * (std::pow (96.0f, vo::clamp01 (x)) - 1.0f) / 95.0f;
 }
 
-void TrePanEngine::prepareProcessor (const juce::dsp::ProcessSpec& newSpec)
-{
-    trePan.prepare (newSpec);
-}
-
-void TrePanEngine::resetProcessor()
-{
-    trePan.reset();
-}
-
 void TrePanEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': sync = isOn (value); break;
         case 'c': rate.handleParamVals (name, value); break;
         case 'd': depth.handleParamVals (name, value); break;
@@ -42,14 +33,13 @@ void TrePanEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void TrePanEngine::updateControls()
+float TrePanEngine::readControls()
 {
     trePan.setWave (wave.load());
     publishDisp (51, (float) wave.load());
 
     const bool synced = sync.load();
     const auto r = evalKnob (rate, 0, 0.0f, 1.0f);
-    vo::fx::lockPhaseToHost (trePan.phasor, synced, rate.modulated.load(), masterData);
     trePan.setRateTarget (synced ? CalcUtils::getSyncedRateHz2 (r.v, masterData.bpm.load()) : freeRateHz (r.v));
 
     publishDisp (55, depth.value.load());
@@ -61,30 +51,28 @@ void TrePanEngine::updateControls()
     publishDisp (52, lrOffset.value.load());
     trePan.setOffsetTarget (evalKnob (lrOffset, 4).v);
     trePan.setGainTarget (vo::fx::knobGain (evalKnob (gain, 5).v));
+    if (const auto start = startingAs())
+        trePan.settle (*start == Start::poweredOn);
+    return 1.0f;
 }
 
-void TrePanEngine::advanceWhileResting (int numSamples) noexcept
+void TrePanEngine::lockToHost (bool afterStart)
 {
-    lockWhileResting (trePan.phasor, sync.load(), rate);
+    vo::fx::lockPhaseToHost (trePan.phasor, sync.load(), rate.modulated.load(), masterData, afterStart);
+}
+
+void TrePanEngine::skipSilence (int numSamples) noexcept
+{
     trePan.skipSilence (numSamples);
 }
 
-void TrePanEngine::settleProcessor (bool fadeIn)
+void TrePanEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
-    trePan.settle (fadeIn);
+    auto own = block;
+    trePan.process (juce::dsp::ProcessContextReplacing<float> (own));
 }
 
-void TrePanEngine::powerOff()
-{
-    trePan.setWet (0.0f);
-}
-
-void TrePanEngine::runProcessor (const juce::dsp::ProcessContextReplacing<float>& context)
-{
-    trePan.process (context);
-}
-
-void TrePanEngine::afterBlock()
+void TrePanEngine::publishDisplay (int, bool)
 {
     publishDisp (50, 1.0f);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoTrePan.h"
-#include "ModUnitEngine.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 22, tremolo and auto-pan (see VoTrePan).
 //
@@ -11,7 +11,7 @@
 // (-12..+12 dB); "i" wave (0..3, limited to the table on intake).
 // Display keys 0..5: the knobs' modulation offsets; 50: 1 after every block; 51 the wave;
 // 52..55 the base values of g, f, e and d (51..55 only while powered).
-class TrePanEngine : public ModUnitEngine
+class TrePanEngine : public FxUnitFrame
 {
 public:
     TrePanEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -23,23 +23,19 @@ public:
 
     const VoTrePan& getProcessor() const noexcept { return trePan; }
 
-protected:
-    bool isPowered() const noexcept override { return power.load(); }
-    void prepareProcessor (const juce::dsp::ProcessSpec& spec) override;
-    void resetProcessor() override;
-    void updateControls() override;
-    void settleProcessor (bool fadeIn) override;
-    void powerOff() override;
-    void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
-    // lock to the host's position); its glides keep it running.
-    void advanceWhileResting (int numSamples) noexcept override;
-    bool keepsRunningInSilence() const noexcept override { return trePan.isGliding(); }
-    void afterBlock() override;
-
 private:
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { trePan.prepare (stereo); }
+    void resetUnit() override { trePan.reset(); }
+    float readControls() override;
+    void lockToHost (bool afterStart) override;
+    void powerOff() override { trePan.setWet (0.0f); }
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
+    // lock to the host's position).
+    void skipSilence (int numSamples) noexcept override;
+    void publishDisplay (int numSamples, bool atRest) override;
 
-    vo::Relaxed<bool> power { true }, sync { true };
+    vo::Relaxed<bool> sync { true };
     vo::Relaxed<int> wave { 0 };
     MyParam<float> rate { 0.5f }, depth { 1.0f }, shape { 0.0f }, startPos { 0.0f }, lrOffset { 0.0f }, gain { 0.5f };
     VoTrePan trePan;

@@ -8,14 +8,14 @@ TriChorusEngine::TriChorusEngine (int id, juce::ValueTree& masterTree, MasterDat
     loadUnitStateFromVt (unitVt);
 }
 
-void TriChorusEngine::applySettings (bool live)
+void TriChorusEngine::applySettings()
 {
     processor.setCutoffs (highPassHz(), lowPassHz());
-    const float l = knob (leftDepth, live).v, r = knob (rightDepth, live).v;
-    processor.depth = { knob (centreDepth, live).v, l, r };
-    processor.rate = rateTable.processSample (knob (rate, live).v);
-    processor.setStereo (knob (stereo, live).v);
-    processor.mix = wetShare (live, knob (mix, live).v);
+    const float l = knob (leftDepth).v, r = knob (rightDepth).v;
+    processor.depth = { knob (centreDepth).v, l, r };
+    processor.rate = rateTable.processSample (knob (rate).v);
+    processor.setStereo (knob (stereo).v);
+    processor.mix = knob (mix).v;
     processor.update();
 }
 

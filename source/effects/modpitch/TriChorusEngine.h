@@ -22,5 +22,5 @@ public:
     enum Knobs { leftDepth, rightDepth, centreDepth, rate, stereo, mix };
 
 private:
-    void applySettings (bool live) override;
+    void applySettings() override;
 };

@@ -8,15 +8,15 @@ VibratoEngine::VibratoEngine (int id, juce::ValueTree& masterTree, MasterData& h
     loadUnitStateFromVt (unitVt);
 }
 
-void VibratoEngine::applySettings (bool live)
+void VibratoEngine::applySettings()
 {
     processor.setCutoffs (highPassHz(), lowPassHz());
-    processor.rate = rateTable.processSample (knob (rate, live).v);
-    processor.depth = md::depth (knob (depth, live).v);
-    processor.setStereoOffset (0.5f * knob (stereo, live).v);
+    processor.rate = rateTable.processSample (knob (rate).v);
+    processor.depth = md::depth (knob (depth).v);
+    processor.setStereoOffset (0.5f * knob (stereo).v);
     // A reset takes the gain from the knob too: the unit starts at its own gain.
-    processor.gain = vo::fx::knobGain (knob (gain, live).v);
-    processor.mix = wetShare (live, 1.0f);
+    processor.gain = vo::fx::knobGain (knob (gain).v);
+    processor.mix = 1.0f;
     processor.update();
 }
 

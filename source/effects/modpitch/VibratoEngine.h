@@ -25,5 +25,5 @@ public:
     enum Knobs { rate, depth, stereo, gain };
 
 private:
-    void applySettings (bool live) override;
+    void applySettings() override;
 };

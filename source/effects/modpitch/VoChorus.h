@@ -17,6 +17,7 @@
 class VoChorus : public juce::dsp::ProcessorBase, private vo::fx::moddelay::SweptDelayBase
 {
 public:
+    using vo::fx::moddelay::SweptDelayBase::setGuardedByOwner;
     VoChorus();
     ~VoChorus() override = default;
 

@@ -20,6 +20,7 @@
 class VoFlanger : public juce::dsp::ProcessorBase, private vo::fx::moddelay::SweptDelayBase
 {
 public:
+    using vo::fx::moddelay::SweptDelayBase::setGuardedByOwner;
     VoFlanger();
 
     // Sizes everything for the setup (a 0.3 s line, at most two channels are processed),
@@ -51,6 +52,7 @@ public:
     float feedbackAt (float v) const noexcept { return feedbackTable.processSample (v); }
 
     VoStereoPhasor& getPhasor() noexcept { return phasor; }
+    const VoStereoPhasor& getPhasor() const noexcept { return phasor; }
     const vo::fx::ToneFilters& getTone() const noexcept { return tone; }
 
     float rate = 1.0f;      // Hz

@@ -74,6 +74,13 @@ void VoRingMod::reset()
     offsetRamp.setCurrentAndTargetValue (0.5f);
 }
 
+void VoRingMod::settle() noexcept
+{
+    carrierRamp.setCurrentAndTargetValue (carrierRamp.getTargetValue());
+    offsetRamp.setCurrentAndTargetValue (offsetRamp.getTargetValue());
+    snapCarriers = true;
+}
+
 bool VoRingMod::isSettled() const noexcept
 {
     return ! (carrierRamp.isSmoothing() || offsetRamp.isSmoothing() || left.glide.isSmoothing()
@@ -102,11 +109,13 @@ void VoRingMod::process (const juce::dsp::ProcessContextReplacing<float>& contex
     const float f = carrierHz (carrierRamp.getNextValue());
     const float m = offsetRamp.getNextValue();
     left.setFrequency (f);
-    rightFollowsLeft = m == 0.0f;
-    right.setFrequency (rightFollowsLeft ? f : std::max (f + m, 1.0f));
+    right.setFrequency (m == 0.0f ? f : std::max (f + m, 1.0f));
     if (std::exchange (snapCarriers, false))
         for (auto* c : { &left, &right })
             c->glide.setCurrentAndTargetValue (c->glide.getTargetValue());
+    // In step (after a reset, without an offset): the right carrier's phases are the left's.
+    const bool inStep = right.phase == left.phase && ! left.glide.isSmoothing() && ! right.glide.isSmoothing()
+                     && right.glide.getTargetValue() == left.glide.getTargetValue();
 
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
     float* const ph[] = { phases.getWritePointer (0), phases.getWritePointer (1), phases.getWritePointer (2),
@@ -116,19 +125,21 @@ void VoRingMod::process (const juce::dsp::ProcessContextReplacing<float>& contex
         const float a = twoPi * left.next();
         ph[0][i] = std::sin (a);
         ph[1][i] = std::cos (a);
-        const float b = right.next();
-        if (! rightFollowsLeft)
+        if (! inStep)
         {
+            const float b = right.next();
             ph[2][i] = std::sin (twoPi * b);
             ph[3][i] = std::cos (twoPi * b);
         }
     }
+    if (inStep)
+        right.phase = left.phase;
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
         auto* x = block.getChannelPointer (ch);
-        const float* s = ph[ch == 1 && ! rightFollowsLeft ? 2 : 0];
-        const float* c = ph[ch == 1 && ! rightFollowsLeft ? 3 : 1];
+        const float* s = ph[ch == 1 && ! inStep ? 2 : 0];
+        const float* c = ph[ch == 1 && ! inStep ? 3 : 1];
         for (int i = 0; i < n; ++i)
         {
             const float a = sections[1].process (ch, sections[0].process (ch, x[i])) * s[i];

@@ -12,8 +12,10 @@
 // (the upper sideband 6 dB above the lower) and scaled by 0.4.
 //
 // The left carrier runs at the carrier frequency; the right one at that frequency plus an
-// offset (at least 1 Hz), or exactly in step with the left one when the offset is 0. Both
-// carrier controls glide one step per block; each carrier's frequency glides over 10 ms.
+// offset (at least 1 Hz), or at the left one's frequency when the offset is 0. The right
+// carrier keeps its own phase throughout, so it goes on without a jump when the offset
+// enters or leaves 0 (after a reset both start in step). Both carrier controls glide one
+// step per block; each carrier's frequency glides over 10 ms.
 class VoRingMod : public juce::dsp::ProcessorBase
 {
 public:
@@ -25,6 +27,9 @@ public:
     // frequencies; the carrier control back at 0.3 and the
     // offset at 0.5 Hz, both gliding to the next targets one step per block.
     void reset() override;
+    // Both carrier controls at their targets now (the first block after a start), and the
+    // carriers' frequencies with them.
+    void settle() noexcept;
 
     // Both carrier controls and both carriers' frequency glides have arrived.
     bool isSettled() const noexcept;
@@ -82,7 +87,6 @@ private:
     };
 
     Carrier left, right;
-    bool rightFollowsLeft = true;
     bool snapCarriers = true; // the first block after a reset starts at its frequencies
     vo::fx::Ramp carrierRamp { 0.3f }, offsetRamp { 0.5f };
     std::array<AllPass, 4> sections;

@@ -80,7 +80,7 @@ bool VoTriChorus::isSettled() const noexcept
 
 void VoTriChorus::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    vo::fx::moddelay::processInPieces (context, 2, maxBlock, [this] (auto piece) { processChunk (piece); });
+    vo::fx::moddelay::processInPieces (context, 2, maxBlock, ! guardedByOwner, [this] (auto piece) { processChunk (piece); });
 }
 
 void VoTriChorus::processChunk (juce::dsp::AudioBlock<float> block)

@@ -25,6 +25,10 @@
 class VoTriChorus : public juce::dsp::ProcessorBase
 {
 public:
+    // The owner limits the input itself and runs inside the engine, whose block frame turns
+    // denormals off (the unit frame): the processor leaves both out.
+    void setGuardedByOwner (bool guarded) noexcept { guardedByOwner = guarded; }
+
     VoTriChorus();
 
     // Sizes everything for the setup, then update() and reset(). Allocates.
@@ -76,4 +80,5 @@ private:
     float samplesPerMs = 44.1f;
     float maxDelaySamples = 4999.0f;
     int maxBlock = 512;
+    bool guardedByOwner = false;
 };

@@ -18,6 +18,7 @@
 class VoVibrato : public juce::dsp::ProcessorBase, private vo::fx::moddelay::SweptDelayBase
 {
 public:
+    using vo::fx::moddelay::SweptDelayBase::setGuardedByOwner;
     VoVibrato();
 
     // Sizes everything for the setup (at most two channels are processed), then update()

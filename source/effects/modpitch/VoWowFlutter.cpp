@@ -120,16 +120,18 @@ void VoWowFlutter::skipSilence (int n) noexcept
     vo::fx::forEachPieceLength (n, (size_t) maxBlock, [this] (int length) { skipPiece (length); });
 }
 
-void VoWowFlutter::skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept
+float VoWowFlutter::skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept
 {
     // A settled periodic wave takes its runs of steps at once; otherwise its own skip.
     if (wave.isGliding() || wave.isOneShot())
-        wave.skip (scratchSamples, n);
-    else
     {
-        const float i = std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement);
-        wave.setPhase (vo::phase::settledRampAfter (wave.getPhase(), i, n));
+        wave.skip (scratchSamples, n);
+        return scratchSamples[n - 1];
     }
+    const float i = std::fmin (wave.getTargetIncrement(), vo::phase::maxIncrement);
+    const auto skipped = vo::phase::skipSettled (wave.getPhase(), i, n);
+    wave.setPhase (vo::phase::reduce (skipped.running));
+    return skipped.lastWritten;
 }
 
 void VoWowFlutter::skipPiece (int n) noexcept
@@ -147,7 +149,8 @@ void VoWowFlutter::skipPiece (int n) noexcept
         --skippedCount;
     }
 
-    skipWave (wow, scratch.getWritePointer (0), n);
+    // The wow phase of the piece's last sample, as processing would leave it for the display.
+    lastWowPhase = skipWave (wow, scratch.getWritePointer (0), n);
     skipWave (flutter, scratch.getWritePointer (1), n);
 
     ringRest.skip (ring, n);

@@ -74,7 +74,7 @@ private:
     static constexpr int maxSkippedPieces = 1024; // blocks down to 11 samples at 48 kHz
     void skipPiece (int n) noexcept;
     // A wave moved on by n samples exactly as VoSimdPhasor::skip moves it.
-    static void skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept;
+    static float skipWave (VoSimdPhasor& wave, float* scratchSamples, int n) noexcept;
     // Runs the smoother over the oldest skipped piece (the waves as they were then).
     void replayOldestPiece() noexcept;
     // Brings the smoother up to date after a rest, before anything changes the waves.

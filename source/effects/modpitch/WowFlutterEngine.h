@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VoWowFlutter.h"
-#include "ModUnitEngine.h"
+#include "effects/FxUnitFrame.h"
 #include "engine/VoLookupTable.h"
 
 // Effect type 23, wow and flutter: the whole signal runs through VoWowFlutter's short
@@ -12,7 +12,7 @@
 // knobs' modulation offsets; 50: the wow phase (0..1) of the block's last sample, after
 // every block. Power off glides the depth and the flutter index to 0 over 50 ms, so the
 // delay returns to 0.
-class WowFlutterEngine : public ModUnitEngine
+class WowFlutterEngine : public FxUnitFrame
 {
 public:
     WowFlutterEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -22,29 +22,16 @@ public:
 
     const VoWowFlutter& getProcessor() const noexcept { return wowFlutter; }
 
-protected:
-    bool isPowered() const noexcept override { return power.load(); }
-    void prepareProcessor (const juce::dsp::ProcessSpec& spec) override;
-    void resetProcessor() override;
-    void updateControls() override;
-    void settleProcessor (bool fadeIn) override;
-    void powerOff() override;
-    void runProcessor (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void afterBlock() override;
-    // At rest the waves move on by the skipped samples; a glide or ramp under way (a power
-    // switch fades the depth) keeps the unit running.
-    void advanceWhileResting (int numSamples) noexcept override
-    {
-        ModUnitEngine::advanceWhileResting (numSamples);
-        wowFlutter.skipSilence (numSamples);
-    }
-    bool keepsRunningInSilence() const noexcept override
-    {
-        return ! wowFlutter.isSettled() || ModUnitEngine::keepsRunningInSilence();
-    }
-
 private:
-    vo::Relaxed<bool> power { true };
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { wowFlutter.prepare (stereo); }
+    void resetUnit() override;
+    float readControls() override;
+    void powerOff() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void publishDisplay (int numSamples, bool atRest) override;
+    // At rest the waves move on by the skipped samples.
+    void skipSilence (int numSamples) noexcept override { wowFlutter.skipSilence (numSamples); }
+
     MyParam<float> wowSpeed { 0.3f }, wowDepth { 0.5f }, flutterSpeed { 0.5f }, flutterDepth { 0.1f };
     VoLookupTable<float> wowRateTable;     // 0.3 + 5.7 (64^x - 1) / 63 Hz
     VoLookupTable<float> flutterRateTable; // 7 + 73 (64^x - 1) / 63 Hz

@@ -235,6 +235,7 @@ void DlEngineBase::process (const juce::dsp::ProcessContextReplacing<float>& con
         processDelayBlock (piece);
         sanitise (piece);
     });
+    publishDisplay ((int) out.getNumSamples(), false);
 }
 
 //==============================================================================
@@ -350,10 +351,12 @@ void DlEngineBase::preProcess (const juce::dsp::AudioBlock<float>& block)
     // 2. Delay times.
     updateDelayTime (n);
 
+    const bool poweringOn = data.power.load() && wasOff.load();
     if (data.power.load())
     {
-        // 3. Parameters. Power on after a pause resets the engine first.
-        if (wasOff.load())
+        // 3. Parameters. Power on after a pause resets the engine first (the wet share then
+        // fades in from 0 over the mixer's ramp).
+        if (poweringOn)
         {
             checkPower (true);
             updateDelayTime (n);
@@ -399,8 +402,8 @@ void DlEngineBase::preProcess (const juce::dsp::AudioBlock<float>& block)
         unitMixer.setWetMixProportion (0.0f);
     }
 
-    // 5. Dry signal, taken before the reverse.
-    if (needsUpdate.load())
+    // 5. Dry signal, taken before the reverse. After a reset the mix starts at its setting.
+    if (needsUpdate.load() && ! poweringOn)
         unitMixer.reset();
     pingPongOn = data.pingPong.load();
     takeNeedsUpdate();

@@ -120,10 +120,10 @@ void FltDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
 
     // 6., 7.
     postProcess (block);
-    publishDisplay (refresh);
+    publishBand (refresh);
 }
 
-void FltDlEngine::publishDisplay (bool force) noexcept
+void FltDlEngine::publishBand (bool force) noexcept
 {
     auto& bp = bandFilter;
     const bool asked = masterData.fxDispSigMap.get (dispKeyBase + 60) == 0.0f;

@@ -40,13 +40,6 @@ public:
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
     LoopTraits getLoopTraits() const override;
-    // At rest the line takes silence as for every delay, and a panel's request for the curve
-    // (key 60 set to 0) is answered all the same: a panel opened on a stopped transport draws it.
-    void advanceWhileResting (int numSamples) noexcept override
-    {
-        DlEngineBase::advanceWhileResting (numSamples);
-        publishDisplay (false);
-    }
     // The band-pass centre glides one step per block until a step no longer moves it.
     bool keepsRunningInSilence() const noexcept override
     {
@@ -85,7 +78,15 @@ private:
         }
     };
 
-    void publishDisplay (bool force) noexcept;
+    // The band-pass curve's coefficients when they changed, when forced or when the panel asks
+    // (key 60 set to 0).
+    void publishBand (bool force) noexcept;
+    // At rest the panel's request is answered too.
+    void publishDisplay (int, bool atRest) override
+    {
+        if (atRest)
+            publishBand (false);
+    }
 
     MyParam<float> bpFreq { 0.0f };  // "p"
     MyParam<float> bpWidth { 0.0f }; // "q"

@@ -69,6 +69,11 @@ void TapeDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
 
     // 6., 7.
     postProcess (block);
+}
+
+void TapeDlEngine::publishDisplay (int, bool)
+{
+    // The wow phase, also while the unit rests (its waves move on).
     publishDisp (50, wowFlutter.getLastWowPhase());
 }
 

@@ -25,6 +25,7 @@ public:
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
     LoopTraits getLoopTraits() const override;
+    void publishDisplay (int numSamples, bool atRest) override;
     // At rest the wobble's waves move on by the skipped samples; a glide or ramp of the
     // wobble under way keeps the unit running.
     void advanceWhileResting (int numSamples) noexcept override

@@ -18,61 +18,45 @@ void runFilter (juce::dsp::LinkwitzRileyFilter<float>& f, float* const* ch, int 
 } // namespace
 
 BassMonoEngine::BassMonoEngine (int unitId, juce::ValueTree& masterTree, MasterData& md)
-    : VoFxEngineBase (unitId, masterTree, md)
+    : FxUnitFrame (unitId, masterTree, md, { VoDryWetMixer<float>::linear, 0, false })
 {
     lowPass.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
     highPass.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
     lowPass.setCutoffFrequency (crossoverHz);
     highPass.setCutoffFrequency (crossoverHz);
     lowGain.setRampDurationSeconds (gainRampSeconds);
-    mixer.setMixingRule (VoDryWetMixer<float>::linear);
-    mixer.setWetMixProportion (1.0f);
+    watch (freq);
+    watch (lowGain);
     loadUnitStateFromVt (unitVt);
 }
 
-void BassMonoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void BassMonoEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    prepareBase (newSpec);
-    prepareSliders();
-    const auto stereo = vo::fx::stereoSpec (newSpec);
+    rate = stereo.sampleRate;
     if (scratch.getNumChannels() != 4 || scratch.getNumSamples() != (int) stereo.maximumBlockSize)
         scratch.setSize (4, (int) stereo.maximumBlockSize);
     lowPass.prepare (stereo);
     highPass.prepare (stereo);
     setCrossover (freq.getTargetValue());
-    mixer.prepare (stereo);
-    mixer.setDryBlock (workBlk5);
-    chunkLen = std::min ((size_t) stereo.maximumBlockSize, vo::fx::chunkLimit (stereo, workBlk5));
-    reset();
     lowGain.prepare (stereo); // the ramp starts from 0: a new unit's low band fades in
-    fadingIn = true;
 }
 
-void BassMonoEngine::reset()
+void BassMonoEngine::resetUnit()
 {
     lowPass.reset();
     highPass.reset();
     lowGain.reset();
     scratch.clear();
-    freq.reset (std::max (0, vo::rampSteps (freqGlideFactor, spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0)));
+    freq.reset (std::max (0, vo::rampSteps (freqGlideFactor, rate)));
     freq.setCurrentAndTargetValue (freq.getTargetValue());
     setCrossover (freq.getCurrentValue());
-    mixer.reset();
-    settleNext = true;
-}
-
-void BassMonoEngine::setDryBlk (juce::dsp::AudioBlock<float>& blk)
-{
-    mixer.setDryBlock (blk);
-    if (chunkLen > 0)
-        chunkLen = std::min ((size_t) scratch.getNumSamples(), vo::fx::chunkLimit (spec, blk));
 }
 
 void BassMonoEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': freqParam.handleParamVals (name, value); break;
         case 'c': gainParam.handleParamVals (name, value); break;
         default: break;
@@ -81,7 +65,6 @@ void BassMonoEngine::setParamVal (const juce::String& name, float value)
 
 void BassMonoEngine::setCrossover (float normalised)
 {
-    const auto rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     const auto hz = vo::fx::safeCutoff (sharedTable->processSample (SharedTable::hz50to500, normalised), rate, 158.0f);
     if (hz != crossoverHz)
     {
@@ -91,50 +74,27 @@ void BassMonoEngine::setCrossover (float normalised)
     }
 }
 
-void BassMonoEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
+float BassMonoEngine::readControls()
 {
-    if (context.isBypassed)
-        return;
-    const auto& block = context.getOutputBlock();
-    if (chunkLen == 0) // not prepared
+    freq.setTargetValue (evalKnob (freqParam, 0, 0.00001f, 0.999999f).v);
+    const auto g = evalKnob (gainParam, 1, 0.0f, 1.0f);
+    lowGain.setGainDecibels (g.below ? -12.0f : (g.above ? 12.0f : 24.0f * g.v - 12.0f));
+
+    // After a start the settings apply at once (a new unit's low band still fades in from 0).
+    if (const auto start = startingAs())
     {
-        sanitise (block);
-        return;
+        freq.setCurrentAndTargetValue (freq.getTargetValue());
+        if (*start != Start::created)
+            lowGain.reset();
     }
-    vo::fx::forEachPiece (block, 2, chunkLen, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); });
+    setCrossover (freq.getNextValue());
+    return 1.0f;
 }
 
-void BassMonoEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
+void BassMonoEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     const int n = (int) block.getNumSamples();
     const int channels = (int) block.getNumChannels();
-    vo::fx::limitInput (block);
-
-    if (power.load())
-    {
-        freq.setTargetValue (evalKnob (freqParam, 0, 0.00001f, 0.999999f).v);
-        const auto g = evalKnob (gainParam, 1, 0.0f, 1.0f);
-        lowGain.setGainDecibels (g.below ? -12.0f : (g.above ? 12.0f : 24.0f * g.v - 12.0f));
-
-        // After a reset the first settings apply at once (after prepare the low band still
-        // fades in from 0).
-        if (settleNext)
-        {
-            freq.setCurrentAndTargetValue (freq.getTargetValue());
-            if (! fadingIn)
-                lowGain.reset();
-        }
-        settleNext = fadingIn = false;
-        setCrossover (freq.getNextValue());
-        mixer.setWetMixProportion (1.0f);
-        takeNeedsUpdate();
-    }
-    else
-    {
-        mixer.setWetMixProportion (0.0f);
-    }
-
-    mixer.pushDrySamples (block);
 
     float* low[2] = { scratch.getWritePointer (0), scratch.getWritePointer (1) };
     float* high[2] = { scratch.getWritePointer (2), scratch.getWritePointer (3) };
@@ -163,7 +123,4 @@ void BassMonoEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
         for (int i = 0; i < n; ++i)
             out[i] = low[ch][i] + high[ch][i];
     }
-
-    mixer.mixWetSamples (block);
-    sanitise (block);
 }

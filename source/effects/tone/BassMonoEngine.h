@@ -2,7 +2,7 @@
 
 #include "core/MyParam.h"
 #include "engine/VoDryWetMixer.h"
-#include "engine/VoFxEngineBase.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 50, bass mono: a Linkwitz-Riley (4th order) crossover at 50..500 Hz splits each
 // channel; the low band gets its own gain (+-12 dB) and is summed to mono, then both bands
@@ -13,15 +13,11 @@
 // gain 24v - 12 dB (-12 dB below 0, +12 dB above 1; the gain ramps over 0.04 s and starts
 // from 0, so a new unit's low band fades in). Modulation offsets under display keys 0 and
 // 1. Linear dry/wet mixer: wet 1 while on, 0 while off; switching on again resets nothing.
-class BassMonoEngine : public VoFxEngineBase
+class BassMonoEngine : public FxUnitFrame
 {
 public:
     BassMonoEngine (int unitId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override;
-    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override { return 0.25; }
 
@@ -31,18 +27,18 @@ public:
     static constexpr double freqGlideFactor = 0.0004;
 
 private:
-    void processChunk (const juce::dsp::AudioBlock<float>& block);
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
     void setCrossover (float normalised);
 
     juce::dsp::LinkwitzRileyFilter<float> lowPass, highPass;
     juce::dsp::Gain<float> lowGain;
     juce::AudioBuffer<float> scratch; // 0, 1: low band; 2, 3: high band
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> freq { 0.5f };
-    VoDryWetMixer<float> mixer { 0 };
-    size_t chunkLen = 0;
     float crossoverHz = 158.0f;
-    bool settleNext = true, fadingIn = true;
+    double rate = 44100.0;
 
-    vo::Relaxed<bool> power { true };
     MyParam<float> freqParam { 0.5f }, gainParam { 0.5f };
 };

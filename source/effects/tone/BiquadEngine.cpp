@@ -8,8 +8,9 @@ constexpr float knobLo = 0.00001f, knobHi = 0.999999f;
 } // namespace
 
 BiquadEngine::BiquadEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FilterUnitBase (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true })
 {
+    watch (glides);
     glides[0].setCurrentAndTargetValue (1.0f);
     glides[1].setCurrentAndTargetValue (0.0f);
     glides[2].setCurrentAndTargetValue (1.0f);
@@ -42,28 +43,24 @@ std::array<double, 6> BiquadEngine::makeCoefs (int t, double rate, double hz, do
 }
 
 //==============================================================================
-void BiquadEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void BiquadEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    prepareUnit (newSpec);
+    rate = stereo.sampleRate;
     glides.reset (vo::rampSteps (vo::tone::knobGlideSec, rate));
-    reset();
     updateFilterState(); // a valid filter before the first powered block
 }
 
-void BiquadEngine::reset()
+void BiquadEngine::resetUnit()
 {
     filter.reset();
     glides.snap();
-    mixer.reset();
-    needsUpdate = true;
-    requestSnap(); // the first powered block starts at its own settings
 }
 
 void BiquadEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': type = vo::fx::clampIndex (vo::truncToInt (value), numTypes); break;
         case 'c': cutoff.handleParamVals (name, value); break;
         case 'd': quality.handleParamVals (name, value); break;
@@ -73,12 +70,8 @@ void BiquadEngine::setParamVal (const juce::String& name, float value)
 }
 
 //==============================================================================
-float BiquadEngine::beginBlock()
+float BiquadEngine::readControls()
 {
-    powered = checkPower (power.load());
-    if (! powered)
-        return 0.0f;
-
     rampMode = false;
     publishDisp (51, cutoff.value.load());
     targetCut = evalKnob (cutoff, 0, knobLo, knobHi).v;
@@ -89,21 +82,18 @@ float BiquadEngine::beginBlock()
     glides[0].setTargetValue (targetCut);
     glides[1].setTargetValue (targetQ);
     glides[2].setTargetValue (targetGain);
-    if (snapPending)
-    {
+    if (settling()) // the first powered block after a start lands on its own settings
         glides.snap();
-        snapPending = false;
-    }
 
     const bool changed = takeNeedsUpdate();
-    if (glides.moving() || changed)
+    if (glides.isMoving() || changed)
         rampMode = true;
     else
         updateFilterState();
     return 1.0f;
 }
 
-void BiquadEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
+void BiquadEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     vo::tone::filterInChunks (
         block, rampMode, [this] { updateFilterState(); },
@@ -112,9 +102,6 @@ void BiquadEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
 
 void BiquadEngine::updateFilterState() noexcept
 {
-    const double rate = spec.sampleRate;
-    if (! (rate > 0.0))
-        return;
     const double c = glides[0].getNextValue();
     const double q = glides[1].getNextValue();
     const double g = glides[2].getNextValue();
@@ -123,27 +110,30 @@ void BiquadEngine::updateFilterState() noexcept
     filter.setCoefs (makeCoefs (typeInUse, rate, hz, qOf (q), g));
 }
 
-void BiquadEngine::endBlock()
+void BiquadEngine::publishDisplay (int, bool)
 {
-    const std::array<float, 3> set { targetCut, targetQ, targetGain };
+    // Switched off the panel shows the settings (unmodulated), not the constructor's line.
+    const bool on = isPowered();
+    const std::array<float, 3> set = on ? std::array<float, 3> { targetCut, targetQ, targetGain }
+                                        : std::array<float, 3> { baseKnob (cutoff, knobLo, knobHi).v, baseKnob (quality, knobLo, knobHi).v,
+                                                                 (float) gainOf (baseKnob (gain, knobLo, knobHi).v) };
+    const int shownAs = on ? typeInUse : type.load();
     const bool pending = needsUpdate.load();
-    if (set == shownSet && typeInUse == shownType && ! pending && masterData.fxDispSigMap.get (dispKeyBase + 60) != 0.0f)
+    if (set == shownSet && shownAs == shownType && ! pending && ! republishAsked())
         return;
 
     shownSet = set;
-    shownType = typeInUse;
-    if (! powered)
+    shownType = shownAs;
+    if (! on)
         needsUpdate = false; // a powered block lowered it already; a raise since then is kept
 
-    vo::tone::publishCoefs (masterData, fxId, calcGuiCoefs (typeInUse, cutoffHz (targetCut), qOf (targetQ), targetGain));
-    publishDisp (50, 1.0f);
-    publishDisp (60, 1.0f);
+    vo::tone::publishCoefs (masterData, fxId, calcGuiCoefs (shownAs, cutoffHz (set[0]), qOf (set[1]), set[2]));
+    markPublished();
 }
 
 //==============================================================================
 double BiquadEngine::getTailSeconds()
 {
-    const double rate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     const auto c = vo::tone::widen (vo::tone::knobSpan (cutoff, knobLo, knobHi), glides[0].getCurrentValue());
     const auto q = vo::tone::widen (vo::tone::knobSpan (quality, knobLo, knobHi), glides[1].getCurrentValue());
     const auto g = vo::tone::knobSpan (gain, knobLo, knobHi);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FilterUnitBase.h"
+#include "FilterUnitCommon.h"
+#include "effects/FxUnitFrame.h"
 #include "core/MyParam.h"
 
 #include <array>
@@ -17,14 +18,13 @@
 //
 // Display: keys 0..2 the modulation offsets, 51 and 52 the unmodulated cutoff and Q; when
 // the settings change (or key 60 reads 0) the curve's coefficients for 44.1 kHz go to
-// filterCoefMap under the unit id, undivided, and keys 50 and 60 become 1.
-class BiquadEngine : public FilterUnitBase
+// filterCoefMap under the unit id, undivided, and keys 50 and 60 become 1. Switched off (or
+// loaded so) the curve is that of the unmodulated settings.
+class BiquadEngine : public FxUnitFrame
 {
 public:
     BiquadEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override;
 
@@ -61,9 +61,11 @@ public:
     int getTypeInUse() const noexcept { return typeInUse; }
 
 private:
-    float beginBlock() override;
-    void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
-    void endBlock() override;
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     void updateFilterState() noexcept;
 
     vo::tone::StereoBiquad filter;
@@ -72,9 +74,9 @@ private:
     float targetCut = 1.0f, targetQ = 0.0f, targetGain = 1.0f;
     int typeInUse = lowPass;
     bool rampMode = false;
-    bool powered = false;
     std::array<float, 3> shownSet {};
     int shownType = 0;
+    double rate = 44100.0;
 
     vo::Relaxed<int> type { lowPass };
     MyParam<float> cutoff { 1.0f }, quality { 0.0f }, gain { 0.5f };

@@ -3,9 +3,10 @@
 #include "core/Intake.h"
 
 ClipEngine::ClipEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000, true)
 {
     driveGain.setGainLinear (1.0f);
+    watch (driveGain);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -13,7 +14,7 @@ void ClipEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = vo::isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': curve = vo::truncToInt (value); break;
         case 'c': drive.handleParamVals (name, value); break;
         case 'd': gain.handleParamVals (name, value); break;
@@ -24,14 +25,14 @@ void ClipEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void ClipEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+void ClipEngine::prepareDrive (const juce::dsp::ProcessSpec& stereo)
 {
     driveGain.prepare (stereo);
     driveGain.setRampDurationSeconds (gainRampSec);
     clip.prepare (stereo);
 }
 
-void ClipEngine::resetUnit()
+void ClipEngine::resetDrive()
 {
     driveGain.reset();
     clip.reset();
@@ -46,6 +47,13 @@ void ClipEngine::updateUnit (bool snap)
         driveGain.reset();
     updateOutputGain (gain, 1, snap);
     updateMix (mix, 2);
+}
+
+void ClipEngine::beginAudio()
+{
+    // The hard clip takes the mean over each step at the doubled rate: its dry path follows
+    // half a step later (set whatever the power, so the dry signal never jumps at a switch).
+    setStageDryTuning (curve.load() == 0 ? vo::fx::StageDryPath::stageWithStepMean : vo::fx::StageDryPath::stage);
 }
 
 void ClipEngine::processWet (juce::dsp::AudioBlock<float> block)

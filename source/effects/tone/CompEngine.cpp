@@ -6,9 +6,11 @@
 #include <cmath>
 
 CompEngine::CompEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DynEngineBase (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, 0, true),
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true }),
       history (md, id)
 {
+    watch (comp);
+    watch (outGain);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -16,7 +18,7 @@ void CompEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': thresholdKnob.handleParamVals (name, value); break;
         case 'c': ratioKnob.handleParamVals (name, value); break;
         case 'd': outGainKnob.handleParamVals (name, value); break;
@@ -49,7 +51,7 @@ void CompEngine::resetUnit()
     outGain.reset();
 }
 
-void CompEngine::updateControls()
+float CompEngine::readControls()
 {
     const auto t = evalKnob (thresholdKnob, 0, 0.00001f, 0.999999f);
     const auto r = evalKnob (ratioKnob, 1, 0.00001f, 0.999999f);
@@ -59,23 +61,26 @@ void CompEngine::updateControls()
     comp.advance();
 
     const auto mix = evalKnob (mixKnob, 3, 0.0f, 1.0f);
-    mixer.setWetMixProportion (std::min (1.0f, std::pow (mix.v, 1.5f)));
 
     const float gainUp = makeup.load() ? makeupFactor (comp.getThreshold(), comp.getRatio()) : 1.0f;
     const auto g = evalKnob (outGainKnob, 2, 0.00000001f, 1.0f);
     outGain.setGainLinear (vo::fx::knobGain (g.v) * gainUp);
+    if (settling())
+        outGain.reset();
+    return std::min (1.0f, std::pow (mix.v, 1.5f));
 }
 
-void CompEngine::processWet (juce::dsp::AudioBlock<float> piece) noexcept
+void CompEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
-    juce::dsp::ProcessContextReplacing<float> ctx (piece);
+    auto own = piece;
+    juce::dsp::ProcessContextReplacing<float> ctx (own);
     comp.process (ctx);
     outGain.process (ctx);
     blockLevel = std::max (blockLevel, comp.getBlockLevel());
     blockGain = std::max (blockGain, comp.getBlockGain());
 }
 
-void CompEngine::afterBlock (int numSamples)
+void CompEngine::publishDisplay (int numSamples, bool)
 {
     if (history.add (0.65 * (double) blockLevel, numSamples))
         publishDisp (50, 1.0f - blockGain);

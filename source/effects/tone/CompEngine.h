@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynEngineBase.h"
+#include "effects/FxUnitFrame.h"
 #include "DynamicsCommon.h"
 #include "VoCompressor.h"
 
@@ -15,7 +15,7 @@
 // Display: every 0.07 s, also while off, the history of block peak levels (x 0.65, at most
 // 513 values) goes to the unit's curve entry and 1 - the last block's largest gain factor
 // to key 50.
-class CompEngine : public DynEngineBase
+class CompEngine : public FxUnitFrame
 {
 public:
     CompEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -33,17 +33,11 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    void updateControls() override;
-    void settleUnit() override { outGain.reset(); }
-    void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
-    void afterBlock (int numSamples) override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     // At rest the display goes on with the silent block's level and the settled gain.
-    void advanceWhileResting (int numSamples) noexcept override
-    {
-        blockGain = comp.getBlockGain();
-        afterBlock (numSamples);
-    }
-    bool keepsRunningInSilence() const noexcept override { return ! comp.isSettled(); }
+    void skipSilence (int) noexcept override { blockGain = comp.getBlockGain(); }
 
     vo::Relaxed<bool> makeup { false };
     MyParam<float> thresholdKnob { 0.8728f }, ratioKnob { 0.552f }, outGainKnob { 0.5f }, mixKnob { 1.0f };

@@ -379,6 +379,8 @@ public:
 
     float getHighPassHz() const noexcept { return hpHz; }
     float getLowPassHz() const noexcept { return lpHz; }
+    // A box glide is under way.
+    bool isMoving() const noexcept { return hpBox.isSmoothing() || lpBox.isSmoothing(); }
 
 private:
     const int hpCurve, lpCurve;

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the filter units share: the 64-sample coefficient-ramp chunking, the unit mixer that
-// costs nothing while it sits fully wet, magnitude and decay readings of IIR coefficient
-// sets, and the hand-over of display curves and coefficients to the panels.
+// What the filter units share: the 64-sample coefficient-ramp chunking, magnitude and decay
+// readings of IIR coefficient sets, and the hand-over of display curves and coefficients to
+// the panels.
 #include "effects/FxCommon.h"
 #include "effects/FxEngineFrame.h"
 #include "engine/VoDryWetMixer.h"
@@ -116,7 +116,7 @@ struct GlideSet
             r.setCurrentAndTargetValue (r.getTargetValue());
     }
 
-    bool moving() const noexcept
+    bool isMoving() const noexcept
     {
         return std::any_of (ramps.begin(), ramps.end(), [] (const auto& r) { return r.isSmoothing(); });
     }
@@ -203,56 +203,6 @@ double worstPoleRadius (KnobSpan a, KnobSpan b, KnobSpan c, Fn&& coefsFor)
 }
 
 //==============================================================================
-// The unit's dry/wet mixer (square-root 3 dB rule, dry store in the shared scratch slot).
-// While it sits fully wet (wet 1, dry 0, no ramp) it is skipped: the output is the wet
-// signal itself.
-class UnitMixer
-{
-public:
-    explicit UnitMixer (int maxDryDelay = 0) : mixer (maxDryDelay)
-    {
-        mixer.setMixingRule (VoDryWetMixer<float>::squareRoot3dB);
-    }
-
-    void prepare (const juce::dsp::ProcessSpec& stereo, juce::dsp::AudioBlock<float> dryStore)
-    {
-        mixer.prepare (stereo);
-        mixer.setDryBlock (dryStore);
-    }
-
-    void setDryBlock (juce::dsp::AudioBlock<float> dryStore) noexcept { mixer.setDryBlock (dryStore); }
-    void setDryDelay (int samples) noexcept { mixer.setWetLatency ((float) samples); }
-    void setWet (float w) noexcept
-    {
-        if (w != mixer.getMix())
-            mixer.setWetMixProportion (w);
-    }
-    void reset() noexcept { mixer.reset(); }
-
-    // Call once per block before processing; the block's later calls follow its answer.
-    void push (const juce::dsp::AudioBlock<float>& block) noexcept
-    {
-        active = mixer.isRamping() || mixer.getTargetGains().wet != 1.0f || mixer.getTargetGains().dry != 0.0f
-              || mixer.getWetLatency() > 0.0f;
-        if (active)
-            mixer.pushDrySamples (block);
-    }
-
-    void mix (const juce::dsp::AudioBlock<float>& block) noexcept
-    {
-        if (active)
-            mixer.mixWetSamples (block);
-    }
-
-    bool isRamping() const noexcept { return mixer.isRamping(); }
-    const VoDryWetMixer<float>& get() const noexcept { return mixer; }
-
-private:
-    VoDryWetMixer<float> mixer;
-    bool active = true;
-};
-
-//==============================================================================
 // Display hand-over. The panels poll on the message thread; the maps take each publication
 // whole (a reader never sees half of one).
 inline constexpr int curvePoints = 80;
@@ -318,10 +268,4 @@ inline void publishCoefs (MasterData& md, int fxId, const std::array<double, 6>&
     md.filterCoefMap.obtain (fxId).write (v, 6);
 }
 
-// Limits the input of a block (NaN to 0, at most +120 dBFS) before it enters a filter.
-inline void limitBlock (const juce::dsp::AudioBlock<float>& block) noexcept
-{
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        vo::fx::limitInput (block.getChannelPointer (ch), (int) block.getNumSamples());
-}
 } // namespace vo::tone

@@ -3,8 +3,9 @@
 #include "core/Intake.h"
 
 FoldEngine::FoldEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1000, SharedTable::hz500to21000)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1000, SharedTable::hz500to21000, true)
 {
+    watch (folder);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -12,7 +13,7 @@ void FoldEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = vo::isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': drive.handleParamVals (name, value); break;
         case 'c': gain.handleParamVals (name, value); break;
         case 'd': mix.handleParamVals (name, value); break;
@@ -22,12 +23,12 @@ void FoldEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void FoldEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+void FoldEngine::prepareDrive (const juce::dsp::ProcessSpec& stereo)
 {
     folder.prepare (stereo);
 }
 
-void FoldEngine::resetUnit()
+void FoldEngine::resetDrive()
 {
     folder.reset();
 }

@@ -20,8 +20,8 @@ public:
     void setParamVal (const juce::String& name, float value) override;
 
 protected:
-    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
-    void resetUnit() override;
+    void prepareDrive (const juce::dsp::ProcessSpec& stereo) override;
+    void resetDrive() override;
     void updateUnit (bool snap) override;
     void processWet (juce::dsp::AudioBlock<float> block) override;
 

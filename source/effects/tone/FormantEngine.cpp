@@ -9,8 +9,10 @@ constexpr float outputTrim = 1.2f;
 } // namespace
 
 FormantEngine::FormantEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FilterUnitBase (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true })
 {
+    watch (filter);
+    watch (gain);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -46,31 +48,25 @@ double FormantEngine::glideSeconds (float smoothValue) noexcept
 }
 
 //==============================================================================
-void FormantEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void FormantEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    const auto stereo = prepareUnit (newSpec);
     filter.prepare (stereo);
     gain.setRampDurationSeconds (0.05);
     gain.prepare (stereo);
     filter.setQTarget (resonanceQ);
-    reset();
-    snapPending = false; // a new unit sweeps its formants up from where they are
 }
 
-void FormantEngine::reset()
+void FormantEngine::resetUnit()
 {
     filter.reset();
     gain.reset();
-    mixer.reset();
-    needsUpdate = true;
-    requestSnap(); // the first powered block starts at its own settings
 }
 
 void FormantEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': voice = vo::fx::clampIndex (vo::truncToInt (value), numVoices); break;
         case 'c': vowel.handleParamVals (name, value); break;
         case 'd': smooth.handleParamVals (name, value); break;
@@ -81,19 +77,17 @@ void FormantEngine::setParamVal (const juce::String& name, float value)
 }
 
 //==============================================================================
-float FormantEngine::beginBlock()
+float FormantEngine::readControls()
 {
-    if (! checkPower (power.load()))
-        return 0.0f;
-
     const int v = vowelIndex (evalKnob (vowel, 0, -2.0f, 2.0f).raw);
     const auto& row = vowelTable()[(size_t) v];
     const int who = voice.load();
     for (int k = 0; k < VoVowelFilter3::numFormants; ++k)
         filter.setTarget (k, row.hz[who][(size_t) k], row.level[(size_t) k]);
     publishDisp (51, (float) v);
-    const bool snap = snapPending;
-    snapPending = false;
+    // A new unit sweeps its formants up from where they are (0 Hz); every other start lands
+    // them on their targets.
+    const bool snap = settling() && *startingAs() != Start::created;
     if (snap)
         filter.snapFrequencies();
 
@@ -103,12 +97,10 @@ float FormantEngine::beginBlock()
     gain.setGainLinear (std::pow (10.0f, (20.0f * evalKnob (level, 2, knobLo, 1.0f).v - 10.0f) / 20.0f));
     if (snap)
         gain.reset();
-    const float wet = evalKnob (mix, 3, knobLo, 1.0f).v;
-    takeNeedsUpdate();
-    return wet;
+    return evalKnob (mix, 3, knobLo, 1.0f).v;
 }
 
-void FormantEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
+void FormantEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     auto own = block;
     const juce::dsp::ProcessContextReplacing<float> context (own);

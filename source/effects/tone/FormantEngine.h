@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FilterUnitBase.h"
+#include "FilterUnitCommon.h"
+#include "effects/FxUnitFrame.h"
 #include "VoVowelFilter3.h"
 #include "core/MyParam.h"
 
@@ -17,13 +18,11 @@
 // on after off, the lane's reset) they start at their targets.
 //
 // Display: keys 0..3 the modulation offsets of c, d, e, f, and 51 the vowel index.
-class FormantEngine : public FilterUnitBase
+class FormantEngine : public FxUnitFrame
 {
 public:
     FormantEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override;
 
@@ -45,12 +44,13 @@ public:
     const VoVowelFilter3& getFilter() const noexcept { return filter; }
 
 private:
-    float beginBlock() override;
-    void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
     // Rests once every formant has glided as far as it goes (a slow glide runs for seconds)
     // and the output gain has arrived; the resonators then hold nothing audible and are cleared.
-    void advanceWhileResting (int) noexcept override { filter.clearResonators(); }
-    bool keepsRunningInSilence() const noexcept override { return ! filter.isSettled() || gain.isSmoothing(); }
+    void skipSilence (int) noexcept override { filter.clearResonators(); }
 
     VoVowelFilter3 filter;
     juce::dsp::Gain<float> gain;

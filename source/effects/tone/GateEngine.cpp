@@ -3,9 +3,12 @@
 #include <algorithm>
 
 GateEngine::GateEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DynEngineBase (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, 0, true),
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true }),
       history (md, id)
 {
+    watch (gate);
+    watch (thresholdRamp);
+    watch (ratioRamp);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -13,7 +16,7 @@ void GateEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': thresholdKnob.handleParamVals (name, value); break;
         case 'c': ratioKnob.handleParamVals (name, value); break;
         case 'd': closeBox = vo::clampFinite (value, 0.0f, 1.0f, 0.03f); break;
@@ -38,7 +41,7 @@ void GateEngine::resetUnit()
     gate.reset();
 }
 
-void GateEngine::updateControls()
+float GateEngine::readControls()
 {
     thresholdRamp.setTargetValue (evalKnob (thresholdKnob, 0, 0.00001f, 0.999999f).v);
     ratioRamp.setTargetValue (evalKnob (ratioKnob, 1, 0.00001f, 0.999999f).v);
@@ -47,16 +50,17 @@ void GateEngine::updateControls()
     gate.setThreshold (vo::dyn::thresholdFromKnob (thresholdRamp.getNextValue()));
     gate.setDepthFromKnob (ratioRamp.getNextValue());
     gate.setTimes (VoGate::closingMsFromBox (closeBox.load()), VoGate::openingMsFromBox (openBox.load()));
-    mixer.setWetMixProportion (1.0f);
+    return 1.0f;
 }
 
-void GateEngine::processWet (juce::dsp::AudioBlock<float> piece) noexcept
+void GateEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
-    gate.process (juce::dsp::ProcessContextReplacing<float> (piece));
+    auto own = piece;
+    gate.process (juce::dsp::ProcessContextReplacing<float> (own));
     blockLevel = std::max (blockLevel, gate.getBlockLevel());
 }
 
-void GateEngine::afterBlock (int numSamples)
+void GateEngine::publishDisplay (int numSamples, bool)
 {
     if (history.add ((double) blockLevel, numSamples))
         publishDisp (50, 1.0f - gate.getDisplayGain());

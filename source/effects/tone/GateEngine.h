@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynEngineBase.h"
+#include "effects/FxUnitFrame.h"
 #include "DynamicsCommon.h"
 #include "VoGate.h"
 #include "effects/FxEngineFrame.h"
@@ -15,7 +15,7 @@
 //
 // Display: every 0.07 s, also while off, the history of block RMS levels (at most 65
 // values) goes to the unit's curve entry and 1 - the display gain to key 50.
-class GateEngine : public DynEngineBase
+class GateEngine : public FxUnitFrame
 {
 public:
     GateEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -30,12 +30,10 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    void updateControls() override;
-    void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
-    void afterBlock (int numSamples) override;
-    // At rest the display goes on with the silent block's level.
-    void advanceWhileResting (int numSamples) noexcept override { afterBlock (numSamples); }
-    bool keepsRunningInSilence() const noexcept override { return ! gate.isSettled(); }
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    // After every block, also at rest (the silent block's level).
+    void publishDisplay (int numSamples, bool atRest) override;
 
     MyParam<float> thresholdKnob { 0.5f }, ratioKnob { 0.5f };
     vo::Relaxed<float> closeBox { 0.03f }, openBox { 0.5f };

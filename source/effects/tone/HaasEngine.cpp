@@ -3,10 +3,9 @@
 #include "effects/FxCommon.h"
 
 HaasEngine::HaasEngine (int unitId, juce::ValueTree& masterTree, MasterData& md)
-    : VoFxEngineBase (unitId, masterTree, md)
+    : FxUnitFrame (unitId, masterTree, md, { VoDryWetMixer<float>::linear, 0, false })
 {
-    mixer.setMixingRule (VoDryWetMixer<float>::linear);
-    mixer.setWetMixProportion (1.0f);
+    watch (haas); // the glide of the delays takes seconds
     loadUnitStateFromVt (unitVt);
 }
 
@@ -30,74 +29,31 @@ void HaasEngine::setTargets (float v) noexcept
     haas.setTarget (1, right);
 }
 
-void HaasEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
-{
-    prepareBase (newSpec);
-    prepareSliders();
-    const auto stereo = vo::fx::stereoSpec (newSpec);
-    haas.prepare (stereo);
-    mixer.prepare (stereo);
-    mixer.setDryBlock (workBlk5);
-    chunkLen = vo::fx::chunkLimit (stereo, workBlk5);
-    reset();
-}
-
-void HaasEngine::reset()
-{
-    mixer.reset();
-    haas.clearLines();
-    settleNext = true;
-}
-
-void HaasEngine::setDryBlk (juce::dsp::AudioBlock<float>& blk)
-{
-    mixer.setDryBlock (blk);
-    if (chunkLen > 0)
-        chunkLen = vo::fx::chunkLimit (spec, blk);
-}
-
 void HaasEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': side.handleParamVals (name, value); break;
         default: break;
     }
 }
 
-void HaasEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
+float HaasEngine::readControls()
 {
-    const auto& block = context.getOutputBlock();
-    if (chunkLen == 0) // not prepared
-    {
-        sanitise (block);
-        return;
-    }
-    vo::fx::forEachPiece (block, 2, chunkLen, [this] (const juce::dsp::AudioBlock<float>& b) { processChunk (b); });
+    setTargets (evalKnob (side, 0, -1.0f, 2.0f).raw);
+    if (settling())
+        haas.settle();
+    return 1.0f;
 }
 
-void HaasEngine::processChunk (const juce::dsp::AudioBlock<float>& block)
+void HaasEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
-    vo::fx::limitInput (block);
-
-    if (power.load())
-    {
-        setTargets (evalKnob (side, 0, -1.0f, 2.0f).raw);
-        if (settleNext)
-            haas.settle();
-        settleNext = false;
-        mixer.setWetMixProportion (1.0f);
-        takeNeedsUpdate();
-    }
-    else
-    {
-        mixer.setWetMixProportion (0.0f);
-    }
-
-    mixer.pushDrySamples (block);
     auto wet = block;
     haas.process (juce::dsp::ProcessContextReplacing<float> (wet));
-    mixer.mixWetSamples (block);
-    sanitise (block);
+}
+
+void HaasEngine::skipSilence (int numSamples) noexcept
+{
+    vo::fx::forEachPieceLength (numSamples, pieceLimit(), [this] (int) { haas.skipSilence(); });
 }

@@ -3,7 +3,7 @@
 #include "VoHaas.h"
 #include "core/MyParam.h"
 #include "engine/VoDryWetMixer.h"
-#include "engine/VoFxEngineBase.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 49, Haas: widens the image by delaying one channel by up to 40 ms. Knob "b"
 // picks the side and the amount: below its centre the left channel is delayed by
@@ -13,15 +13,11 @@
 //
 // A reset (transport start) clears the delay lines, and the next powered block lands the
 // glide on its target, so no stale audio and no slow sweep play after a restart.
-class HaasEngine : public VoFxEngineBase
+class HaasEngine : public FxUnitFrame
 {
 public:
     HaasEngine (int unitId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override;
-    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override { return VoHaas::maxDelaySeconds + 0.06; }
 
@@ -32,14 +28,15 @@ public:
     static std::pair<float, float> targetsFor (float v, float fs) noexcept;
 
 private:
-    void processChunk (const juce::dsp::AudioBlock<float>& block);
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override { haas.prepare (stereo); }
+    void resetUnit() override { haas.clearLines(); }
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    // At rest (the glide arrived) the glide's once-per-piece step goes on.
+    void skipSilence (int numSamples) noexcept override;
     void setTargets (float v) noexcept;
 
     VoHaas haas;
-    VoDryWetMixer<float> mixer { 0 };
-    size_t chunkLen = 0;
-    bool settleNext = true;
 
-    vo::Relaxed<bool> power { true };
     MyParam<float> side { 0.5f };
 };

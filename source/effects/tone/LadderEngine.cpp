@@ -6,13 +6,13 @@ namespace
 {
 constexpr float knobLo = 0.00001f, knobHi = 0.999999f;
 constexpr int glideChunk = 64; // oversampled samples per glide step
-constexpr int maxDryDelay = 64;
 } // namespace
 
 LadderEngine::LadderEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FilterUnitBase (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true, true })
 {
-    mixer = vo::tone::UnitMixer (maxDryDelay);
+    watch (glide);
+    watch (ladder);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -38,31 +38,25 @@ float LadderEngine::resonanceOf (float v) const noexcept
 }
 
 //==============================================================================
-void LadderEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void LadderEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    const auto stereo = prepareUnit (newSpec);
+    const double rate = stereo.sampleRate;
     processingRate = rate < 192000.0 ? 2.0 * rate : rate;
     oversampler.prepare (stereo);
     ladder.prepare (oversampler.getOversampledRate());
-    mixer.setDryDelay (oversampler.getLatencySamples());
-    reset();
-    snapPending = false; // a new unit sweeps its cutoff up from where the glide stands
 }
 
-void LadderEngine::reset()
+void LadderEngine::resetUnit()
 {
     ladder.reset();
     oversampler.reset();
-    mixer.reset();
-    needsUpdate = true;
-    requestSnap();
 }
 
 void LadderEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': mode = vo::fx::clampIndex (vo::truncToInt (value), VoLadderFilter::numModes); break;
         case 'c': cutoff.handleParamVals (name, value); break;
         case 'd': resonanceKnob.handleParamVals (name, value); break;
@@ -73,42 +67,42 @@ void LadderEngine::setParamVal (const juce::String& name, float value)
 }
 
 //==============================================================================
-float LadderEngine::beginBlock()
+float LadderEngine::readControls()
 {
-    if (! checkPower (power.load()))
-        return 0.0f;
-
+    publishDue = publishDue || getNeedsUpdate();
     publishDisp (51, cutoff.value.load());
-    glideTarget = evalKnob (cutoff, 0, knobLo, knobHi).v;
+    glide.target = evalKnob (cutoff, 0, knobLo, knobHi).v;
     publishDisp (52, resonanceKnob.value.load());
     const float q = evalKnob (resonanceKnob, 1, knobLo, knobHi).v;
     resonance = resonanceOf (q);
     const auto d = evalKnob (drive, 2, knobLo, knobHi);
     ladder.setDrive (driveOf (d.raw));
-    blockSet = { glideTarget, q, 0.0f };
+    blockSet = { glide.target, q, 0.0f };
 
     ladder.setMode (mode.load()); // a new mode clears the ladder
-    glideCoef = (float) glideCoefficient (smooth.load(), processingRate);
+    glide.coef = (float) glideCoefficient (smooth.load(), processingRate);
 
-    if (snapPending)
+    if (const auto start = startingAs())
     {
-        glide = glideTarget;
+        // A new unit sweeps its cutoff up from where the glide stands (0); every other start
+        // lands it on its target.
+        if (*start != Start::created)
+            glide.value = glide.target;
         ladder.setResonance (resonance);
         ladder.reset();
-        snapPending = false;
     }
     return 1.0f;
 }
 
-void LadderEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
+void LadderEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     const double maxHz = vo::fx::kMaxCutoffRatio * oversampler.getOversampledRate();
     oversampler.process (block, [&] (juce::dsp::AudioBlock<float>& up) {
         const size_t n = up.getNumSamples();
         for (size_t start = 0; start < n; start += (size_t) glideChunk)
         {
-            glide += (glideTarget - glide) * glideCoef;
-            const double w = vo::clampFinite (glide, knobLo, 1.0f, knobLo);
+            glide.value = glide.next();
+            const double w = vo::clampFinite (glide.value, knobLo, 1.0f, knobLo);
             ladder.setCutoff ((float) std::min (cutoffHz (w), maxHz));
             ladder.setResonance (resonance);
             ladder.process (up.getSubBlock (start, std::min ((size_t) glideChunk, n - start)));
@@ -116,27 +110,31 @@ void LadderEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
     });
 }
 
-void LadderEngine::endBlock()
+void LadderEngine::publishDisplay (int, bool)
 {
-    const int m = std::max (0, ladder.getMode());
-    if (blockSet == shownSet && m == shownMode && ! needsUpdate.load()
-        && masterData.fxDispSigMap.get (dispKeyBase + 60) != 0.0f)
+    // Switched off the panel shows the settings (unmodulated).
+    const bool on = isPowered();
+    const auto set = on ? blockSet
+                        : std::array<float, 3> { baseKnob (cutoff, knobLo, knobHi).v, baseKnob (resonanceKnob, knobLo, knobHi).v, 0.0f };
+    const int m = on ? std::max (0, ladder.getMode()) : mode.load();
+    const bool due = publishDue || needsUpdate.load(); // lowered only when it publishes
+    if (set == shownSet && m == shownMode && ! due && ! republishAsked())
         return;
 
-    takeNeedsUpdate(); // the ladder lowers it only when it publishes
-    shownSet = blockSet;
+    publishDue = false;
+    needsUpdate = false;
+    shownSet = set;
     shownMode = m;
     vo::tone::publishCoefs (masterData, fxId,
-                            BiquadEngine::calcGuiCoefs (m, cutoffHz (blockSet[0]), BiquadEngine::qOf (blockSet[1]), 0.0));
-    publishDisp (50, 1.0f);
-    publishDisp (60, 1.0f);
+                            BiquadEngine::calcGuiCoefs (m, cutoffHz (set[0]), BiquadEngine::qOf (set[1]), 0.0));
+    markPublished();
 }
 
 //==============================================================================
 double LadderEngine::getTailSeconds()
 {
     const double os = oversampler.getOversampledRate();
-    const auto c = vo::tone::widen (vo::tone::knobSpan (cutoff, knobLo, knobHi), glide);
+    const auto c = vo::tone::widen (vo::tone::knobSpan (cutoff, knobLo, knobHi), glide.value);
     const auto q = vo::tone::knobSpan (resonanceKnob, knobLo, knobHi);
     const auto d = vo::tone::knobSpan (drive, knobLo, knobHi);
 

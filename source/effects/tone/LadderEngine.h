@@ -1,7 +1,8 @@
 #pragma once
 
 #include "BiquadEngine.h"
-#include "FilterUnitBase.h"
+#include "FilterUnitCommon.h"
+#include "effects/FxUnitFrame.h"
 #include "VoLadderFilter.h"
 #include "core/MyParam.h"
 #include "effects/FxOversampler.h"
@@ -15,20 +16,20 @@
 // 10), plain "f" Smooth: the cutoff glides once per 64 oversampled samples, halving its
 // distance in 7 (f = 0) to 82 (f = 1) glide steps.
 //
-// Latency: the oversampler's, 2 samples; the dry path is delayed to match, so switching off
-// keeps the timing. A new unit sweeps its cutoff up from 20 Hz; after a reset the cutoff
-// starts at its target.
+// Latency: the oversampler's, 2 samples; the dry path follows the 2x stage (see
+// vo::fx::StageDryPath), so switching off keeps the timing and the power fade does not comb.
+// A new unit sweeps its cutoff up from 20 Hz; after a reset (and switched on again) the
+// cutoff starts at its target.
 //
 // Display: keys 0..2 the modulation offsets, 51 and 52 the unmodulated cutoff and
 // resonance; when they change (or key 60 reads 0) a second-order curve of the same mode,
 // cutoff and resonance goes to filterCoefMap for 44.1 kHz and keys 50 and 60 become 1.
-class LadderEngine : public FilterUnitBase
+// Switched off (or loaded so) the curve is that of the unmodulated settings.
+class LadderEngine : public FxUnitFrame
 {
 public:
     LadderEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
     void setParamVal (const juce::String& name, float value) override;
     int getNumLatency() override { return oversampler.getLatencySamples(); }
     double getTailSeconds() override;
@@ -40,22 +41,32 @@ public:
     static double glideCoefficient (float smoothValue, double processingRate) noexcept;
 
     const VoLadderFilter& getLadder() const noexcept { return ladder; }
-    float getGlide() const noexcept { return glide; }
+    float getGlide() const noexcept { return glide.value; }
 
 private:
-    float beginBlock() override;
-    void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
-    void endBlock() override;
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     float resonanceOf (float v) const noexcept;
 
     FxOversampler oversampler;
     VoLadderFilter ladder;
     double processingRate = 44100.0;
-    float glide = 0.0f, glideTarget = 0.7f, glideCoef = 0.0693f;
+    // The cutoff glide: one step per 64 oversampled samples. It has arrived when a step no
+    // longer moves it.
+    struct Glide
+    {
+        float value = 0.0f, target = 0.7f, coef = 0.0693f;
+        float next() const noexcept { return value + (target - value) * coef; }
+        bool isMoving() const noexcept { return next() != value; }
+    } glide;
     float resonance = 0.5f;
 
     std::array<float, 3> blockSet {}, shownSet {};
     int shownMode = -1;
+    bool publishDue = true;
 
     vo::Relaxed<int> mode { VoLadderFilter::lowPass };
     vo::Relaxed<float> smooth { 0.3f };

@@ -5,8 +5,12 @@
 #include <cmath>
 
 LimiterEngine::LimiterEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DynEngineBase (id, masterTree, md, VoDryWetMixer<float>::squareRoot3dB, VoLimiter::maxLookAhead, false)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, VoLimiter::maxLookAhead, false })
 {
+    watch (limiter);
+    watch (thresholdRamp);
+    watch (releaseRamp);
+    watch (inGain);
     loadUnitStateFromVt (unitVt);
 }
 
@@ -14,7 +18,7 @@ void LimiterEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': thresholdKnob.handleParamVals (name, value); break;
         case 'c': inGainKnob.handleParamVals (name, value); break;
         case 'd': releaseKnob.handleParamVals (name, value); break;
@@ -32,7 +36,7 @@ void LimiterEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
     inGain.prepare (stereo);
     inGain.setRampDurationSeconds (gainRampSec);
     limiter.prepare (stereo);
-    mixer.setWetLatency ((float) limiter.getLatency());
+    setDryDelay (limiter.getLatency());
     const int steps = vo::rampSteps (0.0008, stereo.sampleRate);
     thresholdRamp.reset (steps);
     releaseRamp.reset (steps);
@@ -46,7 +50,7 @@ void LimiterEngine::resetUnit()
     limiter.reset();
 }
 
-void LimiterEngine::updateControls()
+float LimiterEngine::readControls()
 {
     thresholdRamp.setTargetValue (evalKnob (thresholdKnob, 0, 0.00001f, 0.999999f).v);
     inGain.setGainLinear (vo::fx::knobGain (evalKnob (inGainKnob, 1, 0.0f, 1.0f).v));
@@ -59,19 +63,20 @@ void LimiterEngine::updateControls()
 
     limiter.setThreshold (juce::Decibels::decibelsToGain (6.0f * thresholdRamp.getNextValue() - 6.0f));
     limiter.setReleaseSeconds (0.001f * releaseMs (releaseRamp.getNextValue()));
-    mixer.setWetMixProportion (1.0f);
+    if (settling() && *startingAs() != Start::poweredOn)
+    {
+        // Nothing has run since the reset: the detector starts again at this block's threshold
+        // (switched on again, the limiter goes on with what it kept running while off).
+        inGain.reset();
+        limiter.reset();
+    }
+    return 1.0f;
 }
 
-void LimiterEngine::settleUnit()
+void LimiterEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
-    // Nothing has run since the reset: the detector starts again at this block's threshold.
-    inGain.reset();
-    limiter.reset();
-}
-
-void LimiterEngine::processWet (juce::dsp::AudioBlock<float> piece) noexcept
-{
-    juce::dsp::ProcessContextReplacing<float> ctx (piece);
+    auto own = piece;
+    juce::dsp::ProcessContextReplacing<float> ctx (own);
     inGain.process (ctx);
     limiter.process (ctx);
 }

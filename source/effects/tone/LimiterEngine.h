@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynEngineBase.h"
+#include "effects/FxUnitFrame.h"
 #include "VoLimiter.h"
 #include "effects/FxEngineFrame.h"
 
@@ -15,7 +15,7 @@
 //
 // Switching the power on again does not reset the limiter: it runs on while off, so its
 // delay and level are current. A reset (transport, reload) clears them.
-class LimiterEngine : public DynEngineBase
+class LimiterEngine : public FxUnitFrame
 {
 public:
     LimiterEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -28,16 +28,14 @@ public:
     static float releaseMs (float r) noexcept;
 
     const VoLimiter& getLimiter() const noexcept { return limiter; }
-    float getDryDelay() const noexcept { return mixer.getWetLatency(); }
+    float getDryDelay() const noexcept { return getMixer().getWetLatency(); }
 
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    void updateControls() override;
-    void settleUnit() override;
-    void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
-    void advanceWhileResting (int numSamples) noexcept override { limiter.skipSilence (numSamples); }
-    bool keepsRunningInSilence() const noexcept override { return ! limiter.isSettled(); }
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
+    void skipSilence (int numSamples) noexcept override { limiter.skipSilence (numSamples); }
 
     MyParam<float> thresholdKnob { 0.84f }, inGainKnob { 0.5f }, releaseKnob { 0.7f };
 

@@ -3,7 +3,7 @@
 #include "core/Intake.h"
 
 LofiEngine::LofiEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000)
+    : DriveUnitBase (id, masterTree, md, SharedTable::hz20to1500, SharedTable::hz100to21000, false)
 {
     levelCount.initialise ([] (float x) { return std::exp2 (std::floor (15.5f * x + 1.0f)); }, 0.0f, 1.0f);
     loadUnitStateFromVt (unitVt);
@@ -13,7 +13,7 @@ void LofiEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = vo::isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': mode = vo::fx::clampIndex (vo::truncToInt (value), 3); break;
         case 'c': rate.handleParamVals (name, value); break;
         case 'd': bits.handleParamVals (name, value); break;
@@ -35,13 +35,13 @@ int LofiEngine::rateOf (float x) noexcept
     return (int) (44000.0f * (std::pow (20.0f, vo::clamp01 (x)) - 1.0f) / 19.0f + 100.0f);
 }
 
-void LofiEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+void LofiEngine::prepareDrive (const juce::dsp::ProcessSpec& stereo)
 {
     reducer.prepare (stereo);
     crusher.prepare (stereo);
 }
 
-void LofiEngine::resetUnit()
+void LofiEngine::resetDrive()
 {
     reducer.reset();
     crusher.reset();

@@ -27,11 +27,11 @@ public:
     static int rateOf (float x) noexcept;
 
 protected:
-    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
-    void resetUnit() override;
+    void prepareDrive (const juce::dsp::ProcessSpec& stereo) override;
+    void resetDrive() override;
     void updateUnit (bool snap) override;
     void processWet (juce::dsp::AudioBlock<float> block) override;
-    void afterBlock() override { publishDisp (50, 1.0f); }
+    void publishDisplay (int, bool) override { publishDisp (50, 1.0f); }
 
 private:
     VoSrr reducer;

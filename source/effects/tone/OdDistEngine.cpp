@@ -37,8 +37,11 @@ void OdDistEngine::Biquad::flush() noexcept
 }
 
 OdDistEngine::OdDistEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DriveUnitBase (id, masterTree, md, noTone, noTone)
+    : DriveUnitBase (id, masterTree, md, noTone, noTone, true)
 {
+    watch (shaper);
+    for (const auto& b : bandBox)
+        watch (b);
     // Provisional unity-gain coefficients; the first block after prepare replaces them.
     eq[lo].setCoefficients (Coeffs::makePeakFilter (44100.0, 100.0f, 0.7f, 1.0f));
     eq[mid].setCoefficients (Coeffs::makePeakFilter (44100.0, 976.0f, 0.5f, 1.0f));
@@ -52,7 +55,7 @@ void OdDistEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = vo::isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': mode = vo::truncToInt (value); break;
         case 'c': drive.handleParamVals (name, value); break;
         case 'd': gain.handleParamVals (name, value); break;
@@ -64,13 +67,13 @@ void OdDistEngine::setParamVal (const juce::String& name, float value)
     }
 }
 
-void OdDistEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
+void OdDistEngine::prepareDrive (const juce::dsp::ProcessSpec& stereo)
 {
     sampleRate = stereo.sampleRate;
     shaper.prepare (stereo);
 }
 
-void OdDistEngine::resetUnit()
+void OdDistEngine::resetDrive()
 {
     shaper.reset();
     for (auto& b : eq)

@@ -14,8 +14,9 @@ constexpr BandShape shapes[] = { { 25.0, 500.0, 0.75 }, { 220.0, 5000.0, 0.71 },
 } // namespace
 
 ThrBndEQEngine::ThrBndEQEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FilterUnitBase (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, true })
 {
+    watch (glides);
     for (int i = 0; i < 2 * numBands; ++i)
         glides[i].setCurrentAndTargetValue (0.5f);
     loadUnitStateFromVt (unitVt);
@@ -48,62 +49,51 @@ std::array<double, 6> ThrBndEQEngine::bandCoefs (int band, double freqX, double 
 }
 
 //==============================================================================
-void ThrBndEQEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void ThrBndEQEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    prepareUnit (newSpec);
+    rate = stereo.sampleRate;
     highTopHz = std::min (0.499 * rate, 20000.0);
     glides.reset (vo::rampSteps (vo::tone::knobGlideSec, rate));
     curveGrid.prepare (displayFrequencies(), rate);
-    reset();
     for (int b = 0; b < numBands; ++b)
         updateBand (b);
 }
 
-void ThrBndEQEngine::reset()
+void ThrBndEQEngine::resetUnit()
 {
     for (auto& f : filters)
         f.reset();
     glides.snap();
-    mixer.reset();
-    needsUpdate = true;
-    requestSnap(); // the first powered block starts at its own settings
 }
 
 void ThrBndEQEngine::setParamVal (const juce::String& name, float value)
 {
     const auto c = name[0];
-    if (c == 'a')
-        power = isOn (value);
-    else if (c >= 'b' && c <= 'd')
+    if (takePower (name, value))
+        return;
+    if (c >= 'b' && c <= 'd')
         gains[(size_t) (c - 'b')].handleParamVals (name, value);
     else if (c >= 'e' && c <= 'g')
         freqs[(size_t) (c - 'e')].handleParamVals (name, value);
 }
 
 //==============================================================================
-float ThrBndEQEngine::beginBlock()
+float ThrBndEQEngine::readControls()
 {
-    updateAll = false;
-    if (! checkPower (power.load()))
-        return 0.0f;
-
     for (int b = 0; b < numBands; ++b) // knob order b, e, c, f, d, g
     {
         glides[2 * b].setTargetValue (evalKnob (gains[(size_t) b], b, knobLo, knobHi).v);
         glides[2 * b + 1].setTargetValue (evalKnob (freqs[(size_t) b], numBands + b, knobLo, knobHi).v);
     }
-    if (snapPending)
-    {
+    if (settling()) // the first powered block after a start lands on its own settings
         glides.snap();
-        snapPending = false;
-    }
     updateAll = takeNeedsUpdate();
-    if (glides.moving() || updateAll)
+    if (glides.isMoving() || updateAll)
         rampMode = curveDue = true; // ramp mode stays on from here
     return 1.0f;
 }
 
-void ThrBndEQEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
+void ThrBndEQEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     vo::tone::filterInChunks (
         block, rampMode,
@@ -125,8 +115,29 @@ void ThrBndEQEngine::updateBand (int b) noexcept
     filters[(size_t) b].setCoefs (bandCoefs (b, x, g));
 }
 
-void ThrBndEQEngine::endBlock()
+void ThrBndEQEngine::publishDisplay (int, bool)
 {
+    if (! isPowered())
+    {
+        // Switched off (or loaded so) the panel shows the curve of the unmodulated settings.
+        std::array<float, 2 * numBands> set {};
+        for (int b = 0; b < numBands; ++b)
+        {
+            set[(size_t) (2 * b)] = baseKnob (gains[(size_t) b], knobLo, knobHi).v;
+            set[(size_t) (2 * b + 1)] = baseKnob (freqs[(size_t) b], knobLo, knobHi).v;
+        }
+        if (offShown && set == shownOff)
+            return;
+        shownOff = set;
+        offShown = true;
+        curveGrid.begin();
+        for (int b = 0; b < numBands; ++b)
+            curveGrid.add (vo::tone::normalise (bandCoefs (b, set[(size_t) (2 * b + 1)], set[(size_t) (2 * b)])));
+        vo::tone::publishCurve (masterData, fxId, curveGrid.magnitudes());
+        publishDisp (50, 1.0f);
+        return;
+    }
+    offShown = false;
     if (! curveDue)
         return;
     curveGrid.begin();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FilterUnitBase.h"
+#include "FilterUnitCommon.h"
+#include "effects/FxUnitFrame.h"
 #include "core/MyParam.h"
 
 #include <array>
@@ -14,13 +15,11 @@
 // Display: keys 0..5 the modulation offsets; whenever something moved, the magnitude of the
 // three bands at 80 frequencies (20 x 1100^(i/80) Hz) goes to curveDataMap under the unit
 // id and key 50 becomes 1.
-class ThrBndEQEngine : public FilterUnitBase
+class ThrBndEQEngine : public FxUnitFrame
 {
 public:
     ThrBndEQEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override;
 
@@ -43,15 +42,25 @@ public:
     static const std::array<double, vo::tone::curvePoints>& displayFrequencies();
 
 private:
-    float beginBlock() override;
-    void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
-    void endBlock() override;
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void beginAudio() override
+    {
+        if (! isPowered())
+            updateAll = false;
+    }
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     void updateBand (int band) noexcept;
 
     std::array<vo::tone::StereoBiquad, numBands> filters;
     vo::tone::GlideSet<2 * numBands> glides; // gain, frequency of each band
     vo::tone::CurveGrid curveGrid;
     double highTopHz = 16000.0;
+    double rate = 44100.0;
+    std::array<float, 2 * numBands> shownOff {}; // the settings last shown while off
+    bool offShown = false;
 
     bool rampMode = false;
     bool curveDue = false;

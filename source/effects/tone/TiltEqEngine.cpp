@@ -22,8 +22,11 @@ std::array<double, 6> firstOrderLowPass (double hz, double rate)
 } // namespace
 
 TiltEqEngine::TiltEqEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : FilterUnitBase (id, masterTree, md)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::squareRoot3dB, 0, false })
 {
+    watch (shelfGlides);
+    watch (hpGlide);
+    watch (lpGlide);
     for (int i = 0; i < 3; ++i)
         shelfGlides[i].setCurrentAndTargetValue (0.5f);
     loadUnitStateFromVt (unitVt);
@@ -48,9 +51,9 @@ std::array<double, 6> TiltEqEngine::highShelf (double c, double t, double q) con
 }
 
 //==============================================================================
-void TiltEqEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void TiltEqEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 {
-    prepareUnit (newSpec);
+    rate = stereo.sampleRate;
     shelfGlides.reset (vo::rampSteps (vo::tone::knobGlideSec, rate));
     curveGrid.prepare (displayFrequencies(), rate);
     for (auto* g : { &hpGlide, &lpGlide })
@@ -58,24 +61,20 @@ void TiltEqEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
         g->reset (vo::rampSteps (boxGlideSec, rate));
         g->setCurrentAndTargetValue (g->getTargetValue());
     }
-    reset();
     updateShelves();
 }
 
-void TiltEqEngine::reset()
+void TiltEqEngine::resetUnit()
 {
     for (auto& f : filters)
         f.reset();
-    mixer.reset();
-    needsUpdate = true;
-    requestSnap(); // the first powered block starts at its own settings
 }
 
 void TiltEqEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': centre.handleParamVals (name, value); break;
         case 'c': tilt.handleParamVals (name, value); break;
         case 'd': quality.handleParamVals (name, value); break;
@@ -86,15 +85,19 @@ void TiltEqEngine::setParamVal (const juce::String& name, float value)
 }
 
 //==============================================================================
-float TiltEqEngine::beginBlock()
+void TiltEqEngine::beginAudio()
+{
+    if (isPowered())
+        return;
+    // No reset on power-on: the filters keep their states; the next powered block
+    // recomputes the shelves and the curve.
+    rampMode = false;
+    needsUpdate = true;
+}
+
+float TiltEqEngine::readControls()
 {
     rampMode = false;
-    if (! power.load()) // no reset on power-on: the filters keep their states
-    {
-        needsUpdate = true; // the next powered block recomputes the shelves and the curve
-        return 0.0f;
-    }
-
     const float e = hpBox.load(), f = lpBox.load();
     hpGlide.setTargetValue (e);
     lpGlide.setTargetValue (f);
@@ -105,12 +108,11 @@ float TiltEqEngine::beginBlock()
     shelfGlides[0].setTargetValue (evalKnob (centre, 0, knobLo, knobHi).v);
     shelfGlides[2].setTargetValue (evalKnob (quality, 2, knobLo, knobHi).v);
 
-    if (snapPending)
+    if (settling()) // the first powered block after a start lands on its own settings
     {
         shelfGlides.snap();
         hpGlide.setCurrentAndTargetValue (e);
         lpGlide.setCurrentAndTargetValue (f);
-        snapPending = false;
     }
 
     // The extra filters glide one step per block.
@@ -126,14 +128,14 @@ float TiltEqEngine::beginBlock()
         filters[lp].reset();
 
     const bool changed = takeNeedsUpdate();
-    rampMode = shelfGlides.moving() || changed;
+    rampMode = shelfGlides.isMoving() || changed;
     curveDue = curveDue || rampMode || boxesMoved;
     hpOn = e > 0.0f;
     lpOn = f < 1.0f;
     return 1.0f;
 }
 
-void TiltEqEngine::filterPiece (const juce::dsp::AudioBlock<float>& block)
+void TiltEqEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     vo::tone::filterInChunks (
         block, rampMode, [this] { updateShelves(); },
@@ -159,9 +161,30 @@ void TiltEqEngine::updateShelves() noexcept
     filters[hs].setCoefs (highShelf (c, t, q));
 }
 
-void TiltEqEngine::endBlock()
+void TiltEqEngine::publishDisplay (int, bool)
 {
-    if (! curveDue && masterData.fxDispSigMap.get (dispKeyBase + 60) != 0.0f)
+    if (! isPowered())
+    {
+        // Switched off (or loaded so) the panel shows the curve of the unmodulated settings.
+        const std::array<float, 5> set { baseKnob (centre, knobLo, knobHi).v, baseKnob (tilt, knobLo, knobHi).v,
+                                         baseKnob (quality, knobLo, knobHi).v, hpBox.load(), lpBox.load() };
+        if (offShown && set == shownOff && ! republishAsked())
+            return;
+        shownOff = set;
+        offShown = true;
+        curveGrid.begin();
+        curveGrid.add (vo::tone::normalise (lowShelf (set[0], set[1], set[2])));
+        curveGrid.add (vo::tone::normalise (highShelf (set[0], set[1], set[2])));
+        if (set[3] > 0.0f)
+            curveGrid.add (vo::tone::normalise (firstOrderHighPass (cap (highPassHz (set[3])), rate)));
+        if (set[4] < 1.0f)
+            curveGrid.add (vo::tone::normalise (firstOrderLowPass (cap (lowPassHz (set[4])), rate)));
+        vo::tone::publishCurve (masterData, fxId, curveGrid.magnitudes());
+        markPublished();
+        return;
+    }
+    offShown = false;
+    if (! curveDue && ! republishAsked())
         return;
     curveGrid.begin();
     curveGrid.add (filters[ls].coefs());
@@ -171,8 +194,7 @@ void TiltEqEngine::endBlock()
     if (lpBox.load() < 1.0f)
         curveGrid.add (filters[lp].coefs());
     vo::tone::publishCurve (masterData, fxId, curveGrid.magnitudes());
-    publishDisp (50, 1.0f);
-    publishDisp (60, 1.0f);
+    markPublished();
     curveDue = false;
 }
 

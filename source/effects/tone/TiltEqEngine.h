@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FilterUnitBase.h"
+#include "FilterUnitCommon.h"
+#include "effects/FxUnitFrame.h"
 #include "core/MyParam.h"
 
 #include <array>
@@ -19,13 +20,12 @@
 // Display: keys 0..2 the modulation offsets, 51 and 52 the unmodulated centre and tilt;
 // when something moved (or key 60 reads 0) the magnitude at 80 frequencies (20 x
 // 1050^(i/79) Hz) goes to curveDataMap under the unit id and keys 50 and 60 become 1.
-class TiltEqEngine : public FilterUnitBase
+// Switched off (or loaded so) the curve is that of the unmodulated settings.
+class TiltEqEngine : public FxUnitFrame
 {
 public:
     TiltEqEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void reset() override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override;
 
@@ -50,9 +50,12 @@ public:
     static const std::array<double, vo::tone::curvePoints>& displayFrequencies();
 
 private:
-    float beginBlock() override;
-    void filterPiece (const juce::dsp::AudioBlock<float>& block) override;
-    void endBlock() override;
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void beginAudio() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) override;
+    void publishDisplay (int numSamples, bool atRest) override;
     void updateShelves() noexcept;
     void runStages (const juce::dsp::AudioBlock<float>& block) noexcept;
     double cap (double hz) const noexcept { return vo::fx::safeCutoff ((float) hz, rate); }
@@ -65,6 +68,9 @@ private:
     bool hpOn = false, lpOn = false;
     bool rampMode = false;
     bool curveDue = false;
+    double rate = 44100.0;
+    std::array<float, 5> shownOff {}; // the settings last shown while off
+    bool offShown = false;
 
     vo::Relaxed<float> hpBox { 0.0f }, lpBox { 1.0f };
     MyParam<float> centre { 0.5f }, tilt { 0.5f }, quality { 0.5f };

@@ -12,7 +12,7 @@ constexpr float lo = 0.0000001f, hi = 0.9999999f;
 } // namespace
 
 TrigEnvEngine::TrigEnvEngine (int id, juce::ValueTree& masterTree, MasterData& md)
-    : DynEngineBase (id, masterTree, md, VoDryWetMixer<float>::linear, 0, false)
+    : FxUnitFrame (id, masterTree, md, { VoDryWetMixer<float>::linear, 0, false })
 {
     loadUnitStateFromVt (unitVt);
 }
@@ -21,7 +21,7 @@ void TrigEnvEngine::setParamVal (const juce::String& name, float value)
 {
     switch (name[0])
     {
-        case 'a': power = isOn (value); break;
+        case 'a': takePower (name, value); break;
         case 'b': attackKnob.handleParamVals (name, value); break;
         case 'c': holdKnob.handleParamVals (name, value); break;
         case 'd': decayKnob.handleParamVals (name, value); break;
@@ -59,14 +59,13 @@ void TrigEnvEngine::prepareUnit (const juce::dsp::ProcessSpec& stereo)
 
 void TrigEnvEngine::resetUnit()
 {
-    // A reset silences the envelope at once, so the same settings and input always give the
-    // same output after it.
-    envelope.reset();
+    // A sounding envelope falls linearly to 0 within 50 ms (no click at a transport start).
+    envelope.startRelease (0.05f);
     armed = false;
     outGain.reset();
 }
 
-void TrigEnvEngine::updateControls()
+float TrigEnvEngine::readControls()
 {
     const float v = evalKnob (trigger, 0, lo, hi).v;
     envelope.targetRatio = ratioFromShape (shapeBox.load());
@@ -75,11 +74,23 @@ void TrigEnvEngine::updateControls()
     const float a = evalKnob (attackKnob, 1, lo, hi).v;
     const float h = evalKnob (holdKnob, 2, lo, hi).v;
     const float d = evalKnob (decayKnob, 3, lo, hi).v;
-    mixer.setWetMixProportion (wetShare (evalKnob (mixKnob, 4, lo, hi).raw));
+    const float share = wetShare (evalKnob (mixKnob, 4, lo, hi).raw);
 
     if (v >= 0.5f && ! armed)
         fire (a, h, d);
     else if (v < 0.5f)
+        armed = false;
+    if (settling())
+        outGain.reset();
+    return share;
+}
+
+void TrigEnvEngine::powerOff()
+{
+    // Nothing is published or fired while off, but a trigger that falls below 0.5 is armed
+    // again, so the next rise fires (a trigger written meanwhile fires at the first powered
+    // block; one held high all along does not fire twice).
+    if (trigger.value.load() + vo::fx::modOffset (masterData, trigger) < 0.5f)
         armed = false;
 }
 
@@ -98,19 +109,12 @@ void TrigEnvEngine::fire (float attack, float hold, float decay) noexcept
     envelope.trigger();
 }
 
-void TrigEnvEngine::processWet (juce::dsp::AudioBlock<float> piece) noexcept
+void TrigEnvEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     const auto n = (int) std::min (piece.getNumSamples(), curve.size());
     envelope.render (curve.data(), n);
     for (size_t ch = 0; ch < piece.getNumChannels(); ++ch)
         juce::FloatVectorOperations::multiply (piece.getChannelPointer (ch), curve.data(), n);
-    outGain.process (juce::dsp::ProcessContextReplacing<float> (piece));
-}
-
-void TrigEnvEngine::afterBlock (int)
-{
-    // While off the trigger is not read: a trigger written meanwhile fires when the power
-    // comes back, whatever the last powered block saw.
-    if (! isPowered())
-        armed = false;
+    auto own = piece;
+    outGain.process (juce::dsp::ProcessContextReplacing<float> (own));
 }

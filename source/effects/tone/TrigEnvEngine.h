@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DynEngineBase.h"
+#include "effects/FxUnitFrame.h"
 #include "modulation/VoAHDR.h"
 
 #include <vector>
@@ -16,10 +16,13 @@
 // g output gain (-12..+12 dB).
 //
 // Firing sets the engine's copy of the trigger's base value to 0, so a trigger written
-// from the panel fires once per write; a modulated trigger fires once per upward crossing.
-// A new firing continues from the envelope's current level. The envelope runs on while
-// the power is off, and a trigger written while off fires at the first powered block.
-class TrigEnvEngine : public DynEngineBase
+// from the panel fires once per write; a modulated trigger fires once per upward crossing
+// (the crossing is followed while the power is off too, so switching off and on does not
+// fire a trigger that stayed high). A new firing continues from the envelope's current
+// level. The envelope runs on while the power is off, and a trigger written while off fires
+// at the first powered block. A reset lets a sounding envelope fall linearly to 0 within
+// 50 ms.
+class TrigEnvEngine : public FxUnitFrame
 {
 public:
     TrigEnvEngine (int fxId, juce::ValueTree& masterTree, MasterData& md);
@@ -36,10 +39,9 @@ public:
 private:
     void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
     void resetUnit() override;
-    void updateControls() override;
-    void settleUnit() override { outGain.reset(); }
-    void processWet (juce::dsp::AudioBlock<float> piece) noexcept override;
-    void afterBlock (int numSamples) override;
+    float readControls() override;
+    void powerOff() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
     void fire (float attack, float hold, float decay) noexcept;
 
     MyParam<float> trigger { 0.0f }, attackKnob { 0.0f }, holdKnob { 0.25f }, decayKnob { 0.5f }, mixKnob { 1.0f };

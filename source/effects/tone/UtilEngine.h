@@ -3,7 +3,7 @@
 #include "VoStereoWidth.h"
 #include "core/MyParam.h"
 #include "engine/VoDryWetMixer.h"
-#include "engine/VoFxEngineBase.h"
+#include "effects/FxUnitFrame.h"
 
 // Effect type 48, the utility: stereo width, balance and level of the lane's signal, in that
 // order (VoStereoWidth, the framework's balanced panner, a gain with a 0.03 s ramp that
@@ -13,30 +13,25 @@
 // Properties: "a" power; knobs "b" gain 24v - 12 dB (v limited to 0..1), "c" pan 2v - 1 and
 // "d" width 2v (both v limited to 0.00001..0.999999). Their modulation offsets are published
 // under display keys 0, 1 and 2. Switching the power on again resets nothing.
-class UtilEngine : public VoFxEngineBase
+class UtilEngine : public FxUnitFrame
 {
 public:
     UtilEngine (int unitId, juce::ValueTree& masterTree, MasterData& md);
 
-    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
-    void reset() override;
-    void setDryBlk (juce::dsp::AudioBlock<float>& blk) override;
     void setParamVal (const juce::String& name, float value) override;
     double getTailSeconds() override { return 0.06; }
 
     static constexpr double gainRampSeconds = 0.03;
 
 private:
-    void processChunk (const juce::dsp::AudioBlock<float>& block);
+    void prepareUnit (const juce::dsp::ProcessSpec& stereo) override;
+    void resetUnit() override;
+    float readControls() override;
+    void processPiece (const juce::dsp::AudioBlock<float>& piece) override;
 
     VoStereoWidth width;
     juce::dsp::Panner<float> panner;
     juce::dsp::Gain<float> gain;
-    VoDryWetMixer<float> mixer { 0 }; // no latency: no dry delay
-    size_t chunkLen = 0;
-    bool settleNext = true, fadingIn = true;
 
-    vo::Relaxed<bool> power { true };
     MyParam<float> gainParam { 0.5f }, panParam { 0.5f }, widthParam { 0.5f };
 };

@@ -51,6 +51,12 @@ public:
     // Silence no longer moves the detector or the gain: the last block left both where it
     // found them (the gain at its fixed point, the detector at 0).
     bool isSettled() const noexcept { return settled; }
+    // The detector or the gain moves, or a control still glides.
+    bool isMoving() const noexcept
+    {
+        return ! settled || thresholdRamp.isSmoothing() || ratioRamp.isSmoothing() || attackRamp.isSmoothing()
+            || releaseRamp.isSmoothing();
+    }
 
 private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;

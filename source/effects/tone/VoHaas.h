@@ -26,6 +26,15 @@ public:
     void clearLines();
     // The glide jumps to the targets.
     void settle() noexcept;
+    // A glide is under way: a delay still reads away from its target.
+    bool isMoving() const noexcept { return current != target; }
+    // Silence through a settled unit, one block: the glide's once-per-block step, as process
+    // takes it (the lines hold silence by then).
+    void skipSilence() noexcept
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            glideStep (ch, target[(size_t) ch]);
+    }
 
     // Target delay of channel 0 (left) or 1 (right) in samples, limited to the line.
     void setTarget (int channel, float samples) noexcept;

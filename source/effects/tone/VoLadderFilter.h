@@ -48,6 +48,8 @@ public:
     double loopDecay (double cutoffHz, double scaledResonance, double driveValue) const noexcept;
 
     float getScaledResonance() const noexcept { return resRamp.getCurrentValue(); }
+    // The resonance ramp is under way.
+    bool isMoving() const noexcept { return resRamp.isSmoothing(); }
     float getResonanceTarget() const noexcept { return resRamp.getTargetValue(); }
     float getDrive() const noexcept { return drive; }
     double getRunningRate() const noexcept { return rate; }

@@ -31,6 +31,8 @@ public:
     // The drive's new target (0..1); with snap set both channels jump there.
     void setDrive (float d, bool snap) noexcept;
     int getLatency() const noexcept { return oversampler.getLatencySamples(); }
+    // The drive glides.
+    bool isMoving() const noexcept { return drive[0].isSmoothing() || drive[1].isSmoothing(); }
 
     // The OD curve's k and scale at drive d.
     struct SineDrive

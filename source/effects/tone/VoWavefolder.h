@@ -27,6 +27,8 @@ public:
     // The depth's new target; with snap set both channels jump there.
     void setDepth (float d, bool snap) noexcept;
     int getLatency() const noexcept { return oversampler.getLatencySamples(); }
+    // The depth glides.
+    bool isMoving() const noexcept { return depth[0].isSmoothing() || depth[1].isSmoothing(); }
 
     // The fold curve at depth d (the same function the block path runs).
     static float fold (float x, float d) noexcept;
