@@ -22,12 +22,6 @@ constexpr juce::uint32 bodyColour = 0xff4b4a4a, backingColour = 0xff171819, togg
                        litBar = 0xffeeeeee, dimBar = 0xff404040;
 const juce::StringArray knobLetters { "e", "f", "g", "h", "i", "j", "k", "l", "p", "q", "r" };
 
-struct Expected
-{
-    const char* property;
-    juce::var value;
-};
-
 // The properties of a new unit of each kind, as "Initialize" leaves them.
 const std::vector<Expected> newSimpleDelay {
     { "a", 1 },     { "b", 1 },      { "c", 0 },     { "d", 0 },      { "o", 0 },      { "e0", 0.55 },
@@ -36,35 +30,10 @@ const std::vector<Expected> newSimpleDelay {
 };
 const std::vector<Expected> newGrainDelayExtras { { "p0", 0.5 }, { "q0", 0.5 }, { "r0", 0.6 }, { "s", 0 } };
 
-::testing::AssertionResult holds (const juce::ValueTree& tree, const std::vector<Expected>& expected)
-{
-    for (const auto& e : expected)
-    {
-        if (! tree.hasProperty (e.property))
-            return ::testing::AssertionFailure() << e.property << " is missing";
-        if ((double) tree[e.property] != (double) e.value)
-            return ::testing::AssertionFailure() << e.property << " is " << tree[e.property].toString() << ", expected "
-                                                 << e.value.toString();
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// Every slot source of the knobs is the integer 0 and every depth 0.
+// Every slot source of the delays' knobs (in knob order) is the integer 0 and every depth 0.
 ::testing::AssertionResult slotsClear (const juce::ValueTree& tree, int numKnobs)
 {
-    for (int k = 0; k < numKnobs; ++k)
-        for (int i = 1; i <= 6; ++i)
-        {
-            const auto name = knobLetters[k] + juce::String (i);
-            if (! tree.hasProperty (name) || (double) tree[name] != 0.0)
-                return ::testing::AssertionFailure() << name << " is " << tree[name].toString();
-        }
-    return ::testing::AssertionSuccess();
-}
-
-int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour)
-{
-    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, 0);
+    return slotsClearOf (tree, knobLetters.joinIntoString ("").substring (0, numKnobs));
 }
 
 juce::Path readoutPathOf (const juce::String& text, juce::Rectangle<float> area)

@@ -2,8 +2,7 @@
 // a state, drawn at 1x and 1.5x, a grain delay that opens without an undo step and saves its
 // tree as it came, a click on the character "T", and the Time knob dragged while impulses play,
 // heard as the echo moving in the captured output.
-#include "GuiDriver.h"
-#include "HostStateLoad.h"
+#include "GuiUnitPanelSession.h"
 
 #include <cmath>
 
@@ -19,48 +18,8 @@ const juce::String clickT = "click 258 548";
 constexpr int timeKnobX = 200, timeKnobY = 584;
 constexpr juce::uint32 backingColour = 0xff171819, toggleOnColour = 0xffd0d0d0;
 
-// The racks fill 1.5 s after the window opens, as the stored expanded lane is applied ("Z_f"
-// appears).
-const juce::String racksFilled = "await-tree 8000 Z_f 0";
-
 // The top bar's Undo button.
 const juce::Rectangle<float> undoButton { 871, 9, 38, 15 };
-
-// Writes a host state whose master tree has the order text "FX:" + `order` for lane 0 and the
-// unit trees with their attributes (XML attribute text).
-juce::String writeState (const GuiSession& session, const juce::String& name, const juce::String& order,
-                         std::initializer_list<std::pair<int, juce::String>> units)
-{
-    juce::String trees;
-    for (const auto& [id, attributes] : units)
-        trees << "<F" << id << " " << attributes << "/>";
-    const auto xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"delays\"><mainparams/><mastertree Z_c0=\"FX:" + order
-                     + "\">" + trees + "</mastertree></ZIZEDEV3>";
-    const auto blob = vohost::wrapPluginState (pluginStateBlob (xml));
-    EXPECT_TRUE (session.file (name).replaceWithData (blob.getData(), blob.getSize()));
-    return session.path (name);
-}
-
-// With VO_GUI_PNG_DIR set, a copy of a PNG the driver saved lands there too, to be looked at.
-juce::Image keptImage (const GuiSession& session, const juce::String& name, const juce::String& copyName)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("VO_GUI_PNG_DIR", {});
-    if (dir.isNotEmpty())
-        session.file (name).copyFileTo (juce::File (dir).getChildFile (copyName));
-    return session.image (name);
-}
-
-// A unit tree's attributes in a state the driver saved.
-juce::StringPairArray savedUnit (const GuiSession& session, const juce::String& stateName, int id)
-{
-    juce::StringPairArray out;
-    if (const auto xml = session.savedState (stateName))
-        if (const auto* master = xml->getChildByName ("mastertree"))
-            if (const auto* unit = master->getChildByName ("F" + juce::String (id)))
-                for (int i = 0; i < unit->getNumAttributes(); ++i)
-                    out.set (unit->getAttributeName (i), unit->getAttributeValue (i));
-    return out;
-}
 
 juce::StringPairArray attributesOf (const juce::String& text)
 {
@@ -120,7 +79,7 @@ TEST (GuiDelayPanels, ASimpleDelayWithoutATreeSavesThePanelsDefaultsAndIsDrawnAt
     {
         SCOPED_TRACE (scale);
         GuiSession session ("2600x1800x24");
-        const auto state = writeState (session, "in.bin", "10100", {});
+        const auto state = writeLaneState (session, "in.bin", "10100", {});
         session.runOk ({ "--scale", juce::String (scale), "--state-in", state },
                        { racksFilled, "wait 1500", "png " + session.path ("panel.png"), "state " + session.path ("out.bin") });
 
@@ -167,7 +126,7 @@ TEST (GuiDelayPanels, AGrainDelayOpensWithoutAnUndoStepSavesItsTreeUnchangedAndT
         for (int i = 1; i <= 6; ++i)
             tree << " " << letter << i << "=\"0\"";
     }
-    const auto state = writeState (session, "in.bin", "11100", { { 11100, tree } });
+    const auto state = writeLaneState (session, "in.bin", "11100", { { 11100, tree } });
     // The editor opens after the history clearing that follows a state load, as when a host
     // loaded the project long before: any step the panel made while it was built would stay.
     session.runOk ({ "--state-in", state, "--open-after", "2500" },
@@ -193,7 +152,7 @@ TEST (GuiDelayPanels, AGrainDelayOpensWithoutAnUndoStepSavesItsTreeUnchangedAndT
 TEST (GuiDelayPanels, DraggingTimeWithSyncOffMovesTheEcho)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "10100", { { 10100, "a=\"1\" b=\"0\" o=\"0\" e0=\"0.3\" h0=\"0\" l0=\"0.3\"" } });
+    const auto state = writeLaneState (session, "in.bin", "10100", { { 10100, "a=\"1\" b=\"0\" o=\"0\" e0=\"0.3\" h0=\"0\" l0=\"0.3\"" } });
     const auto drag = "drag " + juce::String (timeKnobX) + " " + juce::String (timeKnobY) + " " + juce::String (timeKnobX)
                       + " " + juce::String (timeKnobY - 50) + " 600";
     session.runOk ({ "--state-in", state, "--state-out", session.path ("out.bin") },
@@ -233,7 +192,7 @@ TEST (GuiDelayPanels, AFilterDelayShowsItsCurveWithinASecondWhilePlaying)
     {
         SCOPED_TRACE (scale);
         GuiSession session ("2600x1800x24");
-        const auto state = writeState (session, "in.bin", "12100", { { 12100, "a=\"1\"" } });
+        const auto state = writeLaneState (session, "in.bin", "12100", { { 12100, "a=\"1\"" } });
         session.runOk ({ "--scale", juce::String (scale), "--state-in", state },
                        { racksFilled, "play noise", "wait 1000", "png " + session.path ("filter.png") });
         const auto image = keptImage (session, "filter.png", "GuiDelayPanels.filter_x" + juce::String (scale) + ".png");
@@ -251,7 +210,7 @@ TEST (GuiDelayPanels, AFilterDelayShowsItsCurveWithinASecondWhilePlaying)
 TEST (GuiDelayPanels, APressInTheFilterDisplaysCornerSetsFreqAndWidthAndOneUndoRestoresBoth)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "12100", { { 12100, "a=\"1\" p0=\"0.5\" q0=\"0.9\"" } });
+    const auto state = writeLaneState (session, "in.bin", "12100", { { 12100, "a=\"1\" p0=\"0.5\" q0=\"0.9\"" } });
     juce::StringArray actions (racksFilledAndSettled);
     actions.addArray ({ "drag 413 499 405 490 300", "await-tree 3000 F12100/p0 0.0", "await-tree 3000 F12100/q0 1.0",
                         "state " + session.path ("clicked.bin"), "wait 900", clickUndo, "await-tree 3000 F12100/p0 0.5",
@@ -272,7 +231,7 @@ TEST (GuiDelayPanels, AClickOnAmpSavesTheModulationTarget)
     {
         SCOPED_TRACE (scale);
         GuiSession session ("2600x1800x24");
-        const auto state = writeState (session, "in.bin", "13100", {});
+        const auto state = writeLaneState (session, "in.bin", "13100", {});
         juce::StringArray actions (racksFilledAndSettled);
         actions.addArray ({ "png " + session.path ("mod.png"), "click 497 655", "await-tree 3000 F13100/s 1.0",
                             "state " + session.path ("out.bin") });
@@ -292,7 +251,7 @@ TEST (GuiDelayPanels, AClickOnAmpSavesTheModulationTarget)
 TEST (GuiDelayPanels, TurningWowDepChangesTheTapeDelaysCurve)
 {
     GuiSession session;
-    const auto state = writeState (session, "in.bin", "14100", {});
+    const auto state = writeLaneState (session, "in.bin", "14100", {});
     juce::StringArray actions (racksFilledAndSettled);
     actions.addArray ({ "png " + session.path ("before.png"), "drag 496 584 496 664 600", "wait 300",
                         "png " + session.path ("after.png") });

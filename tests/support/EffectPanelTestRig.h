@@ -8,14 +8,56 @@
 #include "gui/panels/FX_EffectPanelBase.h"
 
 #include "GuiEditorStub.h"
+#include "GuiTestSupport.h"
 #include "MessagePump.h"
 #include "TreeWatch.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vo::test
 {
+// A unit property and the value it should hold.
+struct Expected
+{
+    const char* property;
+    juce::var value;
+};
+
+// Every property is there with its value (compared as numbers).
+inline ::testing::AssertionResult holds (const juce::ValueTree& tree, const std::vector<Expected>& expected)
+{
+    for (const auto& e : expected)
+    {
+        if (! tree.hasProperty (e.property))
+            return ::testing::AssertionFailure() << e.property << " is missing";
+        if ((double) tree[e.property] != (double) e.value)
+            return ::testing::AssertionFailure() << e.property << " is " << tree[e.property].toString() << ", expected "
+                                                 << e.value.toString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every slot of the modulatable controls with these letters (one character each) is empty:
+// its source the number 0, its depth 0.
+inline ::testing::AssertionResult slotsClearOf (const juce::ValueTree& tree, const juce::String& letters)
+{
+    for (const auto letter : letters)
+        for (int i = 1; i <= 6; ++i)
+        {
+            const auto name = juce::String::charToString (letter) + juce::String (i);
+            if (! tree.hasProperty (name) || (double) tree[name] != 0.0)
+                return ::testing::AssertionFailure() << name << " is " << tree[name].toString();
+        }
+    return ::testing::AssertionSuccess();
+}
+
+inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour)
+{
+    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, 0);
+}
+
 template <typename Panel>
 struct EffectPanelScene
 {

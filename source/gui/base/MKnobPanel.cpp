@@ -130,6 +130,20 @@ bool anySlotActive (const OwnedArray<AsgmKnob>& slots)
     return false;
 }
 
+void clearSlots (OwnedArray<AsgmKnob>& slots, UndoManager* undo)
+{
+    for (auto* s : slots)
+    {
+        auto& tree = s->unitTree;
+        if (tree.isValid() && ! tree.hasProperty (s->srcProperty))
+            tree.setProperty (s->srcProperty, 0, nullptr);
+        else if (tree.isValid() && tree[s->srcProperty] != var (0))
+            tree.setProperty (s->srcProperty, 0, undo);
+        s->depthKnob.setValue (s->depthKnob.getDoubleClickReturnValue(), sendNotificationSync);
+        s->updateModTargetDisp();
+    }
+}
+
 void refreshSlots (OwnedArray<AsgmKnob>& slots)
 {
     for (auto* s : slots)
@@ -223,17 +237,7 @@ void MKnobPanel::setAttaches (ValueTree tree, UndoManager* undo, const String& l
 void MKnobPanel::init()
 {
     knob.setValue (knob.getDoubleClickReturnValue(), sendNotificationSync);
-    for (auto* s : slots)
-    {
-        // A missing source is created as 0 outside the history; one already 0 records no change.
-        auto& tree = s->unitTree;
-        if (tree.isValid() && ! tree.hasProperty (s->srcProperty))
-            tree.setProperty (s->srcProperty, 0, nullptr);
-        else if (tree.isValid() && tree[s->srcProperty] != juce::var (0))
-            tree.setProperty (s->srcProperty, 0, undoManager);
-        s->depthKnob.setValue (s->depthKnob.getDoubleClickReturnValue(), sendNotificationSync);
-        s->updateModTargetDisp();
-    }
+    VoSlotPanel::clearSlots (slots, undoManager);
 }
 
 bool MKnobPanel::slotsShown() const

@@ -97,6 +97,10 @@ namespace VoSlotPanel
 void attachSlots (juce::OwnedArray<AsgmKnob>& slots, juce::ValueTree tree, juce::UndoManager*,
                   const juce::String& letter);
 bool anySlotActive (const juce::OwnedArray<AsgmKnob>& slots);
+// Empties every slot for a new unit: source 0 through the undo manager (a missing one is
+// created as 0 outside the history, one already 0 records no change), the depth back to its
+// default, the display refreshed.
+void clearSlots (juce::OwnedArray<AsgmKnob>& slots, juce::UndoManager*);
 void refreshSlots (juce::OwnedArray<AsgmKnob>& slots);
 // The processor's source-drag flag as the editor sees it (false without an editor).
 bool readDragFlag (const juce::Component&);

@@ -26,7 +26,7 @@ void FX_EffectPanelBase::buildControls (FxPanelControls c)
     const auto& theme = *colours;
 
     for (int k = 0; k < (int) controls.knobs.size(); ++k)
-        knobs.add (new MKnobPanel (masterData, &undoManager, controls.knobs[(size_t) k].caption, unitId * 100 + k));
+        knobs.add (new MKnobPanel (masterData, &undoManager, controls.knobs[(size_t) k].caption, knobKey (k)));
     for (size_t i = 0; i < controls.toggles.size(); ++i)
         toggles.add (new AniButton());
     for (size_t i = 0; i < controls.boxes.size(); ++i)
@@ -80,11 +80,15 @@ void FX_EffectPanelBase::setUpNumberBox (Slider& s, const FxBoxDef& def)
     s.setLookAndFeel (&numboxLaf.get());
     s.getProperties().set ("outline", 1);
     s.getProperties().set ("fnth", 14.0);
-    s.getProperties().set ("numlines", 28);
+    if (def.numLines > 0)
+        s.getProperties().set ("numlines", def.numLines);
+    if (def.bipolar)
+        s.getProperties().set ("bi", 1);
     s.setSliderStyle (Slider::RotaryHorizontalVerticalDrag);
     s.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
     s.setRotaryParameters (MathConstants<float>::pi * 1.25f, MathConstants<float>::pi * 2.75f, true);
-    s.setMouseCursor (MouseCursor::UpDownResizeCursor);
+    if (def.resizeCursor)
+        s.setMouseCursor (MouseCursor::UpDownResizeCursor);
     s.setColour (Slider::textBoxBackgroundColourId, colours->panelBgColour);
     s.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff686868));
     s.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
@@ -132,7 +136,7 @@ void FX_EffectPanelBase::setAttaches (ValueTree tree)
     }
 
     for (int k = 0; k < knobs.size(); ++k)
-        knobs[k]->dispKey = unitId * 100 + k;
+        knobs[k]->dispKey = knobKey (k);
     for (size_t k = 0; k < controls.knobs.size(); ++k)
     {
         const auto& def = controls.knobs[k];
@@ -151,10 +155,19 @@ void FX_EffectPanelBase::initialize()
     for (auto* k : knobs)
         k->init();
     for (size_t i = 0; i < controls.toggles.size(); ++i)
-        toggles[(int) i]->setToggleState (controls.toggles[i].defaultOn, sendNotificationSync);
+        if (! controls.toggles[i].keptByInitialize)
+            toggles[(int) i]->setToggleState (controls.toggles[i].defaultOn, sendNotificationSync);
     for (const auto& s : controls.selectors)
         if (s.initIndex >= 0 && s.initIndex < s.selector->getNumModes())
             s.selector->getButton (s.initIndex).setToggleState (true, sendNotificationSync);
+    for (size_t i = 0; i < controls.boxes.size(); ++i)
+        if (controls.boxes[i].resetByInitialize)
+            boxes[(int) i]->setValue (controls.boxes[i].defaultValue, sendNotificationSync);
+}
+
+int FX_EffectPanelBase::knobKey (int k) const
+{
+    return unitId * 100 + controls.firstKnobKey + k;
 }
 
 bool FX_EffectPanelBase::isPowerOn() const

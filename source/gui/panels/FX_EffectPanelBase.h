@@ -36,6 +36,7 @@ struct FxToggleDef
     bool defaultOn = false;
     juce::String tooltip;
     juce::String cornerFlags = "0000"; // top-left, top-right, bottom-left, bottom-right
+    bool keptByInitialize = false;     // initialize() leaves it as it is
 };
 
 // A number box bound to a bare letter (0..1): a bar of segments, its text in the value pop-up.
@@ -46,6 +47,10 @@ struct FxBoxDef
     FxValueText text;
     juce::String tooltip;           // given when it is built
     juce::String boundTooltip = {}; // given when it is bound; empty: it keeps the first
+    int numLines = 28;              // its segments; 0: the look's own number
+    bool bipolar = false;           // "bi" = 1: lit from the centre
+    bool resizeCursor = true;       // the up-down cursor over it
+    bool resetByInitialize = false; // initialize() returns it to its default
 };
 
 // A mode selector the panel owns, bound to a bare letter.
@@ -61,7 +66,8 @@ struct FxPanelControls
     int width = 0; // the unfolded panel width in design pixels
     std::vector<FxSelectorDef> selectors;
     std::vector<FxToggleDef> toggles;
-    std::vector<FxKnobDef> knobs; // in the engine's order: knob k shows display key id x 100 + k
+    std::vector<FxKnobDef> knobs; // in the engine's order: knob k shows display key id x 100 + firstKnobKey + k
+    int firstKnobKey = 0;         // the keys before it belong to controls of the panel's own
     std::vector<FxBoxDef> boxes;
 };
 
@@ -74,8 +80,8 @@ struct FxPanelControls
 // workArea(). setAttaches binds every control (a missing property is created with its
 // default, a stored value a control must correct is stored corrected, both outside the
 // history, so building a panel adds no undo step); initialize() writes a new unit's defaults
-// through the undo manager (knobs with their slots cleared, toggles, and the selectors that
-// have an init index), leaving the number boxes; pwrStateChanged() enables every control by
+// through the undo manager (knobs with their slots cleared, toggles, the selectors that have
+// an init index and the boxes marked so), leaving the other boxes and toggles; pwrStateChanged() enables every control by
 // the power toggle and shows the captions only while it is on. A panel overriding one of
 // these calls the base first.
 class FX_EffectPanelBase : public FX_UnitPanelBase, public juce::Value::Listener
@@ -124,6 +130,8 @@ protected:
     virtual void startStep();
     // contentBounds less the inner margin on every side.
     juce::Rectangle<int> workArea() const;
+    // The display key of knob k: unit id x 100 + the first knob key + k.
+    int knobKey (int k) const;
 
 private:
     void setUpToggle (AniButton&, const FxToggleDef&);

@@ -32,6 +32,18 @@ KnobRows takeKnobRows (Rectangle<int>& area, int rowHeight)
     return rows;
 }
 
+KnobSection takeKnobSection (Rectangle<int> area, int rowHeight, int count, int gap, int stripHeight)
+{
+    KnobSection s;
+    const auto rows = takeKnobRows (area, rowHeight);
+    s.upper = columns (rows.upper, count);
+    s.lower = columns (rows.lower, count);
+    area.removeFromBottom (gap);
+    s.strip = area.removeFromBottom (stripHeight);
+    s.rest = area;
+    return s;
+}
+
 Rectangle<int> selectorInKnobCell (Rectangle<int> cell)
 {
     return { cell.getX() + 2, cell.getY() + 8, jmax (0, cell.getWidth() - 4), jmax (0, cell.getHeight() - 16) };

@@ -27,6 +27,15 @@ struct KnobRows
 };
 KnobRows takeKnobRows (juce::Rectangle<int>& area, int rowHeight);
 
+// The delays' and reverbs' section in `area`: two knob rows of `count` columns from the bottom
+// (takeKnobRows), a gap, a strip of `stripHeight` above it and, above all, the rest.
+struct KnobSection
+{
+    std::vector<juce::Rectangle<int>> upper, lower; // the knob columns of each row
+    juce::Rectangle<int> strip, rest;
+};
+KnobSection takeKnobSection (juce::Rectangle<int> area, int rowHeight, int count, int gap, int stripHeight);
+
 // A stacked two-button selector in a knob's cell: 2 pixels in from the sides, 8 from the top
 // and the bottom (50 by 36 in a cell of 54 by 52).
 juce::Rectangle<int> selectorInKnobCell (juce::Rectangle<int> cell);

@@ -69,18 +69,13 @@ void FX_DelayPanelBase::startStep()
 FX_DelayPanelBase::Section FX_DelayPanelBase::layOutSection (Rectangle<int> area) const
 {
     Section s;
-    auto rest = area;
-    const auto rows = FxLayout::takeKnobRows (rest, colours->knobRowHeight);
-    rest.removeFromBottom (stripGap);
-    const auto strip = rest.removeFromBottom (stripHeight);
-    s.duckArea = rest;
-
-    const auto lower = FxLayout::columns (rows.lower, 4);
-    const auto upper = FxLayout::columns (rows.upper, 4);
+    const auto parts = FxLayout::takeKnobSection (area, colours->knobRowHeight, 4, stripGap, stripHeight);
+    const auto& strip = parts.strip;
+    s.duckArea = parts.rest;
     for (size_t i = 0; i < 4; ++i)
     {
-        s.knobs[i] = upper[i];
-        s.knobs[4 + i] = lower[i];
+        s.knobs[i] = parts.upper[i];
+        s.knobs[4 + i] = parts.lower[i];
     }
 
     auto inner = strip.withTrimmedTop (1);
