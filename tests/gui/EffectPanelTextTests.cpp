@@ -104,6 +104,36 @@ TEST (EffectPanelTexts, EachFormulaShowsItsFigures)
         { "readout both at the top", [] { return pitchReadoutText (1.0, 1.0); }, "+24.50 st" },
         { "readout both at the bottom", [] { return pitchReadoutText (0.0, 0.0); }, "-24.50 st" },
         { "readout -1 st and fine 0", [&] { return pitchReadoutText (0.5 - tuneStep, 0.0); }, "-1.50 st" },
+        // the modulation and tone panels' formats: bipolar percent and signed number, halves to
+        // the even neighbour, the "+" from x
+        { "bipolar percent 0.9", [] { return bipolarPercentText (0.9); }, "+80 %" },
+        { "bipolar percent 0.5", [] { return bipolarPercentText (0.5); }, "0 %" },
+        { "bipolar percent 0.2", [] { return bipolarPercentText (0.2); }, "-60 %" },
+        { "bipolar percent 0.50125", [] { return bipolarPercentText (0.50125); }, "+0 %" },
+        { "signed number 0.75", [] { return signedNumberText (0.75); }, "+50" },
+        { "signed number 0.5", [] { return signedNumberText (0.5); }, "0" },
+        { "signed number 0", [] { return signedNumberText (0.0); }, "-100" },
+        // fixed decimals round half up at the last decimal (0.25 gives 0.3, not 0.2)
+        { "gain 0", [] { return gainText (0.0); }, "-12.0 dB" },
+        { "gain 0.5", [] { return gainText (0.5); }, "0.0 dB" },
+        { "gain 1", [] { return gainText (1.0); }, "+12.0 dB" },
+        { "gain of span 1 at 0.625", [] { return gainText (0.625, 1.0); }, "+0.3 dB" },
+        { "gain of span 1 at 0.375", [] { return gainText (0.375, 1.0); }, "-0.3 dB" },
+        { "filter 20..1000 at 0", [] { return filterFreqText (0.0, 20.0, 1000.0); }, "20.0Hz" },
+        { "filter 20..1000 at 1", [] { return filterFreqText (1.0, 20.0, 1000.0); }, "1000.0Hz" },
+        { "filter 800..20000 at 0.8", [] { return filterFreqText (0.8, 800.0, 20000.0); }, "10506.1Hz" },
+        { "filter 800..20000 at 1", [] { return filterFreqText (1.0, 800.0, 20000.0); }, "20000.0Hz" },
+        { "rate 0.1..5 at 0", [] { return rateText (0.0, 0.1, 5.0); }, "0.10 Hz" },
+        { "rate 0.1..5 at 0.7", [] { return rateText (0.7, 0.1, 5.0); }, "0.97 Hz" },
+        { "rate 0.1..5 at 1", [] { return rateText (1.0, 0.1, 5.0); }, "5.00 Hz" },
+        { "synced rate on at 1", [&] { return syncedRateText (1.0, true, 0.05, 10.0, tempo->names); }, "1/64" },
+        { "synced rate on at 0", [&] { return syncedRateText (0.0, true, 0.05, 10.0, tempo->names); }, "64" },
+        { "synced rate off at 0", [&] { return syncedRateText (0.0, false, 0.05, 10.0, tempo->names); }, "0.05 Hz" },
+        // the chorus delay: whole tenths of a millisecond cut off, no trailing zero
+        { "chorus delay 0", [] { return chorusDelayText (0.0); }, "2 ms" },
+        { "chorus delay 0.2", [] { return chorusDelayText (0.2); }, "2.7 ms" },
+        { "chorus delay 0.5", [] { return chorusDelayText (0.5); }, "5.2 ms" },
+        { "chorus delay 1", [] { return chorusDelayText (1.0); }, "20 ms" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text(), c.expected) << c.what;
