@@ -10,11 +10,14 @@ namespace
 constexpr juce::uint32 stripColour = 0xff3c3c3c;
 
 // Lane 0 is expanded; its rack starts at design (126, 489) and lays out slots 9 wide with gaps
-// of 5: the units' title strips (24 wide) at x 145 and 188, y 494 to 674.
-constexpr int unitX[] = { 145, 188 };
+// of 5: the units (a tri-chorus and a chorus, 200 wide, their title strips 24 wide on their
+// left) at x 145 and 364, y 494 to 674. With the first folded to its strip, the second stands
+// at x 188.
+constexpr int unitX[] = { 145, 364 }, unitWidth = 200, secondXAfterFold = 188;
 constexpr int stripTop = 494, stripHeight = 180;
 juce::String atUnit (int index, int y) { return juce::String (unitX[index] + 12) + " " + juce::String (y); }
-const juce::String onStrip0 = atUnit (0, 600), onStrip1 = atUnit (1, 600), onPower1 = atUnit (1, 506);
+const juce::String onStrip0 = atUnit (0, 600), onStrip1 = atUnit (1, 600);
+const juce::String onPower1AfterFold = juce::String (secondXAfterFold + 12) + " 506";
 
 // The racks fill 1.5 s after the window opens, as the stored expanded lane is applied ("Z_f"
 // appears). The processor clears the undo history 1.8 s after a state load: a step the test
@@ -69,7 +72,7 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
             const juce::Rectangle<float> strip ((float) x, (float) stripTop + 60, 3, 80);
             const int total = (int) (strip.getWidth() * s) * (int) (strip.getHeight() * s);
             EXPECT_GE (countNear (image, strip, s, stripColour), total * 9 / 10) << x;
-            EXPECT_EQ (countNear (image, strip.withX ((float) x + 27).withY ((float) stripTop + 100).withHeight (60), s, stripColour), 0) << x;
+            EXPECT_EQ (countNear (image, strip.withX ((float) (x + unitWidth) + 3).withY ((float) stripTop + 100).withHeight (60), s, stripColour), 0) << x;
         }
         EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:16100 15100 16100");
     }
@@ -119,7 +122,7 @@ TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
     GuiSession session;
     const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
-    actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F16100/z 1", "click " + onPower1,
+    actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F16100/z 1", gui::settled, "click " + onPower1AfterFold,
                         "await-tree 3000 F15100/a 0", "tree F16100/a", "tree F15100/z" });
     const auto run = session.runOk ({ "--state-in", state }, actions);
     EXPECT_EQ (treeValue (run, "F16100/a"), "= 1");
