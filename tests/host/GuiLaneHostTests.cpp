@@ -1,6 +1,6 @@
 // The lanes as a user meets them through the VST3 bundle: units restored from a state, dragged
 // by their title strips, deleted, duplicated, folded and switched through the real window.
-#include "GuiDriver.h"
+#include "GuiEffectChooser.h"
 #include "HostStateLoad.h"
 
 using namespace vo::test;
@@ -79,13 +79,14 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
 }
 
 // Dragging the second unit's title strip onto the first swaps them; the top bar's Undo brings
-// the saved order back.
+// the saved order back. (A reorder drag starts once the press has lasted a little while still
+// on the strip: the drag across the 200-wide first unit goes slowly enough for that.)
 TEST (GuiLanes, DraggingAStripOntoAnotherUnitSwapsThemAndUndoRestoresTheOrder)
 {
     GuiSession session;
     const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100 16100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
-    actions.addArray ({ "drag " + onStrip1 + " " + onStrip0 + " 600", "await-tree 3000 Z_c0 FX:15100 16100",
+    actions.addArray ({ "drag " + onStrip1 + " " + onStrip0 + " 1200", "await-tree 3000 Z_c0 FX:15100 16100",
                         "wait 900", // the Undo button is enabled by a poll every 300 ms
                         clickUndo, "await-tree 3000 Z_c0 FX:16100 15100 16100" });
     session.runOk ({ "--state-in", state }, actions);
@@ -130,50 +131,12 @@ TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
 }
 
 //==============================================================================
-// The lane strips and the effect chooser through the bundle, at scale 1 (design units are
-// window pixels): lane 0 expanded holds its first slot at (135, 585); lane 2's compact strip
-// lies below it (its background at (600, 780)); expanded, lane 2's first slot is at (135, 700).
+// The lane strips and the effect chooser through the bundle, at scale 1 (GuiEffectChooser.h):
+// lane 2's compact strip lies below the expanded lane 0 (its background at (600, 780));
+// expanded, lane 2's first slot is at (135, 700).
 namespace
 {
-const juce::StringArray atScale1 { "--scale", "1.0" };
-const juce::String clickSlotOfLane0 = "click 135 585", clickStripOfLane2 = "click 600 780", clickSlotOfLane2 = "click 135 700";
-
-// The choosers that the actions open, each found with `menu`: their rectangles in design units,
-// centred in the menu items the framework frames them in (765 x 342 at scale 1).
-std::vector<juce::Rectangle<int>> findChoosers (const GuiSession& session, const juce::StringArray& options,
-                                                const juce::StringArray& actions)
-{
-    const auto run = session.runOk (options, actions);
-    std::vector<juce::Rectangle<int>> found;
-    for (const auto& item : run.menuItems())
-    {
-        EXPECT_EQ (item.text, "Effect chooser");
-        EXPECT_EQ (item.bounds.getHeight(), 342);
-        EXPECT_GE (item.bounds.getWidth(), 765);
-        EXPECT_LE (item.bounds.getWidth(), 771); // the menu's border on both sides
-        found.push_back ({ item.bounds.getX() + (item.bounds.getWidth() - 765) / 2, item.bounds.getY(), 765, 342 });
-    }
-    return found;
-}
-
-// A click on the type button in a chooser's column (0 "DELAY" .. 8 "UTIL") and row: buttons
-// 80 x 28 from (14, 36), 82 apart across and 34 down.
-juce::String clickType (juce::Rectangle<int> chooser, int column, int row)
-{
-    return "click " + juce::String (chooser.getX() + 54 + 82 * column) + " " + juce::String (chooser.getY() + 50 + 34 * row);
-}
-
-const juce::StringArray openedAfterLoad { "await-tree 8000 Z_f 0", "wait 600" };
-
-// The chooser of the first slot of lane 0, in a configuration without units.
-juce::Rectangle<int> chooserOfEmptyLane0 (const GuiSession& session)
-{
-    juce::StringArray open (openedAfterLoad);
-    open.addArray ({ clickSlotOfLane0, "wait 400", "menu" });
-    const auto choosers = findChoosers (session, atScale1, open);
-    EXPECT_EQ (choosers.size(), 1u);
-    return choosers.empty() ? juce::Rectangle<int>() : choosers[0];
-}
+const juce::String clickStripOfLane2 = "click 600 780", clickSlotOfLane2 = "click 135 700";
 } // namespace
 
 // The "+" of the empty lane 0 opens the chooser; "Scope" there makes unit 51100 and its tree.
