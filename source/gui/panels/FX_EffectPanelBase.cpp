@@ -282,3 +282,18 @@ void FX_EffectPanelBase::placeBoxPair (const FxLayout::FrameGrid& grid, int left
     placeBoxPair (FxLayout::boxPair (grid.boxArea, FxLayout::tenthOfLeftHalf (grid.boxArea)), { left, right },
                   { getBox (left).getName(), getBox (right).getName() });
 }
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutKnobsSelectorAndBoxes (int columns,
+                                                                                 std::initializer_list<int> upper,
+                                                                                 std::initializer_list<int> lower,
+                                                                                 Component& selector)
+{
+    auto grid = layOutFrame (columns);
+    if (grid)
+    {
+        placeKnobs (*grid, upper, lower);
+        selector.setBounds (grid->selector);
+        placeBoxPair (*grid, 0, 1);
+    }
+    return grid;
+}

@@ -92,7 +92,8 @@ struct FxPanelControls
 // The modulation and tone panels stand on one grid (FxLayout::frameGrid): two knob rows from
 // the bottom, the selector row above them and the top box with the number boxes or a display;
 // their resized() is layOutFrame(), then placeKnobs() and placeBoxPair() and what the panel
-// has of its own (its selector in the grid's selector rectangle). Their HP and LP boxes come
+// has of its own (its selector in the grid's selector rectangle), or all of that at once with
+// layOutKnobsSelectorAndBoxes(). Their HP and LP boxes come
 // from filterBoxes(); their selectors are hiddenWhenOff. The delay panels lay out their own
 // section and share only placeBoxPair() with them.
 class FX_EffectPanelBase : public FX_UnitPanelBase, public juce::Value::Listener
@@ -161,6 +162,12 @@ protected:
     // Two boxes in the grid's top box (FxLayout::boxPair, trimmed by a tenth of the left
     // half), under their names.
     void placeBoxPair (const FxLayout::FrameGrid&, int left, int right);
+    // The whole of a panel with two knob rows, one selector and the HP and LP boxes (boxes 0
+    // and 1): layOutFrame, placeKnobs, the selector over the grid's selector rectangle and
+    // placeBoxPair. Returns the grid for anything else the panel places (nothing while folded).
+    std::optional<FxLayout::FrameGrid> layOutKnobsSelectorAndBoxes (int columns, std::initializer_list<int> upper,
+                                                                    std::initializer_list<int> lower,
+                                                                    juce::Component& selector);
     // The display key of knob k: unit id x 100 + the first knob key + k.
     int knobKey (int k) const;
 

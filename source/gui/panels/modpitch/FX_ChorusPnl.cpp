@@ -25,10 +25,5 @@ FX_ChorusPnl::FX_ChorusPnl (int id, const String& title, const ValueTree& tree, 
 
 void FX_ChorusPnl::resized()
 {
-    if (const auto grid = layOutFrame (3))
-    {
-        placeKnobs (*grid, { rateKnob, delayKnob, depthKnob }, { fbKnob, stereoKnob, mixKnob });
-        wave.setBounds (grid->selector);
-        placeBoxPair (*grid, hpBox, lpBox);
-    }
+    layOutKnobsSelectorAndBoxes (3, { rateKnob, delayKnob, depthKnob }, { fbKnob, stereoKnob, mixKnob }, wave);
 }

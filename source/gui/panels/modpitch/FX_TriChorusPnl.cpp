@@ -26,10 +26,5 @@ FX_TriChorusPnl::FX_TriChorusPnl (int id, const String& title, const ValueTree& 
 
 void FX_TriChorusPnl::resized()
 {
-    if (const auto grid = layOutFrame (3))
-    {
-        placeKnobs (*grid, { leftKnob, centerKnob, rightKnob }, { rateKnob, stereoKnob, mixKnob });
-        wave.setBounds (grid->selector);
-        placeBoxPair (*grid, hpBox, lpBox);
-    }
+    layOutKnobsSelectorAndBoxes (3, { leftKnob, centerKnob, rightKnob }, { rateKnob, stereoKnob, mixKnob }, wave);
 }

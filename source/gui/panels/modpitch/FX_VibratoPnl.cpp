@@ -24,10 +24,5 @@ FX_VibratoPnl::FX_VibratoPnl (int id, const String& title, const ValueTree& tree
 
 void FX_VibratoPnl::resized()
 {
-    if (const auto grid = layOutFrame (2))
-    {
-        placeKnobs (*grid, { rateKnob, depthKnob }, { stereoKnob, gainKnob });
-        wave.setBounds (grid->selector);
-        placeBoxPair (*grid, hpBox, lpBox);
-    }
+    layOutKnobsSelectorAndBoxes (2, { rateKnob, depthKnob }, { stereoKnob, gainKnob }, wave);
 }
