@@ -1,5 +1,6 @@
 // The effect panels' value texts as free functions: one table of values and the texts shown.
 #include "gui/panels/FxValueTexts.h"
+#include "gui/panels/time/BufferReverbTexts.h"
 #include "gui/rack/TimeData.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@ TEST (EffectPanelTexts, EachFormulaShowsItsFigures)
 {
     const juce::SharedResourcePointer<TimeData> tempo;
     const auto time = [&] (double x, bool synced) { return delayTimeText (x, synced, tempo->names); };
+    const auto stop = [&] (double x, bool synced) { return tapeStopTimeText (x, synced, tempo->names); };
+    const auto length = [&] (double x, bool synced) { return bufferLengthText (x, synced, tempo->names); };
+    const auto trem = [&] (double x, bool synced) { return tremSpeedText (x, synced, tempo->names); };
     const auto rate = [&] (double x, bool synced) { return modRateText (x, synced, tempo->names); };
     const double tuneStep = 1.0 / 48.0;
 
@@ -134,6 +138,82 @@ TEST (EffectPanelTexts, EachFormulaShowsItsFigures)
         { "chorus delay 0.2", [] { return chorusDelayText (0.2); }, "2.7 ms" },
         { "chorus delay 0.5", [] { return chorusDelayText (0.5); }, "5.2 ms" },
         { "chorus delay 1", [] { return chorusDelayText (1.0); }, "20 ms" },
+        // the tape stop's Time: lengths from "1/64", or 50 .. 4000 ms (not the engine's curve)
+        { "stop synced 0", [&] { return stop (0.0, true); }, "1/64" },
+        { "stop synced just below 1/15.5", [&] { return stop (1.0 / 15.5 - 1.0e-4, true); }, "1/64" },
+        { "stop synced 0.5", [&] { return stop (0.5, true); }, "1/6" },
+        { "stop synced 1", [&] { return stop (1.0, true); }, "1/1" },
+        { "stop synced past the end", [&] { return stop (1.3, true); }, "1/1" }, // never past the 52 names
+        { "stop free 0", [&] { return stop (0.0, false); }, "50 ms" },
+        { "stop free 0.25", [&] { return stop (0.25, false); }, "149 ms" },
+        { "stop free 0.5", [&] { return stop (0.5, false); }, "447 ms" },
+        { "stop free 0.75", [&] { return stop (0.75, false); }, "1337 ms" },
+        { "stop free 1", [&] { return stop (1.0, false); }, "4000 ms" },
+        // the reverse and repeat units' Duration: lengths from "1/128", or the delays' free time
+        { "length synced 0", [&] { return length (0.0, true); }, "1/128" },
+        { "length synced 0.4", [&] { return length (0.4, true); }, "1/12" },
+        { "length synced 0.5", [&] { return length (0.5, true); }, "1/8" },
+        { "length synced 1", [&] { return length (1.0, true); }, "1/1" },
+        { "length synced past the end", [&] { return length (1.1, true); }, "1/1" },
+        { "length free 0", [&] { return length (0.0, false); }, "30 ms" },
+        { "length free 0.4", [&] { return length (0.4, false); }, "121 ms" },
+        { "length free 1", [&] { return length (1.0, false); }, "1000 ms" },
+        { "speed 0", [] { return playSpeedText (0.0); }, "x0.25" },
+        { "speed 0.25", [] { return playSpeedText (0.25); }, "x0.62" },
+        { "speed 0.5", [] { return playSpeedText (0.5); }, "x1.0" },
+        { "speed just above 0.5", [] { return playSpeedText (0.5001); }, "x1" },
+        { "speed just below 0.5", [] { return playSpeedText (0.4999); }, "x0.99" },
+        { "speed 0.75", [] { return playSpeedText (0.75); }, "x2.5" },
+        { "speed 1", [] { return playSpeedText (1.0); }, "x4" },
+        { "pan 0.5", [] { return panText (0.5); }, "C" },
+        { "pan 0", [] { return panText (0.0); }, "L: 100" },
+        { "pan 0.25", [] { return panText (0.25); }, "L: 50" },
+        { "pan 0.499", [] { return panText (0.499); }, "L: 0" },
+        { "pan 0.501", [] { return panText (0.501); }, "R: 0" },
+        { "pan 1", [] { return panText (1.0); }, "R: 100" },
+        { "volume 0.5", [] { return floorText (0.5, 200.0); }, "100" },
+        { "buffer HP 0", [] { return freqText (0.0, bufferHighPass); }, "20 Hz" },
+        { "buffer HP 1", [] { return freqText (1.0, bufferHighPass); }, "5 kHz" },
+        { "buffer LP 0", [] { return freqText (0.0, bufferLowPass); }, "50 Hz" },
+        { "buffer LP 0.5", [] { return freqText (0.5, bufferLowPass); }, "1 kHz" },
+        { "buffer LP 1", [] { return freqText (1.0, bufferLowPass); }, "20 kHz" },
+        // the reverbs
+        { "pre-delay 0", [] { return preDelayText (0.0); }, "0 ms" },
+        { "pre-delay 0.1", [] { return preDelayText (0.1); }, "9.2 ms" },
+        { "pre-delay 0.25", [] { return preDelayText (0.25); }, "29.36 ms" },
+        { "pre-delay 0.5", [] { return preDelayText (0.5); }, "91.46 ms" },
+        { "pre-delay 1", [] { return preDelayText (1.0); }, "500 ms" },
+        { "reverb HP 0", [] { return reverbFreqText (0.0, reverbHighPass); }, "20 Hz" },
+        { "reverb HP 0.25", [] { return reverbFreqText (0.25, reverbHighPass); }, "56.8 Hz" },
+        { "reverb HP 0.5", [] { return reverbFreqText (0.5, reverbHighPass); }, "161.2 Hz" },
+        { "reverb HP 0.9", [] { return reverbFreqText (0.9, reverbHighPass); }, "856.3 Hz" },
+        { "reverb HP 1", [] { return reverbFreqText (1.0, reverbHighPass); }, "1.3 kHz" },
+        { "reverb LP 0", [] { return reverbFreqText (0.0, reverbLowPass); }, "300 Hz" },
+        { "reverb LP 0.25", [] { return reverbFreqText (0.25, reverbLowPass); }, "857.2 Hz" },
+        { "reverb LP 0.5", [] { return reverbFreqText (0.5, reverbLowPass); }, "2.44 kHz" },
+        { "reverb LP 0.9", [] { return reverbFreqText (0.9, reverbLowPass); }, "13.14 kHz" },
+        { "reverb gain 0", [] { return reverbGainText (0.0); }, "-12 dB" },
+        { "reverb gain 0.3", [] { return reverbGainText (0.3); }, "-4.8 dB" },
+        { "reverb gain 0.5", [] { return reverbGainText (0.5); }, "0 dB" },
+        { "reverb gain 0.6", [] { return reverbGainText (0.6); }, "2.4 dB" }, // never a "+"
+        { "reverb gain 1", [] { return reverbGainText (1.0); }, "12 dB" },
+        // the modulated reverb's rate, padded to five characters before "Hz"
+        { "mod rate 0", [] { return modverbRateText (0.0); }, "0.05 Hz" },
+        { "mod rate 0.244", [] { return modverbRateText (0.244); }, "0.1  Hz" },
+        { "mod rate 0.3", [] { return modverbRateText (0.3); }, "0.12 Hz" },
+        { "mod rate 0.713", [] { return modverbRateText (0.713); }, "1    Hz" },
+        { "mod rate 0.999", [] { return modverbRateText (0.999); }, "4.98 Hz" },
+        { "mod rate 1", [] { return modverbRateText (1.0); }, "5    Hz" },
+        // the tremolo's speed: rate names by trunc (25.5 x), or a free curve (not the engine's)
+        { "trem free 0", [&] { return trem (0.0, false); }, "0.05 Hz" },
+        { "trem free 0.3", [&] { return trem (0.3, false); }, "0.35 Hz" },
+        { "trem free 0.5", [&] { return trem (0.5, false); }, "1.14 Hz" },
+        { "trem free 1", [&] { return trem (1.0, false); }, "20.00 Hz" },
+        { "trem synced 0", [&] { return trem (0.0, true); }, "64" },
+        { "trem synced 0.3", [&] { return trem (0.3, true); }, "3" },
+        { "trem synced 0.5", [&] { return trem (0.5, true); }, "1/2" },
+        { "trem synced 0.75", [&] { return trem (0.75, true); }, "1/8" },
+        { "trem synced 1", [&] { return trem (1.0, true); }, "1/64" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.text(), c.expected) << c.what;

@@ -571,15 +571,29 @@ TEST (TremoloReverb, PositionModes)
 
 TEST (TremoloReverb, SyncedSpeedFollowsTheTempoAndTheSongPosition)
 {
-    // 120 BPM: one bar is 2 s. Nine divisions from four bars to 1/64, limited to 20 Hz.
-    EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (0.0f, 0.0f, 120.0f), 0.125f);
-    EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (0.5f, 0.0f, 120.0f), 2.0f);
-    EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (0.85f, 0.0f, 120.0f), 16.0f);
-    EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (1.0f, 0.0f, 120.0f), 20.0f);
-    EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (0.5f, 0.25f, 120.0f), 6.0f);  // + 8 cycles per bar
-    EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (0.0f, 0.0f, 2.0f), 0.25f / 24.0f); // tempo floor 10 BPM
+    // 120 BPM: one bar is 2 s. The 26 shared divisions of trunc (25.5 x), 64 bars to 1/64,
+    // the ones the panel names, limited to 20 Hz.
+    struct Case
+    {
+        float x, offset, bpm, hz;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.0f, 120.0f, 1.0f / 128.0f },   // "64": 128 s
+        { 0.3f, 0.0f, 120.0f, 1.0f / 6.0f },     // "3"
+        { 0.5f, 0.0f, 120.0f, 1.0f },            // "1/2"
+        { 0.75f, 0.0f, 120.0f, 4.0f },           // "1/8": 0.25 s
+        { 0.85f, 0.0f, 120.0f, 8.0f },           // "1/16"
+        { 1.0f, 0.0f, 120.0f, 20.0f },           // "1/64" would be 32 Hz
+        { 1.5f, 0.0f, 120.0f, 20.0f },           // speeds above 1 stay at the last division
+        { 0.5f, 0.25f, 120.0f, 5.0f },           // + 8 cycles per bar
+        { 0.5f, -0.5f, 120.0f, 0.001f },         // - 16 cycles per bar, limited
+        { 0.5f, 0.0f, 2.0f, 1.0f / 12.0f },      // tempo floor 10 BPM: a bar of 24 s
+        { 0.0f, 0.0f, 2.0f, 0.001f },            // 64 bars of 24 s, limited
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (TremverbEngine::syncedRate (c.x, c.offset, c.bpm), c.hz) << c.x << " " << c.offset << " " << c.bpm;
 
-    Unit u (tremverbType, { { "n", 1.0f }, { "h0", 0.5f } }, 44100.0, 64);
+    Unit u (tremverbType, { { "n", 1.0f }, { "h0", 0.63f } }, 44100.0, 64); // "1/4"
     const auto& trem = dynamic_cast<TremverbEngine*> (u.engine.get())->getTremolo();
     u.rig.md.bpm = 120.0f;
     u.rig.md.isPlaying = true;

@@ -1,8 +1,8 @@
 #include "TremverbEngine.h"
 
 #include "core/Intake.h"
+#include "engine/CalcUtils.h"
 
-#include <array>
 #include <cmath>
 
 TremverbEngine::TremverbEngine (int id, juce::ValueTree& masterTree, MasterData& md)
@@ -19,11 +19,9 @@ float TremverbEngine::rateFromControl (float x) noexcept
 
 float TremverbEngine::syncedRate (float x, float offset, float bpm) noexcept
 {
-    // Cycles per bar: four bars, two bars, one bar, then halves down to 1/64.
-    static constexpr std::array<float, 9> cyclesPerBar { 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f };
-    const auto index = vo::clampInt (vo::truncToInt (9.0f * vo::clamp01 (x)), 0, 8);
+    // The shared tempo divisions, the ones the panel names; the modulation adds cycles per bar.
     const auto bar = 240.0f / vo::clampFinite (bpm, 10.0f, 1000.0f, 120.0f);
-    const auto hz = (cyclesPerBar[(size_t) index] + 32.0f * vo::finiteOr0 (offset)) / bar;
+    const auto hz = CalcUtils::getSyncedRateHz2 (vo::clamp01 (x), bpm) + 32.0f * vo::finiteOr0 (offset) / bar;
     return vo::clampFinite (hz, 0.001f, 20.0f, 1.0f);
 }
 

@@ -14,10 +14,10 @@
 // sync. The modulation offsets of b to i are published under display keys 0 to 7 (the
 // speed's unscaled).
 //
-// With sync on, the speed picks one of nine divisions from four bars down to a
-// sixty-fourth note (speed 0..1 in nine equal steps); the speed's modulation adds up to
-// 32 cycles per bar, the rate is limited to 0.001..20 Hz, and while the host plays an
-// unmodulated tremolo follows the song position.
+// With sync on, the speed picks one of the 26 shared tempo divisions from 64 bars down to a
+// sixty-fourth note (CalcUtils::getSyncedRateHz2, the division the panel names); the speed's
+// modulation adds up to 32 cycles per bar, the rate is limited to 0.001..20 Hz, and while the
+// host plays an unmodulated tremolo follows the song position.
 class TremverbEngine : public PlateReverbBase
 {
 public:

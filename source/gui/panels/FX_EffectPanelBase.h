@@ -150,6 +150,8 @@ protected:
     virtual void startStep();
     // contentBounds less the inner margin on every side.
     juce::Rectangle<int> workArea() const;
+    // The display key of knob k: unit id x 100 + the first knob key + k.
+    int knobKey (int k) const;
 
     // The frame's layout: the title strip and, unless the panel is folded (then nothing), the
     // frame grid of the work area with `columns` knob columns per row, the body plate shaped
@@ -168,8 +170,6 @@ protected:
     std::optional<FxLayout::FrameGrid> layOutKnobsSelectorAndBoxes (int columns, std::initializer_list<int> upper,
                                                                     std::initializer_list<int> lower,
                                                                     juce::Component& selector);
-    // The display key of knob k: unit id x 100 + the first knob key + k.
-    int knobKey (int k) const;
 
 private:
     void setUpToggle (AniButton&, const FxToggleDef&);

@@ -10,8 +10,14 @@
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_GrnDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
+#include "gui/panels/time/FX_ModverbPnl.h"
+#include "gui/panels/time/FX_RepeatPnl.h"
+#include "gui/panels/time/FX_ReversePnl.h"
+#include "gui/panels/time/FX_RvrbPnl.h"
 #include "gui/panels/time/FX_SmpDlPnl.h"
 #include "gui/panels/time/FX_TapeDlPnl.h"
+#include "gui/panels/time/FX_TapeStpPnl.h"
+#include "gui/panels/time/FX_TremverbPnl.h"
 
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
@@ -171,6 +177,12 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 45: out = std::make_unique<FX_ReversePnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 46: out = std::make_unique<FX_RepeatPnl> (unitId, title, unitTree, undoManager, masterData); break;
         // Every other type shows its title strip until its own panel is there.
         default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
     }
