@@ -494,8 +494,9 @@ TEST (LanesLayout, UnitsAndDropIndicatorAsDrawnAtBothScales)
                       setOrder (t, 1, "FX:16100 15100");
                       unitTree (t, 15100, { { "z", 1 } });
                   });
-    // Lane view at (118, 58), viewport + (2, 1): the units at rack x 18 and 47.
-    const juce::Rectangle<float> units[] = { { 138, 64, 24, 182 }, { 180, 64, 24, 182 } };
+    // Lane view at (118, 58), viewport + (2, 1): the units at rack x 18 (the tri-chorus's
+    // panel, 200 wide) and 236 (the chorus, folded to its strip).
+    const juce::Rectangle<float> units[] = { { 138, 64, 200, 182 }, { 356, 64, 24, 182 } };
     for (const bool indicator : { false, true })
     {
         rig.view (1).showDropIndicator (indicator);

@@ -1,6 +1,6 @@
 // The lanes as a user meets them through the VST3 bundle: units restored from a state, dragged
 // by their title strips, deleted, duplicated, folded and switched through the real window.
-#include "GuiDriver.h"
+#include "GuiEffectChooser.h"
 #include "HostStateLoad.h"
 
 using namespace vo::test;
@@ -10,11 +10,14 @@ namespace
 constexpr juce::uint32 stripColour = 0xff3c3c3c;
 
 // Lane 0 is expanded; its rack starts at design (126, 489) and lays out slots 9 wide with gaps
-// of 5: the units' title strips (24 wide) at x 145 and 188, y 494 to 674.
-constexpr int unitX[] = { 145, 188 };
+// of 5: the units (a tri-chorus and a chorus, 200 wide, their title strips 24 wide on their
+// left) at x 145 and 364, y 494 to 674. With the first folded to its strip, the second stands
+// at x 188.
+constexpr int unitX[] = { 145, 364 }, unitWidth = 200, secondXAfterFold = 188;
 constexpr int stripTop = 494, stripHeight = 180;
 juce::String atUnit (int index, int y) { return juce::String (unitX[index] + 12) + " " + juce::String (y); }
-const juce::String onStrip0 = atUnit (0, 600), onStrip1 = atUnit (1, 600), onPower1 = atUnit (1, 506);
+const juce::String onStrip0 = atUnit (0, 600), onStrip1 = atUnit (1, 600);
+const juce::String onPower1AfterFold = juce::String (secondXAfterFold + 12) + " 506";
 
 // The racks fill 1.5 s after the window opens, as the stored expanded lane is applied ("Z_f"
 // appears). The processor clears the undo history 1.8 s after a state load: a step the test
@@ -69,20 +72,21 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
             const juce::Rectangle<float> strip ((float) x, (float) stripTop + 60, 3, 80);
             const int total = (int) (strip.getWidth() * s) * (int) (strip.getHeight() * s);
             EXPECT_GE (countNear (image, strip, s, stripColour), total * 9 / 10) << x;
-            EXPECT_EQ (countNear (image, strip.withX ((float) x + 27).withY ((float) stripTop + 100).withHeight (60), s, stripColour), 0) << x;
+            EXPECT_EQ (countNear (image, strip.withX ((float) (x + unitWidth) + 3).withY ((float) stripTop + 100).withHeight (60), s, stripColour), 0) << x;
         }
         EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:16100 15100 16100");
     }
 }
 
 // Dragging the second unit's title strip onto the first swaps them; the top bar's Undo brings
-// the saved order back.
+// the saved order back. (A reorder drag starts once the press has lasted a little while still
+// on the strip: the drag across the 200-wide first unit goes slowly enough for that.)
 TEST (GuiLanes, DraggingAStripOntoAnotherUnitSwapsThemAndUndoRestoresTheOrder)
 {
     GuiSession session;
     const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100 16100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
-    actions.addArray ({ "drag " + onStrip1 + " " + onStrip0 + " 600", "await-tree 3000 Z_c0 FX:15100 16100",
+    actions.addArray ({ "drag " + onStrip1 + " " + onStrip0 + " 1200", "await-tree 3000 Z_c0 FX:15100 16100",
                         "wait 900", // the Undo button is enabled by a poll every 300 ms
                         clickUndo, "await-tree 3000 Z_c0 FX:16100 15100 16100" });
     session.runOk ({ "--state-in", state }, actions);
@@ -119,7 +123,7 @@ TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
     GuiSession session;
     const auto state = writeState (session, "in.bin", "Z_c0=\"FX:16100 15100\"", { 16100, 15100 });
     juce::StringArray actions (racksFilled);
-    actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F16100/z 1", "click " + onPower1,
+    actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F16100/z 1", gui::settled, "click " + onPower1AfterFold,
                         "await-tree 3000 F15100/a 0", "tree F16100/a", "tree F15100/z" });
     const auto run = session.runOk ({ "--state-in", state }, actions);
     EXPECT_EQ (treeValue (run, "F16100/a"), "= 1");
@@ -127,50 +131,12 @@ TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
 }
 
 //==============================================================================
-// The lane strips and the effect chooser through the bundle, at scale 1 (design units are
-// window pixels): lane 0 expanded holds its first slot at (135, 585); lane 2's compact strip
-// lies below it (its background at (600, 780)); expanded, lane 2's first slot is at (135, 700).
+// The lane strips and the effect chooser through the bundle, at scale 1 (GuiEffectChooser.h):
+// lane 2's compact strip lies below the expanded lane 0 (its background at (600, 780));
+// expanded, lane 2's first slot is at (135, 700).
 namespace
 {
-const juce::StringArray atScale1 { "--scale", "1.0" };
-const juce::String clickSlotOfLane0 = "click 135 585", clickStripOfLane2 = "click 600 780", clickSlotOfLane2 = "click 135 700";
-
-// The choosers that the actions open, each found with `menu`: their rectangles in design units,
-// centred in the menu items the framework frames them in (765 x 342 at scale 1).
-std::vector<juce::Rectangle<int>> findChoosers (const GuiSession& session, const juce::StringArray& options,
-                                                const juce::StringArray& actions)
-{
-    const auto run = session.runOk (options, actions);
-    std::vector<juce::Rectangle<int>> found;
-    for (const auto& item : run.menuItems())
-    {
-        EXPECT_EQ (item.text, "Effect chooser");
-        EXPECT_EQ (item.bounds.getHeight(), 342);
-        EXPECT_GE (item.bounds.getWidth(), 765);
-        EXPECT_LE (item.bounds.getWidth(), 771); // the menu's border on both sides
-        found.push_back ({ item.bounds.getX() + (item.bounds.getWidth() - 765) / 2, item.bounds.getY(), 765, 342 });
-    }
-    return found;
-}
-
-// A click on the type button in a chooser's column (0 "DELAY" .. 8 "UTIL") and row: buttons
-// 80 x 28 from (14, 36), 82 apart across and 34 down.
-juce::String clickType (juce::Rectangle<int> chooser, int column, int row)
-{
-    return "click " + juce::String (chooser.getX() + 54 + 82 * column) + " " + juce::String (chooser.getY() + 50 + 34 * row);
-}
-
-const juce::StringArray openedAfterLoad { "await-tree 8000 Z_f 0", "wait 600" };
-
-// The chooser of the first slot of lane 0, in a configuration without units.
-juce::Rectangle<int> chooserOfEmptyLane0 (const GuiSession& session)
-{
-    juce::StringArray open (openedAfterLoad);
-    open.addArray ({ clickSlotOfLane0, "wait 400", "menu" });
-    const auto choosers = findChoosers (session, atScale1, open);
-    EXPECT_EQ (choosers.size(), 1u);
-    return choosers.empty() ? juce::Rectangle<int>() : choosers[0];
-}
+const juce::String clickStripOfLane2 = "click 600 780", clickSlotOfLane2 = "click 135 700";
 } // namespace
 
 // The "+" of the empty lane 0 opens the chooser; "Scope" there makes unit 51100 and its tree.

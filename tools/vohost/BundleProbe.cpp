@@ -135,9 +135,14 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     const char* const getLabelText = "_ZNK4juce5Label7getTextEb";
     const char* const getFocused = "_ZN4juce9Component28getCurrentlyFocusedComponentEv";
     const char* const isEnabledName = "_ZNK4juce9Component9isEnabledEv";
+    const char* const getPopup = "_ZNK4juce6Slider22getCurrentPopupDisplayEv";
+    const char* const getSliderValue = "_ZNK4juce6Slider8getValueEv";
+    const char* const getSliderText = "_ZN4juce6Slider16getTextFromValueEd";
+    const char* const stringDestructor = "_ZN4juce6StringD1Ev";
     const auto symbols = findSymbols (library, { getInstance, getNumComponents, getComponent, getScreenBounds, isShowingName,
-                                                 getLabelText, getFocused, isEnabledName });
-    if (symbols.size() != 8)
+                                                 getLabelText, getFocused, isEnabledName, getPopup, getSliderValue,
+                                                 getSliderText, stringDestructor });
+    if (symbols.size() != 12)
     {
         error = "the plug-in's library has no symbol table (a stripped build)";
         return;
@@ -151,6 +156,10 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     labelText = reinterpret_cast<decltype (labelText)> (at (getLabelText));
     focusedComponent = reinterpret_cast<decltype (focusedComponent)> (at (getFocused));
     isEnabled = reinterpret_cast<decltype (isEnabled)> (at (isEnabledName));
+    popupOf = reinterpret_cast<decltype (popupOf)> (at (getPopup));
+    sliderValue = reinterpret_cast<decltype (sliderValue)> (at (getSliderValue));
+    sliderText = reinterpret_cast<decltype (sliderText)> (at (getSliderText));
+    releaseString = reinterpret_cast<decltype (releaseString)> (at (stringDestructor));
     available = true;
 }
 
@@ -197,6 +206,18 @@ void BundleProbe::collectShown (juce::Component& c, const juce::Component* focus
     else if (auto* button = dynamic_cast<const juce::Button*> (&c))
     {
         text = copyOf (button->getButtonText());
+    }
+    else if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+    {
+        // The text the pop-up shows is the slider's value text; the copy's string is read,
+        // then let go by the copy's own code.
+        if (auto* popup = popupOf (slider); popup != nullptr && isShowing (popup))
+        {
+            const char* chars = nullptr;
+            sliderText (&chars, slider, sliderValue (slider));
+            text = juce::String (juce::CharPointer_UTF8 (chars));
+            releaseString (&chars);
+        }
     }
     out.push_back ({ componentString (c, true), componentString (c, false), typeid (c).name(), text, &c == focused,
                      isEnabled (&c), screenBoundsOf (&c) });

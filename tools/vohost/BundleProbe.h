@@ -44,7 +44,9 @@ public:
     {
         juce::String id, name;
         std::string type;  // the mangled class name
-        juce::String text; // a label's or a button's text, else empty
+        // A label's or a button's text; a slider's value text while its value pop-up shows;
+        // else empty.
+        juce::String text;
         bool focused = false, enabled = true;
         juce::Rectangle<int> screenBounds;
     };
@@ -67,5 +69,11 @@ private:
     void (*labelText) (const char** result, const juce::Label*, bool) = nullptr;
     juce::Component* (*focusedComponent)() = nullptr;
     bool (*isEnabled) (const juce::Component*) = nullptr;
+    // Slider::getCurrentPopupDisplay, getValue and getTextFromValue (the returned string
+    // first, as for the label), and the string's destructor, which lets that copy's string go.
+    juce::Component* (*popupOf) (const juce::Slider*) = nullptr;
+    double (*sliderValue) (const juce::Slider*) = nullptr;
+    void (*sliderText) (const char** result, juce::Slider*, double) = nullptr;
+    void (*releaseString) (const char** string) = nullptr;
 };
 } // namespace vohost

@@ -18,7 +18,8 @@
 //                                                     "Save As" button shows)
 //                                  shown NAME | gone NAME   a component whose id, name or class
 //                                                     is NAME shows | none shows
-//                                  text NAME = TEXT   such a label or button shows TEXT
+//                                  text NAME = TEXT   such a label or button shows TEXT, or such
+//                                                     a slider's value pop-up does
 //                                  focus NAME         such a component has the keyboard focus
 //                                  enabled NAME | disabled NAME   such a component is enabled | disabled
 //                                  menu | no-menu     a popup menu is open | none is
@@ -27,9 +28,11 @@
 //                                  param NAME = VALUE the host's normalised value (within 0.001)
 //                                  settings KEY = VALUE   the settings file holds it
 //                                  file PATH          the file exists
-//                                  still              the editor's picture on the screen is the
-//                                                     same in three captures 50 ms apart (its
-//                                                     repaints have reached the screen)
+//                                  still [X Y W H]    the editor's picture on the screen (or that
+//                                                     of a design rectangle: the meters move
+//                                                     while audio plays) is the same in three
+//                                                     captures 50 ms apart (its repaints have
+//                                                     reached the screen)
 //   move X Y                     moves the pointer
 //   click X Y | rclick X Y | dclick X Y
 //   hold X Y MS                  presses, holds MS milliseconds, releases
@@ -529,7 +532,7 @@ private:
                     }
                 return false;
             };
-        if (what == "still")
+        if (what == "still" && (words.size() == 1 || words.size() == 5))
         {
             struct Frames
             {
@@ -538,7 +541,11 @@ private:
                 double taken = 0.0;
             };
             auto frames = std::make_shared<Frames>();
-            return [this, frames]
+            // A design rectangle, or the whole editor.
+            const bool part = words.size() == 5;
+            const juce::Rectangle<double> design (words[1].getDoubleValue(), words[2].getDoubleValue(),
+                                                  words[3].getDoubleValue(), words[4].getDoubleValue());
+            return [this, frames, part, design]
             {
                 const auto now = juce::Time::getMillisecondCounterHiRes();
                 if (now < frames->taken + 50.0)
@@ -546,7 +553,15 @@ private:
                 frames->taken = now;
                 x::Rect r;
                 std::vector<std::uint32_t> picture;
-                if (! editorRect (r) || ! xd.capture (r, picture))
+                if (! editorRect (r))
+                    return false;
+                if (part)
+                {
+                    const double s = r.w / designWidth;
+                    const auto area = (design * s).getSmallestIntegerContainer();
+                    r = { r.x + area.getX(), r.y + area.getY(), area.getWidth(), area.getHeight() };
+                }
+                if (! xd.capture (r, picture))
                     return false;
                 frames->repeats = picture == frames->last ? frames->repeats + 1 : 0;
                 frames->last = std::move (picture);

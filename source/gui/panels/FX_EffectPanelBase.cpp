@@ -1,5 +1,7 @@
 #include "FX_EffectPanelBase.h"
 
+#include "FxValueTexts.h"
+
 #include "gui/base/VoEditorLink.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoParamAttacher2.h"
@@ -181,7 +183,12 @@ void FX_EffectPanelBase::pwrStateChanged()
     for (auto* t : toggles)
         t->setEnabled (on);
     for (const auto& s : controls.selectors)
-        s.selector->setEnabled (on);
+    {
+        if (s.hiddenWhenOff)
+            s.selector->setVisible (on);
+        else
+            s.selector->setEnabled (on);
+    }
     for (auto* b : boxes)
         b->setEnabled (on);
     captionPath.setVisible (on);
@@ -216,4 +223,77 @@ int FX_EffectPanelBase::getPnlW() const
 Rectangle<int> FX_EffectPanelBase::workArea() const
 {
     return FxLayout::inset (contentBounds, colours->innerMargin);
+}
+
+//==============================================================================
+std::vector<FxBoxDef> FX_EffectPanelBase::filterBoxes (const String& hpLetter, const String& lpLetter, double lpDefault)
+{
+    FxBoxDef hp { hpLetter, "HP", 0.0, [] (double x) { return vo::fxtext::filterFreqText (x, 20.0, 1000.0); },
+                  "Sets the highpass cutoff", "Sets the cutoff frequency of the highpass filter." };
+    FxBoxDef lp { lpLetter, "LP", lpDefault, [] (double x) { return vo::fxtext::filterFreqText (x, 800.0, 20000.0); },
+                  "Sets the lowpass cutoff", "Sets the cutoff frequency of the lowpass filter." };
+    for (auto* box : { &hp, &lp })
+    {
+        box->numLines = frameBoxBars;
+        box->resetByInitialize = true;
+    }
+    return { hp, lp };
+}
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutFrame (int columns)
+{
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return std::nullopt;
+    auto grid = FxLayout::frameGrid (workArea(), colours->knobRowHeight, columns, colours->unitCorner);
+    panelPath.setPath (grid.plate);
+    return grid;
+}
+
+void FX_EffectPanelBase::placeKnobs (const FxLayout::FrameGrid& grid, std::initializer_list<int> upper,
+                                     std::initializer_list<int> lower)
+{
+    const auto place = [this] (const std::vector<Rectangle<int>>& cells, std::initializer_list<int> row)
+    {
+        size_t column = 0;
+        for (const int k : row)
+            if (column < cells.size())
+                getKnob (k).setBounds (cells[column++]);
+    };
+    place (grid.upper, upper);
+    place (grid.lower, lower);
+}
+
+void FX_EffectPanelBase::placeBoxPair (const FxLayout::BoxPair& places, std::array<int, 2> boxIndices,
+                                       std::array<String, 2> captions)
+{
+    Path outlines;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        getBox (boxIndices[i]).setBounds (places.boxes[i]);
+        FxLayout::addTextOutline (outlines, captions[i], "Regular", 11.0f, places.captions[i],
+                                  Justification::centredLeft);
+    }
+    captionPath.setPath (outlines);
+}
+
+void FX_EffectPanelBase::placeBoxPair (const FxLayout::FrameGrid& grid, int left, int right)
+{
+    placeBoxPair (FxLayout::boxPair (grid.boxArea, FxLayout::tenthOfLeftHalf (grid.boxArea)), { left, right },
+                  { getBox (left).getName(), getBox (right).getName() });
+}
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutKnobsSelectorAndBoxes (int columns,
+                                                                                 std::initializer_list<int> upper,
+                                                                                 std::initializer_list<int> lower,
+                                                                                 Component& selector)
+{
+    auto grid = layOutFrame (columns);
+    if (grid)
+    {
+        placeKnobs (*grid, upper, lower);
+        selector.setBounds (grid->selector);
+        placeBoxPair (*grid, 0, 1);
+    }
+    return grid;
 }

@@ -9,7 +9,10 @@
 #include "gui/laf/VoCLAF_Knobs.h"
 #include "gui/rack/FX_UnitPanelBase.h"
 
+#include <array>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <vector>
 
 // The value text of a knob or number box: its normalised value x (0..1) as shown.
@@ -59,6 +62,7 @@ struct FxSelectorDef
     FxModeSelector* selector = nullptr;
     juce::String letter;
     int initIndex = -1; // the button initialize() lights with a click; -1: initialize leaves it
+    bool hiddenWhenOff = false; // the power shows and hides it (else it enables and greys it)
 };
 
 struct FxPanelControls
@@ -84,11 +88,27 @@ struct FxPanelControls
 // an init index and the boxes marked so), leaving the other boxes and toggles; pwrStateChanged() enables every control by
 // the power toggle and shows the captions only while it is on. A panel overriding one of
 // these calls the base first.
+//
+// The modulation and tone panels stand on one grid (FxLayout::frameGrid): two knob rows from
+// the bottom, the selector row above them and the top box with the number boxes or a display;
+// their resized() is layOutFrame(), then placeKnobs() and placeBoxPair() and what the panel
+// has of its own (its selector in the grid's selector rectangle), or all of that at once with
+// layOutKnobsSelectorAndBoxes(). Their HP and LP boxes come
+// from filterBoxes(); their selectors are hiddenWhenOff. The delay panels lay out their own
+// section and share only placeBoxPair() with them.
 class FX_EffectPanelBase : public FX_UnitPanelBase, public juce::Value::Listener
 {
 public:
     static constexpr int startDelayMs = 300;
     static constexpr juce::uint32 captionColour = 0xffeeeeee;
+    // The segments of the frame's number boxes.
+    static constexpr int frameBoxBars = 24;
+
+    // The HP and LP number boxes of the modulation panels, bound to the two letters: 24 bars,
+    // returned to their defaults (0 and lpDefault) by initialize(), their texts the filter
+    // frequencies 20 Hz .. 1 kHz and 800 Hz .. 20 kHz.
+    static std::vector<FxBoxDef> filterBoxes (const juce::String& hpLetter, const juce::String& lpLetter,
+                                              double lpDefault);
 
     FX_EffectPanelBase (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                         MasterData&);
@@ -132,6 +152,24 @@ protected:
     juce::Rectangle<int> workArea() const;
     // The display key of knob k: unit id x 100 + the first knob key + k.
     int knobKey (int k) const;
+
+    // The frame's layout: the title strip and, unless the panel is folded (then nothing), the
+    // frame grid of the work area with `columns` knob columns per row, the body plate shaped
+    // from it.
+    std::optional<FxLayout::FrameGrid> layOutFrame (int columns);
+    // Knobs by list index into the grid's rows, left to right.
+    void placeKnobs (const FxLayout::FrameGrid&, std::initializer_list<int> upper, std::initializer_list<int> lower);
+    // Boxes by index into a pair of box places, their captions drawn as the caption path.
+    void placeBoxPair (const FxLayout::BoxPair&, std::array<int, 2> boxIndices, std::array<juce::String, 2> captions);
+    // Two boxes in the grid's top box (FxLayout::boxPair, trimmed by a tenth of the left
+    // half), under their names.
+    void placeBoxPair (const FxLayout::FrameGrid&, int left, int right);
+    // The whole of a panel with two knob rows, one selector and the HP and LP boxes (boxes 0
+    // and 1): layOutFrame, placeKnobs, the selector over the grid's selector rectangle and
+    // placeBoxPair. Returns the grid for anything else the panel places (nothing while folded).
+    std::optional<FxLayout::FrameGrid> layOutKnobsSelectorAndBoxes (int columns, std::initializer_list<int> upper,
+                                                                    std::initializer_list<int> lower,
+                                                                    juce::Component& selector);
 
 private:
     void setUpToggle (AniButton&, const FxToggleDef&);

@@ -60,6 +60,54 @@ RightColumn splitRightColumn (Rectangle<int> area, int width, int gapWidth)
     return c;
 }
 
+BoxPair boxPair (Rectangle<float> area, int sideTrim)
+{
+    BoxPair p;
+    const float x = area.getX() + 4.0f, width = jmax (0.0f, area.getWidth() - 8.0f);
+    const float right = width / 2.0f, left = width - right;
+    const float captionHeight = 0.3f * area.getHeight();
+    const float boxY = area.getY() + captionHeight, boxHeight = area.getHeight() - captionHeight;
+    const auto boxIn = [&] (float bandX, float bandWidth)
+    {
+        const auto band = Rectangle<float> (bandX, boxY, bandWidth, boxHeight).toNearestInt();
+        return Rectangle<int> (band.getX() + sideTrim, band.getY() + 5, jmax (0, band.getWidth() - 2 * sideTrim),
+                               jmax (0, band.getHeight() - 10));
+    };
+    p.captions = { Rectangle<float> (x, area.getY(), left, captionHeight),
+                   Rectangle<float> (x + left, area.getY(), right, captionHeight) };
+    p.boxes = { boxIn (x, left), boxIn (x + left, right) };
+    return p;
+}
+
+int tenthOfLeftHalf (Rectangle<float> area)
+{
+    const float width = jmax (0.0f, area.getWidth() - 8.0f);
+    return (int) ((double) roundToInt (width - width / 2.0f) * 0.1);
+}
+
+FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner)
+{
+    FrameGrid g;
+    const auto section = takeKnobSection (area, rowHeight, count, FrameGrid::gap, FrameGrid::selectorRowHeight);
+    g.upper = section.upper;
+    g.lower = section.lower;
+    g.selectorRow = section.strip;
+    g.topBox = section.rest;
+
+    const auto& row = g.selectorRow;
+    const int rowBody = jmax (0, row.getHeight() - 1); // below the row's first pixel
+    g.selector = { row.getX() + 1, row.getY() + 2, jmax (0, row.getWidth() - 2), jmax (0, rowBody - 2) };
+    const auto top = g.topBox.toFloat();
+    g.boxArea = { top.getX() + 1.0f, top.getY() + 1.0f, jmax (0.0f, top.getWidth() - 2.0f),
+                  jmax (0.0f, top.getHeight() - 2.0f) };
+
+    g.plate.addRoundedRectangle (top.getX(), top.getY(), top.getWidth(), top.getHeight(), corner, corner, true, true,
+                                 false, false);
+    g.plate.addRoundedRectangle ((float) row.getX(), (float) row.getY() + 1.0f, (float) row.getWidth(), (float) rowBody,
+                                 corner, corner, false, false, true, true);
+    return g;
+}
+
 void addTextOutline (Path& target, const String& text, const String& typefaceWord, float pointHeight,
                      Rectangle<float> area, Justification justification, float minHorizontalScale)
 {

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 // Layout arithmetic shared by the effect panels. Everything is clamped at zero, so a panel
@@ -48,6 +49,39 @@ struct RightColumn
     juce::Rectangle<int> left, separator, content;
 };
 RightColumn splitRightColumn (juce::Rectangle<int> area, int width, int gapWidth = 9);
+
+// Two captioned number boxes side by side in `area`: 4 in from the left and the right, what
+// lies between is split into a right half and, on the left, the rest; the top 0.3 of each half
+// is its caption band, the remainder its box band, which is rounded to whole pixels and trimmed
+// by `sideTrim` on the left and the right and by 5 at the top and the bottom.
+struct BoxPair
+{
+    std::array<juce::Rectangle<float>, 2> captions; // left, right
+    std::array<juce::Rectangle<int>, 2> boxes;
+};
+BoxPair boxPair (juce::Rectangle<float> area, int sideTrim);
+// The side trim of the frame's boxes: a tenth of the left half's rounded width, truncated.
+int tenthOfLeftHalf (juce::Rectangle<float> area);
+
+// The frame grid of the modulation and tone panels in a work area (X, Y, W, H), rows cut from
+// the bottom, each taking what is left: the knob section of `count` columns per row
+// (takeKnobSection: rows of `rowHeight`, a gap of 5, the selector row of 23 above them) and
+// the top box above it all. A short panel loses its top box first.
+struct FrameGrid
+{
+    static constexpr int gap = 5, selectorRowHeight = 23;
+
+    std::vector<juce::Rectangle<int>> upper, lower; // the knob cells, left to right
+    juce::Rectangle<int> selectorRow, topBox;
+    // The selector row less 1 at the sides and the bottom and 2 at the top.
+    juce::Rectangle<int> selector;
+    // The top box less 1 on every side, where the panel's boxes or displays go.
+    juce::Rectangle<float> boxArea;
+    // The body plate: the top box with its top corners rounded by `corner`, and the selector
+    // row below its first pixel with its bottom corners rounded.
+    juce::Path plate;
+};
+FrameGrid frameGrid (juce::Rectangle<int> area, int rowHeight, int count, float corner);
 
 // Adds the glyph outlines of `text`, fitted on one line into `area` (squeezed horizontally to
 // `minHorizontalScale` before its height shrinks), in the typeface word at a point height.

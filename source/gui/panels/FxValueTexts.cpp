@@ -1,5 +1,7 @@
 #include "FxValueTexts.h"
 
+#include "core/ParamProfiles.h"
+#include "engine/SharedFuncs.h"
 #include "gui/rack/TimeData.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -80,10 +82,15 @@ juce::String bandFreqText (double x)
     return general (std::floor (f)).paddedRight (' ', 5) + "Hz";
 }
 
+juce::String rateNameText (double x, const juce::StringArray& tempoNames)
+{
+    return tempoNames[juce::jlimit (0, TimeData::firstDelayTime - 1, (int) ((float) x * 25.5f))];
+}
+
 juce::String modRateText (double x, bool synced, const juce::StringArray& tempoNames)
 {
     if (synced)
-        return tempoNames[juce::jlimit (0, TimeData::firstDelayTime - 1, (int) ((float) x * 25.5f))];
+        return rateNameText (x, tempoNames);
     const double hz = 0.01 + 19.99 * (std::exp (5.703782474656201 * x) - 1.0) / 299.0;
     return juce::String (hz, 2) + " Hz";
 }
@@ -114,5 +121,43 @@ juce::String pitchReadoutText (double tune, double fine)
 {
     const float total = pitchShiftSemitones (tune, fine);
     return (total > 0.0f ? "+" : "") + juce::String ((double) total, 2) + " st";
+}
+
+//==============================================================================
+juce::String bipolarPercentText (double x)
+{
+    return plusRule (x) + juce::String (juce::roundToInt (100.0 * (2.0 * x - 1.0))) + " %";
+}
+
+juce::String signedNumberText (double x)
+{
+    return plusRule (x) + juce::String (juce::roundToInt (200.0 * x - 100.0));
+}
+
+juce::String gainText (double x, double span)
+{
+    return plusRule (x) + voFormatFixed (span * (2.0 * x - 1.0), 1) + " dB";
+}
+
+juce::String filterFreqText (double x, double lo, double hi)
+{
+    return voFormatFixed (std::exp (x * std::log (hi / lo) + std::log (lo)), 1) + "Hz";
+}
+
+juce::String rateText (double x, double lo, double hi)
+{
+    const double curve = (std::exp (x * std::log (300.0)) - 1.0) / 299.0;
+    return voFormatFixed (lo + (hi - lo) * curve, 2) + " Hz";
+}
+
+juce::String syncedRateText (double x, bool synced, double lo, double hi, const juce::StringArray& tempoNames)
+{
+    return synced ? rateNameText (x, tempoNames) : rateText (x, lo, hi);
+}
+
+juce::String chorusDelayText (double x)
+{
+    const double tenths = std::floor (20.0 + 180.5 * (double) SharedFuncs::getLogScaledLin ((float) x));
+    return general (tenths * 0.1) + " ms";
 }
 } // namespace vo::fxtext

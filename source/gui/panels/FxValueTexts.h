@@ -13,6 +13,10 @@
 //   point dropped;
 // - the nearest integer: juce::roundToInt, a half to the even neighbour (12.5 gives 12);
 // - the "+" rule: "+" in front exactly when x > 0.5; the number carries its own "-".
+//
+// The modulation and tone panels' formats (below, from percentText on) round their fixed
+// decimals half up at the last decimal (voFormatFixed), not from the exact double value; their
+// whole numbers take halves to the even neighbour as above, and their "+" follows the same rule.
 namespace vo::fxtext
 {
 // e^(a x + b): a frequency curve of a knob, its constants given as they are (not recomputed
@@ -50,8 +54,10 @@ juce::String duckReleaseText (double x);
 // A band's centre, 80 x 175^x Hz (80 .. 14000): its integer part in the general form, padded
 // with blanks to five characters, then "Hz" with no blank ("80   Hz", "1058 Hz", "14000Hz").
 juce::String bandFreqText (double x);
-// An LFO rate. Synced: the rate name i of the tempo names, i = (int) ((float) x * 25.5f)
-// clamped to 0..25 ("64" .. "1/64"); free: 0.01 + 19.99 (300^x - 1) / 299 Hz with two
+// A synced LFO rate: the rate name i of the tempo names, i = (int) ((float) x * 25.5f)
+// clamped to 0..25 ("64" .. "1/64").
+juce::String rateNameText (double x, const juce::StringArray& tempoNames);
+// An LFO rate. Synced: rateNameText; free: 0.01 + 19.99 (300^x - 1) / 299 Hz with two
 // decimals (0.01 .. 20.00 Hz).
 juce::String modRateText (double x, bool synced, const juce::StringArray& tempoNames);
 // "+" rule, (int) (49 x - 24.5) " st": whole semitones -24 .. +24.
@@ -66,4 +72,25 @@ juce::String grainText (double x);
 // "+" when the sum is above 0, " st".
 float pitchShiftSemitones (double tune, double fine);
 juce::String pitchReadoutText (double tune, double fine);
+
+// The formats the modulation and tone panels name. Percent and plain number are percentText
+// and numberText above.
+
+// "+" rule, N (100 (2 x - 1)) " %": 0.9 gives "+80 %", 0.2 "-60 %".
+juce::String bipolarPercentText (double x);
+// "+" rule, N (200 x - 100), no unit: 0.75 gives "+50".
+juce::String signedNumberText (double x);
+// "+" rule, span (2 x - 1) with one decimal, " dB": gainText (1, 12) gives "+12.0 dB".
+juce::String gainText (double x, double span = 12.0);
+// A filter frequency from lo to hi: e^(x ln (hi / lo) + ln lo) with one decimal, then "Hz"
+// with no blank: filterFreqText (0.8, 800, 20000) gives "10506.1Hz".
+juce::String filterFreqText (double x, double lo, double hi);
+// An LFO rate from lo to hi: lo + (hi - lo) (300^x - 1) / 299 with two decimals, " Hz"
+// (300^x as e^(x ln 300)): rateText (0.7, 0.1, 5) gives "0.97 Hz".
+juce::String rateText (double x, double lo, double hi);
+// Synced: rateNameText; free: rateText.
+juce::String syncedRateText (double x, bool synced, double lo, double hi, const juce::StringArray& tempoNames);
+// A chorus delay: floor (20 + 180.5 L (x)) x 0.1 in the general form, " ms", L the log-scaled
+// map (20^x - 1) / 19 of SharedFuncs (2 .. 20 ms; 0.2 gives "2.7 ms").
+juce::String chorusDelayText (double x);
 } // namespace vo::fxtext

@@ -4,6 +4,9 @@
 #include "FX_MainPanel.h"
 #include "FX_StripOnlyPnl.h"
 
+#include "gui/panels/modpitch/FX_ChorusPnl.h"
+#include "gui/panels/modpitch/FX_TriChorusPnl.h"
+#include "gui/panels/modpitch/FX_VibratoPnl.h"
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_GrnDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
@@ -171,6 +174,9 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 12: out = std::make_unique<FX_FltDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 13: out = std::make_unique<FX_ModDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 15: out = std::make_unique<FX_ChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 17: out = std::make_unique<FX_VibratoPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;

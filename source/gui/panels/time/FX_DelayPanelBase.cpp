@@ -89,24 +89,7 @@ FX_DelayPanelBase::Section FX_DelayPanelBase::layOutSection (Rectangle<int> area
     s.charButton = { s.charColumn.getX() + 3, strip.getY() + 4, jmax (0, s.charColumn.getWidth() - 6),
                      jmax (0, inner.getHeight() - 6) };
 
-    const auto duck = s.duckArea.toFloat();
-    s.duckDisplay = { duck.getX() + 1.0f, duck.getY() + 1.0f, jmax (0.0f, duck.getWidth() - 2.0f),
-                      jmax (0.0f, duck.getHeight() - 2.0f) };
-    const auto& d = s.duckDisplay;
-    const float halfWidth = jmax (0.0f, d.getWidth() - 8.0f) / 2.0f;
-    const float captionHeight = 0.3f * d.getHeight();
-    const auto boxIn = [&] (float x)
-    {
-        const auto line = Rectangle<float> (x, d.getY() + captionHeight, halfWidth, d.getHeight() - captionHeight)
-                              .toNearestInt();
-        return Rectangle<int> (line.getX() + 12, line.getY() + 5, jmax (0, line.getWidth() - 24),
-                               jmax (0, line.getHeight() - 10));
-    };
-    const float left = d.getX() + 4.0f;
-    s.sensCaption = { left, d.getY(), halfWidth, captionHeight };
-    s.releaseCaption = { left + halfWidth, d.getY(), halfWidth, captionHeight };
-    s.sensBox = boxIn (left);
-    s.releaseBox = boxIn (left + halfWidth);
+    s.duckBoxes = FxLayout::boxPair (s.duckArea.toFloat().reduced (1.0f), duckBoxTrim);
     return s;
 }
 
@@ -119,14 +102,7 @@ FX_DelayPanelBase::Section FX_DelayPanelBase::placeSection (Rectangle<int> area)
     getToggle (ppToggle).setBounds (s.pp);
     getToggle (revToggle).setBounds (s.rev);
     charButton.setBounds (s.charButton);
-    getBox (sensBox).setBounds (s.sensBox);
-    getBox (releaseBox).setBounds (s.releaseBox);
-
-    Path captions;
-    FxLayout::addTextOutline (captions, sensCaptionText, "Regular", 11.0f, s.sensCaption, Justification::centredLeft);
-    FxLayout::addTextOutline (captions, releaseCaptionText, "Regular", 11.0f, s.releaseCaption,
-                              Justification::centredLeft);
-    captionPath.setPath (captions);
+    placeBoxPair (s.duckBoxes, { sensBox, releaseBox }, { sensCaptionText, releaseCaptionText });
     return s;
 }
 

@@ -42,6 +42,8 @@ public:
 
     // The button strip above the knob rows and the gap between them.
     static constexpr int stripHeight = 23, stripGap = 5;
+    // The ducker's boxes stand this far in from the sides of their halves.
+    static constexpr int duckBoxTrim = 12;
 
     // Where the delay section puts its controls, in panel coordinates.
     struct Section
@@ -49,8 +51,7 @@ public:
         std::array<juce::Rectangle<int>, numDelayKnobs> knobs; // in knob order
         juce::Rectangle<int> sync, charColumn, pp, rev, charButton;
         juce::Rectangle<int> duckArea;
-        juce::Rectangle<float> duckDisplay, sensCaption, releaseCaption;
-        juce::Rectangle<int> sensBox, releaseBox;
+        FxLayout::BoxPair duckBoxes; // Sens, Release
     };
     // The section laid out in `area` (X, Y, W, H): two knob rows from the bottom (Time, Offset,
     // LR Ofst, FB above HP, LP, Gain, Mix), a gap of 5, the button strip (sync, the character
