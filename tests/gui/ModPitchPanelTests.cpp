@@ -106,31 +106,39 @@ int curvePixelsNear (const juce::Image& image, juce::uint32 colour)
     return n;
 }
 
-// Exactly button `index` of the selector is lit.
-bool onlyLit (const FxModeSelector& s, int index)
+// One panel of each kind bound to its own tree (filled first by `prepare`).
+struct SixPanels
 {
-    for (int i = 0; i < s.getNumModes(); ++i)
-        if (s.buttons[i]->getToggleState() != (i == index))
-            return false;
-    return true;
-}
+    explicit SixPanels (const std::function<void (juce::ValueTree)>& prepare = {})
+        : tremolo (tremoloId, prepare), wow (wowId, prepare), pulse (pulseId, prepare), ring (ringId, prepare),
+          pitch (pitchId, prepare), freq (freqId, prepare)
+    {
+    }
+
+    bool started()
+    {
+        return tremolo.started() && wow.started() && pulse.started() && ring.started() && pitch.started() && freq.started();
+    }
+
+    EffectPanelScene<Tremolo> tremolo;
+    EffectPanelScene<Wow> wow;
+    EffectPanelScene<Pulse> pulse;
+    EffectPanelScene<Ring> ring;
+    EffectPanelScene<Pitch> pitch;
+    EffectPanelScene<Freq> freq;
+};
 } // namespace
 
 //==============================================================================
 TEST (ModPitchPanelTexts, EachControlShowsItsFigures)
 {
-    EffectPanelScene<Tremolo> tremolo (tremoloId);
-    EffectPanelScene<Wow> wow (wowId);
-    EffectPanelScene<Pulse> pulse (pulseId);
-    EffectPanelScene<Ring> ring (ringId);
-    EffectPanelScene<Pitch> pitch (pitchId);
-    EffectPanelScene<Freq> freq (freqId);
-    auto& t = *tremolo.panel;
-    auto& w = *wow.panel;
-    auto& pu = *pulse.panel;
-    auto& r = *ring.panel;
-    auto& p = *pitch.panel;
-    auto& f = *freq.panel;
+    SixPanels six;
+    auto& t = *six.tremolo.panel;
+    auto& w = *six.wow.panel;
+    auto& pu = *six.pulse.panel;
+    auto& r = *six.ring.panel;
+    auto& p = *six.pitch.panel;
+    auto& f = *six.freq.panel;
     struct Case
     {
         const char* what;
@@ -230,12 +238,8 @@ TEST (ModPitchPanelTexts, EachControlShowsItsFigures)
 // created on, the rest as "Initialize" leaves it.
 TEST (ModPitchPanelTree, BindingABareTreeStoresTheDefaultsOutsideTheHistoryAndTheTremolosSyncOn)
 {
-    EffectPanelScene<Tremolo> tremolo (tremoloId);
-    EffectPanelScene<Wow> wow (wowId);
-    EffectPanelScene<Pulse> pulse (pulseId);
-    EffectPanelScene<Ring> ring (ringId);
-    EffectPanelScene<Pitch> pitch (pitchId);
-    EffectPanelScene<Freq> freq (freqId);
+    SixPanels six;
+    auto& [tremolo, wow, pulse, ring, pitch, freq] = six;
     std::vector<Expected> boundTremolo (newTremolo);
     boundTremolo[1] = { "b", 1 };
     struct Case
@@ -698,12 +702,9 @@ TEST (ShifterPanels, AValueWithinFloatRoundingKeepsTheReadout)
 // The power rule of each panel: what hides, what greys; the tremolo's selector stays shown.
 TEST (ModPitchPanelPower, StoredOffShowsEachPanelsOffStateAfterTheStartAndTheToggleRestoresIt)
 {
-    const auto off = [] (juce::ValueTree t) { t.setProperty ("a", 0, nullptr); };
-    EffectPanelScene<Tremolo> tremolo (tremoloId, off);
-    EffectPanelScene<Pulse> pulse (pulseId, off);
-    EffectPanelScene<Ring> ring (ringId, off);
-    EffectPanelScene<Freq> freq (freqId, off);
-    ASSERT_TRUE (tremolo.started() && pulse.started() && ring.started() && freq.started());
+    SixPanels six ([] (juce::ValueTree t) { t.setProperty ("a", 0, nullptr); });
+    ASSERT_TRUE (six.started());
+    auto& [tremolo, wow, pulse, ring, pitch, freq] = six;
 
     const auto knobsEnabled = [] (FX_EffectPanelBase& p, bool on)
     {
@@ -759,16 +760,12 @@ TEST (ModPitchPanelPower, StoredOffShowsEachPanelsOffStateAfterTheStartAndTheTog
 // panels have no selector row; the ring is one column of thirds.
 TEST (ModPitchPanelLayout, ControlsWhereTheirGridsPutThem)
 {
-    EffectPanelScene<Tremolo> tremolo (tremoloId);
-    EffectPanelScene<Wow> wow (wowId);
-    EffectPanelScene<Pulse> pulse (pulseId);
-    EffectPanelScene<Ring> ring (ringId);
-    EffectPanelScene<Pitch> pitch (pitchId);
-    auto& t = *tremolo.panel;
-    auto& w = *wow.panel;
-    auto& pu = *pulse.panel;
-    auto& r = *ring.panel;
-    auto& p = *pitch.panel;
+    SixPanels six;
+    auto& t = *six.tremolo.panel;
+    auto& w = *six.wow.panel;
+    auto& pu = *six.pulse.panel;
+    auto& r = *six.ring.panel;
+    auto& p = *six.pitch.panel;
     struct Case
     {
         const char* what;
@@ -815,21 +812,9 @@ TEST (ModPitchPanelLayout, ControlsWhereTheirGridsPutThem)
 
     // Folded, nothing of the panel's own moves (the shifters rebuild their readout only);
     // squeezed, nothing becomes negative.
-    for (FX_EffectPanelBase* panel : { (FX_EffectPanelBase*) &t, (FX_EffectPanelBase*) &w, (FX_EffectPanelBase*) &r,
-                                       (FX_EffectPanelBase*) &p })
-    {
-        const auto before = panel->getKnob (0).getBounds();
-        panel->foldButton.setToggleState (true, juce::dontSendNotification);
-        panel->setSize (24, 182);
-        EXPECT_EQ (panel->getKnob (0).getBounds(), before);
-        panel->foldButton.setToggleState (false, juce::dontSendNotification);
-        for (const auto& size : { juce::Point<int> (30, 20), juce::Point<int> (100, 60), juce::Point<int> (0, 0) })
-        {
-            panel->setSize (size.x, size.y);
-            for (auto* child : panel->getChildren())
-                EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
-        }
-    }
+    for (FX_EffectPanelBase* panel : { (FX_EffectPanelBase*) &t, (FX_EffectPanelBase*) &w, (FX_EffectPanelBase*) &pu,
+                                       (FX_EffectPanelBase*) &r, (FX_EffectPanelBase*) &p })
+        expectFoldedStillAndSqueezedNonNegative (*panel);
 }
 
 //==============================================================================
@@ -842,15 +827,9 @@ TEST (ModPitchPanelDrawing, PlatesSelectorsDisplaysAndReadoutsAtBothScalesOnAndO
     ScopedEditorLookAndFeel laf;
     for (const bool powered : { true, false })
     {
-        const auto prepare = [&] (juce::ValueTree t) { t.setProperty ("a", powered ? 1 : 0, nullptr); };
-        EffectPanelScene<Tremolo> tremolo (tremoloId, prepare);
-        EffectPanelScene<Wow> wow (wowId, prepare);
-        EffectPanelScene<Pulse> pulse (pulseId, prepare);
-        EffectPanelScene<Ring> ring (ringId, prepare);
-        EffectPanelScene<Pitch> pitch (pitchId, prepare);
-        EffectPanelScene<Freq> freq (freqId, prepare);
-        ASSERT_TRUE (tremolo.started() && wow.started() && pulse.started() && ring.started() && pitch.started()
-                     && freq.started());
+        SixPanels six ([&] (juce::ValueTree t) { t.setProperty ("a", powered ? 1 : 0, nullptr); });
+        ASSERT_TRUE (six.started());
+        auto& [tremolo, wow, pulse, ring, pitch, freq] = six;
         pitch.editor.masterData->fxDispSigMap.set (pitchId * 100 + 50, -12.0f);
         ASSERT_TRUE (pumpUntil ([&] { return pitch.panel->readoutText() == "-12.00 st"; }));
         auto& md = *tremolo.editor.masterData;

@@ -5,6 +5,7 @@
 #include "gui/panels/FxValueTexts.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace juce;
 using namespace vo::fxtext;
@@ -145,28 +146,11 @@ void TrePanWaveDispPanel::timerCallback (int timerId)
             }
             break;
         case drawTimer:
-            // New data redraws only what changed: an unchanged wave is not painted again.
-            if (newData)
-            {
-                newData = false;
-                if (published() != drawn)
-                {
-                    rebuild = true;
-                    repaint();
-                }
-            }
+            redrawIfChanged (newData);
             break;
         case repaintTimer:
             stopTimer (repaintTimer);
-            if (repaintPending)
-            {
-                repaintPending = false;
-                if (published() != drawn)
-                {
-                    rebuild = true;
-                    repaint();
-                }
-            }
+            redrawIfChanged (repaintPending);
             break;
         case gateTimer:
             if (mayPoll (true))
@@ -182,6 +166,18 @@ void TrePanWaveDispPanel::timerCallback (int timerId)
             }
             break;
         default: break;
+    }
+}
+
+void TrePanWaveDispPanel::redrawIfChanged (bool& pending)
+{
+    // New data redraws only what changed: an unchanged wave is not painted again.
+    if (! std::exchange (pending, false))
+        return;
+    if (published() != drawn)
+    {
+        rebuild = true;
+        repaint();
     }
 }
 

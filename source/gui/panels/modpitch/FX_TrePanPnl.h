@@ -85,6 +85,8 @@ private:
     // its panel unfolded; stops it otherwise.
     bool mayPoll (bool needsShowing) const;
     void followHooks();
+    // Clears `pending`; if it was set and a drawn value changed, rebuilds and repaints.
+    void redrawIfChanged (bool& pending);
 
     RackPanelBase& owner;
     MasterData& masterData;
