@@ -24,6 +24,10 @@ namespace gui
 inline const juce::String waitForContent = "until content";
 // The routing strip is added a second after the content.
 inline const juce::String waitForStrip = "until shown RoutingMainPanel";
+// The strip's last delayed step: two seconds after it is built it shows the crossover
+// dividers ("Z_d" and "Z_e" in three-band mode, the default), after its macros took their
+// first colours. The picture of a fresh editor changes no more after that.
+inline const juce::String waitForDividers = "until shown Z_d";
 // Before a capture: every repaint of the editor has reached the screen.
 inline const juce::String settled = "until still";
 inline const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",

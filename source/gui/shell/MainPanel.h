@@ -17,6 +17,7 @@
 #include <vector>
 
 class MasterData;
+class RackPanelBase;
 
 //==============================================================================
 // The modulation rack view. An empty section for now.
@@ -32,6 +33,8 @@ public:
     void undoRedoRefresh() {}
     // Scrolls the rack so that the panel of this source is visible.
     void trigAutoScrl (int /*unitId*/) {}
+    // The rack's unit panels in rack order (the macro strip asks each which macros it uses).
+    std::vector<RackPanelBase*> getUnitPanels() const { return {}; }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_MainPanel)
