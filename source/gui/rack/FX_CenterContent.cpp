@@ -3,6 +3,7 @@
 #include "FX_BandMainPanel.h"
 #include "FX_MainPanel.h"
 #include "FX_StripOnlyPnl.h"
+#include "RackOrder.h"
 
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_GrnDlPnl.h"
@@ -64,18 +65,7 @@ FX_CenterContent::~FX_CenterContent()
 //==============================================================================
 std::vector<int> FX_CenterContent::readOrderIds (const String& orderText)
 {
-    StringArray pieces;
-    pieces.addTokens (orderText.substring (3), " \t\r\n", {});
-    pieces.removeEmptyStrings();
-
-    std::vector<int> ids;
-    for (const auto& piece : pieces)
-    {
-        const int id = vo::stepseq::wholeNumberValue (piece);
-        if (titleOf (id / 1000).isNotEmpty() && std::find (ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back (id);
-    }
-    return ids;
+    return RackOrder::readIds (orderText, 3, [] (int id) { return titleOf (id / 1000).isNotEmpty(); });
 }
 
 String FX_CenterContent::titleOf (int typeCode)
@@ -113,35 +103,22 @@ bool FX_CenterContent::hasPanelFor (int typeCode) const
 
 int FX_CenterContent::getUnitIdx (int typeCode) const
 {
-    std::array<bool, lastInstance + 1> taken {};
-    const auto note = [&] (int id)
-    {
-        const int instance = id - typeCode * 1000;
-        if (id / 1000 == typeCode && instance >= firstInstance && instance <= lastInstance)
-            taken[(size_t) instance] = true;
-    };
-
+    std::vector<int> used;
+    const auto add = [&used] (const std::vector<int>& ids) { used.insert (used.end(), ids.begin(), ids.end()); };
     for (int l = 0; l < FX_MainPanel::numLanes; ++l)
-        for (const int id : readOrderIds (masterTree.getProperty (FX_MainPanel::orderProperty (l)).toString()))
-            note (id);
+        add (readOrderIds (masterTree.getProperty (FX_MainPanel::orderProperty (l)).toString()));
 
     // A unit added a moment ago is in its rack before its order text is written.
     if (auto* lanes = findLanes())
     {
         for (int l = 0; l < FX_MainPanel::numLanes; ++l)
-            for (const int id : lanes->getRack (l).getUnitIds())
-                note (id);
+            add (lanes->getRack (l).getUnitIds());
     }
     else
     {
-        for (const int id : getUnitIds())
-            note (id);
+        add (getUnitIds());
     }
-
-    for (int n = firstInstance; n <= lastInstance; ++n)
-        if (! taken[(size_t) n])
-            return n;
-    return -1;
+    return RackOrder::freeInstance (typeCode, used);
 }
 
 std::array<bool, 52> FX_CenterContent::chooserEnableTable() const
@@ -187,15 +164,9 @@ FX_UnitPanelBase* FX_CenterContent::createFxUnitPanel (int unitId, int position,
     if (! hasPanelFor (type))
         return nullptr;
 
-    const Identifier childName (childPrefix + String (unitId));
-    auto tree = masterTree.getChildWithName (childName);
-    if (! tree.isValid())
-    {
-        // A new unit's tree is part of its undo step; one that a recall or a rebuild finds
-        // missing is made outside the history (rebuilding adds no undo step).
-        tree = ValueTree (childName);
-        masterTree.appendChild (tree, isNew ? &undoManager : nullptr);
-    }
+    // A new unit's tree is part of its undo step; one that a recall or a rebuild finds
+    // missing is made outside the history (rebuilding adds no undo step).
+    auto tree = RackOrder::unitTreeFor (masterTree, childPrefix + String (unitId), isNew ? &undoManager : nullptr);
 
     std::unique_ptr<FX_UnitPanelBase> built;
     getFxPtr (built, unitId, type, tree);
@@ -252,10 +223,7 @@ void FX_CenterContent::recallModuleState()
             deleteModule (id);
 
     // Into list order (every panel left is listed; an id without a panel has no place).
-    const auto rank = [&ids] (const std::unique_ptr<FX_UnitPanelBase>& p)
-    { return std::find (ids.begin(), ids.end(), p->unitId) - ids.begin(); };
-    std::stable_sort (unitPanels.begin(), unitPanels.end(),
-                      [&rank] (const auto& a, const auto& b) { return rank (a) < rank (b); });
+    RackOrder::sortIntoListOrder (unitPanels, ids);
 
     updateAddCompsSize();
     laneView.resized();
@@ -275,10 +243,7 @@ void FX_CenterContent::rebuildFrom (const String& orderText)
 
 String FX_CenterContent::buildOrderText() const
 {
-    StringArray ids;
-    for (const auto& p : unitPanels)
-        ids.add (String (p->unitId));
-    return "FX:" + ids.joinIntoString (" ");
+    return RackOrder::textOf ("FX:", getUnitIds());
 }
 
 void FX_CenterContent::writeOrderText()
@@ -290,10 +255,7 @@ void FX_CenterContent::writeOrderText()
 
 void FX_CenterContent::saveRackState()
 {
-    if (masterTree.getProperty (orderProperty, "FX:").toString() == buildOrderText())
-        return;
-    undoManager.beginNewTransaction();
-    writeOrderText();
+    RackOrder::saveIfChanged (masterTree, orderProperty, buildOrderText(), "FX:", undoManager);
 }
 
 void FX_CenterContent::updateAddCompsSize()
@@ -312,8 +274,7 @@ void FX_CenterContent::updateAddCompsSize()
 //==============================================================================
 void FX_CenterContent::removePanel (int unitId)
 {
-    const auto it = std::find_if (unitPanels.begin(), unitPanels.end(),
-                                  [unitId] (const auto& p) { return p->unitId == unitId; });
+    const auto it = RackOrder::positionOf (unitPanels, unitId);
     if (it == unitPanels.end())
         return;
     (*it)->closeAdvPanel();
@@ -350,21 +311,16 @@ void FX_CenterContent::duplicate (int sourceId)
         return;
     const int id = type * 1000 + instance;
 
-    ValueTree copy (childPrefix + String (id));
-    syncValueTreeNotifyListeners (masterTree.getChildWithName (childPrefix + String (sourceId)), copy);
-
     undoManager.beginNewTransaction();
     // A deleted unit's tree of the same id makes way for the copy.
-    if (auto stale = masterTree.getChildWithName (copy.getType()); stale.isValid())
-        masterTree.removeChild (stale, &undoManager);
-    masterTree.appendChild (copy, &undoManager);
+    const auto copy = RackOrder::attachCopy (masterTree, masterTree.getChildWithName (childPrefix + String (sourceId)),
+                                             childPrefix + String (id), undoManager);
 
     std::unique_ptr<FX_UnitPanelBase> built;
     getFxPtr (built, id, type, copy);
     if (built == nullptr)
         return;
-    const auto after = std::find_if (unitPanels.begin(), unitPanels.end(),
-                                     [sourceId] (const auto& p) { return p->unitId == sourceId; });
+    const auto after = RackOrder::positionOf (unitPanels, sourceId);
     insertPanel (std::move (built), (int) (after - unitPanels.begin()) + 1);
     updateAddCompsSize();
     laneView.resized();
@@ -398,13 +354,7 @@ void FX_CenterContent::unitOrderChanged (int sourceLane, int draggedId, int targ
     }
 
     if (targetId >= 0 && unitPanels.size() > 1)
-    {
-        const auto ids = getUnitIds();
-        const auto d = std::find (ids.begin(), ids.end(), draggedId);
-        const auto x = std::find (ids.begin(), ids.end(), targetId);
-        if (d != ids.end() && x != ids.end())
-            std::iter_swap (unitPanels.begin() + (d - ids.begin()), unitPanels.begin() + (x - ids.begin()));
-    }
+        RackOrder::swapPanels (unitPanels, draggedId, targetId);
 
     if (source != nullptr)
     {
@@ -497,17 +447,10 @@ void FX_CenterContent::timerCallback (int timerID)
 //==============================================================================
 std::vector<int> FX_CenterContent::getUnitIds() const
 {
-    std::vector<int> ids;
-    ids.reserve (unitPanels.size());
-    for (const auto& p : unitPanels)
-        ids.push_back (p->unitId);
-    return ids;
+    return RackOrder::idsOf (unitPanels);
 }
 
 FX_UnitPanelBase* FX_CenterContent::findPanel (int unitId) const
 {
-    for (const auto& p : unitPanels)
-        if (p->unitId == unitId)
-            return p.get();
-    return nullptr;
+    return RackOrder::findById (unitPanels, unitId);
 }

@@ -64,7 +64,6 @@ public:
     static constexpr int saveDelayMs = 10, settleDelayMs = 100, stripsDelayMs = 10;
     // The rack recalls its units from the order text this long after it is built.
     static constexpr int recallDelayMs = 500;
-    static constexpr int firstInstance = 100, lastInstance = 399;
     static constexpr int maxUnits = 32;
     static constexpr int firstType = 10, lastType = 51, scopeType = 51;
 

@@ -164,6 +164,19 @@ void RackPanelBase::initShowHideButton (TextButton& button, const String& text, 
                               on, off, iconOn, iconOff);
 }
 
+void RackPanelBase::initChromeButtons (std::function<void()> onPowerClick, std::function<void()> onFoldClick)
+{
+    const auto& c = *colours;
+    titleBar.initPowerButton ("Power", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
+                              c.titleBtnTextOffColour);
+    titleBar.powerButton.onClick = std::move (onPowerClick);
+    titleBar.initDelButton ("Remove", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
+                            c.titleBtnTextOffColour);
+    initShowHideButton (foldButton, "Minimize", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
+                        c.titleBtnTextOffColour);
+    foldButton.onClick = std::move (onFoldClick);
+}
+
 void RackPanelBase::initPowerMinButton()
 {
     titleBar.powerButton.setToggleState (true, sendNotification);
