@@ -38,21 +38,7 @@ const juce::Rectangle<float> gainKnobRing { 289, 618, 40, 40 };
 juce::String writeState (const GuiSession& session, const juce::String& name, const juce::String& masterAttributes,
                          const juce::String& children = {})
 {
-    const auto xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"rack\"><mainparams><PARAM id=\"Z_a\" value=\"0\"/>"
-                     "<PARAM id=\"Z_h\" value=\"1\"/></mainparams><mastertree " + masterAttributes + ">"
-                     + children + "</mastertree></ZIZEDEV3>";
-    const auto blob = vohost::wrapPluginState (pluginStateBlob (xml));
-    EXPECT_TRUE (session.file (name).replaceWithData (blob.getData(), blob.getSize()));
-    return session.path (name);
-}
-
-// The "tree PATH = TEXT" lines of a run, by path.
-juce::String treeValue (const GuiRun& run, const juce::String& path)
-{
-    for (const auto& line : run.linesOf ("tree"))
-        if (line.startsWith (path + " "))
-            return line.fromFirstOccurrenceOf (path + " ", false, false);
-    return "<not printed>";
+    return session.writeState (name, masterAttributes, children, R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)");
 }
 
 // RMS in dB of the left channel over [from, from + length) samples.
@@ -99,7 +85,7 @@ TEST (GuiModRack, TheSlotsMenuAddsAnLfoAndUndoTakesItBack)
     EXPECT_EQ (items[8].bounds.getY(), items[0].bounds.getY());
     EXPECT_GE (items[8].bounds.getX(), items[0].bounds.getRight() - 1); // design units, rounded
     EXPECT_GT (items[11].bounds.getY(), items[9].bounds.getY());
-    EXPECT_EQ (treeValue (run, "M10100/a"), "= 1");
+    EXPECT_EQ (run.tree ("M10100/a"), "= 1");
     keptImage (session, "menu.png", "GuiModRack.menu.png");
 }
 
@@ -126,8 +112,8 @@ TEST (GuiModRack, SourcesAreDuplicatedReorderedAndDeletedInTheWindow)
               "png " + session.path ("rack.png"),
               "rclick " + onStrip (firstPanelX), "until item Delete This Device", "menu-click Delete This Device",
               "await-tree 3000 Z_b MOD:14101 14100 21100", "until gone M10100", "tree M10100/a" });
-        EXPECT_EQ (treeValue (run, "M14101/c0"), "= 0.7");
-        EXPECT_EQ (treeValue (run, "M10100/a"), "= 1"); // the deleted source's tree stays
+        EXPECT_EQ (run.tree ("M14101/c0"), "= 0.7");
+        EXPECT_EQ (run.tree ("M10100/a"), "= 1"); // the deleted source's tree stays
         const auto image = keptImage (session, "rack.png", "GuiModRack.rack_x" + juce::String (scale) + ".png");
         ASSERT_TRUE (image.isValid());
         const float s = (float) image.getWidth() / 1276.0f;

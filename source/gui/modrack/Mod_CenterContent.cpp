@@ -16,7 +16,7 @@ const Identifier Mod_CenterContent::orderProperty ("Z_b");
 
 namespace
 {
-const String orderPrefix ("MOD:");
+const String modOrderPrefix ("MOD:");
 } // namespace
 
 const std::vector<Mod_CenterContent::SourceType>& Mod_CenterContent::sourceTypes()
@@ -45,23 +45,17 @@ Colour Mod_CenterContent::accentOf (const ZiZEDEV3_ColorTheme& theme, int typeCo
 
 Mod_CenterContent::Mod_CenterContent (Mod_MainPanel& owner, AudioProcessorValueTreeState&, ValueTree tree,
                                       UndoManager& undo, MasterData& hub)
-    : view (owner), masterTree (tree), undoManager (undo), masterData (hub)
+    : RackContentBase (owner, tree, undo, Mod_CenterContent::orderProperty, modOrderPrefix, "M", maxSources), masterData (hub)
 {
     VoGuiTiming::callAfterDelayIfAlive (this, recallDelayMs, [this] { recallModuleState(); });
 }
 
-Mod_CenterContent::~Mod_CenterContent()
-{
-    const bool writeDue = isTimerRunning (saveTimer);
-    stopTimer (saveTimer);
-    if (writeDue)
-        saveRackState();
-}
+Mod_CenterContent::~Mod_CenterContent() = default;
 
 //==============================================================================
 std::vector<int> Mod_CenterContent::readOrderIds (const String& orderText)
 {
-    return RackOrder::readIds (orderText, orderPrefix.length(), [] (int id) { return typeOf (id / 1000) != nullptr; });
+    return RackOrder::readIds (orderText, modOrderPrefix.length(), [] (int id) { return typeOf (id / 1000) != nullptr; });
 }
 
 int Mod_CenterContent::getUnitIdx (int typeCode) const
@@ -80,186 +74,20 @@ void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int 
                                                 accentOf (*colours, typeCode));
 }
 
-Mod_UnitPanelBase& Mod_CenterContent::insertPanel (std::unique_ptr<Mod_UnitPanelBase> panel, int position)
-{
-    // Bound before anything else: binding creates what is missing outside the history.
-    auto& p = *panel;
-    p.setComponentID (childPrefix + String (p.unitId)); // as its unit tree is named
-    addAndMakeVisible (p);
-    p.setAttaches (p.unitTree);
-    const auto at = position < 0 ? unitPanels.size() : std::min ((size_t) position, unitPanels.size());
-    unitPanels.insert (unitPanels.begin() + (std::ptrdiff_t) at, std::move (panel));
-    return p;
-}
-
-Mod_UnitPanelBase* Mod_CenterContent::createModUnitPanel (int unitId, int position, bool isNew, bool noChild)
-{
-    const int type = unitId / 1000;
-    if (typeOf (type) == nullptr)
-        return nullptr;
-
-    const Identifier childName (childPrefix + String (unitId));
-    auto tree = noChild ? masterTree.getChildWithName (childName)
-                        : RackOrder::unitTreeFor (masterTree, childName, isNew ? &undoManager : nullptr);
-
-    std::unique_ptr<Mod_UnitPanelBase> built;
-    getModPtr (built, unitId, type, tree);
-    if (built == nullptr)
-        return nullptr;
-    auto& panel = insertPanel (std::move (built), position);
-    if (isNew)
-        panel.initialize();
-    return &panel;
-}
-
-int Mod_CenterContent::addSource (int typeCode, int position)
-{
-    if (typeOf (typeCode) == nullptr || isFull())
-        return 0;
-    const int instance = getUnitIdx (typeCode);
-    if (instance < 0)
-        return 0;
-    const int id = typeCode * 1000 + instance;
-
-    // The tree and its defaults are one undo step, the order text (10 ms later) another.
-    undoManager.beginNewTransaction();
-    if (createModUnitPanel (id, position, true, false) == nullptr)
-        return 0;
-    updateAddCompsSize();
-    layOut (id);
-    startSave();
-    return id;
-}
-
-void Mod_CenterContent::duplicate (int sourceId)
-{
-    const int type = sourceId / 1000;
-    if (findPanel (sourceId) == nullptr || isFull() || typeOf (type) == nullptr)
-        return;
-    const int instance = getUnitIdx (type);
-    if (instance < 0)
-        return;
-    const int id = type * 1000 + instance;
-
-    undoManager.beginNewTransaction();
-    const auto copy = RackOrder::attachCopy (masterTree, masterTree.getChildWithName (childPrefix + String (sourceId)),
-                                             childPrefix + String (id), undoManager);
-
-    std::unique_ptr<Mod_UnitPanelBase> built;
-    getModPtr (built, id, type, copy);
-    if (built == nullptr)
-        return;
-    const auto after = RackOrder::positionOf (unitPanels, sourceId);
-    insertPanel (std::move (built), (int) (after - unitPanels.begin()) + 1);
-    updateAddCompsSize();
-    layOut (id);
-    startSave();
-}
-
-void Mod_CenterContent::deleteModule (int unitId)
-{
-    const auto it = RackOrder::positionOf (unitPanels, unitId);
-    if (it != unitPanels.end())
-    {
-        (*it)->closeAdvPanel();
-        removeChildComponent (it->get());
-        unitPanels.erase (it);
-        updateAddCompsSize();
-        layOut();
-    }
-    startSave();
-}
-
 void Mod_CenterContent::unitOrderChanged (int draggedId, int targetId)
 {
     // A dragged source that is no longer here (or the target itself) trades with nobody.
     if (draggedId == targetId || ! RackOrder::swapPanels (unitPanels, draggedId, targetId))
         return;
-    layOut();
+    rackView.resized();
     saveRackState();
 }
 
 //==============================================================================
-String Mod_CenterContent::storedOrderText() const
-{
-    return masterTree.getProperty (orderProperty, orderPrefix).toString();
-}
-
-void Mod_CenterContent::recallModuleState()
-{
-    if (! masterTree.hasProperty (orderProperty))
-        masterTree.setProperty (orderProperty, orderPrefix, nullptr);
-    const auto text = storedOrderText();
-
-    if (text.isEmpty())
-    {
-        removeAllPanels();
-        updateAddCompsSize();
-        layOut();
-        return;
-    }
-
-    const auto ids = readOrderIds (text);
-    for (const int id : ids)
-        if (findPanel (id) == nullptr)
-            createModUnitPanel (id, -1, false, false);
-
-    for (const int id : getUnitIds())
-        if (std::find (ids.begin(), ids.end(), id) == ids.end())
-            deleteModule (id);
-
-    RackOrder::sortIntoListOrder (unitPanels, ids);
-    updateAddCompsSize();
-    layOut();
-}
-
 void Mod_CenterContent::recallModuleState2()
 {
-    removeAllPanels();
-    for (auto& slot : addSlots)
-        removeChildComponent (slot.get());
-    addSlots.clear();
-
-    if (! masterTree.hasProperty (orderProperty))
-        masterTree.setProperty (orderProperty, orderPrefix, nullptr);
-    for (const int id : readOrderIds (storedOrderText()))
-        createModUnitPanel (id, -1, false, true);
-    updateAddCompsSize();
-    layOut();
-}
-
-String Mod_CenterContent::buildOrderText() const
-{
-    return RackOrder::textOf (orderPrefix, getUnitIds());
-}
-
-void Mod_CenterContent::saveRackState()
-{
-    RackOrder::saveIfChanged (masterTree, orderProperty, buildOrderText(), orderPrefix, undoManager);
-}
-
-void Mod_CenterContent::updateAddCompsSize()
-{
-    for (auto& slot : addSlots)
-        removeChildComponent (slot.get());
-    addSlots.clear();
-    for (size_t n = 0; n <= unitPanels.size(); ++n)
-        addAndMakeVisible (*addSlots.emplace_back (std::make_unique<AddComp> ((int) n)));
-}
-
-void Mod_CenterContent::removeAllPanels()
-{
-    // A rebuild after a load destroys the panels without their pre-delete hook.
-    for (auto& p : unitPanels)
-        removeChildComponent (p.get());
-    unitPanels.clear();
-}
-
-void Mod_CenterContent::layOut (int scrollToUnit)
-{
-    view.resized();
-    if (scrollToUnit != 0)
-        view.updateViewPosForNewUnit (scrollToUnit);
+    writeMissingOrder();
+    rebuildFrom (storedOrderText());
 }
 
 void Mod_CenterContent::startSave (int delayMs)
@@ -273,15 +101,4 @@ void Mod_CenterContent::timerCallback (int timerID)
     stopTimer (timerID);
     if (timerID == saveTimer)
         saveRackState();
-}
-
-//==============================================================================
-std::vector<int> Mod_CenterContent::getUnitIds() const
-{
-    return RackOrder::idsOf (unitPanels);
-}
-
-Mod_UnitPanelBase* Mod_CenterContent::findPanel (int unitId) const
-{
-    return RackOrder::findById (unitPanels, unitId);
 }

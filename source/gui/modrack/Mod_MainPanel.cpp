@@ -14,26 +14,17 @@ Mod_MainPanel::~Mod_MainPanel() = default;
 
 std::vector<RackPanelBase*> Mod_MainPanel::getRackPanels() const
 {
-    std::vector<RackPanelBase*> panels;
-    for (const auto& p : content.getUnitPanels())
-        panels.push_back (p.get());
-    return panels;
+    return RackOrder::pointersOf<RackPanelBase> (content.getUnitPanels());
 }
 
 std::vector<AddComp*> Mod_MainPanel::getRackSlots() const
 {
-    std::vector<AddComp*> slots;
-    for (const auto& s : content.getAddSlots())
-        slots.push_back (s.get());
-    return slots;
+    return RackOrder::pointersOf<AddComp> (content.getAddSlots());
 }
 
 void Mod_MainPanel::rebuildFromModel()
 {
-    restoreStoredViewPosition();
     content.recallModuleState2();
-    for (const auto& p : content.getUnitPanels())
-        p->presetChanged();
 }
 
 void Mod_MainPanel::undoRedoRefresh()

@@ -30,9 +30,6 @@ Mod_UnitPanelBase::Mod_UnitPanelBase (int id, const String& name, const ValueTre
 Mod_UnitPanelBase::~Mod_UnitPanelBase() = default;
 
 //==============================================================================
-void Mod_UnitPanelBase::undoRedoTrigged() {}
-void Mod_UnitPanelBase::closeAdvPanel() {}
-
 bool Mod_UnitPanelBase::isAdvPnlActive()
 {
     return true;

@@ -41,10 +41,6 @@ public:
     juce::String getDragSrcIdStr() override;
     void deleteThisModule() override;
 
-    // After an undo or redo: a panel re-reads its state and re-applies its enablement.
-    virtual void undoRedoTrigged();
-    // Just before the rack deletes the panel: a panel closes its full-size editor.
-    virtual void closeAdvPanel();
     // Whether the panel's full-size editor is open (true in the base).
     virtual bool isAdvPnlActive();
 

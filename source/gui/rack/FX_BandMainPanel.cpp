@@ -27,18 +27,12 @@ Identifier FX_BandMainPanel::viewPositionProperty (int laneIndex)
 
 std::vector<RackPanelBase*> FX_BandMainPanel::getRackPanels() const
 {
-    std::vector<RackPanelBase*> panels;
-    for (const auto& p : rack.getUnitPanels())
-        panels.push_back (p.get());
-    return panels;
+    return RackOrder::pointersOf<RackPanelBase> (rack.getUnitPanels());
 }
 
 std::vector<AddComp*> FX_BandMainPanel::getRackSlots() const
 {
-    std::vector<AddComp*> slots;
-    for (const auto& s : rack.getAddSlots())
-        slots.push_back (s.get());
-    return slots;
+    return RackOrder::pointersOf<AddComp> (rack.getAddSlots());
 }
 
 void FX_BandMainPanel::resized()

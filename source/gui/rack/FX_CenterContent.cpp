@@ -43,10 +43,8 @@ static_assert (unitTitles.size() == FX_CenterContent::lastType - FX_CenterConten
 
 FX_CenterContent::FX_CenterContent (int laneIndex, FX_BandMainPanel& view, AudioProcessorValueTreeState&,
                                     ValueTree tree, UndoManager& undo, MasterData& hub)
-    : lane (laneIndex),
-      masterTree (tree),
-      undoManager (undo),
-      orderProperty (FX_MainPanel::orderProperty (laneIndex)),
+    : RackContentBase (view, tree, undo, FX_MainPanel::orderProperty (laneIndex), "FX:", "F", maxUnits),
+      lane (laneIndex),
       laneView (view),
       masterData (hub)
 {
@@ -55,11 +53,8 @@ FX_CenterContent::FX_CenterContent (int laneIndex, FX_BandMainPanel& view, Audio
 
 FX_CenterContent::~FX_CenterContent()
 {
-    const bool writeDue = isTimerRunning (saveTimer);
-    for (const int id : { saveTimer, settleTimer, stripsTimer })
+    for (const int id : { settleTimer, stripsTimer })
         stopTimer (id);
-    if (writeDue)
-        saveRackState();
 }
 
 //==============================================================================
@@ -147,187 +142,15 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
     }
 }
 
-FX_UnitPanelBase& FX_CenterContent::insertPanel (std::unique_ptr<FX_UnitPanelBase> panel, int position)
-{
-    // Bound before anything else: binding creates what is missing outside the history.
-    auto& p = *panel;
-    addAndMakeVisible (p);
-    p.setAttaches (p.unitTree);
-    const auto at = position < 0 ? unitPanels.size() : std::min ((size_t) position, unitPanels.size());
-    unitPanels.insert (unitPanels.begin() + (std::ptrdiff_t) at, std::move (panel));
-    return p;
-}
-
-FX_UnitPanelBase* FX_CenterContent::createFxUnitPanel (int unitId, int position, bool isNew)
-{
-    const int type = unitId / 1000;
-    if (! hasPanelFor (type))
-        return nullptr;
-
-    // A new unit's tree is part of its undo step; one that a recall or a rebuild finds
-    // missing is made outside the history (rebuilding adds no undo step).
-    auto tree = RackOrder::unitTreeFor (masterTree, childPrefix + String (unitId), isNew ? &undoManager : nullptr);
-
-    std::unique_ptr<FX_UnitPanelBase> built;
-    getFxPtr (built, unitId, type, tree);
-    if (built == nullptr)
-        return nullptr;
-    auto& panel = insertPanel (std::move (built), position);
-    if (isNew)
-        panel.initialize();
-    return &panel;
-}
-
-int FX_CenterContent::addUnit (int typeCode, int position)
-{
-    if (! hasPanelFor (typeCode) || isFull())
-        return 0;
-    const int instance = getUnitIdx (typeCode);
-    if (instance < 0)
-        return 0;
-    const int id = typeCode * 1000 + instance;
-
-    // The tree and its defaults are one undo step, the order text (10 ms later) another.
-    undoManager.beginNewTransaction();
-    if (createFxUnitPanel (id, position, true) == nullptr)
-        return 0;
-    updateAddCompsSize();
-    laneView.resized();
-    laneView.updateViewPosForNewUnit (id);
-    startSave();
-    return id;
-}
-
 //==============================================================================
-void FX_CenterContent::recallModuleState()
-{
-    if (! masterTree.hasProperty (orderProperty))
-        masterTree.setProperty (orderProperty, "FX:", nullptr);
-    const auto text = masterTree.getProperty (orderProperty).toString();
-
-    if (text.isEmpty())
-    {
-        removeAllPanels();
-        updateAddCompsSize();
-        laneView.resized();
-        return;
-    }
-
-    const auto ids = readOrderIds (text);
-    for (const int id : ids)
-        if (findPanel (id) == nullptr)
-            createFxUnitPanel (id, -1, false);
-
-    for (const int id : getUnitIds())
-        if (std::find (ids.begin(), ids.end(), id) == ids.end())
-            deleteModule (id);
-
-    // Into list order (every panel left is listed; an id without a panel has no place).
-    RackOrder::sortIntoListOrder (unitPanels, ids);
-
-    updateAddCompsSize();
-    laneView.resized();
-}
-
-void FX_CenterContent::rebuildFrom (const String& orderText)
-{
-    removeAllPanels();
-    for (const int id : readOrderIds (orderText))
-        createFxUnitPanel (id, -1, false);
-    updateAddCompsSize();
-    laneView.restoreStoredViewPosition();
-    laneView.resized();
-    for (auto& p : unitPanels)
-        p->presetChanged();
-}
-
-String FX_CenterContent::buildOrderText() const
-{
-    return RackOrder::textOf ("FX:", getUnitIds());
-}
-
 void FX_CenterContent::writeOrderText()
 {
     const auto text = buildOrderText();
-    if (masterTree.getProperty (orderProperty, "FX:").toString() != text)
+    if (storedOrderText() != text)
         masterTree.setProperty (orderProperty, text, &undoManager);
 }
 
-void FX_CenterContent::saveRackState()
-{
-    RackOrder::saveIfChanged (masterTree, orderProperty, buildOrderText(), "FX:", undoManager);
-}
-
-void FX_CenterContent::updateAddCompsSize()
-{
-    for (auto& slot : addSlots)
-        removeChildComponent (slot.get());
-    addSlots.clear();
-    for (size_t n = 0; n <= unitPanels.size(); ++n)
-    {
-        auto& slot = *addSlots.emplace_back (std::make_unique<AddComp> ((int) n));
-        slot.setEnabled (! isFull());
-        addAndMakeVisible (slot);
-    }
-}
-
 //==============================================================================
-void FX_CenterContent::removePanel (int unitId)
-{
-    const auto it = RackOrder::positionOf (unitPanels, unitId);
-    if (it == unitPanels.end())
-        return;
-    (*it)->closeAdvPanel();
-    removeChildComponent (it->get());
-    unitPanels.erase (it);
-    updateAddCompsSize();
-    laneView.resized();
-}
-
-void FX_CenterContent::removeAllPanels()
-{
-    for (auto& p : unitPanels)
-    {
-        p->closeAdvPanel();
-        removeChildComponent (p.get());
-    }
-    unitPanels.clear();
-}
-
-void FX_CenterContent::deleteModule (int unitId)
-{
-    removePanel (unitId);
-    startSave();
-}
-
-void FX_CenterContent::duplicate (int sourceId)
-{
-    const auto* source = findPanel (sourceId);
-    const int type = sourceId / 1000;
-    if (source == nullptr || isFull() || ! hasPanelFor (type))
-        return;
-    const int instance = getUnitIdx (type);
-    if (instance < 0)
-        return;
-    const int id = type * 1000 + instance;
-
-    undoManager.beginNewTransaction();
-    // A deleted unit's tree of the same id makes way for the copy.
-    const auto copy = RackOrder::attachCopy (masterTree, masterTree.getChildWithName (childPrefix + String (sourceId)),
-                                             childPrefix + String (id), undoManager);
-
-    std::unique_ptr<FX_UnitPanelBase> built;
-    getFxPtr (built, id, type, copy);
-    if (built == nullptr)
-        return;
-    const auto after = RackOrder::positionOf (unitPanels, sourceId);
-    insertPanel (std::move (built), (int) (after - unitPanels.begin()) + 1);
-    updateAddCompsSize();
-    laneView.resized();
-    laneView.updateViewPosForNewUnit (id);
-    startSave();
-}
-
 void FX_CenterContent::unitOrderChanged (int sourceLane, int draggedId, int targetId)
 {
     FX_CenterContent* source = nullptr;
@@ -422,12 +245,6 @@ void FX_CenterContent::visibilityChanged()
         p->setVisible (isVisible());
 }
 
-void FX_CenterContent::restartTimer (int timerID, int intervalMs)
-{
-    stopTimer (timerID);
-    startTimer (timerID, intervalMs);
-}
-
 void FX_CenterContent::startSave()
 {
     restartTimer (saveTimer, saveDelayMs);
@@ -442,15 +259,4 @@ void FX_CenterContent::timerCallback (int timerID)
     else if (timerID == stripsTimer)
         if (auto* lanes = findLanes())
             lanes->updateCompactStrips();
-}
-
-//==============================================================================
-std::vector<int> FX_CenterContent::getUnitIds() const
-{
-    return RackOrder::idsOf (unitPanels);
-}
-
-FX_UnitPanelBase* FX_CenterContent::findPanel (int unitId) const
-{
-    return RackOrder::findById (unitPanels, unitId);
 }

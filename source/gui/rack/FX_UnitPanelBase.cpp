@@ -27,8 +27,6 @@ FX_UnitPanelBase::FX_UnitPanelBase (int id, const String& title, const ValueTree
 
 FX_UnitPanelBase::~FX_UnitPanelBase() = default;
 
-void FX_UnitPanelBase::undoRedoTrigged() {}
-void FX_UnitPanelBase::closeAdvPanel() {}
 
 String FX_UnitPanelBase::getDragSrcIdStr()
 {

@@ -72,6 +72,17 @@ auto positionOf (std::vector<std::unique_ptr<Panel>>& panels, int unitId)
     return std::find_if (panels.begin(), panels.end(), [unitId] (const auto& p) { return p->unitId == unitId; });
 }
 
+// The panels as plain pointers of a base class, in order.
+template <typename Base, typename Panel>
+std::vector<Base*> pointersOf (const std::vector<std::unique_ptr<Panel>>& panels)
+{
+    std::vector<Base*> out;
+    out.reserve (panels.size());
+    for (const auto& p : panels)
+        out.push_back (p.get());
+    return out;
+}
+
 // Brings the panels into the order of `ids` (every panel is listed there).
 template <typename Panel>
 void sortIntoListOrder (std::vector<std::unique_ptr<Panel>>& panels, const std::vector<int>& ids)

@@ -55,6 +55,8 @@ void RackPanelBase::checkMacroAssignState (std::array<int, 8>&) {}
 void RackPanelBase::pwrStateChanged() {}
 void RackPanelBase::minimizedButtonClicked() {}
 void RackPanelBase::deleteThisModule() {}
+void RackPanelBase::undoRedoTrigged() {}
+void RackPanelBase::closeAdvPanel() {}
 
 std::unique_ptr<XmlElement> RackPanelBase::getXmlStateForSaveingPreset (const String&)
 {

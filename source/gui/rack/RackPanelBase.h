@@ -87,6 +87,11 @@ public:
     virtual void minimizedButtonClicked();
     // The rack deletes the unit, destroying this panel (commands 3000 and 3001, the menu).
     virtual void deleteThisModule();
+    // After an undo or redo: a panel re-reads its state and re-applies its enablement (most
+    // refresh their controls' enabled state from the unit's power).
+    virtual void undoRedoTrigged();
+    // Just before the rack deletes the panel: a panel with a full-size editor closes it.
+    virtual void closeAdvPanel();
 
     // Lays out the chrome; every panel's resized() calls it first.
     void resizedGlobalItems();
