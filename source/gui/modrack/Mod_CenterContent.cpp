@@ -92,13 +92,5 @@ void Mod_CenterContent::recallModuleState2()
 
 void Mod_CenterContent::startSave (int delayMs)
 {
-    stopTimer (saveTimer);
-    startTimer (saveTimer, delayMs);
-}
-
-void Mod_CenterContent::timerCallback (int timerID)
-{
-    stopTimer (timerID);
-    if (timerID == saveTimer)
-        saveRackState();
+    restartTimer (saveTimer, delayMs);
 }

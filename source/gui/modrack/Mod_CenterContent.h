@@ -27,10 +27,8 @@ class AudioProcessorValueTreeState;
 class Mod_CenterContent : public RackContentBase<Mod_UnitPanelBase>, public SourceAddRack
 {
 public:
-    enum TimerId
-    {
-        saveTimer = 0 // writes the order text (restarted by every change: a burst writes once)
-    };
+    // Writes the order text (restarted by every change: a burst writes once).
+    static constexpr int saveTimer = saveTimerId;
     static constexpr int saveDelayMs = 10;
     // The rack recalls its sources from the order text this long after it is built.
     static constexpr int recallDelayMs = 500;
@@ -91,7 +89,6 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override {}
     void resized() override {} // the rack view places the children
-    void timerCallback (int timerID) override;
 
 private:
     std::vector<int> readOrderIdsOf (const juce::String& orderText) const override { return readOrderIds (orderText); }

@@ -22,6 +22,7 @@
 using namespace juce;
 
 static_assert (FX_CenterContent::maxUnits == FxEngineMain::maxUnits, "a lane holds what the engine plays");
+static_assert (FX_CenterContent::saveTimer == FX_CenterContent::saveTimerId);
 
 namespace
 {
@@ -253,10 +254,8 @@ void FX_CenterContent::startSave()
 
 void FX_CenterContent::timerCallback (int timerID)
 {
-    stopTimer (timerID);
-    if (timerID == saveTimer)
-        saveRackState();
-    else if (timerID == stripsTimer)
+    RackContentBase::timerCallback (timerID);
+    if (timerID == stripsTimer)
         if (auto* lanes = findLanes())
             lanes->updateCompactStrips();
 }

@@ -102,6 +102,14 @@ public:
         }
     }
 
+    // Every timer is one-shot; the save timer writes the order text.
+    void timerCallback (int timerID) override
+    {
+        stopTimer (timerID);
+        if (timerID == saveTimerId)
+            saveRackState();
+    }
+
     // The order text the panels make: the prefix and their ids.
     juce::String buildOrderText() const { return RackOrder::textOf (orderPrefix, getUnitIds()); }
     std::vector<int> getUnitIds() const { return RackOrder::idsOf (unitPanels); }
