@@ -19,9 +19,14 @@ double padeExp (double a) noexcept
     return num / den;
 }
 
+double logScaledLinOf (double x) noexcept
+{
+    return (padeExp (x * SharedFuncs::ln20) - 1.0) / 19.0;
+}
+
 float logScaledLin (float x) noexcept
 {
-    return (float) ((padeExp ((double) x * SharedFuncs::ln20) - 1.0) / 19.0);
+    return (float) logScaledLinOf ((double) x);
 }
 } // namespace
 
@@ -41,4 +46,10 @@ float SharedFuncs::getLogScaledLin (float x) noexcept
 float SharedFuncs::getLogScaledLinWide (float x) noexcept
 {
     return logScaledLin (vo::clampFinite (x, 0.0f, 1.001f, 0.0f));
+}
+
+double SharedFuncs::logScaledLinExact (double x) noexcept
+{
+    const double v = x == x ? (x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x)) : 0.0;
+    return logScaledLinOf (v);
 }
