@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -19,14 +20,9 @@ double padeExp (double a) noexcept
     return num / den;
 }
 
-double logScaledLinOf (double x) noexcept
+double logScaledLin (double x) noexcept
 {
     return (padeExp (x * SharedFuncs::ln20) - 1.0) / 19.0;
-}
-
-float logScaledLin (float x) noexcept
-{
-    return (float) logScaledLinOf ((double) x);
 }
 } // namespace
 
@@ -40,16 +36,15 @@ float SharedFuncs::getLogScaledFilterCutoff (float x, float lowHz, float highHz)
 
 float SharedFuncs::getLogScaledLin (float x) noexcept
 {
-    return logScaledLin (vo::clamp01 (x));
+    return (float) logScaledLin ((double) vo::clamp01 (x));
 }
 
 float SharedFuncs::getLogScaledLinWide (float x) noexcept
 {
-    return logScaledLin (vo::clampFinite (x, 0.0f, 1.001f, 0.0f));
+    return (float) logScaledLin ((double) vo::clampFinite (x, 0.0f, 1.001f, 0.0f));
 }
 
-double SharedFuncs::logScaledLinExact (double x) noexcept
+double SharedFuncs::getLogScaledLinDouble (double x) noexcept
 {
-    const double v = x == x ? (x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x)) : 0.0;
-    return logScaledLinOf (v);
+    return logScaledLin (std::isfinite (x) ? std::clamp (x, 0.0, 1.0) : 0.0);
 }

@@ -11,7 +11,7 @@ using namespace vo::fxtext;
 String FX_DualCombPnl::combDelayText (double x, bool longRange)
 {
     const double lo = 0.001, hi = longRange ? 0.30032 : 0.03504;
-    const double seconds = lo + (hi - lo) * SharedFuncs::logScaledLinExact (x);
+    const double seconds = lo + (hi - lo) * SharedFuncs::getLogScaledLinDouble (x);
     return String (std::floor (100000.0 * seconds) * 0.01) + " ms";
 }
 
