@@ -4,7 +4,8 @@
 // ring; the vibrato's Rate dragged up, heard as a faster pitch wobble; the three panels restored
 // from a state and drawn at 1.5x. Offscreen: tests/gui/ModPanelTests.cpp.
 #include "CapturePixels.h"
-#include "GuiGridPanel.h"
+#include "GuiEffectChooser.h"
+#include "GuiLanePanels.h"
 
 #include <cmath>
 #include <complex>
@@ -14,17 +15,6 @@ using namespace vo::test;
 namespace
 {
 constexpr juce::uint32 plateColour = 0xff171819, waveOnColour = 0xffd0d0d0;
-
-// Pixels of a design rectangle that differ between two captures of the same scale.
-int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design, float scale)
-{
-    const auto area = designPixels (a, design, scale);
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
 
 // The rate of the pitch wobble in a capture of a vibrato playing a sine: the frequency of each
 // period (between upward zero crossings of the left channel) at its middle, and the strongest

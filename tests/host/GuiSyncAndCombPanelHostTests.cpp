@@ -4,7 +4,8 @@
 // dual comb's first "Long" clicked, all saved; the four restored from a state and drawn at
 // 1.5x. Offscreen: tests/gui/SyncAndCombPanelTests.cpp.
 #include "CapturePixels.h"
-#include "GuiGridPanel.h"
+#include "GuiEffectChooser.h"
+#include "GuiLanePanels.h"
 
 using namespace vo::test;
 
@@ -19,11 +20,11 @@ const auto& phaser = lane[1];
 const auto& bbp = lane[2];
 const auto& flanger = lane[3];
 
-// In the selector row: the sync toggle (83 wide) and the wave buttons in the plate beside it
-// (40 x 18 each), the comb's toggles (56, 56 and the rest).
-juce::Rectangle<int> syncToggle (const GridPanel& p) { return p.rowPart (0, 83); }
+// In the selector row below its first pixel (y 537, 22 high): the sync toggle (83 wide) and the
+// wave buttons in the plate beside it (40 x 18 each), the comb's toggles (56, 56 and the rest).
+juce::Rectangle<int> syncToggle (const GridPanel& p) { return { p.workX(), 537, 83, 22 }; }
 juce::Rectangle<int> waveButton (const GridPanel& p, int i) { return { p.workX() + 86 + 40 * i, 539, 40, 18 }; }
-juce::Rectangle<int> combToggle (int i) { return comb.rowPart (57 * i, i < 2 ? 56 : comb.workWidth() - 114); }
+juce::Rectangle<int> combToggle (int i) { return { comb.workX() + 57 * i, 537, i < 2 ? 56 : comb.workWidth() - 114, 22 }; }
 // The phaser's stage button i ("4" .. "12") in its top box (36 high in the lane): 23 x 20 from
 // 74 right of the panel's edge, 13 below its top.
 juce::Rectangle<int> stageButton (int i) { return { phaser.x + 74 + 23 * i, firstPanelY + 13, 23, 20 }; }

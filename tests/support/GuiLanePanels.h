@@ -1,10 +1,7 @@
 #pragma once
 
-// Unit panels on the frame grid in lane 0 through the bundle, at design coordinates: where the
-// grid puts their rows, the actions that add them and wait for them to be drawn, and how much
-// of a rectangle of a driver's PNG shows a colour.
-#include "GuiDriver.h"
-#include "GuiEffectChooser.h"
+// Unit panels on the frame grid in lane 0 through the bundle, at design coordinates: where a
+// panel's controls stand, and pixel comparisons of the driver's captures.
 #include "GuiUnitPanelSession.h"
 
 #include <initializer_list>
@@ -14,10 +11,6 @@ namespace vo::test
 {
 // Lane 0's units have been drawn on the screen (the meters beside them move while audio plays).
 inline const juce::String laneSettled = "until still 126 489 1140 190";
-
-// A click on lane 0's first slot opens the chooser; the framework takes no click in a menu's
-// first 250 ms.
-inline const juce::StringArray openChooser { clickSlotOfLane0, "until menu", "wait 300" };
 
 // A unit panel on the frame grid in lane 0 (the panel 180 high from y 494): its work area starts
 // 28 right of the panel's left edge at y 498; the upper knob row from y 564, the selector row's
@@ -37,8 +30,6 @@ struct GridPanel
     }
     // The knob cell k of the upper (0..) or lower row, 56 wide and 2 apart.
     juce::Rectangle<int> knob (int column, bool upper) const { return { workX() + 58 * column, upper ? 564 : 618, 56, 52 }; }
-    // A part of the selector row below its first pixel, `left` into the work area.
-    juce::Rectangle<int> rowPart (int left, int w) const { return { workX() + left, 537, w, 22 }; }
     juce::String at (juce::Point<int> p) const { return juce::String (p.x) + " " + juce::String (p.y); }
 };
 
@@ -53,6 +44,17 @@ inline std::vector<GridPanel> laneOf (std::initializer_list<int> widths)
         x += w + 19;
     }
     return panels;
+}
+
+// Pixels of a design rectangle that differ between two captures of the same scale.
+inline int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design, float scale)
+{
+    const auto area = designPixels (a, design, scale);
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
 }
 
 // Exactly: the share of a design rectangle's pixels within 2 of the colour.
