@@ -26,9 +26,3 @@ FX_BbpFlangerPnl::FX_BbpFlangerPnl (int id, const String& title, const ValueTree
     wave.getWaveButton (0).setButtonText ("13");
     wave.getWaveButton (1).setButtonText ("12");
 }
-
-void FX_BbpFlangerPnl::resized()
-{
-    if (const auto grid = layOutSyncRow())
-        placeBoxPair (*grid, hpBox, lpBox);
-}

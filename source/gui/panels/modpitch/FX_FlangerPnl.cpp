@@ -21,9 +21,3 @@ FX_FlangerPnl::FX_FlangerPnl (int id, const String& title, const ValueTree& tree
     c.boxes = filterBoxes ("i", "j", 0.9f);
     buildControls (std::move (c));
 }
-
-void FX_FlangerPnl::resized()
-{
-    if (const auto grid = layOutSyncRow())
-        placeBoxPair (*grid, hpBox, lpBox);
-}

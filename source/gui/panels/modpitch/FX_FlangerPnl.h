@@ -26,8 +26,6 @@ public:
     FX_FlangerPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                    MasterData&);
 
-    void resized() override;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_FlangerPnl)
 };

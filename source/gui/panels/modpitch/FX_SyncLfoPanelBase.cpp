@@ -31,6 +31,12 @@ bool FX_SyncLfoPanelBase::isSynced() const
     return getToggle (syncToggle).getToggleState();
 }
 
+void FX_SyncLfoPanelBase::resized()
+{
+    if (const auto grid = layOutSyncRow())
+        placeBoxPair (*grid, 0, 1);
+}
+
 std::optional<FxLayout::FrameGrid> FX_SyncLfoPanelBase::layOutSyncRow()
 {
     auto grid = layOutFrame (3);

@@ -19,6 +19,10 @@ public:
 
     bool isSynced() const;
 
+    // The grid with the selector row (layOutSyncRow) and the HP and LP boxes (boxes 0 and 1) in
+    // the top box; a panel with something else there lays it out itself.
+    void resized() override;
+
     SinTriBtn wave;
 
 protected:
