@@ -42,7 +42,6 @@ juce::Path readoutPathOf (const juce::String& text, juce::Rectangle<float> area)
     FxLayout::addTextOutline (p, text, "Regular", 22.0f, area, juce::Justification::centred);
     return p;
 }
-
 } // namespace
 
 //==============================================================================
