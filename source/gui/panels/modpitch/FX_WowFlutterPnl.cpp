@@ -1,38 +1,30 @@
 #include "FX_WowFlutterPnl.h"
 
-#include "gui/panels/FxValueTexts.h"
+#include "WowFlutterKnobs.h"
 
 using namespace juce;
-using namespace vo::fxtext;
 
 FX_WowFlutterPnl::FX_WowFlutterPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo,
                                     MasterData& hub)
     : FX_EffectPanelBase (id, title, tree, undo, hub), display (hub, id, Colour (displayColour))
 {
-    const auto redrawCurve = [this] { display.updatePath(); };
+    const auto wobble = vo::wowflutter::knobs ("cdef", display);
     FxPanelControls c;
     c.width = width;
-    c.knobs = {
-        { "c", "Wow Spd", 0.3, numberText, "Sets the wow speed." },
-        { "d", "Wow Dep", 0.5, percentText, "Sets the wow depth.", false, 0.0, redrawCurve },
-        { "e", "Fltr Spd", 0.5, numberText, "Sets the flutter speed.", false, 0.0, redrawCurve },
-        { "f", "Fltr Dep", 0.1, percentText, "Sets the flutter depth.", false, 0.0, redrawCurve },
-    };
+    c.knobs.assign (wobble.begin(), wobble.end());
     buildControls (std::move (c));
     addAndMakeVisible (display);
 }
 
 WowFlutterDispOwner::Values FX_WowFlutterPnl::wowFlutterValues()
 {
-    const auto value = [this] (int k) { return (float) getKnob (k).knob.getValue(); };
-    return { value (wowDepthKnob), value (flutterSpeedKnob), value (flutterDepthKnob) };
+    return vo::wowflutter::values (*this, wowSpeedKnob);
 }
 
 void FX_WowFlutterPnl::pwrStateChanged()
 {
     FX_EffectPanelBase::pwrStateChanged();
-    display.setVisible (isPowerOn());
-    display.setEnabled (isPowerOn());
+    vo::wowflutter::showWhilePowered (display, isPowerOn());
 }
 
 void FX_WowFlutterPnl::undoRedoTrigged()
