@@ -37,11 +37,6 @@ bool onlyLit (const FxModeSelector& s, int index)
     return true;
 }
 
-int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance = 0)
-{
-    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, tolerance);
-}
-
 // Publishes a display biquad for the unit as its engine does: the coefficients, then the flag.
 void publishCurve (MasterData& md, int unitId, std::array<float, 6> coefficients)
 {

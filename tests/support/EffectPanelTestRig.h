@@ -53,9 +53,10 @@ inline ::testing::AssertionResult slotsClearOf (const juce::ValueTree& tree, con
     return ::testing::AssertionSuccess();
 }
 
-inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour)
+// The pixels of `area` within `tolerance` of the colour.
+inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance = 0)
 {
-    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, 0);
+    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, tolerance);
 }
 
 template <typename Panel>

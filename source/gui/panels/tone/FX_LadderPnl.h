@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FxFilterDispPanel.h"
+#include "FxPlainModeSelector.h"
+
+#include "gui/laf/VoCLAF_PathButtons.h"
+#include "gui/panels/FX_EffectPanelBase.h"
+
+// The ladder's filter modes: "LP", "BP" and "HP" drawn as response-curve icons, 21 pixels
+// wide each whatever the selector's width, over "b".
+class LadderModeButton : public FxPlainModeSelector<VoCLAF_FilterModeButton>
+{
+public:
+    static constexpr int buttonWidth = 21;
+
+    LadderModeButton();
+
+    void resized() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LadderModeButton)
+};
+
+// The ladder filter's panel (type 25): the response display in the top box (a click or drag
+// sets Cutoff and Q), the modes on the left of the selector row and the Smooth box under its
+// caption on the right, Cutoff, Q and Drive in one knob row. The start step asks the engine for
+// the curve.
+class FX_LadderPnl : public FX_EffectPanelBase, public FxFilterDispOwner
+{
+public:
+    static constexpr int width = 200;
+    enum KnobIndex
+    {
+        cutoffKnob,
+        qKnob,
+        driveKnob
+    };
+    enum BoxIndex
+    {
+        smoothBox
+    };
+
+    FX_LadderPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
+                  MasterData&);
+
+    void initialize() override;
+    void resized() override;
+
+    juce::Slider& displayFrequencyKnob() override { return getKnob (cutoffKnob).knob; }
+    juce::Slider& displaySecondKnob() override { return getKnob (qKnob).knob; }
+
+    LadderModeButton mode;
+    FxFilterDispPanel display;
+
+protected:
+    void startStep() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_LadderPnl)
+};
