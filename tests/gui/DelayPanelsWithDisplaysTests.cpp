@@ -7,6 +7,7 @@
 #include "EffectPanelTestRig.h"
 #include "GuiTestSupport.h"
 #include "LanesTestRig.h"
+#include "UnitPanelChecks.h"
 
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
@@ -35,13 +36,6 @@ bool onlyLit (const FxModeSelector& s, int index)
         if (s.buttons[i]->getToggleState() != (i == index))
             return false;
     return true;
-}
-
-// Publishes a display biquad for the unit as its engine does: the coefficients, then the flag.
-void publishCurve (MasterData& md, int unitId, std::array<float, 6> coefficients)
-{
-    md.filterCoefMap.obtain (unitId).write (coefficients.data(), 6);
-    md.fxDispSigMap.set (unitId * 100 + 50, 1.0f);
 }
 
 // A flat response of `gain` (b0 = gain, a0 = 1).

@@ -9,6 +9,7 @@
 #include "FxTestRig.h"
 #include "GuiTestSupport.h"
 #include "LanesTestRig.h"
+#include "UnitPanelChecks.h"
 
 #include "gui/panels/tone/FX_BiquadPnl.h"
 #include "gui/panels/tone/FX_FormantPnl.h"
@@ -59,13 +60,6 @@ bool followed (FxModeSelector& s)
 {
     pumpPending(); // the property's change reaches the selector
     return pumpUntil ([&] { return ! s.isTimerRunning (FxModeSelector::followTimer); });
-}
-
-// Publishes a display biquad for the unit as its engine does: the coefficients, then the flag.
-void publishCurve (MasterData& md, int unitId, std::array<float, 6> coefficients)
-{
-    md.filterCoefMap.obtain (unitId).write (coefficients.data(), 6);
-    md.fxDispSigMap.set (unitId * 100 + 50, 1.0f);
 }
 
 // The centre of the curve's stroke in the display's column x (its top and bottom where the
@@ -216,7 +210,6 @@ TEST (FilterPanelTexts, EachControlShowsItsFigures)
 TEST (FilterPanelTree, AUnitAddedToALaneHoldsThePanelsDefaultsAndABoundTreeKeepsItsValues)
 {
     LanesRig rig;
-    auto& rack = rig.rack (0);
     struct Case
     {
         int type;
@@ -226,28 +219,16 @@ TEST (FilterPanelTree, AUnitAddedToALaneHoldsThePanelsDefaultsAndABoundTreeKeeps
     for (const auto& c : { Case { 24, newBiquad, "cde" }, Case { 25, newLadder, "cde" }, Case { 27, newFormant, "cdef" } })
     {
         SCOPED_TRACE (c.type);
-        const int id = rack.addUnit (c.type, 0);
-        ASSERT_EQ (id, c.type * 1000 + 100);
-        ASSERT_TRUE (rig.orderBecomes (0, "FX:" + juce::String (id)));
-        auto* panel = dynamic_cast<FX_EffectPanelBase*> (rack.findPanel (id));
+        auto* panel = dynamic_cast<FX_EffectPanelBase*> (addUnitToLane0 (rig, c.type, c.expected, c.knobLetters));
         ASSERT_NE (panel, nullptr);
         EXPECT_EQ (panel->getWidth(), 200);
         EXPECT_EQ (c.type == 24, dynamic_cast<Biquad*> (panel) != nullptr);
         EXPECT_EQ (c.type == 25, dynamic_cast<Ladder*> (panel) != nullptr);
         EXPECT_EQ (c.type == 27, dynamic_cast<Formant*> (panel) != nullptr);
-        const auto tree = rig.tree().getChildWithName ("F" + juce::String (id));
-        EXPECT_TRUE (holds (tree, c.expected));
-        EXPECT_TRUE (slotsClearOf (tree, c.knobLetters));
         auto& selector = *dynamic_cast<FxModeSelector*> (panel->membersOf (Member::selectors).front());
         EXPECT_TRUE (followed (selector));
         EXPECT_TRUE (onlyLit (selector, 0));
-
-        rig.undoStep();
-        EXPECT_EQ (rig.order (0), "FX:");
-        EXPECT_TRUE (rack.getUnitPanels().empty());
-        rig.undoStep();
-        EXPECT_FALSE (rig.tree().getChildWithName ("F" + juce::String (id)).isValid());
-        EXPECT_FALSE (rig.undo().canUndo());
+        expectAddUndoneInTwoSteps (rig, panel->unitId);
     }
 
     const std::vector<Expected> stored { { "a", 0 }, { "b", 2 }, { "c0", 0.75 }, { "c1", 20103 }, { "d0", 0.9 }, { "f", 0.6 } };
@@ -515,25 +496,7 @@ TEST (FilterPanelLayout, ControlsWhereTheGridPutsThemAndTheLaddersButtonsAt21)
 
     // Folded, nothing of the panel's own moves; squeezed, nothing becomes negative.
     for (auto* p : { (FX_EffectPanelBase*) &b, (FX_EffectPanelBase*) &l, (FX_EffectPanelBase*) &f })
-    {
-        p->setSize (200, 182);
-        const auto knob = p->getKnob (1).getBounds();
-        p->foldButton.setToggleState (true, juce::dontSendNotification);
-        p->setSize (24, 182);
-        EXPECT_EQ (p->getKnob (1).getBounds(), knob);
-        p->foldButton.setToggleState (false, juce::dontSendNotification);
-        for (const auto& size : { juce::Point<int> (30, 20), juce::Point<int> (100, 60), juce::Point<int> (0, 0), juce::Point<int> (200, 90) })
-        {
-            p->setSize (size.x, size.y);
-            for (auto* child : p->getChildren())
-            {
-                EXPECT_GE (child->getWidth(), 0);
-                EXPECT_GE (child->getHeight(), 0);
-                for (auto* grandChild : child->getChildren())
-                    EXPECT_GE (grandChild->getWidth(), 0);
-            }
-        }
-    }
+        expectFoldKeepsAndSqueezeNeverNegative (*p, p->getKnob (1), { 200, 182 });
 }
 
 //==============================================================================

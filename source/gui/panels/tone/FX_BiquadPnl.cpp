@@ -29,43 +29,33 @@ void BiquadModeButton::timerCallback (int timerId)
 
 //==============================================================================
 FX_BiquadPnl::FX_BiquadPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
-    : FX_EffectPanelBase (id, title, tree, undo, hub), display (id, hub)
+    : FX_FilterPanelBase (id, title, tree, undo, hub)
 {
     FxPanelControls c;
-    c.width = width;
     c.selectors = { { &mode, "b", -1, true } };
     c.knobs = {
-        // single-precision default: stored as 0.699999988079071
-        { "c", "Cutoff", 0.7f, [] (double x) { return freqText (x, filterCutoff); }, "Sets the cutoff frequency." },
+        cutoffKnobDef(),
         { "d", "Q", 0.5, [] (double x) { return voFormatFixed (9.9 * x + 0.1, 1); }, "Sets the q factor." },
         { "e", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the gain.", true },
     };
-    buildControls (std::move (c));
-    addAndMakeVisible (display);
-    setHookMember (FxPanelHooks::Member::display, display);
+    buildFilterControls (std::move (c));
 }
 
 void FX_BiquadPnl::setAttaches (ValueTree tree)
 {
-    FX_EffectPanelBase::setAttaches (tree);
+    FX_FilterPanelBase::setAttaches (tree);
     updateGainVisibility();
 }
 
 void FX_BiquadPnl::initialize()
 {
-    FX_EffectPanelBase::initialize();
+    FX_FilterPanelBase::initialize();
     mode.hiddenSlider.setValue (BiquadModeButton::lowPass, sendNotificationAsync);
-}
-
-void FX_BiquadPnl::startStep()
-{
-    FX_EffectPanelBase::startStep();
-    display.requestCurve();
 }
 
 void FX_BiquadPnl::pwrStateChanged()
 {
-    FX_EffectPanelBase::pwrStateChanged();
+    FX_FilterPanelBase::pwrStateChanged();
     updateGainVisibility();
 }
 
@@ -76,10 +66,6 @@ void FX_BiquadPnl::updateGainVisibility()
 
 void FX_BiquadPnl::resized()
 {
-    const auto grid = layOutOneRowFrame (3);
-    if (! grid)
-        return;
-    placeKnobs (*grid, {}, { cutoffKnob, qKnob, gainKnob });
-    mode.setBounds (grid->selector);
-    display.setBounds (FxLayout::inset (grid->topBox, 2));
+    if (const auto grid = layOutFilterFrame())
+        mode.setBounds (grid->selector);
 }

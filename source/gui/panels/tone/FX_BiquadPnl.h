@@ -1,10 +1,9 @@
 #pragma once
 
-#include "FxFilterDispPanel.h"
+#include "FX_FilterPanelBase.h"
 #include "FxPlainModeSelector.h"
 
 #include "gui/laf/VoCLAF_PathButtons.h"
-#include "gui/panels/FX_EffectPanelBase.h"
 
 // The biquad's filter types: seven buttons drawn as response-curve icons ("LP", "BP", "HP",
 // "NOTCH", "LO", "BELL", "HI"), each a seventh of the width (less a little), over "b". Once it
@@ -35,11 +34,10 @@ private:
 // The biquad filter's panel (type 24): the response display in the top box (a click or drag
 // sets Cutoff and Q), the filter types in the selector row, Cutoff, Q and the bipolar Gain in
 // one knob row. The Gain knob shows only while a shelf or the bell is selected (from binding
-// on, whatever the power; it keeps its place). The start step asks the engine for the curve.
-class FX_BiquadPnl : public FX_EffectPanelBase, public FxFilterDispOwner
+// on, whatever the power; it keeps its place).
+class FX_BiquadPnl : public FX_FilterPanelBase
 {
 public:
-    static constexpr int width = 200;
     enum KnobIndex
     {
         cutoffKnob,
@@ -59,14 +57,7 @@ public:
     // The Gain knob shown while the lit type is above "NOTCH".
     void updateGainVisibility();
 
-    juce::Slider& displayFrequencyKnob() override { return getKnob (cutoffKnob).knob; }
-    juce::Slider& displaySecondKnob() override { return getKnob (qKnob).knob; }
-
     BiquadModeButton mode;
-    FxFilterDispPanel display;
-
-protected:
-    void startStep() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_BiquadPnl)

@@ -17,14 +17,12 @@ void LadderModeButton::resized()
 
 //==============================================================================
 FX_LadderPnl::FX_LadderPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
-    : FX_EffectPanelBase (id, title, tree, undo, hub), display (id, hub)
+    : FX_FilterPanelBase (id, title, tree, undo, hub)
 {
     FxPanelControls c;
-    c.width = width;
     c.selectors = { { &mode, "b", -1, true } };
     c.knobs = {
-        // single-precision default: stored as 0.699999988079071
-        { "c", "Cutoff", 0.7f, [] (double x) { return freqText (x, filterCutoff); }, "Sets the cutoff frequency." },
+        cutoffKnobDef(),
         { "d", "Q", 0.5, numberText, "Sets the q factor." },
         { "e", "Drive", 0.0, numberText, "Sets the drive amount." },
     };
@@ -35,30 +33,20 @@ FX_LadderPnl::FX_LadderPnl (int id, const String& title, const ValueTree& tree, 
     smooth.numLines = frameBoxBars;
     smooth.resetByInitialize = true;
     c.boxes = { smooth };
-    buildControls (std::move (c));
-    addAndMakeVisible (display);
-    setHookMember (FxPanelHooks::Member::display, display);
+    buildFilterControls (std::move (c));
 }
 
 void FX_LadderPnl::initialize()
 {
-    FX_EffectPanelBase::initialize();
+    FX_FilterPanelBase::initialize();
     mode.hiddenSlider.setValue (0, sendNotificationAsync);
-}
-
-void FX_LadderPnl::startStep()
-{
-    FX_EffectPanelBase::startStep();
-    display.requestCurve();
 }
 
 void FX_LadderPnl::resized()
 {
-    const auto grid = layOutOneRowFrame (3);
+    const auto grid = layOutFilterFrame();
     if (! grid)
         return;
-    placeKnobs (*grid, {}, { cutoffKnob, qKnob, driveKnob });
-    display.setBounds (FxLayout::inset (grid->topBox, 2));
 
     // The selector row: the modes' plate on the left, the Smooth plate (caption and box) taking
     // 0.605 of the width on the right, below the row's first pixel.

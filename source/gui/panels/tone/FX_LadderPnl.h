@@ -1,10 +1,9 @@
 #pragma once
 
-#include "FxFilterDispPanel.h"
+#include "FX_FilterPanelBase.h"
 #include "FxPlainModeSelector.h"
 
 #include "gui/laf/VoCLAF_PathButtons.h"
-#include "gui/panels/FX_EffectPanelBase.h"
 
 // The ladder's filter modes: "LP", "BP" and "HP" drawn as response-curve icons, 21 pixels
 // wide each whatever the selector's width, over "b".
@@ -23,12 +22,10 @@ private:
 
 // The ladder filter's panel (type 25): the response display in the top box (a click or drag
 // sets Cutoff and Q), the modes on the left of the selector row and the Smooth box under its
-// caption on the right, Cutoff, Q and Drive in one knob row. The start step asks the engine for
-// the curve.
-class FX_LadderPnl : public FX_EffectPanelBase, public FxFilterDispOwner
+// caption on the right, Cutoff, Q and Drive in one knob row.
+class FX_LadderPnl : public FX_FilterPanelBase
 {
 public:
-    static constexpr int width = 200;
     enum KnobIndex
     {
         cutoffKnob,
@@ -46,14 +43,7 @@ public:
     void initialize() override;
     void resized() override;
 
-    juce::Slider& displayFrequencyKnob() override { return getKnob (cutoffKnob).knob; }
-    juce::Slider& displaySecondKnob() override { return getKnob (qKnob).knob; }
-
     LadderModeButton mode;
-    FxFilterDispPanel display;
-
-protected:
-    void startStep() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_LadderPnl)
