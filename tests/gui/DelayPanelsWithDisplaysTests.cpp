@@ -29,15 +29,6 @@ constexpr juce::uint32 bodyColour = 0xff4b4a4a, backingColour = 0xff171819, curv
                        circleColour = 0xfffaca55, wowCurveColour = 0xffb7b7b7, captionColour = 0xffeeeeee;
 constexpr int filterId = 12100, modId = 13100, tapeId = 14100;
 
-// Exactly button `index` of the selector is lit.
-bool onlyLit (const FxModeSelector& s, int index)
-{
-    for (int i = 0; i < s.getNumModes(); ++i)
-        if (s.buttons[i]->getToggleState() != (i == index))
-            return false;
-    return true;
-}
-
 // A flat response of `gain` (b0 = gain, a0 = 1).
 std::array<float, 6> flat (float gain) { return { gain, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f }; }
 
