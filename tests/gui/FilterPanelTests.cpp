@@ -40,12 +40,9 @@ const std::vector<Expected> newLadder { { "a", 1 },   { "b", 0 },   { "c0", (dou
 const std::vector<Expected> newFormant { { "a", 1 }, { "b", 0 }, { "c0", 0.0 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 1.0 } };
 
 // Exactly button `index` of the selector is lit, and it knows.
-bool onlyLit (const FxModeSelector& s, int index)
+bool litAndCurrent (const FxModeSelector& s, int index)
 {
-    for (int i = 0; i < s.getNumModes(); ++i)
-        if (s.buttons[i]->getToggleState() != (i == index))
-            return false;
-    return s.getCurrent() == index;
+    return onlyLit (s, index) && s.getCurrent() == index;
 }
 
 // A click as the user makes it: the button's click message dispatched.
@@ -227,7 +224,7 @@ TEST (FilterPanelTree, AUnitAddedToALaneHoldsThePanelsDefaultsAndABoundTreeKeeps
         EXPECT_EQ (c.type == 27, dynamic_cast<Formant*> (panel) != nullptr);
         auto& selector = *dynamic_cast<FxModeSelector*> (panel->membersOf (Member::selectors).front());
         EXPECT_TRUE (followed (selector));
-        EXPECT_TRUE (onlyLit (selector, 0));
+        EXPECT_TRUE (litAndCurrent (selector, 0));
         expectAddUndoneInTwoSteps (rig, panel->unitId);
     }
 
@@ -242,7 +239,7 @@ TEST (FilterPanelTree, AUnitAddedToALaneHoldsThePanelsDefaultsAndABoundTreeKeeps
         SCOPED_TRACE (m.name);
         EXPECT_TRUE (holds (m.tree, stored));
         EXPECT_FALSE (m.undo.canUndo());
-        EXPECT_TRUE (onlyLit (m.selector, 2));
+        EXPECT_TRUE (litAndCurrent (m.selector, 2));
     }
 }
 
@@ -269,7 +266,7 @@ TEST (FilterPanelTree, InitializeRestoresTheDefaultsAndTheFirstTypeAndOneUndoTak
         EXPECT_TRUE (slotsClearOf (m.tree, m.knobLetters));
         EXPECT_EQ (typeWrites.count, 1);
         EXPECT_TRUE (followed (m.selector));
-        EXPECT_TRUE (onlyLit (m.selector, 0));
+        EXPECT_TRUE (litAndCurrent (m.selector, 0));
         EXPECT_TRUE (m.selector.isVisible()) << "the power click showed it";
 
         ASSERT_TRUE (m.undo.undo());
@@ -278,7 +275,7 @@ TEST (FilterPanelTree, InitializeRestoresTheDefaultsAndTheFirstTypeAndOneUndoTak
         EXPECT_FALSE (m.undo.canUndo());
         EXPECT_FALSE (m.selector.isVisible());
         EXPECT_TRUE (followed (m.selector));
-        EXPECT_TRUE (onlyLit (m.selector, 2));
+        EXPECT_TRUE (litAndCurrent (m.selector, 2));
         EXPECT_EQ (typeWrites.count, 2) << "the undo's own write, and nothing of the selector's";
     }
 }
@@ -410,17 +407,17 @@ TEST (FilterPanelSelectors, AClickWritesOnceUndoRelightsAndAStoredValueBeyondThe
     click (p.mode.getButton (BiquadModeButton::bell));
     ASSERT_TRUE (followed (p.mode));
     EXPECT_EQ (writes.count, 1);
-    EXPECT_TRUE (onlyLit (p.mode, BiquadModeButton::bell));
+    EXPECT_TRUE (litAndCurrent (p.mode, BiquadModeButton::bell));
     EXPECT_TRUE (p.getKnob (Biquad::gainKnob).isVisible());
 
     ASSERT_TRUE (scene.undo().undo());
     p.undoRedoTrigged();
-    EXPECT_TRUE (pumpUntil ([&] { return onlyLit (p.mode, BiquadModeButton::lowPass); }));
+    EXPECT_TRUE (pumpUntil ([&] { return litAndCurrent (p.mode, BiquadModeButton::lowPass); }));
     EXPECT_FALSE (p.getKnob (Biquad::gainKnob).isVisible());
     EXPECT_EQ (writes.count, 2);
 
     EffectPanelScene<Biquad> beyond (biquadId, [] (juce::ValueTree t) { t.setProperty ("b", 9, nullptr); });
-    EXPECT_TRUE (onlyLit (beyond.panel->mode, BiquadModeButton::highShelf));
+    EXPECT_TRUE (litAndCurrent (beyond.panel->mode, BiquadModeButton::highShelf));
     EXPECT_EQ ((int) beyond.tree["b"], 6);
     EXPECT_FALSE (beyond.undo().canUndo());
     EXPECT_TRUE (beyond.panel->getKnob (Biquad::gainKnob).isVisible());
@@ -434,7 +431,7 @@ TEST (FilterPanelSelectors, AClickWritesOnceUndoRelightsAndAStoredValueBeyondThe
         click (s->getButton (2));
         EXPECT_EQ ((int) tree["b"], 2);
         EXPECT_TRUE (followed (*s));
-        EXPECT_TRUE (onlyLit (*s, 2));
+        EXPECT_TRUE (litAndCurrent (*s, 2));
     }
 }
 

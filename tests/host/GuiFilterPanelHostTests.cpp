@@ -7,7 +7,7 @@
 // tests/gui/FilterPanelTests.cpp.
 #include "CapturePixels.h"
 #include "GuiEffectChooser.h"
-#include "GuiUnitPanelSession.h"
+#include "GuiLanePanels.h"
 
 using namespace vo::test;
 
@@ -15,9 +15,6 @@ namespace
 {
 constexpr juce::uint32 plateColour = 0xff171819, curveColour = 0xffc0c0c0, letterColour = 0xffeeeeee,
                        buttonOnColour = 0xffd0d0d0;
-// Lane 0's units have been drawn on the screen (the meters beside them move while audio plays).
-const juce::String laneSettled = "until still 126 489 1140 190";
-const juce::StringArray openChooser { clickSlotOfLane0, "until menu", "wait 300" };
 
 // A filter panel in lane 0 (180 high from y 494), on the grid with one knob row: the work area
 // from 28 right of its left edge at y 498, 168 x 172; the knob row from y 618, the selector
@@ -56,13 +53,6 @@ juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n)
     return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
            + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
            + " " + juce::String (n);
-}
-
-// The share of a design rectangle's pixels within 2 of the colour.
-double shareNear (const juce::Image& image, juce::Rectangle<int> design, float scale, juce::uint32 colour)
-{
-    const auto area = designPixels (image, design.toFloat(), scale);
-    return area.isEmpty() ? 0.0 : (double) countNear (image, design.toFloat(), scale, colour, 2) / (area.getWidth() * area.getHeight());
 }
 
 int pixelsNear (const juce::Image& image, juce::Rectangle<int> design, juce::uint32 colour)
@@ -125,10 +115,10 @@ TEST (GuiFilterPanels, AddedThroughTheChooserWithSilencePlayingDrawTheirCurvesAn
         EXPECT_GT (pixelsNear (image, p->zeroDbBand (0.02f, 0.4f), curveColour), 40) << "the low-pass passes the lows at 0 dB";
         EXPECT_EQ (pixelsNear (image, p->zeroDbBand (0.85f, 0.98f), curveColour), 0) << "and falls in the highs";
     }
-    EXPECT_GT (shareNear (image, biquad.biquadButton (0).reduced (3), 1.0f, buttonOnColour), 0.3) << "LP lit";
-    EXPECT_GT (shareNear (image, ladder.ladderButton (0).reduced (3), 1.0f, buttonOnColour), 0.3) << "LP lit";
-    EXPECT_GT (shareNear (image, formant.voiceButton (0).reduced (3), 1.0f, buttonOnColour), 0.3) << "Men lit";
-    EXPECT_GT (shareNear (image, biquad.knob (2).reduced (4), 1.0f, 0xff4b4a4a), 0.95) << "no Gain knob for LP";
+    EXPECT_GT (shareNear (image, biquad.biquadButton (0).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.3) << "LP lit";
+    EXPECT_GT (shareNear (image, ladder.ladderButton (0).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.3) << "LP lit";
+    EXPECT_GT (shareNear (image, formant.voiceButton (0).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.3) << "Men lit";
+    EXPECT_GT (shareNear (image, biquad.knob (2).reduced (4).toFloat(), 1.0f, 0xff4b4a4a), 0.95) << "no Gain knob for LP";
 }
 
 // With noise playing through a biquad, a click on "HP" saves type 2 and the display redraws a
@@ -163,8 +153,8 @@ TEST (GuiFilterPanels, TheBiquadsHighPassIsDrawnAndItsCircleDraggedSetsCutoff)
     EXPECT_EQ (pixelsNear (lowpass, biquad.zeroDbBand (0.85f, 0.98f), curveColour), 0);
     EXPECT_EQ (pixelsNear (highpass, biquad.zeroDbBand (0.02f, 0.4f), curveColour), 0) << "the high-pass's lows fall below";
     EXPECT_GT (pixelsNear (highpass, biquad.zeroDbBand (0.85f, 0.98f), curveColour), 20);
-    EXPECT_GT (shareNear (highpass, biquad.biquadButton (2).reduced (3), 1.0f, buttonOnColour), 0.3) << "HP lit";
-    EXPECT_LT (shareNear (highpass, biquad.biquadButton (0).reduced (3), 1.0f, buttonOnColour), 0.05);
+    EXPECT_GT (shareNear (highpass, biquad.biquadButton (2).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.3) << "HP lit";
+    EXPECT_LT (shareNear (highpass, biquad.biquadButton (0).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.05);
 }
 
 // With noise playing: the ladder's "BP" and the formant's "Women" clicked are saved; the Vowel
@@ -191,9 +181,9 @@ TEST (GuiFilterPanels, TheLaddersModeAndTheFormantsVoiceAndVowelAreEditedAndTheR
                after = keptImage (session, "after.png", "GuiFilterPanels.edit_after.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
     EXPECT_EQ (pixelsNear (before, formant.letterUpperLeft(), letterColour), 0) << "\"A\" has nothing there";
-    EXPECT_GT (shareNear (after, ladder.ladderButton (1).reduced (3), 1.0f, buttonOnColour), 0.3) << "BP lit";
-    EXPECT_GT (shareNear (after, formant.voiceButton (1).reduced (3), 1.0f, buttonOnColour), 0.3) << "Women lit";
-    EXPECT_LT (shareNear (after, formant.voiceButton (0).reduced (3), 1.0f, buttonOnColour), 0.05);
+    EXPECT_GT (shareNear (after, ladder.ladderButton (1).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.3) << "BP lit";
+    EXPECT_GT (shareNear (after, formant.voiceButton (1).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.3) << "Women lit";
+    EXPECT_LT (shareNear (after, formant.voiceButton (0).reduced (3).toFloat(), 1.0f, buttonOnColour), 0.05);
 }
 
 // The three panels restored from a state, drawn at 1.5x while noise plays: the plates, the
@@ -215,13 +205,13 @@ TEST (GuiFilterPanels, ThreePanelsRestoredFromAStateAreDrawnAt1point5)
     {
         SCOPED_TRACE (p->x);
         // The selector row's plate under the buttons, below their first pixel.
-        EXPECT_GT (shareNear (image, { p->x + 29, 611, 166, 1 }, s, plateColour), 0.9);
+        EXPECT_GT (shareNear (image, { p->x + 29.0f, 611.0f, 166.0f, 1.0f }, s, plateColour), 0.9);
         const auto knob = p->knob (0).toFloat().reduced (12, 12).withHeight (20);
-        EXPECT_LT (shareNear (image, knob.toNearestInt(), s, 0xff4b4a4a), 0.5) << "a knob over the body";
+        EXPECT_LT (shareNear (image, knob, s, 0xff4b4a4a), 0.5) << "a knob over the body";
     }
     // The bell at +12 dB: its peak near the top of the display around 664 Hz (0.5 of the axis).
     const auto d = biquad.display();
     EXPECT_GT (countNear (image, juce::Rectangle<int> (d.getX() + 70, d.getY(), 24, 30).toFloat(), s, curveColour, 2), 10);
-    EXPECT_GT (shareNear (image, biquad.biquadButton (5).reduced (3), s, buttonOnColour), 0.3) << "BELL lit";
+    EXPECT_GT (shareNear (image, biquad.biquadButton (5).reduced (3).toFloat(), s, buttonOnColour), 0.3) << "BELL lit";
     EXPECT_GT (countNear (image, formant.readout().toFloat(), s, letterColour, 2), 100) << "the letter";
 }
