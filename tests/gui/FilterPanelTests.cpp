@@ -52,13 +52,6 @@ void click (juce::Button& b)
     pumpPending();
 }
 
-// The selector has followed its property (its follow step has run).
-bool followed (FxModeSelector& s)
-{
-    pumpPending(); // the property's change reaches the selector
-    return pumpUntil ([&] { return ! s.isTimerRunning (FxModeSelector::followTimer); });
-}
-
 // The centre of the curve's stroke in the display's column x (its top and bottom where the
 // drawn outline covers the column), or nothing when the column holds none of it.
 std::optional<float> curveYAt (const FxFilterDispPanel& display, float x)
@@ -229,11 +222,7 @@ TEST (FilterPanelTree, AUnitAddedToALaneHoldsThePanelsDefaultsAndABoundTreeKeeps
     }
 
     const std::vector<Expected> stored { { "a", 0 }, { "b", 2 }, { "c0", 0.75 }, { "c1", 20103 }, { "d0", 0.9 }, { "f", 0.6 } };
-    ThreePanels kept ([&] (juce::ValueTree t)
-                      {
-                          for (const auto& e : stored)
-                              t.setProperty (e.property, e.value, nullptr);
-                      });
+    ThreePanels kept ([&] (juce::ValueTree t) { store (t, stored); });
     for (const auto& m : kept.all())
     {
         SCOPED_TRACE (m.name);
@@ -250,11 +239,7 @@ TEST (FilterPanelTree, InitializeRestoresTheDefaultsAndTheFirstTypeAndOneUndoTak
 {
     const std::vector<Expected> edited { { "a", 0 },       { "b", 2 },     { "c0", 0.75 }, { "c1", 20103 }, { "c2", 50.0 },
                                          { "d5", 10100 },  { "d6", -30.0 }, { "e0", 0.8 }, { "f", 0.6 } };
-    ThreePanels scenes ([&] (juce::ValueTree t)
-                        {
-                            for (const auto& e : edited)
-                                t.setProperty (e.property, e.value, nullptr);
-                        });
+    ThreePanels scenes ([&] (juce::ValueTree t) { store (t, edited); });
     ASSERT_TRUE (scenes.started());
     for (const auto& m : scenes.all())
     {
