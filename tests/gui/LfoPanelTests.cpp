@@ -28,6 +28,15 @@ const std::vector<Expected> newLfo { { "a", 1 },    { "b", 0 },    { "c", 0 }, {
                                      { "f0", 0.3 }, { "g0", 0.0 }, { "h0", 1.0 }, { "i", 0.0 }, { "j", 0.0 } };
 const std::vector<Expected> newTdLfo { { "a", 1 }, { "b", 0 }, { "c", 1 }, { "d0", 0.3 }, { "e0", 0.0 }, { "f0", 1.0 } };
 
+// A new LFO and a new 2-D LFO, side by side.
+struct BothPanels
+{
+    Lfo lfo { 10100 };
+    TdLfo td { 11100 };
+    Mod_LfoPanel& l = *lfo.panel;
+    Mod_TdLfoPanel& t = *td.panel;
+};
+
 // Every property differs from a new unit's.
 void notNew (juce::ValueTree t)
 {
@@ -62,10 +71,9 @@ juce::Rectangle<float> pathBounds (const juce::DrawablePath& d)
 //==============================================================================
 TEST (LfoPanelTexts, EachControlShowsItsFigures)
 {
-    Lfo lfo (10100);
-    TdLfo td (11100);
-    auto& l = *lfo.panel;
-    auto& t = *td.panel;
+    BothPanels both;
+    auto& l = both.l;
+    auto& t = both.t;
     struct Case
     {
         const char* what;
@@ -166,10 +174,9 @@ TEST (LfoPanelTree, InitializeWritesTheDefaultsAsOneStepThatUndoTakesBack)
 //==============================================================================
 TEST (LfoPanelLayout, ControlsAtTheDesignSize)
 {
-    Lfo lfo (10100);
-    TdLfo td (11100);
-    auto& l = *lfo.panel;
-    auto& t = *td.panel;
+    BothPanels both;
+    auto& l = both.l;
+    auto& t = both.t;
     struct Case
     {
         const char* what;

@@ -15,13 +15,11 @@ LfoWaveDispPanel::LfoWaveDispPanel (LfoWaveDispOwner& o, MasterData& md, int id,
     addAndMakeVisible (dot);
     wave.setFill (accent.brighter (0.1f));
     dot.setFill (Colour (dotColour));
-    startTimer (checkTimer, slowCheckMs);
 }
 
 LfoWaveDispPanel::~LfoWaveDispPanel()
 {
-    stopTimer (checkTimer);
-    animator.stop();
+    follower.stop();
 }
 
 void LfoWaveDispPanel::updatePath()
@@ -96,40 +94,21 @@ void LfoWaveDispPanel::resized()
     updatePath();
 }
 
-void LfoWaveDispPanel::followActivity()
-{
-    active = isShowing() && isEnabled();
-    dot.setVisible (active);
-    if (active && ! animator.isRunning())
-        animator.start (VoStepAnimator::frameMs);
-    else if (! active && animator.isRunning())
-        animator.stop();
-}
-
 void LfoWaveDispPanel::visibilityChanged()
 {
-    followActivity();
+    follower.update();
 }
 
 void LfoWaveDispPanel::parentHierarchyChanged()
 {
-    followActivity();
+    follower.update();
 }
 
 void LfoWaveDispPanel::enablementChanged()
 {
-    startTimer (checkTimer, fastCheckMs);
+    follower.enablementChanged();
     wave.setVisible (isEnabled());
     // Settings changed while it was off show now.
     if (isEnabled())
         updatePath();
-}
-
-void LfoWaveDispPanel::timerCallback (int timerId)
-{
-    if (timerId != checkTimer)
-        return;
-    const bool shouldRun = isShowing() && isEnabled();
-    if (shouldRun != animator.isRunning())
-        followActivity();
 }

@@ -2,8 +2,8 @@
 
 #include "core/MasterData.h"
 #include "engine/WaveTables.h"
+#include "gui/base/VoFrameFollower.h"
 #include "gui/base/VoGuiBase.h"
-#include "gui/base/VoGuiTiming.h"
 
 #include <array>
 
@@ -26,17 +26,14 @@ public:
 // its phase, crossfaded by Morph, scaled by Level, kept on the bottom or centred while bipolar),
 // and a white dot that follows the running LFO: at the phase the engine publishes under unit id
 // x 100 + 50 and the output under + 51 (0..1). The wave is rebuilt only when the owner says a
-// setting changed (updatePath) and on layout; the dot moves once per frame (VoStepAnimator,
-// about 60 Hz) while the display is showing and enabled, and only when the phase moved. A
-// check every second (every 50 ms after the first change of enablement) starts and stops the
-// dot's stepping, so it also stops when a parent is hidden without telling the display. A
-// disabled display (the unit off or folded) shows no wave and, from the next check on, no dot.
+// setting changed (updatePath) and on layout; the dot moves once per frame while the display is
+// showing and enabled (VoFrameFollower), and only when the phase moved. A disabled display (the
+// unit off or folded) shows no wave and, from the follower's next check on, no dot.
 // It paints nothing itself: the wave and the dot are child drawables.
-class LfoWaveDispPanel : public VoGuiBase, public juce::MultiTimer
+class LfoWaveDispPanel : public VoGuiBase
 {
 public:
     static constexpr int numPoints = 128;
-    static constexpr int checkTimer = 2, slowCheckMs = 1000, fastCheckMs = 50;
     static constexpr float step = 0.007874f; // the x step between points, summed in single precision
     static constexpr float strokeWidth = 1.5f;
     static constexpr juce::uint32 dotColour = 0xffffffff;
@@ -54,27 +51,29 @@ public:
     float getDotRadius() const noexcept { return dotRadius; }
     // The height (0..1) of wave point i as last computed.
     float waveValue (int i) const noexcept { return values[(size_t) juce::jlimit (0, numPoints - 1, i)]; }
-    bool isFollowing() const { return animator.isRunning(); }
+    bool isFollowing() const { return follower.isFollowing(); }
     bool isActive() const noexcept { return active; }
 
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void enablementChanged() override;
-    void timerCallback (int timerId) override;
 
     const int unitId, keyBase;
     const juce::Colour accent;
     juce::DrawablePath wave, dot;
 
 private:
-    // Showing and enabled: the dot follows.
-    void followActivity();
-
     LfoWaveDispOwner& owner;
     MasterData& masterData;
     juce::SharedResourcePointer<WaveTables> waveTables;
-    VoStepAnimator animator { [this] { updateDot(); return true; } };
+    // Showing and enabled: the dot follows, and shows.
+    VoFrameFollower follower { *this, [this] { updateDot(); },
+                               [this] (bool on)
+                               {
+                                   active = on;
+                                   dot.setVisible (on);
+                               } };
     std::array<float, numPoints> values {};
     juce::Rectangle<float> area;
     float dotRadius = 1.0f;

@@ -2,6 +2,7 @@
 
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxValueTexts.h"
+#include "gui/rack/RackPanelBase.h"
 #include "gui/rack/TimeData.h"
 
 using namespace juce;
@@ -30,6 +31,27 @@ String rateText (double x, bool synced, const TimeData& tempo)
 String wholeText (double x, double k)
 {
     return vo::fxtext::floorText (x, k);
+}
+
+void attachKnobs (const ValueTree& tree, UndoManager& undo, int unitId, std::initializer_list<KnobBinding> knobs)
+{
+    const NormalisableRange<double> unit (0.0, 1.0);
+    int k = 0;
+    for (const auto& b : knobs)
+    {
+        b.knob.setAttaches (tree, &undo, b.letter, b.defaultValue, unit, true);
+        b.knob.dispKey = unitId * 100 + k++;
+    }
+}
+
+std::optional<Rectangle<int>> layOutFrame (RackPanelBase& panel, Component& display, bool powered)
+{
+    panel.resizedGlobalItems();
+    const bool folded = panel.foldButton.getToggleState();
+    display.setEnabled (powered && ! folded);
+    if (folded)
+        return std::nullopt;
+    return panel.contentBounds.reduced (panel.colours->innerMargin);
 }
 
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse)

@@ -5,6 +5,9 @@
 #include "gui/base/VoGuiBase.h"
 
 #include <initializer_list>
+#include <optional>
+
+class RackPanelBase;
 
 struct TimeData;
 
@@ -23,6 +26,23 @@ void setUpSwitch (AniButton&, const juce::String& text, const juce::String& tool
 juce::String rateText (double x, bool synced, const TimeData&);
 // floor (k x) as a whole number, no unit ("100", "360").
 juce::String wholeText (double x, double k);
+
+// A modulatable knob of a source panel, its property letter ("f": "f0" and the slots "f1".."f6")
+// and its default.
+struct KnobBinding
+{
+    MKnobPanel& knob;
+    const char* letter;
+    double defaultValue;
+};
+// Binds the knobs in order, each 0..1 without interval or skew, its ring read from the hub's
+// modulation map: knob k's under unit id x 100 + k, where the source publishes its offset.
+void attachKnobs (const juce::ValueTree& unitTree, juce::UndoManager&, int unitId, std::initializer_list<KnobBinding>);
+
+// The start of a source panel's layout: the frame's own items, then its display enabled exactly
+// while the panel is unfolded and powered. Returns the content area inside the inner margin, or
+// nothing while folded (then nothing more is laid out).
+std::optional<juce::Rectangle<int>> layOutFrame (RackPanelBase& panel, juce::Component& display, bool powered);
 
 // Passes the macro marks array to every slot of the knobs, in order.
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse);

@@ -96,14 +96,9 @@ void Mod_LfoPanel::setAttaches (ValueTree tree)
     wave1.setAttaches (tree, undoManager, "d", 1);
     wave2.setAttaches (tree, undoManager, "e", 17);
 
-    const NormalisableRange<double> unit (0.0, 1.0);
-    rate.setAttaches (tree, &undoManager, "f", 0.3, unit, true);
-    morph.setAttaches (tree, &undoManager, "g", 0.0, unit, true);
-    level.setAttaches (tree, &undoManager, "h", 1.0, unit, true);
-    rate.dispKey = unitId * 100 + 0;
-    morph.dispKey = unitId * 100 + 1;
-    level.dispKey = unitId * 100 + 2;
+    ModSourceParts::attachKnobs (tree, undoManager, unitId, { { rate, "f", 0.3 }, { morph, "g", 0.0 }, { level, "h", 1.0 } });
 
+    const NormalisableRange<double> unit (0.0, 1.0);
     VoParamAttacher2::attachToSlider (tree, &undoManager, "i", 0.0, unit, phase1);
     VoParamAttacher2::attachToSlider (tree, &undoManager, "j", 0.0, unit, phase2);
     phase1.onValueChange = [this] { display.updatePath(); };
@@ -179,17 +174,11 @@ LfoWaveSettings Mod_LfoPanel::lfoWaveSettings()
 //==============================================================================
 void Mod_LfoPanel::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
-    {
-        display.setEnabled (false);
+    const auto area = ModSourceParts::layOutFrame (*this, display, isPowerOn());
+    if (! area)
         return;
-    }
-    display.setEnabled (isPowerOn());
-
-    const int m = colours->innerMargin, cap = colours->knobRowHeight;
-    const int X = contentBounds.getX() + m, Y = contentBounds.getY() + m;
-    const int W = jmax (0, contentBounds.getWidth() - 2 * m), H = jmax (0, contentBounds.getHeight() - 2 * m);
+    const int X = area->getX(), Y = area->getY(), W = area->getWidth(), H = area->getHeight();
+    const int cap = colours->knobRowHeight;
 
     const int D = jmin (H, displayHeightCap);
     const int displayH = jmax (D - 1, 0);

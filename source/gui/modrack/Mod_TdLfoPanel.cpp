@@ -63,13 +63,7 @@ void Mod_TdLfoPanel::setAttaches (ValueTree tree)
     VoParamAttacher2::attachToButton (tree, &undoManager, "b", false, syncButton);
     figureChooser.setAttaches (tree, undoManager, "c", 1);
 
-    const NormalisableRange<double> unit (0.0, 1.0);
-    rate.setAttaches (tree, &undoManager, "d", 0.3, unit, true);
-    shape.setAttaches (tree, &undoManager, "e", 0.0, unit, true);
-    size.setAttaches (tree, &undoManager, "f", 1.0, unit, true);
-    rate.dispKey = unitId * 100 + 0;
-    shape.dispKey = unitId * 100 + 1;
-    size.dispKey = unitId * 100 + 2;
+    ModSourceParts::attachKnobs (tree, undoManager, unitId, { { rate, "d", 0.3 }, { shape, "e", 0.0 }, { size, "f", 1.0 } });
 
     rate.knob.setTooltip ("Sets the LFO speed.");
     shape.knob.setTooltip ("Adjusts the shape.");
@@ -118,17 +112,10 @@ TdLfoFigure Mod_TdLfoPanel::tdLfoFigure()
 //==============================================================================
 void Mod_TdLfoPanel::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
-    {
-        display.setEnabled (false);
+    const auto area = ModSourceParts::layOutFrame (*this, display, isPowerOn());
+    if (! area)
         return;
-    }
-    display.setEnabled (isPowerOn());
-
-    const int m = colours->innerMargin;
-    const int X = contentBounds.getX() + m, Y = contentBounds.getY() + m;
-    const int W = jmax (0, contentBounds.getWidth() - 2 * m), H = jmax (0, contentBounds.getHeight() - 2 * m);
+    const int X = area->getX(), Y = area->getY(), W = area->getWidth(), H = area->getHeight();
 
     // The knob column on the right, the top row, and the display as a square below it.
     const int a = jmin (W, knobColumnCap);

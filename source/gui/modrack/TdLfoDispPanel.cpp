@@ -14,13 +14,11 @@ TdLfoDispPanel::TdLfoDispPanel (TdLfoDispOwner& o, MasterData& md, int id)
     addAndMakeVisible (dot);
     figure.setFill (Colour (figureColour));
     dot.setFill (Colour (dotColour));
-    startTimer (checkTimer, slowCheckMs);
 }
 
 TdLfoDispPanel::~TdLfoDispPanel()
 {
-    stopTimer (checkTimer);
-    animator.stop();
+    follower.stop();
 }
 
 void TdLfoDispPanel::updateBaseShapePath()
@@ -70,42 +68,19 @@ void TdLfoDispPanel::resized()
     updateBaseShapePath();
 }
 
-void TdLfoDispPanel::followActivity()
-{
-    if (isShowing() && isEnabled())
-    {
-        if (! isTimerRunning (checkTimer))
-            startTimer (checkTimer, slowCheckMs);
-        if (! animator.isRunning())
-            animator.start (VoStepAnimator::frameMs);
-    }
-    else if (animator.isRunning())
-    {
-        animator.stop();
-    }
-}
-
 void TdLfoDispPanel::visibilityChanged()
 {
-    followActivity();
+    follower.update();
 }
 
 void TdLfoDispPanel::parentHierarchyChanged()
 {
-    followActivity();
+    follower.update();
 }
 
 void TdLfoDispPanel::enablementChanged()
 {
-    startTimer (checkTimer, fastCheckMs);
+    follower.enablementChanged();
     updateBaseShapePath();
     updateCirclePath();
-}
-
-void TdLfoDispPanel::timerCallback (int timerId)
-{
-    if (timerId != checkTimer)
-        return;
-    if ((isShowing() && isEnabled()) != animator.isRunning())
-        followActivity();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/MasterData.h"
+#include "gui/base/VoFrameFollower.h"
 #include "gui/base/VoGuiBase.h"
-#include "gui/base/VoGuiTiming.h"
 
 #include <limits>
 
@@ -24,14 +24,12 @@ public:
 // the point the engine publishes: X under unit id x 100 + 50 and Y under + 51, each -1..1, on
 // the same mapping as the figure's points. The figure is redrawn when the owner says a setting
 // changed (updateBaseShapePath) and on layout. While the display is showing and enabled the
-// dot follows once per frame (VoStepAnimator, about 60 Hz), moved only when the point moved; a
-// check every second (every 50 ms after the first change of enablement) starts and stops the
-// following. A disabled display (the unit off or folded) shows neither figure nor dot. It
-// paints nothing itself: the figure and the dot are child drawables.
-class TdLfoDispPanel : public VoGuiBase, public juce::MultiTimer
+// dot follows once per frame (VoFrameFollower), moved only when the point moved. A disabled
+// display (the unit off or folded) shows neither figure nor dot. It paints nothing itself: the
+// figure and the dot are child drawables.
+class TdLfoDispPanel : public VoGuiBase
 {
 public:
-    static constexpr int checkTimer = 1, slowCheckMs = 1000, fastCheckMs = 50;
     static constexpr float strokeWidth = 1.5f;
     // The 2-D LFO accent 0xff9fc24d brightened by 0.1, and the dot.
     static constexpr juce::uint32 figureColour = 0xffa7c75d, dotColour = 0xffc0c0c0;
@@ -47,23 +45,20 @@ public:
     // The drawing rectangle (c, c, w, h); c is also the dot's radius.
     juce::Rectangle<float> getArea() const noexcept { return { margin, margin, areaW, areaH }; }
     float getMargin() const noexcept { return margin; }
-    bool isFollowing() const { return animator.isRunning(); }
+    bool isFollowing() const { return follower.isFollowing(); }
 
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void enablementChanged() override;
-    void timerCallback (int timerId) override;
 
     const int unitId, keyBase;
     juce::DrawablePath figure, dot;
 
 private:
-    void followActivity();
-
     TdLfoDispOwner& owner;
     MasterData& masterData;
-    VoStepAnimator animator { [this] { updateCirclePath(); return true; } };
+    VoFrameFollower follower { *this, [this] { updateCirclePath(); } };
     float margin = 0.0f, areaW = 0.0f, areaH = 0.0f;
     // The point the dot was last drawn at; NaN: none drawn.
     float lastX = std::numeric_limits<float>::quiet_NaN(), lastY = std::numeric_limits<float>::quiet_NaN();
