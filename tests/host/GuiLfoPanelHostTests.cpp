@@ -20,6 +20,8 @@ const juce::String clickFirstSlot = "click 56 376", clickSecondSlot = "click 224
 constexpr int lfoX = 66, tdLfoAfterLfoX = 234, panelY = 286;
 // A state without "Z_b" gets "MOD:" half a second after the content is built.
 const juce::String rackRecalled = "await-tree 8000 Z_b MOD:";
+// The power switch of the first source's title strip.
+const juce::String clickPower = "click 78 298";
 
 // Places in a panel (its own coordinates, as tests/gui/LfoPanelTests.cpp checks them).
 juce::Rectangle<float> at (int panelX, juce::Rectangle<float> local) { return local.translated ((float) panelX, (float) panelY); }
@@ -186,7 +188,8 @@ TEST (GuiLfoPanels, AWavePickRedrawsTheWaveAndChangesTheEnvelopeOfTheGainItModul
 
 // The 2-D LFO (the first source): the circle picked in its figure chooser is stored and drawn
 // (its top in the middle of the display, where the figure eight has none); its Y handle dragged
-// onto the first slot of a delay's Gain knob stores the Y output, the unit id + 1000.
+// onto the first slot of a delay's Gain knob stores the Y output, the unit id + 1000. Switched
+// off, it shows neither figure nor letters, and a click on its chooser opens nothing.
 TEST (GuiTdLfoPanel, AFigurePickRedrawsTheFigureAndTheYHandleOnASlotStoresTheYOutput)
 {
     GuiSession session;
@@ -204,7 +207,8 @@ TEST (GuiTdLfoPanel, AFigurePickRedrawsTheFigureAndTheYHandleOnASlotStoresTheYOu
           "until still " + juce::String (figurePopup.x) + " " + juce::String (figurePopup.y) + " 121 100",
           "png " + session.path ("popup.png"), clickOn (circle), "await-tree 3000 M11100/c 5", "until gone PlyFxPanel",
           "until still", "png " + session.path ("circle.png"), "drag 156 443 334 626 900", "await-tree 3000 F10100/k1 12100",
-          "tree M11100/c" });
+          clickPower, "await-tree 3000 M11100/a 0", clickOn (at (lfoX, figureChooser)), "until still",
+          "png " + session.path ("off.png"), "tree M11100/c" });
     EXPECT_EQ (run.tree ("M11100/c"), "= 5");
 
     const auto eight = keptImage (session, "eight.png", "GuiTdLfoPanel.eight.png"),
@@ -218,4 +222,11 @@ TEST (GuiTdLfoPanel, AFigurePickRedrawsTheFigureAndTheYHandleOnASlotStoresTheYOu
     EXPECT_EQ (inked (eight, topMiddle, figureColour), 0);
     EXPECT_GT (inked (drawn, topMiddle, figureColour), 0);
     EXPECT_GT (inked (drawn, display, figureColour), 150);
+
+    const auto off = keptImage (session, "off.png", "GuiTdLfoPanel.off.png");
+    ASSERT_TRUE (off.isValid());
+    EXPECT_EQ (inked (off, display, figureColour), 0);
+    EXPECT_EQ (inked (off, at (lfoX, letterStrip), letterColour), 0);
+    EXPECT_LT (shareNear (off, popupButton (figurePopup, figureCell, 2, 4), 1.0f, litButton), 0.1) << "a popup opened";
+    EXPECT_LT (shareNear (off, popupButton (figurePopup, figureCell, 2, 1), 1.0f, darkButton), 0.1) << "a popup opened";
 }
