@@ -19,7 +19,8 @@
 //                                  shown NAME | gone NAME   a component whose id, name or class
 //                                                     is NAME shows | none shows
 //                                  text NAME = TEXT   such a label or button shows TEXT, or such
-//                                                     a slider's value pop-up does
+//                                                     a slider's value pop-up does, or such a
+//                                                     component's accessible title reads TEXT
 //                                  focus NAME         such a component has the keyboard focus
 //                                  enabled NAME | disabled NAME   such a component is enabled | disabled
 //                                  menu | no-menu     a popup menu is open | none is
