@@ -2,9 +2,7 @@
 // value bars following the MIDI that the driver's play sends, a controller moving a utility's
 // gain, typing into the note pad and its window (one undo step per pause), closing the window
 // by its close button, a duplicated pad and a saved and reloaded one keeping the text.
-#include "GuiDriver.h"
-
-#include <cmath>
+#include "GuiUnitPanelSession.h"
 
 using namespace vo::test;
 
@@ -35,25 +33,7 @@ const juce::String rackRecalled = "await-tree 8000 Z_b MOD:";
 juce::String writeState (const GuiSession& session, const juce::String& name, const juce::String& masterAttributes,
                          const juce::String& children = {})
 {
-    return session.writeState (name, masterAttributes, children, R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)");
-}
-
-double rmsDb (const juce::AudioBuffer<float>& b, int from, int length)
-{
-    double sum = 0.0;
-    const auto* x = b.getReadPointer (0);
-    for (int i = from; i < from + length; ++i)
-        sum += (double) x[i] * x[i];
-    return 10.0 * std::log10 (sum / length + 1.0e-20);
-}
-
-// With VO_GUI_PNG_DIR set, a copy of a PNG the driver saved lands there too, to be looked at.
-juce::Image keptImage (const GuiSession& session, const juce::String& name, const juce::String& copyName)
-{
-    const auto dir = juce::SystemStats::getEnvironmentVariable ("VO_GUI_PNG_DIR", {});
-    if (dir.isNotEmpty())
-        session.file (name).copyFileTo (juce::File (dir).getChildFile (copyName));
-    return session.image (name);
+    return session.writeState (name, masterAttributes, children, oneBandInSeries);
 }
 
 // The top of the bar in a design column of the bar area (the first row from the top in the
@@ -129,7 +109,7 @@ TEST (GuiMidiPanels, AControllerMovesAUtilitysGain)
     {
         const auto b = session.audio (name);
         ASSERT_EQ (b.getNumSamples(), 19200) << name;
-        level[i++] = rmsDb (b, 9600, 9600); // the second half: the event and the glide are over
+        level[i++] = vohost::rmsDb (b, 0, 9600, 9600); // the second half: the event and the glide are over
     }
     EXPECT_GT (level[1] - level[0], 3.0);
     EXPECT_GT (level[2] - level[1], 3.0);
