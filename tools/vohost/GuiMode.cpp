@@ -187,7 +187,16 @@ public:
         setVisible (true);
     }
 
-    ~HostWindow() override { editor.removeComponentListener (this); }
+    ~HostWindow() override { release(); }
+
+    // Stops following the editor before it is deleted: a DAW deletes the editor while the
+    // window it lives in still exists, so the plug-in's embedded X window goes before its parent.
+    void release()
+    {
+        if (! released)
+            editor.removeComponentListener (this);
+        released = true;
+    }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
@@ -195,6 +204,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool, bool) override { setSize (editor.getWidth(), editor.getHeight()); }
 
     juce::AudioProcessorEditor& editor;
+    bool released = false;
 };
 
 class Session
@@ -221,8 +231,11 @@ public:
 
     void closeEditor()
     {
-        window.reset();
+        if (window != nullptr)
+            window->release();
         editor.reset();
+        runLoopFor (50);
+        window.reset();
         runLoopFor (200);
     }
 
