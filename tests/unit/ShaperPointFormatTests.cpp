@@ -149,6 +149,26 @@ TEST_F (ShaperFormatTest, WrittenPointsReadBack)
     EXPECT_TRUE (samePoints (recall(), points));
 }
 
+// A stored point is rewritten only when it reads as other numbers: the default shape's
+// literal texts stay, so writing an unchanged list back adds nothing to the undo history.
+TEST_F (ShaperFormatTest, WritingTheSameNumbersKeepsTheStoredTexts)
+{
+    store ({ { "S1", "0.,0.,0." }, { "S2", "0.5,1.,0." }, { "S3", "-1.,-1.,-1." } });
+    const Points same = { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } };
+    ModShaperHandler::writePoints (editor, same.data(), (int) same.size(), &undoManager);
+    EXPECT_EQ (text ("S1"), "0.,0.,0.");
+    EXPECT_EQ (text ("S2"), "0.5,1.,0.");
+    EXPECT_FALSE (undoManager.canUndo());
+
+    const Points bent = { { 0.0f, 0.0f, 1.0f }, { 0.5f, 1.0f, 0.0f } };
+    ModShaperHandler::writePoints (editor, bent.data(), (int) bent.size(), &undoManager);
+    EXPECT_EQ (text ("S1"), "0,0,1");
+    EXPECT_EQ (text ("S2"), "0.5,1.,0.");
+    EXPECT_EQ (text ("S3"), "-1.,-1.,-1.");
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_EQ (text ("S1"), "0.,0.,0.");
+}
+
 // The hand-off: the list goes into shaperPointMap (a first x below 0.006 at 0, the tree
 // keeps its text), then "Z" alternates 1, 0, 1 outside the undo history.
 TEST_F (ShaperFormatTest, HandOverStoresTheListThenTogglesZ)
