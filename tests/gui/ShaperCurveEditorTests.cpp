@@ -4,6 +4,7 @@
 // (display/ShaperCurveEditorDisplayTests.cpp).
 #include "GuiTestSupport.h"
 #include "ShaperEditorTestRig.h"
+#include "ShaperPointChecks.h"
 #include "modulation/CurveShaper.h"
 
 #include <cmath>
@@ -29,23 +30,6 @@ int alphaAt (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y).getAlpha();
 }
 
-std::string describe (const std::vector<vo::ShaperPoint>& points)
-{
-    juce::String s;
-    for (const auto& p : points)
-        s << "(" << p.x << " " << p.y << " " << p.curve << ")";
-    return s.toStdString();
-}
-
-bool samePoints (const std::vector<vo::ShaperPoint>& a, const std::vector<vo::ShaperPoint>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].curve != b[i].curve)
-            return false;
-    return true;
-}
 } // namespace
 
 //==============================================================================
@@ -263,8 +247,12 @@ TEST (ShaperCurveEditor, UndoThenRedoOfAnEditSurviveTheReloadsWriteBack)
     ASSERT_TRUE (rig.writtenBack());
     rig.undo.beginNewTransaction();
 
-    // The editor shell reloads the open editor after every undo and redo.
+    // The editor shell reloads the open editor after every undo and redo. Undone back to
+    // the stored texts of a new shaper, the reload's write-back must not clear Redo.
     ASSERT_TRUE (rig.undo.undo());
+    while (rig.undo.canUndo())
+        rig.undo.undo();
+    EXPECT_EQ (rig.text ("S1"), "0.,0.,0.");
     rig.editor->loadStateFromVt();
     ASSERT_TRUE (rig.writtenBack());
     EXPECT_EQ (rig.editor->getNumPoints(), 2);

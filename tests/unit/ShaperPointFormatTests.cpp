@@ -1,4 +1,5 @@
 #include "DataModelTestSupport.h"
+#include "ShaperPointChecks.h"
 
 #include "modulation/ModShaperHandler.h"
 
@@ -13,23 +14,8 @@ namespace
 using Point = vo::ShaperPoint;
 using Points = std::vector<Point>;
 
-bool samePoints (const Points& a, const Points& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].curve != b[i].curve)
-            return false;
-    return true;
-}
-
-std::string describe (const Points& points)
-{
-    juce::String s;
-    for (const auto& p : points)
-        s << "(" << p.x << " " << p.y << " " << p.curve << ")";
-    return s.toStdString();
-}
+using vo::test::describe;
+using vo::test::samePoints;
 
 class ShaperFormatTest : public ::testing::Test, protected vo::test::BoundHub
 {

@@ -126,22 +126,19 @@ void ShapeEditPanel::resized()
     snapRows.clear();
     const int gx = juce::roundToInt (area.getX()), gy = juce::roundToInt (area.getY());
     const int gw = juce::roundToInt (w), gh = juce::roundToInt (h);
-    for (int i = 0, left = gx, remaining = gw; i < numColumns; ++i)
+    // Cells of `size` from `start` while `length` lasts, at most `count`.
+    const auto addCells = [] (juce::RectangleList<int>& cells, int start, int length, int size, int count, auto cellAt)
     {
-        const int cw = juce::jmin (remaining, cellWidth);
-        if (cw > 0)
-            snapColumns.addWithoutMerging ({ left, gy, cw, gh });
-        left += cw;
-        remaining -= cw;
-    }
-    for (int i = 0, top = gy, remaining = gh; i < numRows; ++i)
-    {
-        const int ch = juce::jmin (remaining, cellHeight);
-        if (ch > 0)
-            snapRows.addWithoutMerging ({ gx, top, gw, ch });
-        top += ch;
-        remaining -= ch;
-    }
+        for (int i = 0; i < count && length > 0; ++i)
+        {
+            const int n = juce::jmin (length, size);
+            cells.addWithoutMerging (cellAt (start, n));
+            start += n;
+            length -= n;
+        }
+    };
+    addCells (snapColumns, gx, gw, cellWidth, numColumns, [&] (int at, int n) { return juce::Rectangle<int> (at, gy, n, gh); });
+    addCells (snapRows, gy, gh, cellHeight, numRows, [&] (int at, int n) { return juce::Rectangle<int> (gx, at, gw, n); });
 
     if (w > 10.0f && h > 10.0f)
     {
