@@ -2,14 +2,7 @@
 
 #include "modulation/CurveShaper.h"
 
-namespace
-{
-// Lines of a grid layer: thin filled rectangles.
-void addLine (juce::Path& path, float x, float y, float w, float h)
-{
-    path.addRectangle (x, y, w, h);
-}
-} // namespace
+#include <cmath>
 
 ShapeEditPanel::ShapeEditPanel (juce::UndoManager& um, MasterData& md)
     : undoManager (um), masterData (md)
@@ -150,22 +143,23 @@ void ShapeEditPanel::resized()
 
 void ShapeEditPanel::rebuildGrid()
 {
+    // Every line is a thin filled rectangle.
     const float x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     juce::Path quarters, sixteenths, sixtyFourths;
     for (int j = 0; j <= 4; ++j)
     {
-        addLine (quarters, x, y + h * (float) j / 4.0f - 0.25f, w, 0.6f);
-        addLine (quarters, x + w * (float) j / 4.0f - 0.25f, y, 0.6f, h);
+        quarters.addRectangle (x, y + h * (float) j / 4.0f - 0.25f, w, 0.6f);
+        quarters.addRectangle (x + w * (float) j / 4.0f - 0.25f, y, 0.6f, h);
     }
     for (int k = 1; k < 16; ++k)
         if (k % 4 != 0)
         {
-            addLine (sixteenths, x, y + h * (float) k / 16.0f - 0.25f, w, 0.5f);
-            addLine (sixteenths, x + w * (float) k / 16.0f - 0.25f, y, 0.7f, h);
+            sixteenths.addRectangle (x, y + h * (float) k / 16.0f - 0.25f, w, 0.5f);
+            sixteenths.addRectangle (x + w * (float) k / 16.0f - 0.25f, y, 0.7f, h);
         }
     for (int k = 1; k < 64; ++k)
         if (k % 4 != 0)
-            addLine (sixtyFourths, x + w * (float) k / 64.0f - 0.25f, y, 0.5f, h);
+            sixtyFourths.addRectangle (x + w * (float) k / 64.0f - 0.25f, y, 0.5f, h);
 
     grid4.setPath (quarters);
     grid16.setPath (sixteenths);
