@@ -2,6 +2,7 @@
 
 #include "Mod_EmptyPanel.h"
 #include "Mod_MainPanel.h"
+#include "Mod_StepSeqPanel.h"
 
 #include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
@@ -69,7 +70,9 @@ int Mod_CenterContent::getUnitIdx (int typeCode) const
 void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
-    if (const auto* type = typeOf (typeCode))
+    if (typeCode == stepSeqType)
+        out = std::make_unique<Mod_StepSeqPanel> (unitId, typeOf (typeCode)->name, unitTree, undoManager, masterData);
+    else if (const auto* type = typeOf (typeCode))
         out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
                                                 accentOf (*colours, typeCode));
 }
