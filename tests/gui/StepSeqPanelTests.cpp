@@ -3,12 +3,16 @@
 // double-click, the wheel and velocity dragging, the bars as drawn at 1x and 1.5x with the
 // playing step lit, Dice and its undo step, the power and the Open switch through an undo.
 // Through the bundle: tests/host/GuiStepSeqHostTests.cpp.
+#include "EditorTestRig.h"
 #include "EffectPanelTestRig.h"
 #include "GuiEditorStub.h"
 #include "GuiTestSupport.h"
+#include "StepSeqPanelRig.h"
 
 #include "core/MasterData.h"
 #include "gui/modrack/Mod_StepSeqPanel.h"
+#include "gui/routing/FullSizeEditor.h"
+#include "gui/shell/MainPanel.h"
 
 #include <functional>
 
@@ -19,7 +23,6 @@ namespace
 using R = juce::Rectangle<int>;
 using RF = juce::Rectangle<float>;
 
-constexpr int unitId = 17100;
 constexpr juce::uint32 boxColour = 0xff171819, brightStep = 0xffa378b2, plainStep = 0xff835494,
                        playingStep = 0xffb5b5b5;
 
@@ -70,45 +73,7 @@ struct GridScene
     juce::UndoManager undo;
     MasterData hub { &undo };
     juce::ValueTree tree { "M17100" };
-    Mslider grid { unitId, hub };
-};
-
-// The panel inside the editor stand-in, bound to "M17100" of its master tree, at (10, 10) and
-// 262 x 180.
-struct PanelScene
-{
-    static constexpr int height = 180;
-
-    explicit PanelScene (const std::function<void (juce::ValueTree)>& prepare = {})
-    {
-        editor.unitPanel.setVisible (false);
-        tree = editor.masterTree.getOrCreateChildWithName ("M" + juce::String (unitId), nullptr);
-        if (prepare)
-            prepare (tree);
-        panel = std::make_unique<Mod_StepSeqPanel> (unitId, "STPSQ", tree, editor.undo, *editor.masterData);
-        editor.mainPanel.addAndMakeVisible (*panel);
-        panel->setAttaches (tree);
-        panel->setBounds (10, 10, Mod_StepSeqPanel::width, height);
-    }
-    ~PanelScene() { panel.reset(); }
-
-    // The panel's start step 300 ms after it was built: the grid then knows the Bi state.
-    bool started()
-    {
-        return pumpUntil ([this] { return grid().getSlider (0).getProperties().contains ("biflag"); }, 5000);
-    }
-    Mslider& grid() { return panel->getGrid(); }
-    juce::UndoManager& undo() { return editor.undo; }
-    // An undo as the editor runs it: the history step, then the panel's refresh.
-    void undoStep()
-    {
-        editor.undo.undo();
-        panel->refreshAfterUndoRedo();
-    }
-
-    EditorStub editor;
-    juce::ValueTree tree;
-    std::unique_ptr<Mod_StepSeqPanel> panel;
+    Mslider grid { stepSeqUnitId, hub };
 };
 
 juce::Colour faint (juce::uint32 step)
@@ -137,14 +102,14 @@ TEST (StepSeqPanelTree, ANewUnitHoldsItsDefaultsAndInitializeIsOneUndoStep)
     };
 
     // Binding a bare tree stores the defaults outside the history.
-    PanelScene bare;
+    StepSeqPanelScene bare;
     EXPECT_TRUE (holds (bare.tree, fresh));
     EXPECT_TRUE (allStepsZero (bare.tree));
     EXPECT_FALSE (bare.undo().canUndo());
 
     // A used unit: Initialize brings every default back (through the undo manager), and one
     // undo takes it all back.
-    PanelScene used ([] (juce::ValueTree t)
+    StepSeqPanelScene used ([] (juce::ValueTree t)
                      {
                          for (const auto& [k, v] : { std::pair<const char*, double> { "b", 0 }, { "c", 1 }, { "d0", 0.2 },
                                                      { "e0", 0.5 }, { "f0", 0.3 }, { "g0", 0.4 }, { "k", 3 }, { "l", 9 },
@@ -171,7 +136,7 @@ TEST (StepSeqPanelTree, ANewUnitHoldsItsDefaultsAndInitializeIsOneUndoStep)
 
 TEST (StepSeqPanelTexts, EachKnobShowsItsFigures)
 {
-    PanelScene scene;
+    StepSeqPanelScene scene;
     auto& p = *scene.panel;
     using K = Mod_StepSeqPanel;
     struct Case
@@ -203,7 +168,7 @@ TEST (StepSeqPanelTexts, EachKnobShowsItsFigures)
     for (const auto& [k, tip] : tips)
     {
         EXPECT_EQ (p.getKnob (k).knob.getTooltip(), tip);
-        EXPECT_EQ (p.getKnob (k).dispKey, unitId * 100 + (int) k);
+        EXPECT_EQ (p.getKnob (k).dispKey, stepSeqUnitId * 100 + (int) k);
     }
     EXPECT_EQ (p.syncButton.getTooltip(), "BPM synced speed");
     EXPECT_EQ (p.biButton.getTooltip(), "Toggles unipolar/bipolar mode.");
@@ -212,7 +177,7 @@ TEST (StepSeqPanelTexts, EachKnobShowsItsFigures)
 //==============================================================================
 TEST (StepSeqPanelLayout, ControlsAtTheDesignSize)
 {
-    PanelScene scene;
+    StepSeqPanelScene scene;
     auto& p = *scene.panel;
     EXPECT_EQ (p.getPnlW(), 262);
     EXPECT_EQ (p.getLoopSlider().getBounds(), R (31, 7, 224, 14));
@@ -403,7 +368,7 @@ TEST (StepSeqGridMouse, DoubleClickResetsTheWheelMovesAndCtrlOrAltDragRelatively
 //==============================================================================
 TEST (StepSeqGridDrawing, BarsInTheirColoursWidthsAndSharesAtBothScales)
 {
-    PanelScene scene ([] (juce::ValueTree t) { setSteps (t, [] (int) { return 1.0; }); });
+    StepSeqPanelScene scene ([] (juce::ValueTree t) { setSteps (t, [] (int) { return 1.0; }); });
     ASSERT_TRUE (scene.started());
     auto& grid = scene.grid();
     auto& panel = *scene.panel;
@@ -427,12 +392,12 @@ TEST (StepSeqGridDrawing, BarsInTheirColoursWidthsAndSharesAtBothScales)
 
         // The playing step: published 20 lights step 16; 4 then lights step 5 and gives 16
         // its own colour back.
-        scene.editor.masterData->modDispSigMap.set (unitId * 100 + 50, 20.0f);
+        scene.editor.masterData->modDispSigMap.set (stepSeqUnitId * 100 + 50, 20.0f);
         grid.highlightPlayingStep();
         image = renderComponent (panel, s);
         EXPECT_TRUE (designRegionIs (image, s, bar (15).reduced (2.0f), playingStep, 1));
         EXPECT_TRUE (designRegionIs (image, s, bar (14).reduced (2.0f), plainStep, 1));
-        scene.editor.masterData->modDispSigMap.set (unitId * 100 + 50, 4.0f);
+        scene.editor.masterData->modDispSigMap.set (stepSeqUnitId * 100 + 50, 4.0f);
         grid.highlightPlayingStep();
         image = renderComponent (panel, s);
         EXPECT_TRUE (designRegionIs (image, s, bar (4).reduced (2.0f), playingStep, 1));
@@ -473,7 +438,7 @@ TEST (StepSeqGridDrawing, BarsInTheirColoursWidthsAndSharesAtBothScales)
 //==============================================================================
 TEST (StepSeqPanelBehaviour, GateAndLevelReachTheGridAndBiSetsItsFlag)
 {
-    PanelScene scene;
+    StepSeqPanelScene scene;
     ASSERT_TRUE (scene.started());
     auto& p = *scene.panel;
     auto& s0 = scene.grid().getSlider (0);
@@ -488,7 +453,7 @@ TEST (StepSeqPanelBehaviour, GateAndLevelReachTheGridAndBiSetsItsFlag)
 
 TEST (StepSeqPanelBehaviour, DiceRandomisesOrResetsTheStepsAsOneUndoStep)
 {
-    PanelScene scene ([] (juce::ValueTree t)
+    StepSeqPanelScene scene ([] (juce::ValueTree t)
                       {
                           setSteps (t, [] (int s) { return 0.05 * s; });
                           t.setProperty ("j10", 1, nullptr);
@@ -505,6 +470,18 @@ TEST (StepSeqPanelBehaviour, DiceRandomisesOrResetsTheStepsAsOneUndoStep)
     for (int s = 0; s < 16; ++s)
         changed += stepValue (scene.tree, s) != 0.05 * s ? 1 : 0;
     EXPECT_GT (changed, 12);
+    // 20 ms later the grid draws the new shapes and joins.
+    auto shownAsStored = [&]
+    {
+        for (int s = 0; s < 16; ++s)
+            if ((int) scene.grid().getSlider (s).getProperties()["shape"] != (int) scene.tree[key ("i", s)])
+                return false;
+        for (int j = 0; j < 15; ++j)
+            if (scene.grid().getSlider (j + 1).isVisible() == ((int) scene.tree[key ("j", j)] == 1))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (pumpUntil (shownAsStored, 5000));
     scene.undoStep();
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ (stepValue (scene.tree, s), 0.05 * s) << s;
@@ -522,7 +499,7 @@ TEST (StepSeqPanelBehaviour, DiceRandomisesOrResetsTheStepsAsOneUndoStep)
 
 TEST (StepSeqPanelBehaviour, PowerOffHidesTheLoopAndDisablesGridAndControls)
 {
-    PanelScene scene;
+    StepSeqPanelScene scene;
     ASSERT_TRUE (scene.started());
     auto& p = *scene.panel;
     std::vector<juce::Component*> controls { &p.syncButton, &p.biButton, &p.diceButton, &p.openButton,
@@ -543,7 +520,7 @@ TEST (StepSeqPanelBehaviour, PowerOffHidesTheLoopAndDisablesGridAndControls)
 
 TEST (StepSeqPanelBehaviour, WhileOpenTheLoopStaysHiddenAndDiceOffThroughUndoAndPower)
 {
-    PanelScene scene;
+    StepSeqPanelScene scene;
     ASSERT_TRUE (scene.started());
     auto& p = *scene.panel;
     scene.undo().beginNewTransaction();
@@ -591,7 +568,7 @@ TEST (StepSeqPanelBehaviour, WhileOpenTheLoopStaysHiddenAndDiceOffThroughUndoAnd
 
 TEST (StepSeqPanelBehaviour, TheLoopRangeIsBoundAndOneUndoRestoresIt)
 {
-    PanelScene scene;
+    StepSeqPanelScene scene;
     ASSERT_TRUE (scene.started());
     auto& loop = scene.panel->getLoopSlider();
     EXPECT_EQ (loop.getMinValue(), 0.0);
@@ -603,4 +580,97 @@ TEST (StepSeqPanelBehaviour, TheLoopRangeIsBoundAndOneUndoRestoresIt)
     scene.undoStep();
     EXPECT_EQ ((int) scene.tree["k"], 0);
     EXPECT_EQ ((int) scene.tree["l"], 15);
+}
+
+// The loop-range slider writes back what it cannot hold when it is bound: through the undo
+// manager, that would be an undo step made by building the panel. Stored ends are taken as
+// whole steps 0..15, the lower below the upper, outside the history.
+TEST (StepSeqPanelTree, LoopEndsAreBoundAsTheSliderHoldsThemOutsideTheHistory)
+{
+    struct Case
+    {
+        const char* k;
+        const char* l;
+        int expectedK, expectedL;
+    };
+    const Case cases[] = { { "4", "12", 4, 12 }, { "3.6", "20", 4, 15 }, { "-2", "7", 0, 7 },
+                           { "9", "3", 3, 9 },   { "5", "5", 5, 6 },     { "15", "15", 14, 15 },
+                           { "abc", "12", 0, 12 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.k) + " " + c.l);
+        StepSeqPanelScene scene ([&] (juce::ValueTree t)
+                                 {
+                                     t.setProperty ("k", c.k, nullptr);
+                                     t.setProperty ("l", c.l, nullptr);
+                                 });
+        ASSERT_TRUE (scene.started());
+        pumpPending();
+        EXPECT_EQ ((double) scene.tree["k"], c.expectedK);
+        EXPECT_EQ ((double) scene.tree["l"], c.expectedL);
+        EXPECT_EQ (scene.panel->getLoopSlider().getMinValue(), c.expectedK);
+        EXPECT_EQ (scene.panel->getLoopSlider().getMaxValue(), c.expectedL);
+        EXPECT_FALSE (scene.undo().canUndo());
+    }
+}
+
+// In the editor: "Open" asks the routing strip for the step editor of its unit (built 50 ms
+// later); opening another sequencer's editor closes the first, whose panel switches "Open" off
+// and shows its grid again; switching "Open" off, or deleting the unit, closes the editor.
+TEST (StepSeqPanelEditor, OpenAsksTheStripAndAnotherSequencersOpenClosesIt)
+{
+    EditorRig rig;
+    auto master = rig.processor->masterTree;
+    master.setProperty ("Z_b", "MOD:17100 17101", nullptr);
+    for (const char* id : { "M17100", "M17101" })
+        master.getOrCreateChildWithName (id, nullptr);
+    rig.openBuilt();
+    auto& main = rig.panel();
+    auto& strip = main.getRoutingPanel();
+    ASSERT_TRUE (pumpUntil ([&] { return strip.getParentComponent() != nullptr; }, 3000)); // it joins a moment later
+    int builds = 0;
+    strip.setEditorMaker ([&] (FullSizeEditor::Kind kind, const FullSizeEditor::Source& s) -> std::unique_ptr<FullSizeEditor>
+                          {
+                              ++builds;
+                              EXPECT_EQ (kind, FullSizeEditor::Kind::stepSeq);
+                              return std::make_unique<FullSizeEditor> (s.unitId);
+                          });
+    Mod_StepSeqPanel* panels[2] = {};
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                const auto all = main.getModRackView().getUnitPanels();
+                                if (all.size() != 2)
+                                    return false;
+                                for (int i = 0; i < 2; ++i)
+                                    panels[i] = dynamic_cast<Mod_StepSeqPanel*> (all[(size_t) i]);
+                                return panels[0] != nullptr && panels[1] != nullptr;
+                            }, 5000));
+    auto& a = *panels[0];
+    auto& b = *panels[1];
+    auto openUnit = [&] { return strip.getStepSeqEditor() != nullptr ? strip.getStepSeqEditor()->getUnitId() : 0; };
+
+    a.openButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (a.isAdvPnlActive());
+    EXPECT_FALSE (a.getDisplay().isVisible());
+    ASSERT_TRUE (pumpUntil ([&] { return openUnit() == 17100; }, 3000));
+
+    b.openButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (pumpUntil ([&] { return ! a.openButton.getToggleState() && openUnit() == 17101; }, 3000));
+    EXPECT_TRUE (a.getDisplay().isVisible());
+    EXPECT_TRUE (a.getLoopSlider().isVisible());
+    EXPECT_TRUE (a.diceButton.isEnabled());
+    EXPECT_FALSE (b.getDisplay().isVisible());
+
+    b.openButton.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (strip.getStepSeqEditor(), nullptr);
+    EXPECT_TRUE (b.getDisplay().isVisible());
+    EXPECT_EQ (builds, 2);
+
+    // Deleting a unit whose editor is open closes the editor.
+    a.openButton.setToggleState (true, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return openUnit() == 17100; }, 3000));
+    juce::Component::SafePointer<Mod_StepSeqPanel> gone (&a);
+    a.deleteThisModule();
+    EXPECT_EQ (gone, nullptr);
+    EXPECT_EQ (strip.getStepSeqEditor(), nullptr);
 }

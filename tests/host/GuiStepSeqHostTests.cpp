@@ -3,6 +3,7 @@
 // playing bar walks, a loop range dragged to four steps, undone from the top bar, and the
 // painted sequence saved and heard again after a reload.
 #include "GuiDriver.h"
+#include "HostCore.h"
 
 #include <cmath>
 
@@ -33,13 +34,10 @@ juce::String writeState (const GuiSession& session, const juce::String& name)
                                R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)");
 }
 
+// The level in dB of the left channel over [from, from + length).
 double rmsDb (const juce::AudioBuffer<float>& b, int from, int length)
 {
-    double sum = 0.0;
-    const auto* x = b.getReadPointer (0);
-    for (int i = from; i < from + length; ++i)
-        sum += (double) x[i] * x[i];
-    return 10.0 * std::log10 (sum / length + 1.0e-20);
+    return vohost::rmsDb (b, 0, from, length);
 }
 
 // The level of every step of one pass through the sequence: found from the steepest fall of

@@ -62,6 +62,9 @@ public:
     int getPitch() const noexcept { return getWidth() < widePitchFrom ? narrowPitch : widePitch; }
     int getHighlightedStep() const noexcept { return lastHighlighted; }
     bool isHighlightRunning() const { return isTimerRunning (highlightTimer); }
+    // Starts the highlight poll while the grid is showing and enabled, stops it otherwise (an
+    // owner that hides a parent of the grid calls it; the 1000 ms check would catch it too).
+    void updateHighlightPoll();
     // One step of the highlight poll: lights the step the source plays (clamped to 1..16) and
     // gives the one lit before its own colour back.
     void highlightPlayingStep();
@@ -81,8 +84,6 @@ public:
 
 private:
     void timerCallback (int timerID) override;
-    // Starts the highlight poll while the grid is showing and enabled, stops it otherwise.
-    void updateHighlightPoll();
     // Index in visibleSteps of the step rectangle that holds the point, or -1.
     int visibleIndexAt (juce::Point<int> position) const;
     void releaseActive (const juce::MouseEvent&);

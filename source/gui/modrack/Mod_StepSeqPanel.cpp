@@ -46,6 +46,11 @@ void StpSqDispPanel::resized()
     grid.setBounds (getLocalBounds());
 }
 
+void StpSqDispPanel::visibilityChanged()
+{
+    grid.updateHighlightPoll();
+}
+
 //==============================================================================
 Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree& tree, UndoManager& undo,
                                     MasterData& hub)
@@ -133,10 +138,7 @@ void Mod_StepSeqPanel::setAttaches (ValueTree tree)
 
     getGrid().setAttaches (tree, &undoManager);
 
-    if (! tree.hasProperty ("k"))
-        tree.setProperty ("k", firstLoopStep, nullptr);
-    if (! tree.hasProperty ("l"))
-        tree.setProperty ("l", lastLoopStep, nullptr);
+    storeLegalLoop (tree);
     loopSlider.getMinValueObject().referTo (tree.getPropertyAsValue ("k", &undoManager));
     loopSlider.getMaxValueObject().referTo (tree.getPropertyAsValue ("l", &undoManager));
 
@@ -155,6 +157,32 @@ void Mod_StepSeqPanel::setAttaches (ValueTree tree)
     { return String ((int) std::floor (50.0 * x + 50.0)) + "%"; };
     getKnob (gate).knob.onValueChange = [this] { startTimer (gateTimer, factorDelayMs); };
     getKnob (level).knob.onValueChange = [this] { startTimer (levelTimer, factorDelayMs); };
+}
+
+void Mod_StepSeqPanel::storeLegalLoop (ValueTree tree)
+{
+    // The slider would write back whatever it cannot hold the moment it is bound, through the
+    // undo manager: so the ends are stored once as it would hold them, outside the history,
+    // whole steps 0..15, the lower below the upper.
+    auto read = [&tree] (const char* name, int missing)
+    {
+        const auto* v = tree.getPropertyPointer (name);
+        const double x = v != nullptr ? (double) *v : (double) missing;
+        return std::isfinite (x) ? jlimit (firstLoopStep, lastLoopStep, roundToInt (x)) : missing;
+    };
+    int lo = read ("k", firstLoopStep), hi = read ("l", lastLoopStep);
+    if (lo > hi)
+        std::swap (lo, hi);
+    if (lo == hi)
+    {
+        if (hi < lastLoopStep)
+            ++hi;
+        else
+            --lo;
+    }
+    for (const auto& [name, v] : { std::pair<const char*, int> { "k", lo }, { "l", hi } })
+        if (! tree[name].isInt() || (int) tree[name] != v) // a loaded state holds text
+            tree.setProperty (name, v, nullptr);
 }
 
 void Mod_StepSeqPanel::initialize()

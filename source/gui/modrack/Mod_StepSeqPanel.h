@@ -13,13 +13,15 @@
 
 class Plugin_MainPanel;
 
-// The box of the compact step grid: no drawing of its own, the grid over its whole area.
+// The box of the compact step grid: no drawing of its own, the grid over its whole area;
+// hiding it stops the grid's poll at once.
 class StpSqDispPanel : public VoGuiBase
 {
 public:
     StpSqDispPanel (int unitId, MasterData&);
 
     void resized() override;
+    void visibilityChanged() override;
 
     Mslider grid;
 
@@ -93,6 +95,8 @@ public:
 
 private:
     void timerCallback (int timerID) override;
+    // Missing or unusable loop ends are stored as the loop-range slider holds them.
+    static void storeLegalLoop (juce::ValueTree tree);
     void setUpButton (AniButton&, const juce::String& text, bool toggles, const juce::String& tooltip,
                       const juce::String& cornerFlags);
     // Posts the command to every rack panel of this unit in the editor's modulation rack.
