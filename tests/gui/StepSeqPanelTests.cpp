@@ -7,7 +7,7 @@
 #include "EffectPanelTestRig.h"
 #include "GuiEditorStub.h"
 #include "GuiTestSupport.h"
-#include "StepSeqPanelRig.h"
+#include "SourcePanelTestRig.h"
 
 #include "core/MasterData.h"
 #include "gui/modrack/Mod_StepSeqPanel.h"
@@ -20,6 +20,19 @@ using namespace vo::test;
 
 namespace
 {
+constexpr int stepSeqUnitId = 17100;
+
+// The panel in the editor stand-in at (10, 10), 262 x 180.
+struct StepSeqPanelScene : SourcePanelScene<Mod_StepSeqPanel>
+{
+    explicit StepSeqPanelScene (const std::function<void (juce::ValueTree)>& prepare = {})
+        : SourcePanelScene (stepSeqUnitId, prepare, "STPSQ")
+    {
+    }
+    Mslider& grid() { return panel->getGrid(); }
+    juce::UndoManager& undo() { return editor.undo; }
+};
+
 using R = juce::Rectangle<int>;
 using RF = juce::Rectangle<float>;
 

@@ -1,6 +1,8 @@
 #include "Mod_CenterContent.h"
 
 #include "Mod_EmptyPanel.h"
+#include "Mod_LfoPanel.h"
+#include "Mod_TdLfoPanel.h"
 #include "Mod_MainPanel.h"
 #include "Mod_StepSeqPanel.h"
 
@@ -70,11 +72,19 @@ int Mod_CenterContent::getUnitIdx (int typeCode) const
 void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
-    if (typeCode == stepSeqType)
-        out = std::make_unique<Mod_StepSeqPanel> (unitId, typeOf (typeCode)->name, unitTree, undoManager, masterData);
-    else if (const auto* type = typeOf (typeCode))
-        out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
-                                                accentOf (*colours, typeCode));
+    const auto* type = typeOf (typeCode);
+    if (type == nullptr)
+        return;
+    switch (typeCode)
+    {
+        case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
+        case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
+        case stepSeqType: out = std::make_unique<Mod_StepSeqPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
+        default:
+            out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
+                                                    accentOf (*colours, typeCode));
+            break;
+    }
 }
 
 void Mod_CenterContent::unitOrderChanged (int draggedId, int targetId)

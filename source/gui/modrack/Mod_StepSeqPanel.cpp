@@ -2,13 +2,13 @@
 
 #include "Mod_CenterContent.h"
 #include "Mod_MainPanel.h"
+#include "ModSourceParts.h"
 
 #include "core/StepSeqOps.h"
 #include "gui/base/VoEditorLink.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxPanelLayout.h"
-#include "gui/panels/FxValueTexts.h"
 #include "gui/shell/MainPanel.h"
 
 #include <cmath>
@@ -19,18 +19,16 @@ namespace
 {
 struct KnobDef
 {
-    const char* letter;
     const char* caption;
-    double defaultValue;
     const char* tooltip;
 };
 
-// In display-key order (Mod_StepSeqPanel::Knob).
+// In display-key order (Mod_StepSeqPanel::Knob); letters and defaults where they are bound.
 const KnobDef knobDefs[] = {
-    { "d", "Rate", 0.63, "Sets the running speed." },
-    { "e", "Jitter", 0.0, "Sets the jitter level." },
-    { "f", "Gate", 1.0, "Adjusts the gate length." },
-    { "g", "Level", 1.0, "Sets the output level." },
+    { "Rate", "Sets the running speed." },
+    { "Jitter", "Sets the jitter level." },
+    { "Gate", "Adjusts the gate length." },
+    { "Level", "Sets the output level." },
 };
 
 constexpr int firstLoopStep = 0, lastLoopStep = 15;
@@ -61,13 +59,14 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree
     titleBar.setBarColor (colours->stepSeqColour.darker (Mod_CenterContent::stripDarkening));
 
     addAndMakeVisible (panelPath);
-    panelPath.setFill (Colour (boxColour));
+    panelPath.setFill (colours->panelBgColour);
     panelPath.setInterceptsMouseClicks (false, false);
 
-    setUpButton (syncButton, "sync", true, "BPM synced speed", "0010");
-    setUpButton (biButton, "Bi", true, "Toggles unipolar/bipolar mode.", "0000");
-    setUpButton (diceButton, "Dice", false, {}, "0000");
-    setUpButton (openButton, "Open", true, {}, "0001");
+    ModSourceParts::setUpSwitch (syncButton, "sync", "BPM synced speed", "0010", *this, iconButtonLaf.get());
+    ModSourceParts::setUpSwitch (biButton, "Bi", "Toggles unipolar/bipolar mode.", "0000", *this, iconButtonLaf.get());
+    ModSourceParts::setUpSwitch (diceButton, "Dice", {}, "0000", *this, iconButtonLaf.get());
+    diceButton.setClickingTogglesState (false);
+    ModSourceParts::setUpSwitch (openButton, "Open", {}, "0001", *this, iconButtonLaf.get());
     biButton.onClick = [this]
     {
         getGrid().setBiFlag (biButton.getToggleState());
@@ -83,7 +82,7 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree
     loopSlider.setSliderStyle (Slider::TwoValueHorizontal);
     loopSlider.setTextBoxStyle (Slider::NoTextBox, false, 0, 0);
     loopSlider.setLookAndFeel (&rangeSliderLaf.get());
-    loopSlider.setColour (Slider::backgroundColourId, Colour (boxColour));
+    loopSlider.setColour (Slider::backgroundColourId, colours->panelBgColour);
     loopSlider.setColour (Slider::thumbColourId, colours->stepSeqColour.brighter (0.1f));
     loopSlider.setRange (firstLoopStep, lastLoopStep, 1.0);
     loopSlider.setMinAndMaxValues (firstLoopStep, lastLoopStep, dontSendNotification);
@@ -114,20 +113,6 @@ Mod_StepSeqPanel::~Mod_StepSeqPanel()
     loopSlider.setLookAndFeel (nullptr);
 }
 
-void Mod_StepSeqPanel::setUpButton (AniButton& b, const String& text, bool toggles, const String& tooltip,
-                                    const String& cornerFlags)
-{
-    const auto& theme = *colours;
-    SharedGuiFuncs::initButton (b, text, toggles, 12.0f, theme.btnCorner, 0, theme.btnOnColour, Colour (boxColour),
-                                theme.btnTextOnColour, theme.btnTextOffColour, tooltip, *this);
-    b.setLookAndFeel (&iconButtonLaf.get());
-    b.baseOnColour = theme.btnOnColour;
-    b.baseColour = Colour (boxColour);
-    b.onBrighten = hoverBrightOn;
-    b.offBrighten = hoverBrightOff;
-    b.getProperties().set ("cnrflg", cornerFlags);
-}
-
 //==============================================================================
 void Mod_StepSeqPanel::setAttaches (ValueTree tree)
 {
@@ -142,17 +127,16 @@ void Mod_StepSeqPanel::setAttaches (ValueTree tree)
     loopSlider.getMinValueObject().referTo (tree.getPropertyAsValue ("k", &undoManager));
     loopSlider.getMaxValueObject().referTo (tree.getPropertyAsValue ("l", &undoManager));
 
+    ModSourceParts::attachKnobs (tree, undoManager, unitId,
+                                 { { getKnob (rate), "d", 0.63 }, { getKnob (jitter), "e", 0.0 },
+                                   { getKnob (gate), "f", 1.0 }, { getKnob (level), "g", 1.0 } });
     for (size_t k = 0; k < knobs.size(); ++k)
     {
-        const auto& def = knobDefs[k];
-        auto& panel = *knobs[k];
-        panel.setAttaches (tree, &undoManager, def.letter, def.defaultValue, { 0.0, 1.0 }, true);
-        panel.dispKey = unitId * 100 + (int) k;
-        panel.knob.setTooltip (def.tooltip);
-        panel.knob.textFromValueFunction = [] (double x) { return vo::fxtext::floorText (x, 100.0); };
+        knobs[k]->knob.setTooltip (knobDefs[k].tooltip);
+        knobs[k]->knob.textFromValueFunction = [] (double x) { return ModSourceParts::wholeText (x, 100.0); };
     }
     getKnob (rate).knob.textFromValueFunction = [this] (double x)
-    { return vo::fxtext::modRateText (x, syncButton.getToggleState(), timeData->names); };
+    { return ModSourceParts::rateText (x, syncButton.getToggleState(), *timeData); };
     getKnob (gate).knob.textFromValueFunction = [] (double x)
     { return String ((int) std::floor (50.0 * x + 50.0)) + "%"; };
     getKnob (gate).knob.onValueChange = [this] { startTimer (gateTimer, factorDelayMs); };
@@ -209,9 +193,7 @@ int Mod_StepSeqPanel::getPnlW() const
 
 void Mod_StepSeqPanel::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 {
-    for (auto& k : knobs)
-        for (auto* slot : k->slots)
-            slot->checkMacroAssignState (macrosInUse);
+    ModSourceParts::markMacros ({ knobs[0].get(), knobs[1].get(), knobs[2].get(), knobs[3].get() }, macrosInUse);
 }
 
 //==============================================================================
@@ -347,15 +329,10 @@ void Mod_StepSeqPanel::handleCommandMessage (int commandId)
 //==============================================================================
 void Mod_StepSeqPanel::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
-    {
-        display.setEnabled (false);
+    const auto frame = ModSourceParts::layOutFrame (*this, display, titleBar.powerButton.getToggleState());
+    if (! frame)
         return;
-    }
-    display.setEnabled (titleBar.powerButton.getToggleState());
-
-    const auto area = FxLayout::inset (contentBounds, colours->innerMargin);
+    const auto area = *frame;
     const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
     const int K = jmin (H, colours->knobRowHeight);
     const int G = jmin (H - K, 5);

@@ -47,7 +47,6 @@ public:
     static constexpr int editorClosedCommand = 1000;
     static constexpr int gateTimer = 1, levelTimer = 2, stepsTimer = 4;
     static constexpr int factorDelayMs = 10, stepsDelayMs = 20;
-    static constexpr juce::uint32 boxColour = 0xff171819;
     // The knobs in display-key order.
     enum Knob
     {
@@ -97,8 +96,6 @@ private:
     void timerCallback (int timerID) override;
     // Missing or unusable loop ends are stored as the loop-range slider holds them.
     static void storeLegalLoop (juce::ValueTree tree);
-    void setUpButton (AniButton&, const juce::String& text, bool toggles, const juce::String& tooltip,
-                      const juce::String& cornerFlags);
     // Posts the command to every rack panel of this unit in the editor's modulation rack.
     void postToUnitPanels (Plugin_MainPanel&, int command);
 

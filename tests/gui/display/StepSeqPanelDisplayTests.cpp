@@ -2,15 +2,20 @@
 // step only while it is on screen and enabled; a real right click on Dice resets the steps
 // and a left click throws new ones.
 #include "GuiTestSupport.h"
-#include "StepSeqPanelRig.h"
+#include "SourcePanelTestRig.h"
+
+#include "gui/modrack/Mod_StepSeqPanel.h"
 
 using namespace vo::test;
 
 namespace
 {
-struct ScreenScene : StepSeqPanelScene
+constexpr int stepSeqUnitId = 17100;
+
+struct ScreenScene : SourcePanelScene<Mod_StepSeqPanel>
 {
-    explicit ScreenScene (const std::function<void (juce::ValueTree)>& prepare = {}) : StepSeqPanelScene (prepare)
+    explicit ScreenScene (const std::function<void (juce::ValueTree)>& prepare = {})
+        : SourcePanelScene (stepSeqUnitId, prepare, "STPSQ")
     {
         editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor.setVisible (true);
@@ -27,6 +32,7 @@ struct ScreenScene : StepSeqPanelScene
         mouseAt (*peer, p, {});
     }
 
+    Mslider& grid() { return panel->getGrid(); }
     void publishStep (float step) { editor.masterData->modDispSigMap.set (stepSeqUnitId * 100 + 50, step); }
 
     juce::ComponentPeer* peer = nullptr;
