@@ -6,6 +6,7 @@
 #include "HostCore.h"
 
 #include <cmath>
+#include <set>
 
 using namespace vo::test;
 
@@ -110,7 +111,7 @@ TEST (GuiStepSeq, APaintedSequenceIsHeardLoopsAndSurvivesSaveAndReload)
     for (int n = 10; n <= 25; ++n)
         actions.add ("tree M17100/h" + juce::String (n));
     actions.addArray ({ "play sine:1000:-30", "capture 300 warm.wav", "png " + session.path ("a.png"), "wait 400",
-                        "png " + session.path ("b.png"), "capture 4500 out.wav",
+                        "png " + session.path ("b.png"), "wait 400", "png " + session.path ("c.png"), "capture 4500 out.wav",
                         // the loop's lower end to step 5, its upper end to step 8
                         "drag " + at (gridX + 3, loopY) + " " + at (loopStepX (4), loopY) + " 400", "await-tree 3000 M17100/k 4.0",
                         "drag " + at (gridX + 16 * pitch - 3, loopY) + " " + at (loopStepX (7), loopY) + " 400",
@@ -130,15 +131,19 @@ TEST (GuiStepSeq, APaintedSequenceIsHeardLoopsAndSurvivesSaveAndReload)
     const auto heard = stepLevels (session.audio ("out.wav"), 16);
     EXPECT_TRUE (climbs (heard));
 
-    // The lit bar walked: one in each picture, 400 ms (about three steps) apart.
+    // The lit bar walked: one in each of three pictures 400 ms (about three steps) apart, not
+    // all of them the same (a picture may happen to come a whole pass after another).
     const auto dir = juce::SystemStats::getEnvironmentVariable ("VO_GUI_PNG_DIR", {});
-    if (dir.isNotEmpty())
-        for (const char* name : { "a.png", "b.png" })
+    std::set<int> lit;
+    for (const char* name : { "a.png", "b.png", "c.png" })
+    {
+        if (dir.isNotEmpty())
             session.file (name).copyFileTo (juce::File (dir).getChildFile (juce::String ("GuiStepSeq.playing_") + name));
-    const auto a = litSteps (session.image ("a.png")), b = litSteps (session.image ("b.png"));
-    ASSERT_EQ (a.size(), 1u);
-    ASSERT_EQ (b.size(), 1u);
-    EXPECT_NE (a[0], b[0]);
+        const auto steps = litSteps (session.image (name));
+        ASSERT_EQ (steps.size(), 1u) << name;
+        lit.insert (steps[0]);
+    }
+    EXPECT_GE (lit.size(), 2u);
 
     // Steps 5 to 8 only: the loop's levels stay between those of steps 5 and 8 of the pass.
     ASSERT_EQ (heard.size(), 16u);

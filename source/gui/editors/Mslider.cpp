@@ -219,6 +219,8 @@ void Mslider::mouseWheelMove (const MouseEvent& e, const MouseWheelDetails& whee
     active = getSliderAtLocation (e.getPosition());
     if (active != nullptr)
         active->mouseWheelMove (e.getEventRelativeTo (active), wheel);
+    else
+        Component::mouseWheelMove (e, wheel); // the rack's view scrolls
 }
 
 void Mslider::mouseDoubleClick (const MouseEvent& e)
