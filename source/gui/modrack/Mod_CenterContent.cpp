@@ -2,6 +2,7 @@
 
 #include "Mod_EmptyPanel.h"
 #include "Mod_MainPanel.h"
+#include "Mod_ShaperPanel.h"
 
 #include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
@@ -69,9 +70,19 @@ int Mod_CenterContent::getUnitIdx (int typeCode) const
 void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
-    if (const auto* type = typeOf (typeCode))
-        out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
-                                                accentOf (*colours, typeCode));
+    const auto* type = typeOf (typeCode);
+    if (type == nullptr)
+        return;
+    switch (typeCode)
+    {
+        case 19:
+            out = std::make_unique<Mod_ShaperPanel> (unitId, type->name, unitTree, undoManager, masterData);
+            break;
+        default: // a type whose own panel is not there yet
+            out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
+                                                    accentOf (*colours, typeCode));
+            break;
+    }
 }
 
 void Mod_CenterContent::unitOrderChanged (int draggedId, int targetId)
