@@ -53,6 +53,15 @@ inline ::testing::AssertionResult slotsClearOf (const juce::ValueTree& tree, con
     return ::testing::AssertionSuccess();
 }
 
+// Exactly button `index` of the selector is lit.
+inline bool onlyLit (const FxModeSelector& s, int index)
+{
+    for (int i = 0; i < s.getNumModes(); ++i)
+        if (s.buttons[i]->getToggleState() != (i == index))
+            return false;
+    return true;
+}
+
 inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour)
 {
     return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, 0);

@@ -5,7 +5,11 @@
 #include "FX_StripOnlyPnl.h"
 #include "RackOrder.h"
 
+#include "gui/panels/modpitch/FX_BbpFlangerPnl.h"
 #include "gui/panels/modpitch/FX_ChorusPnl.h"
+#include "gui/panels/modpitch/FX_DualCombPnl.h"
+#include "gui/panels/modpitch/FX_FlangerPnl.h"
+#include "gui/panels/modpitch/FX_PhaserPnl.h"
 #include "gui/panels/modpitch/FX_TriChorusPnl.h"
 #include "gui/panels/modpitch/FX_VibratoPnl.h"
 #include "gui/panels/time/FX_FltDlPnl.h"
@@ -150,6 +154,10 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 18: out = std::make_unique<FX_FlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 19: out = std::make_unique<FX_BbpFlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 20: out = std::make_unique<FX_PhaserPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 21: out = std::make_unique<FX_DualCombPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
