@@ -30,6 +30,8 @@ using CurveDataMap = FixedTable<CurveData, 256>;
 struct ShaperPoint
 {
     float x = 0.0f, y = 0.0f, curve = 0.0f;
+
+    friend bool operator== (const ShaperPoint&, const ShaperPoint&) = default;
 };
 using ShaperPoints = SeqBuffer<ShaperPoint, 256>;
 // Every shaper panel hands its list over as it is built, and an entry stays for the life of
