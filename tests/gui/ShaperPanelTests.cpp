@@ -2,7 +2,8 @@
 // (drawn as the source plays the points, the outline with its centre line, the fold), the
 // running position, Dice and its undo, the power and the "Open" switch, and the hand-off to
 // the source of every shaper a full rack holds. Through the bundle:
-// tests/host/GuiShaperPanelHostTests.cpp; the position on screen: tests/gui/display.
+// tests/host/GuiShaperPanelHostTests.cpp; the position bar on screen:
+// tests/gui/display/ShaperPositionOnScreenTests.cpp.
 #include "GuiTestSupport.h"
 #include "ModRackTestRig.h"
 
@@ -79,16 +80,6 @@ juce::StringArray pointTexts (juce::ValueTree editor)
         if (editor.hasProperty ("S" + juce::String (i)))
             out.add (editor["S" + juce::String (i)].toString());
     return out;
-}
-
-bool samePoints (const std::vector<vo::ShaperPoint>& a, const std::vector<vo::ShaperPoint>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].curve != b[i].curve)
-            return false;
-    return true;
 }
 
 // The colour of a pixel covered by `coverage` of `top` over `ground`.
@@ -334,7 +325,9 @@ TEST (ShaperPanelDisplay, TheClosingSegmentIsBentAsTheSourcePlaysIt)
             const float expected = CurveShaper::process (xAt, 110.0f, 15.0f, 220.0f, 60.0f, 0.5f);
             EXPECT_NEAR (centre / s - drawY, expected, 1.0f) << "t " << t;
             if (t >= 0.25f && t <= 0.7f)
+            {
                 EXPECT_GT (std::abs (y - straight), 5.0f) << "a straight line would pass too";
+            }
         }
     }
 }
@@ -413,9 +406,9 @@ TEST (ShaperPanelDice, OneUndoRestoresTheShapeTheDrawingAndTheHandedOverList)
 
     rig.undoStep();
     EXPECT_EQ (pointTexts (rig.editor()), texts);
-    EXPECT_TRUE (samePoints (panel.getDisplay().getPoints(), points));
+    EXPECT_TRUE (panel.getDisplay().getPoints() == points);
     EXPECT_EQ (panel.getDisplay().shape.getPath().getBounds(), drawn);
-    EXPECT_TRUE (samePoints (rig.handedOver(), list));
+    EXPECT_TRUE (rig.handedOver() == list);
     EXPECT_FALSE (rig.undo().canUndo()) << "Dice was one undo step";
 }
 
@@ -512,7 +505,7 @@ TEST (ShaperPanelHandOff, TheSeventeenthShapersDiceReachesItsSource)
         }
         return true;
     };
-    ASSERT_TRUE (pumpUntil ([&] { return plays (last); }, waitTimeoutMs, 50)) << "the sources were not built";
+    ASSERT_TRUE (pumpUntil ([&] { return plays (last); }, waitTimeoutMs, 50)) << "the 17th source does not play its stored shape";
     ASSERT_EQ (rig.rack().getUnitPanels().size(), (size_t) count);
 
     rig.shaper (count - 1).diceClicked();
@@ -520,4 +513,65 @@ TEST (ShaperPanelHandOff, TheSeventeenthShapersDiceReachesItsSource)
     rig.shaper (0).diceClicked();
     EXPECT_TRUE (pumpUntil ([&] { return plays (shaperId); }, 5000, 50));
     processor.releaseResources();
+}
+
+//==============================================================================
+// In the editor: "Open" asks the routing strip for the unit's full-size editor (a stand-in
+// here). Opening another shaper's editor closes the first and switches its "Open" off, its
+// compact shape shown again with what the editor wrote; switching "Open" off closes the editor,
+// and so does deleting a shaper whose editor is open.
+TEST (ShaperPanelOpen, TheRoutingStripHostsOneShaperEditorAtATime)
+{
+    constexpr int other = shaperId + 1;
+    EditorRig rig;
+    setRack (rig.processor->masterTree, "MOD:19100 19101");
+    rig.openBuilt();
+    auto& main = rig.panel();
+    auto& strip = main.getRoutingPanel();
+    std::vector<int> built;
+    strip.setEditorMaker ([&] (FullSizeEditor::Kind kind, const FullSizeEditor::Source& s)
+                          {
+                              EXPECT_EQ (kind, FullSizeEditor::Kind::shaper);
+                              built.push_back (s.unitId);
+                              return std::make_unique<FullSizeEditor> (s.unitId);
+                          });
+    const auto shaper = [&] (int id) -> Mod_ShaperPanel*
+    {
+        for (auto* p : main.getModRackView().getUnitPanels())
+            if (auto* s = dynamic_cast<Mod_ShaperPanel*> (p); s != nullptr && s->unitId == id)
+                return s;
+        return nullptr;
+    };
+    // The routing strip joins the content a second after it is built.
+    ASSERT_TRUE (pumpUntil ([&] { return strip.getParentComponent() != nullptr; }, waitTimeoutMs));
+    ASSERT_TRUE (pumpUntil ([&] { return shaper (shaperId) != nullptr && shaper (other) != nullptr; }, waitTimeoutMs));
+    const auto openFor = [&] { return strip.getShaperEditor() != nullptr ? strip.getShaperEditor()->getUnitId() : 0; };
+    auto& first = *shaper (shaperId);
+
+    first.openButton.setToggleState (true, juce::sendNotification);
+    ASSERT_TRUE (pumpUntil ([&] { return openFor() == shaperId; }, waitTimeoutMs));
+    EXPECT_FALSE (first.getDisplay().isVisible());
+    // The editor writes its points into the tree meanwhile (and hands them over itself).
+    auto editor = editorTreeOf (rig.processor->masterTree, shaperId);
+    editor.setProperty ("S3", "0.75,0.25,0.", nullptr);
+    editor.setProperty ("S4", "-1.,-1.,-1.", nullptr);
+
+    shaper (other)->openButton.setToggleState (true, juce::sendNotification);
+    EXPECT_EQ (openFor(), 0) << "the first editor closes at once";
+    EXPECT_TRUE (pumpUntil ([&] { return ! first.openButton.getToggleState(); }, waitTimeoutMs)) << "command 1000";
+    EXPECT_TRUE (first.getDisplay().isVisible());
+    EXPECT_TRUE (first.diceButton.isEnabled());
+    EXPECT_EQ (first.getDisplay().getPoints().size(), 3u) << "the compact shape re-read the tree";
+    ASSERT_TRUE (pumpUntil ([&] { return openFor() == other; }, waitTimeoutMs));
+
+    shaper (other)->openButton.setToggleState (false, juce::sendNotification);
+    EXPECT_EQ (strip.getShaperEditor(), nullptr);
+    pumpPending(); // the command to the unit's panels, before the user's next click
+
+    shaper (other)->openButton.setToggleState (true, juce::sendNotification);
+    ASSERT_TRUE (pumpUntil ([&] { return openFor() == other; }, waitTimeoutMs));
+    shaper (other)->postCommandMessage (3000);
+    ASSERT_TRUE (pumpUntil ([&] { return shaper (other) == nullptr; }, waitTimeoutMs));
+    EXPECT_EQ (strip.getShaperEditor(), nullptr) << "the deleted shaper's editor stayed open";
+    EXPECT_EQ (built, (std::vector<int> { shaperId, other, other }));
 }
