@@ -1,6 +1,8 @@
 #include "Mod_CenterContent.h"
 
 #include "Mod_EmptyPanel.h"
+#include "Mod_LfoPanel.h"
+#include "Mod_TdLfoPanel.h"
 #include "Mod_MainPanel.h"
 #include "Mod_ShaperPanel.h"
 
@@ -75,10 +77,10 @@ void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int 
         return;
     switch (typeCode)
     {
-        case 19:
-            out = std::make_unique<Mod_ShaperPanel> (unitId, type->name, unitTree, undoManager, masterData);
-            break;
-        default: // a type whose own panel is not there yet
+        case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
+        case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
+        case 19: out = std::make_unique<Mod_ShaperPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
+        default:
             out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
                                                     accentOf (*colours, typeCode));
             break;

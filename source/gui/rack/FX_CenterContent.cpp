@@ -9,9 +9,15 @@
 #include "gui/panels/modpitch/FX_ChorusPnl.h"
 #include "gui/panels/modpitch/FX_DualCombPnl.h"
 #include "gui/panels/modpitch/FX_FlangerPnl.h"
+#include "gui/panels/modpitch/FX_FrqShftrPnl.h"
+#include "gui/panels/modpitch/FX_PchShftrPnl.h"
 #include "gui/panels/modpitch/FX_PhaserPnl.h"
+#include "gui/panels/modpitch/FX_PlsMdPnl.h"
+#include "gui/panels/modpitch/FX_RingPnl.h"
+#include "gui/panels/modpitch/FX_TrePanPnl.h"
 #include "gui/panels/modpitch/FX_TriChorusPnl.h"
 #include "gui/panels/modpitch/FX_VibratoPnl.h"
+#include "gui/panels/modpitch/FX_WowFlutterPnl.h"
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_GrnDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
@@ -23,6 +29,9 @@
 #include "gui/panels/time/FX_TapeDlPnl.h"
 #include "gui/panels/time/FX_TapeStpPnl.h"
 #include "gui/panels/time/FX_TremverbPnl.h"
+#include "gui/panels/tone/FX_BiquadPnl.h"
+#include "gui/panels/tone/FX_FormantPnl.h"
+#include "gui/panels/tone/FX_LadderPnl.h"
 
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
@@ -158,12 +167,21 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 19: out = std::make_unique<FX_BbpFlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 20: out = std::make_unique<FX_PhaserPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 21: out = std::make_unique<FX_DualCombPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 24: out = std::make_unique<FX_BiquadPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 25: out = std::make_unique<FX_LadderPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 27: out = std::make_unique<FX_FormantPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 45: out = std::make_unique<FX_ReversePnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 46: out = std::make_unique<FX_RepeatPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 22: out = std::make_unique<FX_TrePanPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 34: out = std::make_unique<FX_RingPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
         // Every other type shows its title strip until its own panel is there.
         default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
     }
