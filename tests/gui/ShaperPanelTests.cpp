@@ -3,7 +3,7 @@
 // running position, Dice and its undo, the power and the "Open" switch, and the hand-off to
 // the source of every shaper a full rack holds. Through the bundle:
 // tests/host/GuiShaperPanelHostTests.cpp; the position bar on screen:
-// tests/gui/display/ShaperPositionOnScreenTests.cpp.
+// tests/gui/display/SourceDisplaysOnScreenTests.cpp.
 #include "GuiTestSupport.h"
 #include "ModRackTestRig.h"
 
@@ -371,6 +371,7 @@ TEST (ShaperPanelPosition, TheBarCoversThePhaseOfTheInnerWidth)
     EXPECT_EQ (position.getRebuildCount(), rebuilds) << "the same phase rebuilt the bar";
     EXPECT_EQ (position.bar.getPath().getBounds(), juce::Rectangle<float> (1, 1, 55, 3));
 
+    position.bar.setVisible (true); // (it shows only on screen: the test shows it)
     for (const float s : { 1.0f, secondScale })
     {
         SCOPED_TRACE (s);

@@ -11,13 +11,12 @@ ShaperPosPanel::ShaperPosPanel (int id, MasterData& hub) : unitId (id), keyBase 
     bar.setFill (Colour (barColour));
     bar.setInterceptsMouseClicks (false, false);
     setInterceptsMouseClicks (false, false);
-    updateActivity();
+    follower.update();
 }
 
 ShaperPosPanel::~ShaperPosPanel()
 {
-    animator.stop();
-    stopTimer (checkTimer);
+    follower.stop();
 }
 
 //==============================================================================
@@ -47,43 +46,17 @@ void ShaperPosPanel::resized()
 }
 
 //==============================================================================
-void ShaperPosPanel::updateActivity()
-{
-    // A disabled bar shows nothing; one that is not on screen shows nothing anyway.
-    bar.setVisible (isEnabled());
-    if (isShowing() && isEnabled())
-    {
-        if (! animator.isRunning())
-            animator.start (VoStepAnimator::frameMs);
-    }
-    else
-    {
-        animator.stop();
-    }
-
-    if (! isEnabled())
-        stopTimer (checkTimer);
-    else if (! isTimerRunning (checkTimer))
-        startTimer (checkTimer, checkIntervalMs);
-}
-
-void ShaperPosPanel::timerCallback (int timerId)
-{
-    if (timerId == checkTimer)
-        updateActivity();
-}
-
 void ShaperPosPanel::enablementChanged()
 {
-    updateActivity();
+    follower.enablementChanged();
 }
 
 void ShaperPosPanel::visibilityChanged()
 {
-    updateActivity();
+    follower.update();
 }
 
 void ShaperPosPanel::parentHierarchyChanged()
 {
-    updateActivity();
+    follower.update();
 }

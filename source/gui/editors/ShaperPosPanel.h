@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gui/base/VoFrameFollower.h"
 #include "gui/base/VoGuiBase.h"
-#include "gui/base/VoGuiTiming.h"
 
 class MasterData;
 
@@ -10,15 +10,11 @@ class MasterData;
 // side. The compact shaper panel shows it under its shape, the full-size shaper editor under
 // its curve.
 //
-// The bar follows the phase once per frame only while the panel is showing and enabled; a
-// check once a second (also on every change of enablement, visibility or place in the tree)
-// starts and stops that; a disabled panel hides its bar. The bar's path is rebuilt only when the
-// phase changed. The check itself runs only while the panel is enabled
-// (a disabled panel runs nothing); it is what notices a parent shown again.
-class ShaperPosPanel : public VoGuiBase, private juce::MultiTimer
+// The bar follows the phase once per frame only while the panel is showing and enabled
+// (VoFrameFollower), and shows only then. The bar's path is rebuilt only when the phase changed.
+class ShaperPosPanel : public VoGuiBase
 {
 public:
-    static constexpr int checkTimer = 1, checkIntervalMs = 1000;
     static constexpr int phaseKey = 50;
     static constexpr juce::uint32 barColour = 0xffa0a0a0;
 
@@ -29,9 +25,7 @@ public:
     void updatePosition();
 
     // The bar follows the phase (the panel is showing and enabled).
-    bool isFollowing() const { return animator.isRunning(); }
-    // The check once a second runs.
-    bool isChecking() const { return isTimerRunning (checkTimer); }
+    bool isFollowing() const { return follower.isFollowing(); }
     float getShownPhase() const noexcept { return lastShown; }
     // How often the bar's path was rebuilt.
     int getRebuildCount() const noexcept { return rebuilds; }
@@ -46,20 +40,13 @@ public:
     juce::DrawablePath bar;
 
 private:
-    void timerCallback (int timerId) override;
-    // Starts or stops the per-frame step and the check by the panel's state.
-    void updateActivity();
     void rebuildBar();
 
     MasterData& masterData;
     float lastShown = 0.0f;
     int rebuilds = 0;
     juce::Rectangle<float> inner;
-    VoStepAnimator animator { [this]
-                              {
-                                  updatePosition();
-                                  return true;
-                              } };
+    VoFrameFollower follower { *this, [this] { updatePosition(); }, [this] (bool on) { bar.setVisible (on); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShaperPosPanel)
 };

@@ -1,5 +1,6 @@
 #include "Mod_ShaperPanel.h"
 
+#include "ModSourceParts.h"
 #include "Mod_CenterContent.h"
 #include "Mod_MainPanel.h"
 
@@ -49,7 +50,7 @@ Mod_ShaperPanel::Mod_ShaperPanel (int id, const String& title, const ValueTree& 
     titleBar.setBarColor (colours->shaperColour.darker (Mod_CenterContent::stripDarkening));
 
     addAndMakeVisible (panelPath);
-    panelPath.setFill (Colour (boxColour));
+    panelPath.setFill (colours->panelBgColour);
     panelPath.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (display);
     addDisplay (display);
@@ -60,10 +61,12 @@ Mod_ShaperPanel::Mod_ShaperPanel (int id, const String& title, const ValueTree& 
 
     addAndMakeVisible (position);
 
-    setUpButton (syncButton, "sync", true, "BPM synced speed", "0010");
-    setUpButton (biButton, "Bi", true, {}, "0000");
-    setUpButton (diceButton, "Dice", false, {}, "0000");
-    setUpButton (openButton, "Open", true, {}, "0001");
+    auto& iconLook = iconButtonLaf.get();
+    ModSourceParts::setUpSwitch (syncButton, "sync", "BPM synced speed", "0010", *this, iconLook);
+    ModSourceParts::setUpSwitch (biButton, "Bi", {}, "0000", *this, iconLook);
+    ModSourceParts::setUpSwitch (diceButton, "Dice", {}, "0000", *this, iconLook);
+    diceButton.setClickingTogglesState (false); // a momentary button
+    ModSourceParts::setUpSwitch (openButton, "Open", {}, "0001", *this, iconLook);
 
     // The source publishes its new polarity meanwhile.
     biButton.onClick = [this]
@@ -82,20 +85,6 @@ Mod_ShaperPanel::~Mod_ShaperPanel()
         b->setLookAndFeel (nullptr);
 }
 
-void Mod_ShaperPanel::setUpButton (AniButton& b, const String& text, bool toggles, const String& tooltip,
-                                   const String& cornerFlags)
-{
-    const auto& theme = *colours;
-    SharedGuiFuncs::initButton (b, text, toggles, 12.0f, theme.btnCorner, 0, theme.btnOnColour, Colour (boxColour),
-                                theme.btnTextOnColour, theme.btnTextOffColour, tooltip, *this);
-    b.setLookAndFeel (&iconButtonLaf.get());
-    b.baseOnColour = theme.btnOnColour;
-    b.baseColour = Colour (boxColour);
-    b.onBrighten = hoverBrightOn;
-    b.offBrighten = hoverBrightOff;
-    b.getProperties().set ("cnrflg", cornerFlags);
-}
-
 //==============================================================================
 void Mod_ShaperPanel::setAttaches (ValueTree tree)
 {
@@ -104,14 +93,15 @@ void Mod_ShaperPanel::setAttaches (ValueTree tree)
     VoParamAttacher2::attachToButton (tree, &undoManager, "b", false, syncButton);
     VoParamAttacher2::attachToButton (tree, &undoManager, "c", false, biButton);
 
+    ModSourceParts::attachKnobs (tree, undoManager, unitId,
+                                 { { getKnob (rate), knobDefs[rate].letter, knobDefs[rate].defaultValue },
+                                   { getKnob (jitter), knobDefs[jitter].letter, knobDefs[jitter].defaultValue },
+                                   { getKnob (smooth), knobDefs[smooth].letter, knobDefs[smooth].defaultValue },
+                                   { getKnob (level), knobDefs[level].letter, knobDefs[level].defaultValue } });
     for (size_t k = 0; k < knobs.size(); ++k)
     {
-        const auto& def = knobDefs[k];
-        auto& panel = *knobs[k];
-        panel.setAttaches (tree, &undoManager, def.letter, def.defaultValue, { 0.0, 1.0 }, true);
-        panel.dispKey = unitId * 100 + (int) k;
-        panel.knob.setTooltip (def.tooltip);
-        panel.knob.textFromValueFunction = [] (double x) { return vo::fxtext::floorText (x, 100.0); };
+        knobs[k]->knob.setTooltip (knobDefs[k].tooltip);
+        knobs[k]->knob.textFromValueFunction = [] (double x) { return ModSourceParts::wholeText (x, 100.0); };
     }
     getKnob (rate).knob.textFromValueFunction = [this] (double x)
     {
@@ -138,9 +128,7 @@ int Mod_ShaperPanel::getPnlW() const
 
 void Mod_ShaperPanel::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 {
-    for (const auto k : { rate, smooth, jitter, level })
-        for (auto* slot : getKnob (k).slots)
-            slot->checkMacroAssignState (macrosInUse);
+    ModSourceParts::markMacros ({ &getKnob (rate), &getKnob (smooth), &getKnob (jitter), &getKnob (level) }, macrosInUse);
 }
 
 //==============================================================================
@@ -244,12 +232,12 @@ void Mod_ShaperPanel::handleCommandMessage (int commandId)
 //==============================================================================
 void Mod_ShaperPanel::resized()
 {
-    resizedGlobalItems();
-    updateEnablement();
-    if (foldButton.getToggleState())
+    const auto content = ModSourceParts::layOutFrame (*this, display, titleBar.powerButton.getToggleState());
+    updateEnablement(); // the position strip follows the fold too
+    if (! content)
         return;
 
-    const auto area = FxLayout::inset (contentBounds, colours->innerMargin);
+    const auto area = *content;
     const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
     const int K = jmin (H, colours->knobRowHeight);
     const int G = jmin (H - K, 5);

@@ -31,7 +31,6 @@ public:
     static constexpr int width = 262;
     static constexpr int bgRedrawDelayMs = 50;
     static constexpr int editorClosedCommand = 1000;
-    static constexpr juce::uint32 boxColour = 0xff171819;
     // The knobs in display-key order.
     enum Knob
     {
@@ -75,8 +74,6 @@ private:
     // Enables the controls by the power, the display by power and fold, and Dice and the
     // position only while "Open" is off.
     void updateEnablement();
-    void setUpButton (AniButton&, const juce::String& text, bool toggles, const juce::String& tooltip,
-                      const juce::String& cornerFlags);
     // Posts the command to every rack panel of this unit in the editor's modulation rack.
     void postToUnitPanels (Plugin_MainPanel&, int command);
 
