@@ -144,7 +144,7 @@ TEST (ShaperCurveEditor, OpeningAndClosingWithoutAnEditLeavesTheHistoryAsItWas)
     EXPECT_EQ (rig.toggle(), 1);
     EXPECT_EQ (rig.text ("S1"), "0.,0.,0.");
     EXPECT_EQ (rig.text ("S2"), "0.5,1.,0.");
-    EXPECT_TRUE (samePoints (rig.handedOver(), rig.editor->getPoints())) << describe (rig.handedOver());
+    EXPECT_TRUE (rig.handedOver() == rig.editor->getPoints()) << describe (rig.handedOver());
     rig.editor.reset();
 
     EXPECT_FALSE (rig.undo.canRedo());
@@ -165,7 +165,7 @@ TEST (ShaperCurveEditor, AStoredFirstXIsShownAndWrittenAtZero)
     const auto handed = rig.handedOver();
     ASSERT_EQ (handed.size(), 2u);
     EXPECT_EQ (handed[0].x, 0.0f);
-    EXPECT_TRUE (samePoints (handed, rig.editor->getPoints()));
+    EXPECT_TRUE (handed == rig.editor->getPoints());
 }
 
 // Adding appends or inserts a snapped point; the write-back stores the new list and moves the
@@ -193,7 +193,7 @@ TEST (ShaperCurveEditor, AddingWritesThePointsAndMovesTheEndMarker)
         ASSERT_TRUE (rig.writtenBack());
         for (size_t k = 0; k < c.expected.size(); ++k)
             EXPECT_EQ (rig.text (("S" + juce::String ((int) k + 1)).toRawUTF8()), c.expected[k]) << "S" << k + 1;
-        EXPECT_TRUE (samePoints (rig.handedOver(), rig.editor->getPoints())) << describe (rig.handedOver());
+        EXPECT_TRUE (rig.handedOver() == rig.editor->getPoints()) << describe (rig.handedOver());
         EXPECT_EQ (rig.toggle(), 0); // the second hand-off
     }
 }
@@ -280,7 +280,7 @@ TEST (ShaperCurveEditor, InitializeGivesTheDefaultTriangle)
     EXPECT_EQ (rig.text ("S3"), "-1.,-1.,-1.");
     EXPECT_EQ (rig.centreOf (1), juce::Point<int> (425, 8));
     ASSERT_TRUE (rig.writtenBack());
-    EXPECT_TRUE (samePoints (rig.handedOver(), { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } }));
+    EXPECT_TRUE ((rig.handedOver() == std::vector<vo::ShaperPoint> { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } }));
     ASSERT_TRUE (rig.undo.undo()); // one step
     EXPECT_EQ (rig.text ("S1"), "0,0.5,0.5");
 }
