@@ -53,3 +53,33 @@ inline Vec4 flushTiny (Vec4 x, float tiny) noexcept
     return magnitude < splat (tiny) ? splat (0.0f) : x;
 }
 } // namespace vo::lanes
+
+namespace vo::lanes
+{
+// tanh lane by lane, within four single-precision steps of std::tanh (odd, exactly 0 at 0;
+// NaN stays NaN): tanh |x| = (e^2|x| - 1) / (e^2|x| + 1) with e^y - 1 = 2^n (e^r - 1) + 2^n - 1,
+// y = n ln 2 + r, |r| <= ln 2 / 2 (ln 2 in two parts, so r is exact) and e^r - 1 a degree-7
+// polynomial; |x| is taken as at most 9, where tanh is 1 within a step.
+inline Vec4 tanh (Vec4 x) noexcept
+{
+    Vec4 a = x < 0.0f ? -x : x;
+    a = a > 9.0f ? splat (9.0f) : a;
+    const Vec4 y = a + a;
+    const Int4 n = __builtin_convertvector (y * 1.44269504088896341f + 0.5f, Int4); // y >= 0: rounds
+    const Vec4 nf = __builtin_convertvector (n, Vec4);
+    const Vec4 r = (y - nf * 0.693359375f) + nf * 2.12194440e-4f;
+    // The polynomial in a short chain (pairs of terms, then r^2 and r^4): the saturating loops
+    // that use it wait on its result.
+    const Vec4 r2 = r * r;
+    const Vec4 q0 = r * 1.6666665459e-1f + 5.0000001201e-1f;
+    const Vec4 q1 = r * 8.3334519073e-3f + 4.1665795894e-2f;
+    const Vec4 q2 = r * 1.9875691500e-4f + 1.3981999507e-3f;
+    const Vec4 expm1r = r2 * ((q0 + r2 * q1) + (r2 * r2) * q2) + r;
+    const Int4 bits = (n + 127) << 23;
+    Vec4 twoToN;
+    std::memcpy (&twoToN, &bits, sizeof (twoToN));
+    const Vec4 expm1y = twoToN * expm1r + (twoToN - 1.0f);
+    const Vec4 t = expm1y / (expm1y + 2.0f);
+    return x < 0.0f ? -t : t;
+}
+} // namespace vo::lanes

@@ -124,6 +124,46 @@ TEST (BbpFlanger, TheThreeWindowsSumToBetweenFourAndFiveThirds)
     EXPECT_NEAR (hi, 5.0 / 3.0, 0.01) << "a unit mid-ramp";
 }
 
+// Each unit's loop runs four samples at a time where its reads lie behind the four writes and
+// one at a time elsewhere (blocks shorter than four, delays under four samples): both give
+// the same samples. The LFO stands still (its four-lane phases would differ with the block
+// length), and the depth glides up from 0 and back: the delays of two units pass through
+// every short length, while the third unit's stays at 0.
+TEST (BbpFlanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
+{
+    const double fs = 48000.0;
+    const auto render = [&] (int block, float feedback) {
+        VoBbpFlanger f;
+        f.prepare ({ fs, 512, 2 });
+        f.rate = 0.0f;
+        f.depth = 0.0f;
+        f.feedback = feedback;
+        f.mix = 0.7f;
+        f.direction = 1;
+        f.setStereoTarget (0.3f);
+        f.setGainTarget (1.0f);
+        f.update();
+        f.settle (false);
+        std::vector<float> out;
+        for (const float depth : { 0.06f, 0.0f })
+        {
+            f.depth = depth;
+            f.update();
+            auto l = noise (6000, 31), r = noise (6000, 32);
+            vo::test::runStereo (f, l, r, block);
+            out.insert (out.end(), l.begin(), l.end());
+            out.insert (out.end(), r.begin(), r.end());
+        }
+        return out;
+    };
+    for (const float feedback : { 0.94f, -0.94f })
+    {
+        const auto fours = render (512, feedback);
+        for (const int block : { 1, 3 })
+            EXPECT_EQ (render (block, feedback), fours) << "blocks of " << block << ", feedback " << feedback;
+    }
+}
+
 TEST (BbpFlanger, RateModulationCountsEightTenths)
 {
     // Window sum: three dips per LFO cycle. Rate knob 0.3 + 0.8 x 0.5 = 0.7: 0.9 Hz.

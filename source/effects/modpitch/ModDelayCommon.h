@@ -53,6 +53,8 @@ public:
     }
 
     float getMaximumDelayInSamples() const noexcept { return (float) (size - 1); }
+    // Samples per channel.
+    int getSize() const noexcept { return size; }
 
     // Writes x and reads the sample `delay` samples back (fractional).
     float pushAndRead (int channel, float x, float delay) noexcept
