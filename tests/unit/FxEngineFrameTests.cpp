@@ -156,3 +156,48 @@ TEST (FxOversamplerTests, ReportsTwoSamplesAndPassesTheBand)
     }
 }
 } // namespace
+
+namespace
+{
+// The stage is the framework's half-band polyphase stage run side by side: up, a shaping step
+// at the doubled rate and down give the framework's samples bit for bit, for stereo and mono
+// blocks of uneven lengths, with states that fall to exact zeros in between.
+TEST (FxOversamplerTests, GivesTheFrameworkStagesSamplesBitForBit)
+{
+    for (const int channels : { 2, 1 })
+    {
+        FxOversampler ours;
+        ours.prepare ({ 48000.0, 300, 2 });
+        juce::dsp::Oversampling<float> theirs ((size_t) channels);
+        theirs.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.06f, -70.0f, 0.075f, -60.0f);
+        theirs.setUsingIntegerLatency (false);
+        theirs.initProcessing (300);
+        EXPECT_EQ (ours.getLatencySamples(), (int) theirs.getLatencyInSamples());
+
+        const auto shape = [] (juce::dsp::AudioBlock<float>& up) {
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    up.setSample ((int) ch, (int) i, std::tanh (3.0f * up.getSample ((int) ch, (int) i)));
+        };
+        vo::test::TestRandom rnd (5);
+        int k = 0;
+        for (const int n : { 300, 1, 37, 256, 300, 2, 299, 120 })
+        {
+            juce::AudioBuffer<float> a (channels, n), b (channels, n);
+            const bool silent = k++ == 5; // long enough silence for the states to snap
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, silent ? 0.0f : 0.8f * rnd.bipolar());
+            b.makeCopyOf (a);
+            juce::dsp::AudioBlock<float> ab (a), bb (b);
+            ours.process (ab, shape);
+            auto up = theirs.processSamplesUp (bb);
+            shape (up);
+            theirs.processSamplesDown (bb);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, block " << n << ", sample " << i;
+        }
+    }
+}
+} // namespace
