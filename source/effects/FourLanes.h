@@ -56,30 +56,21 @@ inline Vec4 flushTiny (Vec4 x, float tiny) noexcept
 
 namespace vo::lanes
 {
-// tanh lane by lane, within four single-precision steps of std::tanh (odd, exactly 0 at 0;
-// NaN stays NaN): tanh |x| = (e^2|x| - 1) / (e^2|x| + 1) with e^y - 1 = 2^n (e^r - 1) + 2^n - 1,
-// y = n ln 2 + r, |r| <= ln 2 / 2 (ln 2 in two parts, so r is exact) and e^r - 1 a degree-7
-// polynomial; |x| is taken as at most 9, where tanh is 1 within a step.
+// tanh lane by lane, within 3.6e-7 (six single-precision steps) of std::tanh: odd, exactly 0
+// at 0, at most 1, NaN stays NaN. A rational function x P(x^2) / Q(x^2) fitted to tanh on
+// [0, 9] (|x| is taken as at most 9, where tanh is 1 within a step), its polynomials in short
+// chains: saturating feedback loops wait on the result, so its latency is their speed.
 inline Vec4 tanh (Vec4 x) noexcept
 {
     Vec4 a = x < 0.0f ? -x : x;
     a = a > 9.0f ? splat (9.0f) : a;
-    const Vec4 y = a + a;
-    const Int4 n = __builtin_convertvector (y * 1.44269504088896341f + 0.5f, Int4); // y >= 0: rounds
-    const Vec4 nf = __builtin_convertvector (n, Vec4);
-    const Vec4 r = (y - nf * 0.693359375f) + nf * 2.12194440e-4f;
-    // The polynomial in a short chain (pairs of terms, then r^2 and r^4): the saturating loops
-    // that use it wait on its result.
-    const Vec4 r2 = r * r;
-    const Vec4 q0 = r * 1.6666665459e-1f + 5.0000001201e-1f;
-    const Vec4 q1 = r * 8.3334519073e-3f + 4.1665795894e-2f;
-    const Vec4 q2 = r * 1.9875691500e-4f + 1.3981999507e-3f;
-    const Vec4 expm1r = r2 * ((q0 + r2 * q1) + (r2 * r2) * q2) + r;
-    const Int4 bits = (n + 127) << 23;
-    Vec4 twoToN;
-    std::memcpy (&twoToN, &bits, sizeof (twoToN));
-    const Vec4 expm1y = twoToN * expm1r + (twoToN - 1.0f);
-    const Vec4 t = expm1y / (expm1y + 2.0f);
+    const Vec4 z = a * a, z2 = z * z, z4 = z2 * z2;
+    const Vec4 p = (z * 0.13683377901102539f + 0.99999999955295684f) + z2 * (z * 2.8092008289756184e-5f + 0.0038726306429613863f)
+                 + z4 * (z * -1.233874043244345e-11f + 3.0778999507061336e-8f);
+    const Vec4 q = (z * 0.47016710404182157f + 1.0f) + z2 * (z * 0.00039461375385766504f + 0.027261680767974721f)
+                 + z4 * 1.293150139777586e-6f;
+    Vec4 t = a * p / q;
+    t = t > 1.0f ? splat (1.0f) : t;
     return x < 0.0f ? -t : t;
 }
 } // namespace vo::lanes
