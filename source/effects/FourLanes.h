@@ -52,6 +52,17 @@ inline Vec4 flushTiny (Vec4 x, float tiny) noexcept
     const Vec4 magnitude = x < 0.0f ? -x : x;
     return magnitude < splat (tiny) ? splat (0.0f) : x;
 }
+
+// vo::fx::saturate lane by lane: x limited to +-5, then the framework's fast rational tanh,
+// the same arithmetic in the same order (so the same values).
+inline Vec4 saturate (Vec4 x) noexcept
+{
+    x = limit (x, -5.0f, 5.0f);
+    const Vec4 x2 = x * x;
+    const Vec4 num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
+    const Vec4 den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
+    return num / den;
+}
 } // namespace vo::lanes
 
 namespace vo::lanes

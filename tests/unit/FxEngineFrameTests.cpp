@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -123,6 +124,25 @@ TEST (FxFrameRates, SyncedAndFreeRates)
     // Synced at 5 BPM equals synced at 10 BPM.
     EXPECT_FLOAT_EQ (vo::fx::lfoRateHz (table, 0.5f, true, 5.0f), vo::fx::lfoRateHz (table, 0.5f, true, 10.0f));
     EXPECT_FLOAT_EQ (vo::fx::lfoRateHz (table, 0.5f, true, 120.0f), CalcUtils::getSyncedRateHz2 (0.5f, 120.0f));
+}
+
+// A block of finite inputs looked up in place, four at a time and then one by one: each
+// value as the one-value lookup gives it, inside the range, outside it and at its points.
+TEST (FxFrameTables, InPlaceLookupMatchesTheOneValueLookup)
+{
+    VoLookupTable<float> table ([] (float x) { return std::sin (3.0f * x) + x * x; }, -0.5f, 2.0f);
+    std::vector<float> in;
+    for (int i = -40; i <= 300; ++i)
+        in.push_back (-0.5f + 2.5f * (float) i / 254.0f + (i % 3 == 0 ? 1.0e-3f : 0.0f));
+    for (const float x : { -1.0e30f, 1.0e30f, -0.5f, 2.0f, 0.0f })
+        in.push_back (x);
+    for (const size_t n : { in.size(), in.size() - 1, size_t { 3 } })
+    {
+        auto out = in;
+        table.processFiniteInPlace (out.data(), (int) n);
+        for (size_t i = 0; i < in.size(); ++i)
+            EXPECT_EQ (out[i], i < n ? table.processFinite (in[i]) : in[i]) << "value " << i << " of " << n;
+    }
 }
 } // namespace
 

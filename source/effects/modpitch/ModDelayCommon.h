@@ -141,11 +141,7 @@ inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<
                          float* const* lfo, int channels, int n) noexcept
 {
     for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* p = lfo[ch];
-        for (int i = 0; i < n; ++i)
-            p[i] = table.processFinite (p[i]); // phases are finite
-    }
+        table.processFiniteInPlace (lfo[ch], n); // phases are finite
 
     if (! depthRamp.isSmoothing())
     {
