@@ -13,8 +13,16 @@ VoFxEngineBase::VoFxEngineBase (int id, juce::ValueTree& stateTree, MasterData& 
 {
     masterData.takeUnitEntries (fxId);
     copyScratchBlocks();
-    unitVt = stateTree.getChildWithName (unitTreeId (fxId));
+    unitVt = boundTreeOf (stateTree);
     unitVt.addListener (this);
+}
+
+juce::ValueTree VoFxEngineBase::boundTreeOf (juce::ValueTree& masterTree) const
+{
+    // A unit listed without its tree (a state or preset written so) gets an empty one, outside
+    // the undo history: whatever the editor writes into it later reaches this engine, which an
+    // invalid tree would never tell. Engines are built and rebound on the message thread.
+    return masterTree.isValid() ? masterTree.getOrCreateChildWithName (unitTreeId (fxId), nullptr) : juce::ValueTree();
 }
 
 VoFxEngineBase::~VoFxEngineBase()
@@ -173,7 +181,7 @@ void VoFxEngineBase::loadUnitStateFromVt (const juce::ValueTree& vt)
 void VoFxEngineBase::rebindUnitTree (juce::ValueTree& masterTree)
 {
     unitVt.removeListener (this);
-    unitVt = masterTree.getChildWithName (unitTreeId (fxId));
+    unitVt = boundTreeOf (masterTree);
     unitVt.addListener (this);
     loadUnitStateFromVt (unitVt);
 }

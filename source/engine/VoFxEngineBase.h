@@ -57,8 +57,8 @@ class VoFxEngineBase : public juce::dsp::ProcessorBase,
                        public juce::ValueTree::Listener
 {
 public:
-    // stateTree is the master tree. A missing child "F" + fxId leaves the engine bound to
-    // an invalid tree: it runs with its defaults and no change reaches it.
+    // stateTree is the master tree; a missing child "F" + fxId is created empty (no undo), so
+    // the engine runs with its defaults until properties arrive in it.
     VoFxEngineBase (int fxId, juce::ValueTree& stateTree, MasterData& masterData);
     ~VoFxEngineBase() override;
 
@@ -264,6 +264,8 @@ protected:
     double gainRampSec = 0.01;
 
 private:
+    // The unit's child of the master tree, created when missing.
+    juce::ValueTree boundTreeOf (juce::ValueTree& masterTree) const;
     // Any property reached the unit (message thread): wake it; a modulation slot keeps it awake.
     void settingsTouched (const juce::ValueTree& vt) noexcept;
 

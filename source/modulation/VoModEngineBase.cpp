@@ -10,7 +10,9 @@ VoModEngineBase::VoModEngineBase (int id, juce::ValueTree& masterTree, MasterDat
     : tables (sharedTables),
       modId (id),
       dispKeyBase (id * 100),
-      unitVt (masterTree.getChildWithName ("M" + juce::String (id))),
+      // A source listed without its tree gets an empty one (no undo; sources are built on the
+      // message thread), so what the editor writes into it later reaches the source.
+      unitVt (masterTree.isValid() ? masterTree.getOrCreateChildWithName ("M" + juce::String (id), nullptr) : juce::ValueTree()),
       masterData (md)
 {
     copyScratchBlocks();

@@ -28,15 +28,6 @@ constexpr juce::uint32 bodyColour = 0xff4b4a4a, backingColour = 0xff171819, curv
                        circleColour = 0xfffaca55, wowCurveColour = 0xffb7b7b7, captionColour = 0xffeeeeee;
 constexpr int filterId = 12100, modId = 13100, tapeId = 14100;
 
-// Exactly button `index` of the selector is lit.
-bool onlyLit (const FxModeSelector& s, int index)
-{
-    for (int i = 0; i < s.getNumModes(); ++i)
-        if (s.buttons[i]->getToggleState() != (i == index))
-            return false;
-    return true;
-}
-
 int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance = 0)
 {
     return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, tolerance);

@@ -190,7 +190,7 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
     {
         GuiSession session;
         session.runOk ({ "--scale", c.scale },
-                       { "move 600 400", gui::waitForContent, gui::waitForStrip, gui::settled, "png " + session.path ("before.png"), gui::clickMenu,
+                       { "move 600 400", gui::waitForContent, gui::waitForDividers, gui::settled, "png " + session.path ("before.png"), gui::clickMenu,
                          "until menu", "menu-click About", "until shown BlurComp", gui::settled, "png " + session.path ("about.png"),
                          "click 600 400", "until gone VoMessageWindow", "until gone BlurComp", gui::settled,
                          "png " + session.path ("after.png") });
@@ -242,7 +242,7 @@ TEST (GuiEditorMessageWindow, TheAboutShadowLiesEvenlyAroundTheWindowAtEveryScal
         SCOPED_TRACE (scale);
         GuiSession session ("2400x1600x24");
         session.runOk ({ "--scale", juce::String (scale) },
-                       { gui::waitForContent, gui::clickMenu, "until menu", "menu-click About", "until shown BlurComp",
+                       { gui::waitForContent, gui::waitForDividers, gui::clickMenu, "until menu", "menu-click About", "until shown BlurComp",
                          gui::settled, "png " + session.path ("about.png"), "click 600 400", "until gone BlurComp",
                          gui::clickMenu, "until menu", "menu-click Open Preset Folder", "until shown BlurComp", gui::settled,
                          "png " + session.path ("plain.png") });

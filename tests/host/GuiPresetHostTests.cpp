@@ -1,6 +1,7 @@
 // Presets and the main menus through the built bundle, driven as a user drives them: the
 // save dialog inside the window, files dropped from a file manager, the preset menu opened
 // with a click and listed, and the zoom of the plugin menu.
+#include "CapturePixels.h"
 #include "GuiDriver.h"
 
 #include "HostCore.h"
@@ -85,13 +86,14 @@ std::vector<std::vector<std::string>> menuItems (const GuiRun& run)
     return listings;
 }
 
-// Counts the pixels of `area` that differ between two captures.
-int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+// Counts the pixels of `area` that differ between two captures by more than `tolerance` in a
+// channel.
+int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance = 0)
 {
     int n = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+            n += near (b.getPixelAt (x, y), a.getPixelAt (x, y).getARGB(), tolerance) ? 0 : 1;
     return n;
 }
 
@@ -147,7 +149,7 @@ TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
                                    "key return", "until gone FileChooserDialogBox" };
     };
 
-    juce::StringArray actions { waitForContent, settled, "png " + session.path ("before.png") };
+    juce::StringArray actions { waitForContent, waitForDividers, settled, "png " + session.path ("before.png") };
     actions.addArray (answer (1)); // no preset yet: "Overwrite" asks for a name
     actions.addArray (typeName ("First"));
     actions.addArray (answer (1)); // now it writes over First, with no dialog
@@ -164,10 +166,11 @@ TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
     EXPECT_EQ (files.joinIntoString ("|"), "First.vozrv3|Second.vozrv3");
     EXPECT_EQ (session.presetNameInState ("state.bin"), "Second");
 
-    // Where the dialog would stand, the window looks as before any dialog.
+    // Where the dialog would stand, the window looks as before any dialog. (Curved edges drawn
+    // again in a repaint of part of them, the macros' handles here, may differ by a level.)
     const auto before = session.image ("before.png"), overwritten = session.image ("overwritten.png");
     ASSERT_TRUE (before.isValid() && overwritten.isValid());
-    EXPECT_EQ (pixelsChanged (before, overwritten, { 340, 170, 596, 496 }), 0);
+    EXPECT_EQ (pixelsChanged (before, overwritten, { 340, 170, 596, 496 }, 2), 0);
 }
 
 TEST (GuiPresets, ADropLoadsOnlyTheFirstFileAndNotTheCapitalisedExtension)

@@ -138,6 +138,18 @@ inline int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> are
     return n;
 }
 
+// The brightest green in an area (image pixels): on grey text over a darker ground, the
+// colour of the glyphs' cores.
+inline int brightestGreen (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = juce::jmax (best, (int) image.getPixelAt (x, y).getGreen());
+    return best;
+}
+
 // A mouse event at `pos` (local to `c`) from the main mouse source, for calling a
 // component's mouse handlers directly.
 inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> pos,

@@ -266,6 +266,32 @@ TEST_F (LaneTest, ReloadRebuildsEveryUnitFromTheCurrentTrees)
     EXPECT_FALSE (rig.md.fxData[0].reloadUnits.load());
 }
 
+// A unit listed without its tree (a state or preset written so) gets an empty one, and what
+// an editor writes into it later reaches the unit.
+TEST_F (LaneTest, AUnitListedWithoutItsTreeHearsWhatIsWrittenIntoItLater)
+{
+    rig.setOrder (0, "15100");
+    auto out = run (0, 8192);
+    ASSERT_EQ (unitIds (0), std::vector<int> { 15100 });
+    EXPECT_FLOAT_EQ (out.back(), 1.0f);
+
+    auto made = rig.masterTree.getChildWithName ("F15100");
+    ASSERT_TRUE (made.isValid());
+    EXPECT_EQ (made.getNumProperties(), 0);
+    made.setProperty ("g", 0.5f, nullptr);
+    out = run (0, 8192);
+    EXPECT_FLOAT_EQ (out.back(), 0.5f);
+
+    // The same after a reload that finds the tree gone.
+    rig.masterTree.removeChild (made, nullptr);
+    rig.md.fxData[0].orderChanged = true;
+    rig.md.fxData[0].reloadUnits = true;
+    run (0, 8192);
+    rig.masterTree.getChildWithName ("F15100").setProperty ("g", 0.25f, nullptr);
+    out = run (0, 8192);
+    EXPECT_FLOAT_EQ (out.back(), 0.25f);
+}
+
 // With a mix below 1 the dry part is delayed like the wet path, so a latent unit does not
 // comb: the lane's impulse response stays one impulse at the lane's total latency.
 TEST_F (LaneTest, DryPartFollowsAlignmentAndUnitLatency)

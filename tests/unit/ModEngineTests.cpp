@@ -282,6 +282,12 @@ TEST_F (ModEngineTest, NewSourcesArriveLoadedAndPrepared)
     EXPECT_EQ (p->prepareCount, 1);
     EXPECT_EQ (p->getOutBlock().getNumSamples(), 512u);
     EXPECT_EQ (bus (probe2), 36.0f) << "a source without a tree runs with its defaults";
+    // ... in a tree of its own, made empty for it: what an editor writes there later reaches it.
+    auto made = tree.getChildWithName ("M" + juce::String (probe2));
+    ASSERT_TRUE (made.isValid());
+    EXPECT_EQ (made.getNumProperties(), 0);
+    made.setProperty ("b", 0.5f, nullptr);
+    EXPECT_EQ (probe (probe2)->stored, 0.5f);
 
     tree.getChildWithName ("M90100").setProperty ("b", "0.75abc", nullptr);
     EXPECT_EQ (p->stored, 0.75f);

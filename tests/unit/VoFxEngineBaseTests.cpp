@@ -123,23 +123,22 @@ TEST_F (FxEngineBaseTest, ListensToItsOwnTreeOnly)
     EXPECT_EQ (e->calls[0].second, 0.75f);
 }
 
-TEST_F (FxEngineBaseTest, MissingTreeLeavesDefaultsUntilRebound)
+TEST_F (FxEngineBaseTest, AMissingTreeIsMadeEmptyAndARebindFollowsTheLoadedOne)
 {
+    // A unit listed without its tree runs with its defaults, bound to an empty tree made for
+    // it outside the history, and hears what is written into that tree later.
     auto e = make (30123);
-    EXPECT_FALSE (e->getUnitTree().isValid());
+    auto t = rig.masterTree.getChildWithName ("F30123");
+    ASSERT_TRUE (t.isValid());
+    EXPECT_EQ (e->getUnitTree(), t);
+    EXPECT_EQ (t.getNumProperties(), 0);
     EXPECT_TRUE (e->calls.empty());
     EXPECT_TRUE (e->getNeedsUpdate());
-
-    // A state load replaces the master tree's children; the lane rebinds its units.
-    auto t = rig.unitTree (30123);
     t.setProperty ("a", 0, nullptr);
-    EXPECT_TRUE (e->calls.empty());
-    processOneBlock (*e); // consumes needsUpdate
-    e->rebindUnitTree (rig.masterTree);
     ASSERT_EQ (e->calls.size(), 1u);
     EXPECT_EQ (e->calls[0].first, "a");
-    EXPECT_TRUE (e->getNeedsUpdate());
 
+    // A state load replaces the master tree's children; the lane rebinds its units.
     rig.masterTree.removeAllChildren (nullptr);
     juce::ValueTree loaded ("F30123");
     loaded.setProperty ("b0", 0.5, nullptr);

@@ -66,3 +66,56 @@ private:
 
     std::function<bool()> step;
 };
+
+// A panel's repeating poll: armed once, it starts after a delay and then calls `tick` every
+// interval while the panel and all its parents are visible; it stops while any of them is
+// hidden. The panel calls update() when its visibility or its place in the tree changes.
+class VoShownPoll : private juce::Timer
+{
+public:
+    VoShownPoll (juce::Component& panel, std::function<void()> tickFunction)
+        : owner (panel), tick (std::move (tickFunction))
+    {
+    }
+    ~VoShownPoll() override { stopTimer(); }
+
+    void armAfter (int delayMs, int intervalMs)
+    {
+        interval = intervalMs;
+        VoGuiTiming::callAfterDelayIfAlive (&owner, delayMs,
+                                            [this]
+                                            {
+                                                armed = true;
+                                                update();
+                                            });
+    }
+
+    void update()
+    {
+        if (armed && shown())
+        {
+            if (! isTimerRunning())
+                startTimer (interval);
+        }
+        else
+            stopTimer();
+    }
+
+    bool isRunning() const { return isTimerRunning(); }
+
+private:
+    bool shown() const
+    {
+        for (auto* c = &owner; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+        return true;
+    }
+
+    void timerCallback() override { tick(); }
+
+    juce::Component& owner;
+    std::function<void()> tick;
+    int interval = 0;
+    bool armed = false;
+};

@@ -253,6 +253,12 @@ std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutFrame (int columns)
 void FX_EffectPanelBase::placeKnobs (const FxLayout::FrameGrid& grid, std::initializer_list<int> upper,
                                      std::initializer_list<int> lower)
 {
+    placeKnobRows (grid.upper, upper, grid.lower, lower);
+}
+
+void FX_EffectPanelBase::placeKnobRows (const std::vector<Rectangle<int>>& upperCells, std::initializer_list<int> upper,
+                                        const std::vector<Rectangle<int>>& lowerCells, std::initializer_list<int> lower)
+{
     const auto place = [this] (const std::vector<Rectangle<int>>& cells, std::initializer_list<int> row)
     {
         size_t column = 0;
@@ -260,8 +266,8 @@ void FX_EffectPanelBase::placeKnobs (const FxLayout::FrameGrid& grid, std::initi
             if (column < cells.size())
                 getKnob (k).setBounds (cells[column++]);
     };
-    place (grid.upper, upper);
-    place (grid.lower, lower);
+    place (upperCells, upper);
+    place (lowerCells, lower);
 }
 
 void FX_EffectPanelBase::placeBoxPair (const FxLayout::BoxPair& places, std::array<int, 2> boxIndices,
@@ -296,4 +302,19 @@ std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutKnobsSelectorAndBox
         placeBoxPair (*grid, 0, 1);
     }
     return grid;
+}
+
+std::optional<Rectangle<int>> FX_EffectPanelBase::layOutKnobsUnderTopBox (int columns, std::initializer_list<int> upper,
+                                                                       std::initializer_list<int> lower)
+{
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return std::nullopt;
+    const auto section = FxLayout::takeKnobSection (workArea(), colours->knobRowHeight, columns,
+                                                    FxLayout::FrameGrid::gap, 0);
+    placeKnobRows (section.upper, upper, section.lower, lower);
+    Path plate;
+    plate.addRoundedRectangle (section.rest.toFloat(), colours->unitCorner);
+    panelPath.setPath (plate);
+    return section.rest;
 }

@@ -170,8 +170,16 @@ protected:
     std::optional<FxLayout::FrameGrid> layOutKnobsSelectorAndBoxes (int columns, std::initializer_list<int> upper,
                                                                     std::initializer_list<int> lower,
                                                                     juce::Component& selector);
+    // The frame's layout without a selector row: the title strip and, unless the panel is
+    // folded (then nothing), two knob rows of `columns` columns with the knobs by list index,
+    // a gap of 5 and the top box above them, the body plate the top box with all four corners
+    // rounded. Returns the top box.
+    std::optional<juce::Rectangle<int>> layOutKnobsUnderTopBox (int columns, std::initializer_list<int> upper,
+                                                                std::initializer_list<int> lower);
 
 private:
+    void placeKnobRows (const std::vector<juce::Rectangle<int>>& upperCells, std::initializer_list<int> upper,
+                        const std::vector<juce::Rectangle<int>>& lowerCells, std::initializer_list<int> lower);
     void setUpToggle (AniButton&, const FxToggleDef&);
     void setUpNumberBox (juce::Slider&, const FxBoxDef&);
 

@@ -101,11 +101,29 @@ FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner
     g.boxArea = { top.getX() + 1.0f, top.getY() + 1.0f, jmax (0.0f, top.getWidth() - 2.0f),
                   jmax (0.0f, top.getHeight() - 2.0f) };
 
-    g.plate.addRoundedRectangle (top.getX(), top.getY(), top.getWidth(), top.getHeight(), corner, corner, true, true,
-                                 false, false);
+    g.plate = topBoxPlate (g, corner);
     g.plate.addRoundedRectangle ((float) row.getX(), (float) row.getY() + 1.0f, (float) row.getWidth(), (float) rowBody,
                                  corner, corner, false, false, true, true);
     return g;
+}
+
+Path topBoxPlate (const FrameGrid& g, float corner)
+{
+    const auto top = g.topBox.toFloat();
+    Path plate;
+    plate.addRoundedRectangle (top.getX(), top.getY(), top.getWidth(), top.getHeight(), corner, corner, true, true,
+                               false, false);
+    return plate;
+}
+
+ToggleAndPlate splitSelectorRow (const FrameGrid& g, int toggleWidth)
+{
+    auto row = g.selectorRow.withTrimmedTop (1);
+    ToggleAndPlate split;
+    split.toggle = row.removeFromLeft (jmax (0, toggleWidth));
+    row.removeFromLeft (1);
+    split.plate = row;
+    return split;
 }
 
 void addTextOutline (Path& target, const String& text, const String& typefaceWord, float pointHeight,

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "gui/base/VoGuiBase.h"
+#include "gui/base/VoGuiTiming.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+template <typename SampleType>
+class Analyser;
+
+//==============================================================================
+// What the spectrum view reads of an analyser.
+class SpectrumFeed
+{
+public:
+    virtual ~SpectrumFeed() = default;
+
+    // When a spectrum was averaged since the last call (the analyser's new-data flag,
+    // exchanged with false): calls fn with its magnitudes (1.0 = 0 dB) while the analyser
+    // holds its lock, and returns true. Otherwise returns false and calls nothing.
+    virtual bool readNewSpectrum (const std::function<void (const float* magnitudes, int numBins)>& fn) = 0;
+    virtual float getSampleRate() const = 0;
+    virtual int getFftSize() const = 0;
+};
+
+// The processor's analyser as a feed.
+class AnalyserFeed : public SpectrumFeed
+{
+public:
+    explicit AnalyserFeed (Analyser<float>& a) : analyser (a) {}
+
+    bool readNewSpectrum (const std::function<void (const float*, int)>& fn) override;
+    float getSampleRate() const override;
+    int getFftSize() const override;
+
+private:
+    Analyser<float>& analyser;
+};
+
+//==============================================================================
+// The spectrum of the signal entering the lanes over a logarithmic grid from 20 Hz to 20 kHz
+// and from 0 dB at the top to -80 dB at the bottom. The grid is rendered once per size into
+// an image at the primary display's scale; the spectrum is a filled outline, rebuilt only
+// when the analyser has averaged a new spectrum. The poll runs every 33 ms from one second
+// after construction, while the view is shown.
+class AnalyzDispPanel : public VoGuiBase
+{
+public:
+    static constexpr int pollMs = 33, firstPollDelayMs = 1000;
+    static constexpr float floorDb = -80.0f;
+
+    static constexpr juce::uint32 rowColour = 0xff3a3a3a, columnColour = 0xff3c3c3c, decadeColour = 0xff404040,
+                                  decadeLabelColour = 0xff707070, middleColour = 0xff454545,
+                                  outlineColour = 0xff353535;
+    static constexpr float fillAlpha = 0.24f, lineThickness = 0.5f;
+    // The labelled decades 100 Hz, 1 kHz, 10 kHz as fractions of the width.
+    static constexpr float decadePositions[3] = { 0.23299001f, 0.5663234f, 0.8996567f };
+    static constexpr const char* decadeLabels[3] = { "100", "1K", "10K" };
+
+    explicit AnalyzDispPanel (juce::AudioProcessorValueTreeState&);
+    ~AnalyzDispPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    // Renders the grid for the current size at the primary display's scale.
+    void createBgImg();
+    // The poll: reads a new spectrum, when there is one, and redraws the outline.
+    void refresh();
+    // Starts or stops the poll as the view is shown or hidden (after the first second).
+    void updatePolling();
+
+    // The position of a frequency across a width: 20 Hz at 0, 20 kHz at the width.
+    static float xForFrequency (float hz, float width) noexcept;
+    // The height of a magnitude within a height: 0 dB at 0, -80 dB and below at the height.
+    static float yForMagnitude (float magnitude, float height) noexcept;
+
+    // Seams. Where the spectra come from (none: the analyser of the editor window's
+    // processor); the scale of the primary display (1 when there is none).
+    SpectrumFeed* feed = nullptr;
+    std::function<double()> displayScale = defaultDisplayScale;
+    static double defaultDisplayScale();
+
+    const juce::Image& getGridImage() const noexcept { return gridImage; }
+    float getInvScale() const noexcept { return invScale; }
+    const juce::DrawablePath& getSpectrumFill() const noexcept { return spectrumFill; }
+    const juce::DrawablePath& getSpectrumLine() const noexcept { return spectrumLine; }
+    bool isPolling() const { return poll.isRunning(); }
+
+private:
+    void rebuildOutline (const float* magnitudes, int numBins, float sampleRate, int fftSize);
+    // The grid into an image of W x H pixels at display scale s.
+    void drawGrid (juce::Image&, float W, float H, float s) const;
+
+    float invScale = 1.0f;
+    juce::Image gridImage;
+    juce::DrawablePath spectrumFill, spectrumLine;
+    juce::Path outline, stroke;
+    VoShownPoll poll { *this, [this] { refresh(); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyzDispPanel)
+};

@@ -1,0 +1,534 @@
+// The spectrum section offscreen: the crossover dividers (layout, labels, which show in which
+// band mode, drags and their limits, the host and undo moving them) and the spectrum view
+// (its grid and the spectrum as drawn at two scales, fed by the test, and its poll).
+// Through the bundle: tests/host/GuiSpectrumMacroHostTests.cpp.
+#include "GuiEditorStub.h"
+#include "GuiTestSupport.h"
+#include "RoutingTestRig.h"
+
+#include <cmath>
+#include <utility>
+
+using namespace vo::test;
+
+namespace
+{
+using R = juce::Rectangle<int>;
+using RF = juce::Rectangle<float>;
+
+constexpr int W = 734, H = 150;
+constexpr juce::uint32 gridBg = 0xff191a1b, spectrumColour = 0xffa9ddb8, dividerWhite = 0xfffafdff;
+// The framework's timers may fire up to a tick of its timer thread early.
+constexpr double timerSlackMs = 100.0;
+
+// Spectra handed over by the test: the new-data flag is `fresh`, the magnitudes `bins`.
+struct FakeFeed : SpectrumFeed
+{
+    bool readNewSpectrum (const std::function<void (const float*, int)>& fn) override
+    {
+        ++reads;
+        if (! std::exchange (fresh, false))
+            return false;
+        fn (bins.data(), (int) bins.size());
+        return true;
+    }
+    float getSampleRate() const override { return rate; }
+    int getFftSize() const override { return 4096; }
+
+    // Every bin at `magnitude`, and a new spectrum announced.
+    void fill (float magnitude)
+    {
+        std::fill (bins.begin(), bins.end(), magnitude);
+        fresh = true;
+    }
+
+    std::vector<float> bins = std::vector<float> (2048, 0.0f);
+    float rate = 40960.0f; // 10 Hz per bin: bin 100 is 1 kHz
+    bool fresh = false;
+    int reads = 0;
+};
+
+// The section at the design size inside an editor stand-in (the dividers show only inside an
+// editor window), on a processor's parameters.
+struct Section
+{
+    Section()
+    {
+        editor.mainPanel.addAndMakeVisible (panel);
+        panel.setBounds (0, 0, W, H);
+    }
+
+    BandDivider& divider (int k) { return panel.getDivider (k); }
+    std::array<bool, 3> shown() { return { divider (0).isVisible(), divider (1).isVisible(), divider (2).isVisible() }; }
+    void setHost (std::initializer_list<std::pair<const char*, float>> writes)
+    {
+        setFromHost (p.params(), writes);
+        pumpPending(); // the attachments move the hidden sliders
+    }
+
+    ProcessorRig p;
+    EditorStub editor;
+    AnalyzMainPanel panel { p.params() };
+};
+
+// Presses on a divider near its line and moves the mouse by (dx, dy) in steps, as a user
+// drags it, then releases.
+void drag (AnalyzMainPanel& panel, BandDivider& d, float dx, float dy)
+{
+    const juce::Point<float> start ((float) d.getX() + 25.0f, 75.0f);
+    const auto eventAt = [&] (juce::Point<float> p) { return mouseEventAt (panel, p).getEventRelativeTo (&d); };
+    d.mouseDown (eventAt (start));
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        d.mouseDrag (eventAt (start + juce::Point<float> (dx, dy) * ((float) i / steps)));
+    d.mouseUp (eventAt (start + juce::Point<float> (dx, dy)));
+}
+
+// The colour a line of `fg` covering `coverage` of a pixel over `bg` gives.
+juce::uint32 blend (juce::uint32 bg, juce::uint32 fg, float coverage)
+{
+    return juce::Colour (bg).interpolatedWith (juce::Colour (fg), coverage).getARGB();
+}
+
+// How much of pixel [p, p + 1) a line centred on c and t thick covers.
+float coverageOf (int p, float c, float t)
+{
+    return juce::jmax (0.0f, juce::jmin ((float) p + 1.0f, c + t / 2.0f) - juce::jmax ((float) p, c - t / 2.0f));
+}
+
+// Checks the pixels across a line (rows for a horizontal one at `along` = column, columns for
+// a vertical one at `along` = row).
+::testing::AssertionResult lineDrawn (const juce::Image& image, bool horizontal, float centre, float thickness,
+                                      int along, juce::uint32 colour)
+{
+    for (int p = (int) std::floor (centre - thickness) - 1; p <= (int) std::floor (centre + thickness) + 1; ++p)
+    {
+        const auto expected = blend (gridBg, colour, coverageOf (p, centre, thickness));
+        auto r = horizontal ? pixelIs (image, along, p, expected, 3) : pixelIs (image, p, along, expected, 3);
+        if (! r)
+            return r << " across the line at " << centre;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The top of the drawn spectrum: the first row (in design units) holding a pixel tinted
+// like the spectrum (the grid is grey), and the middle of its tinted pixels across. The
+// outline's own lines along the left and bottom edges are left out.
+struct Peak
+{
+    float y = -1.0f, x = -1.0f;
+};
+
+Peak topOfSpectrum (const juce::Image& image, float scale)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        int n = 0;
+        float sum = 0.0f;
+        for (int x = 2; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getGreen() - c.getRed() > 6)
+            {
+                ++n;
+                sum += (float) x + 0.5f;
+            }
+        }
+        if (n > 0)
+            return { (float) y / scale, sum / (float) n / scale };
+    }
+    return {};
+}
+} // namespace
+
+//==============================================================================
+TEST (SpectrumDividers, LayoutAndLabels)
+{
+    Section s;
+    EXPECT_EQ (s.panel.getDisplay().getBounds(), R (0, 0, W, H));
+    EXPECT_EQ (s.panel.getDividerWidth(), 51);
+    // Each divider's middle stands at W x its value: "Z_d" 0.3333, "Z_e" 0.6666, "Z_k" 0.5.
+    EXPECT_EQ (s.divider (0).getBounds(), R (219, 0, 51, H));
+    EXPECT_EQ (s.divider (1).getBounds(), R (464, 0, 51, H));
+    EXPECT_EQ (s.divider (2).getBounds(), R (342, 0, 51, H));
+    EXPECT_EQ (s.divider (2).getLabelBox(), RF (0.0f, 66.0f, 51.0f, 18.0f));
+    EXPECT_EQ (s.divider (2).getMouseCursor(), juce::MouseCursor());
+    s.divider (2).mouseEnter (mouseEventAt (s.divider (2), { 25.0f, 75.0f }));
+    EXPECT_EQ (s.divider (2).getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    s.divider (2).mouseExit (mouseEventAt (s.divider (2), { 25.0f, 75.0f }));
+    EXPECT_EQ (s.divider (2).getMouseCursor(), juce::MouseCursor());
+    EXPECT_TRUE (s.divider (2).getTooltip().isNotEmpty());
+
+    // The host sets the crossover; the divider moves and shows 20 x 1000^v Hz (single
+    // precision, truncated).
+    s.setHost ({ { "Z_a", 1.0f } });
+    s.panel.bandChanged();
+    struct Case
+    {
+        float value;
+        const char* text;
+        int x;
+    };
+    for (const auto& c : { Case { 0.0f, "20", -25 }, Case { 0.5f, "632", 342 }, Case { 1.0f, "19999", 709 },
+                           Case { 0.25f, "112", 158 } })
+    {
+        SCOPED_TRACE (c.text);
+        s.setHost ({ { "Z_k", c.value } });
+        EXPECT_EQ (s.divider (2).getLabelText(), c.text);
+        EXPECT_EQ (s.divider (2).getX(), c.x);
+        EXPECT_FLOAT_EQ (s.divider (2).value, c.value);
+    }
+
+    // As drawn: the line through the middle, the box round the label, the label in black.
+    s.setHost ({ { "Z_k", 0.5f } });
+    for (float scale : { 1.0f, secondScale })
+    {
+        SCOPED_TRACE (scale);
+        const auto image = renderComponent (s.panel, scale);
+        EXPECT_TRUE (designRegionIs (image, scale, RF (367.0f, 2.0f, 1.0f, 60.0f), dividerWhite));
+        EXPECT_TRUE (designRegionIs (image, scale, RF (367.0f, 86.0f, 1.0f, 60.0f), dividerWhite));
+        // The box's rounded corners aside, it is white where the label leaves it.
+        EXPECT_TRUE (designRegionIs (image, scale, RF (345.0f, 67.0f, 45.0f, 3.0f), dividerWhite));
+        const auto labelArea = coveredPixels (RF (343.0f, 70.6f, 49.0f, 8.8f), scale);
+        EXPECT_GT (countPixelsUnlike (image, labelArea, dividerWhite, 60), 20) << "label ink";
+        for (auto beside : { RF (343.0f, 60.0f, 23.0f, 5.0f), RF (369.0f, 60.0f, 23.0f, 5.0f) })
+            EXPECT_EQ (countPixelsUnlike (image, coveredPixels (beside, scale), gridBg, 20), 0)
+                << "nothing above the box but the line";
+    }
+}
+
+// Which dividers show: two for three bands, one for two, none for one band, outside an
+// editor window or while the section is disabled (Master Power off).
+TEST (SpectrumDividers, TheBandModeDecidesWhichShow)
+{
+    Section s;
+    EXPECT_EQ (s.shown(), (std::array<bool, 3> { false, false, false })) << "hidden until the mode is known";
+
+    struct Case
+    {
+        float mode;
+        std::array<bool, 3> shown;
+    };
+    for (const auto& c : { Case { 2.0f, { true, true, false } }, Case { 1.0f, { false, false, true } },
+                           Case { 0.0f, { false, false, false } }, Case { 2.0f, { true, true, false } } })
+    {
+        s.setHost ({ { "Z_a", c.mode } });
+        s.panel.bandChanged();
+        EXPECT_EQ (s.shown(), c.shown) << "mode " << c.mode;
+    }
+
+    s.panel.setEnabled (false);
+    EXPECT_EQ (s.shown(), (std::array<bool, 3> { false, false, false })) << "disabled";
+    s.panel.bandChanged();
+    EXPECT_EQ (s.shown(), (std::array<bool, 3> { false, false, false })) << "a mode change while disabled";
+    s.editor.setEnabled (true);
+    s.panel.setEnabled (true);
+    EXPECT_EQ (s.shown(), (std::array<bool, 3> { true, true, false })) << "enabled again";
+
+    s.editor.mainPanel.removeChildComponent (&s.panel);
+    s.panel.bandChanged();
+    EXPECT_EQ (s.shown(), (std::array<bool, 3> { false, false, false })) << "outside an editor window";
+}
+
+// The first call that shows the dividers comes two seconds after the section is built.
+TEST (SpectrumDividers, ShowTwoSecondsAfterTheSectionIsBuilt)
+{
+    const auto t0 = juce::Time::getMillisecondCounterHiRes();
+    Section s;
+    ASSERT_TRUE (pumpUntil ([&] { return s.divider (0).isVisible(); }, 6000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - t0, 2000.0 - timerSlackMs);
+    EXPECT_EQ (s.shown(), (std::array<bool, 3> { true, true, false })); // three bands by default
+}
+
+// Drags move a divider along the row only, and stop it 4 units from its neighbour and at
+// the right end; the value is the divider's middle over the width.
+TEST (SpectrumDividers, DragsStopAtTheNeighbourAndTheEnd)
+{
+    struct Case
+    {
+        const char* what;
+        int divider;
+        float dx, dy;
+        int expectedX;        // the divider's left edge after the drag, -1: not checked
+        const char* param;    // and its parameter's value, when given
+        float expectedValue;
+    };
+    const float dw = 51.0f;
+    for (const auto& c : {
+             Case { "0 to the right stops 4 left of 1", 0, 600.0f, 0.0f, 464 - 51 - 4, "Z_d", (409.0f + 25.5f) / W },
+             Case { "1 to the left stops 4 right of 0", 1, -600.0f, 0.0f, 219 + 51 + 4, "Z_e", (274.0f + 25.5f) / W },
+             Case { "two-band divider to the right end", 2, 900.0f, 0.0f, W - 4 - 51, "Z_k", (W - 4 - 0.5f * dw) / W },
+             Case { "1 to the right end", 1, 900.0f, 0.0f, W - 51, "Z_e", (W - 0.5f * dw) / W },
+             Case { "two-band divider to the left end", 2, -900.0f, 0.0f, 0, "Z_k", 0.5f * dw / W },
+             Case { "a slanted drag moves along the row only", 2, 100.0f, 70.0f, 442, "Z_k", 467.5f / W },
+         })
+    {
+        SCOPED_TRACE (c.what);
+        Section s;
+        s.setHost ({ { "Z_a", c.divider == 2 ? 1.0f : 2.0f } });
+        s.panel.bandChanged();
+        auto& d = s.divider (c.divider);
+        drag (s.panel, d, c.dx, c.dy);
+        EXPECT_EQ (d.getBounds(), R (c.expectedX, 0, 51, H));
+        EXPECT_NEAR (s.p.raw (c.param), c.expectedValue, 1.0e-5f);
+        EXPECT_FLOAT_EQ (d.value, c.expectedValue);
+        EXPECT_EQ (d.getLabelText(), BandDivider::frequencyText (c.expectedValue));
+    }
+}
+
+// Crossovers at an end of the range or out of order (a host may set "Z_d" above "Z_e") leave
+// a divider no room between its neighbour and the edge: its range never closes below
+// nothing, and a drag puts the crossovers back in order.
+TEST (SpectrumDividers, CrossoversWithoutRoomDragIntoOrder)
+{
+    struct Case
+    {
+        float low, mid;
+        int divider;
+        float dx;
+    };
+    for (const auto& c : { Case { 0.8f, 0.2f, 0, 10.0f }, Case { 0.8f, 0.2f, 1, -10.0f }, Case { 0.8f, 0.2f, 0, 400.0f },
+                           Case { 0.97f, 0.99f, 1, 60.0f }, Case { 0.97f, 0.99f, 1, -60.0f },
+                           Case { 0.01f, 0.03f, 0, 10.0f }, Case { 0.01f, 0.03f, 0, -10.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.low) + " / " + juce::String (c.mid) + ", divider " + juce::String (c.divider)
+                      + " by " + juce::String (c.dx));
+        Section s;
+        s.setHost ({ { "Z_a", 2.0f }, { "Z_d", c.low }, { "Z_e", c.mid } });
+        s.panel.bandChanged();
+        drag (s.panel, s.divider (c.divider), c.dx, 0.0f);
+        EXPECT_GE (s.divider (c.divider).constrainer.limits.getWidth(), 0);
+        EXPECT_LT (s.p.raw ("Z_d"), s.p.raw ("Z_e"));
+        EXPECT_LE (s.divider (0).getRight() + AnalyzMainPanel::dividerGap, s.divider (1).getX());
+    }
+}
+
+// A drag is one undoable change of the parameter; the undo moves the divider back, and a
+// layout afterwards keeps it there.
+TEST (SpectrumDividers, UndoAndTheHostMoveTheDivider)
+{
+    Section s;
+    s.setHost ({ { "Z_a", 1.0f } });
+    s.panel.bandChanged();
+    auto& d = s.divider (2);
+    auto& undo = s.p.undo();
+    undo.clearUndoHistory();
+    undo.beginNewTransaction();
+    drag (s.panel, d, 100.0f, 0.0f);
+    const float dragged = s.p.raw ("Z_k");
+    EXPECT_NEAR (dragged, 467.5f / W, 1.0e-5f);
+    // The parameter state takes the value into its tree (and the history) on its own timer.
+    ASSERT_TRUE (pumpUntil ([&] { return undo.canUndo(); }, 3000));
+
+    undo.undo();
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (s.p.raw ("Z_k") - 0.5f) < 1.0e-6f; }, 3000));
+    pumpPending();
+    s.panel.undoRedoRefresh();
+    EXPECT_EQ (d.getX(), 342);
+    EXPECT_EQ (d.getLabelText(), "632");
+    s.panel.resized();
+    EXPECT_EQ (d.getX(), 342);
+    EXPECT_FLOAT_EQ (s.p.raw ("Z_k"), 0.5f);
+
+    // Host automation while the editor is open.
+    s.setHost ({ { "Z_k", 0.75f } });
+    EXPECT_EQ (d.getX(), 525);
+    EXPECT_EQ (d.getLabelText(), BandDivider::frequencyText (0.75f));
+}
+
+//==============================================================================
+namespace
+{
+// The view alone at the design size, fed by the test, its grid at a given display scale.
+struct View
+{
+    explicit View (double displayScale = 1.0)
+    {
+        display.feed = &feed;
+        display.displayScale = [displayScale] { return displayScale; };
+        display.setSize (W, H);
+        display.setVisible (true);
+    }
+
+    // Hands the view a spectrum now, as its poll would.
+    void show (float magnitude)
+    {
+        feed.fill (magnitude);
+        display.refresh();
+    }
+
+    ProcessorRig p;
+    ScopedEditorLookAndFeel laf;
+    FakeFeed feed;
+    AnalyzDispPanel display { p.params() };
+};
+} // namespace
+
+// The grid at the display's scale: rows every 10 dB with a brighter middle, columns at the
+// frequencies of each decade with brighter 100 Hz, 1 kHz and 10 kHz lines and their labels,
+// and the outline; drawn at 1x and at 1.5x on a display of that scale, pixel for pixel.
+TEST (SpectrumView, GridAtTheDisplayScale)
+{
+    for (float scale : { 1.0f, secondScale })
+    {
+        SCOPED_TRACE (scale);
+        View v (scale);
+        const auto& grid = v.display.getGridImage();
+        EXPECT_EQ (grid.getWidth(), juce::roundToInt (W * scale));
+        EXPECT_EQ (grid.getHeight(), juce::roundToInt (H * scale));
+        EXPECT_FLOAT_EQ (v.display.getInvScale(), 1.0f / scale);
+
+        const auto image = renderComponent (v.display, scale);
+        const float w = W * scale, h = H * scale;
+        const int freeRow = juce::roundToInt (10.0f * scale), freeColumn = juce::roundToInt (8.0f * scale);
+        EXPECT_TRUE (pixelIs (image, freeColumn, freeRow, gridBg));
+        EXPECT_TRUE (pixelIs (image, 0, (int) (h / 3.0f), AnalyzDispPanel::outlineColour));
+        EXPECT_TRUE (pixelIs (image, (int) w - 1, (int) (h / 3.0f), AnalyzDispPanel::outlineColour));
+        EXPECT_TRUE (pixelIs (image, (int) (w / 3.0f), 0, AnalyzDispPanel::outlineColour));
+        EXPECT_TRUE (pixelIs (image, (int) (w / 3.0f), (int) h - 1, AnalyzDispPanel::outlineColour));
+
+        for (int k : { 1, 2, 3, 5, 6, 7 })
+            EXPECT_TRUE (lineDrawn (image, true, k * h / 8.0f, 0.4f * scale, freeColumn, AnalyzDispPanel::rowColour)) << k;
+        EXPECT_TRUE (lineDrawn (image, true, h / 2.0f, 0.65f * scale, freeColumn, AnalyzDispPanel::middleColour));
+        for (float f : { 30.0f, 90.0f, 200.0f, 900.0f, 2000.0f, 9000.0f })
+            EXPECT_TRUE (lineDrawn (image, false, AnalyzDispPanel::xForFrequency (f, w), 0.3f * scale, freeRow,
+                                    AnalyzDispPanel::columnColour))
+                << f << " Hz";
+        for (int i = 0; i < 3; ++i)
+        {
+            const float x = AnalyzDispPanel::decadePositions[i] * w;
+            EXPECT_NEAR (AnalyzDispPanel::xForFrequency (std::pow (10.0f, 2.0f + (float) i), w), x, 0.01f);
+            EXPECT_TRUE (lineDrawn (image, false, x, 0.6f * scale, freeRow, AnalyzDispPanel::decadeColour)) << i;
+            // The label stands right of its line near the bottom, in its grey at the glyphs' cores.
+            const R label (juce::roundToInt (x + 2.0f * scale), juce::roundToInt (0.86f * h),
+                           juce::roundToInt (0.06f * w), juce::roundToInt (0.13f * h));
+            EXPECT_NEAR (brightestGreen (image, label), 0x70, 2) << AnalyzDispPanel::decadeLabels[i];
+            EXPECT_GT (countPixelsUnlike (image, label, gridBg, 8), 10) << AnalyzDispPanel::decadeLabels[i];
+        }
+        EXPECT_EQ (countPixelsUnlike (image, coveredPixels (RF (420.0f, 115.0f, 30.0f, 12.0f), scale), gridBg, 0), 0)
+            << "no label above the bottom row";
+    }
+}
+
+// The spectrum on the grid's axis: a bin of 1 kHz peaks on the 1K line, a magnitude of 1 on
+// the top edge, -40 dB at mid height, 0 and anything below -80 dB on the bottom; the fill is
+// the spectrum colour at 0.24 over the grid, the line is drawn over it.
+TEST (SpectrumView, SpectrumOnTheGridsAxis)
+{
+    for (float scale : { 1.0f, secondScale })
+    {
+        SCOPED_TRACE (scale);
+        View v;
+        struct Case
+        {
+            float peak, floor;
+            float top; // the top of the drawn spectrum, design units
+        };
+        for (const auto& c : { Case { 1.0f, 1.0e-5f, 0.0f }, Case { 0.01f, 0.0f, 75.0f }, Case { 0.001f, 1.0e-4f, 112.5f } })
+        {
+            SCOPED_TRACE (c.peak);
+            v.feed.fill (c.floor);
+            v.feed.bins[100] = c.peak; // 1 kHz
+            v.display.refresh();
+            const auto image = renderComponent (v.display, scale);
+            const auto top = topOfSpectrum (image, scale);
+            EXPECT_NEAR (top.y, c.top, 1.0f);
+            EXPECT_NEAR (top.x, AnalyzDispPanel::decadePositions[1] * W, 1.0f) << "on the 1K line";
+        }
+
+        // Silence and anything below -80 dB: the outline lies on the bottom edge; nothing above.
+        for (float m : { 0.0f, 1.0e-5f, 9.9e-5f })
+        {
+            v.show (m);
+            const auto image = renderComponent (v.display, scale);
+            EXPECT_GT (topOfSpectrum (image, scale).y, H - 2.0f) << m;
+        }
+
+        // A flat -34 dB (at y 63.7): filled below (between grid lines), bare above, the line
+        // thinner than a pixel and brighter than the fill on its row.
+        v.show (0.02f);
+        const auto image = renderComponent (v.display, scale);
+        const auto filled = blend (gridBg, spectrumColour, AnalyzDispPanel::fillAlpha);
+        EXPECT_TRUE (designRegionIs (image, scale, RF (5.0f, 95.0f, 30.0f, 15.0f), filled, 2));
+        EXPECT_TRUE (designRegionIs (image, scale, RF (5.0f, 40.0f, 30.0f, 15.0f), gridBg));
+        const float lineY = AnalyzDispPanel::yForMagnitude (0.02f, H) * scale;
+        EXPECT_NEAR (lineY / scale, 63.7f, 0.1f);
+        const int column = juce::roundToInt (20.0f * scale);
+        EXPECT_GT (juce::Colour (argbAt (image, column, (int) lineY)).getGreen(), juce::Colour (filled).getGreen() + 20);
+        EXPECT_TRUE (pixelIs (image, column, (int) lineY - 1, gridBg));
+        // A tone alone: nothing filled beside it.
+        v.feed.fill (0.0f);
+        v.feed.bins[100] = 1.0f;
+        v.display.refresh();
+        const auto tone = renderComponent (v.display, scale);
+        EXPECT_TRUE (designRegionIs (tone, scale, RF (5.0f, 95.0f, 30.0f, 15.0f), gridBg));
+        EXPECT_TRUE (designRegionIs (tone, scale, RF (495.0f, 95.0f, 30.0f, 15.0f), gridBg));
+    }
+}
+
+// The poll starts a second after the view is built and runs every 33 ms while the view is
+// shown; it redraws only when the analyser averaged a new spectrum.
+TEST (SpectrumView, PollsFromOneSecondAndRedrawsOnlyNewSpectra)
+{
+    const auto t0 = juce::Time::getMillisecondCounterHiRes();
+    View v;
+    ASSERT_TRUE (pumpUntil ([&] { return v.feed.reads > 0; }, 5000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - t0, 1000.0 - timerSlackMs);
+    const auto t1 = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (pumpUntil ([&] { return v.feed.reads >= 7; }, 5000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - t1, 6 * 33.0 - timerSlackMs);
+
+    v.feed.fill (0.01f);
+    ASSERT_TRUE (pumpUntil ([&] { return ! v.feed.fresh; }, 2000));
+    const auto drawn = renderComponent (v.display);
+    EXPECT_NEAR (topOfSpectrum (drawn, 1.0f).y, 75.0f, 1.0f);
+
+    // New magnitudes without the flag: the drawing stays.
+    std::fill (v.feed.bins.begin(), v.feed.bins.end(), 1.0f);
+    const int reads = v.feed.reads;
+    ASSERT_TRUE (pumpUntil ([&] { return v.feed.reads >= reads + 5; }, 3000));
+    const auto kept = renderComponent (v.display);
+    EXPECT_EQ (countPixelsUnlike (kept, kept.getBounds(), 0, 0), countPixelsUnlike (drawn, drawn.getBounds(), 0, 0));
+    for (int y = 0; y < H; y += 3)
+        for (int x = 0; x < W; x += 3)
+            ASSERT_EQ (argbAt (kept, x, y), argbAt (drawn, x, y)) << x << ", " << y;
+
+    // Hidden (a full-size editor over the section), the poll stops; shown again, it resumes.
+    AnalyzMainPanel section (v.p.params());
+    section.setVisible (true);
+    section.getDisplay().feed = &v.feed;
+    ASSERT_TRUE (pumpUntil ([&] { return section.getDisplay().isPolling(); }, 5000));
+    section.setVisible (false);
+    EXPECT_FALSE (section.getDisplay().isPolling());
+    section.setVisible (true);
+    EXPECT_TRUE (section.getDisplay().isPolling());
+}
+
+// The real analyser, fed a 1 kHz tone by the test: the spectrum peaks on the 1K line.
+TEST (SpectrumView, AToneFedToTheAnalyserPeaksOnItsGridLine)
+{
+    Analyser<float> analyser;
+    analyser.setUp (48000.0);
+    analyser.stop(); // the test does the thread's work
+    std::vector<float> tone (4096 * 4);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.1f * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f * (float) i / 48000.0f);
+    const float* channels[] = { tone.data() };
+    for (size_t at = 0; at + 512 <= tone.size(); at += 512)
+    {
+        const float* block[] = { channels[0] + at };
+        ASSERT_TRUE (analyser.pushSum (block, 1, 512));
+    }
+    ASSERT_GT (analyser.processPendingFrames(), 4);
+
+    View v;
+    AnalyserFeed feed (analyser);
+    v.display.feed = &feed;
+    v.display.refresh();
+    for (float scale : { 1.0f, secondScale })
+    {
+        const auto top = topOfSpectrum (renderComponent (v.display, scale), scale);
+        EXPECT_NEAR (top.x, AnalyzDispPanel::decadePositions[1] * W, 1.0f) << scale;
+        EXPECT_NEAR (top.y, 20.0f / 80.0f * H, 2.0f) << scale; // -20 dB
+    }
+}
