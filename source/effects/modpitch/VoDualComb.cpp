@@ -77,7 +77,7 @@ void VoDualComb::Line::push (int ch, float x) noexcept
 
 float VoDualComb::Line::read (int ch, float seconds, float fs) noexcept
 {
-    if (vo::fx::differs (seconds, cachedDelay))
+    if (seconds != cachedDelay && vo::fx::differs (seconds, cachedDelay)) // the same delay as before: no test
     {
         cachedDelay = seconds;
         const float N = fs * seconds;
