@@ -86,7 +86,10 @@ public:
         }
     }
 
-    float pushAndRead (float* buf, int& p, float x, float delay) const noexcept
+    float pushAndRead (float* buf, int& p, float x, float delay) const noexcept { return pushAndRead (buf, p, size, x, delay); }
+
+    // The same on a line of `size` samples laid out as this one's channels.
+    static float pushAndRead (float* buf, int& p, int size, float x, float delay) noexcept
     {
         buf[p] = x;
 

@@ -139,19 +139,7 @@ struct LoopLane
     // Sample i: write in + state, read, saturate.
     float runOne (float in, float fb, int i, int size) noexcept
     {
-        data[pos] = in + state;
-        const float d = std::clamp (delay[i], 0.0f, (float) (size - 1));
-        const int whole = (int) d;
-        const float frac = d - (float) whole;
-        int i1 = pos + whole;
-        int i2 = i1 + 1;
-        if (i2 >= size)
-        {
-            i1 -= i1 >= size ? size : 0;
-            i2 -= size;
-        }
-        pos = pos == 0 ? size - 1 : pos - 1;
-        const float t = data[i1] + frac * (data[i2] - data[i1]);
+        const float t = vo::fx::moddelay::SweptLine::pushAndRead (data, pos, size, in + state, delay[i]);
         state = vo::lanes::tanh (Vec4 { t * fb, 0.0f, 0.0f, 0.0f })[0];
         return t;
     }

@@ -375,20 +375,31 @@ protected:
         fbSample[(size_t) c] = fb;
     }
 
+    // What the two-channel loops read of the block, the line and the times.
+    struct StereoLoop
+    {
+        StereoLoop (const DlEngineBase& e, const juce::dsp::AudioBlock<float>& block) noexcept
+            : n ((int) block.getNumSamples()), size (e.delayLine.getSize()), written (e.delayLine.getFramesWritten()),
+              limit (e.maxDelaySamples), bufL (e.delayLine.channelPointer (0)), bufR (e.delayLine.channelPointer (1)),
+              l (block.getChannelPointer (0)), r (block.getChannelPointer (1)), t0 (e.timeChannel (0)), t1 (e.timeChannel (1))
+        {
+        }
+
+        int n, size, written;
+        float limit;
+        float *bufL, *bufR, *l, *r;
+        const float *t0, *t1;
+    };
+
     // plainLoop for both channels at once, without pre and post steps.
     template <bool Checked>
     void plainPairLoop (const juce::dsp::AudioBlock<float>& block, float g) noexcept
     {
-        const int n = (int) block.getNumSamples();
-        const int size = delayLine.getSize();
-        const int written = delayLine.getFramesWritten();
-        const float limit = maxDelaySamples;
-        float* bufL = delayLine.channelPointer (0);
-        float* bufR = delayLine.channelPointer (1);
-        float* l = block.getChannelPointer (0);
-        float* r = block.getChannelPointer (1);
-        const float* t0 = timeChannel (0);
-        const float* t1 = timeChannel (1);
+        const StereoLoop s (*this, block);
+        const int n = s.n, size = s.size, written = s.written;
+        const float limit = s.limit;
+        float *bufL = s.bufL, *bufR = s.bufR, *l = s.l, *r = s.r;
+        const float *t0 = s.t0, *t1 = s.t1;
         auto filterL = feedbackFilters.lane (0);
         auto filterR = feedbackFilters.lane (1);
         float fbL = fbSample[0], fbR = fbSample[1];
@@ -417,16 +428,11 @@ protected:
     template <bool Checked, typename Pre, typename Post>
     void pingPongLoop (const juce::dsp::AudioBlock<float>& block, float g, Pre& pre, Post& post) noexcept
     {
-        const int n = (int) block.getNumSamples();
-        const int size = delayLine.getSize();
-        const int written = delayLine.getFramesWritten();
-        const float limit = maxDelaySamples;
-        float* bufL = delayLine.channelPointer (0);
-        float* bufR = delayLine.channelPointer (1);
-        float* l = block.getChannelPointer (0);
-        float* r = block.getChannelPointer (1);
-        const float* t0 = timeChannel (0);
-        const float* t1 = timeChannel (1);
+        const StereoLoop s (*this, block);
+        const int n = s.n, size = s.size, written = s.written;
+        const float limit = s.limit;
+        float *bufL = s.bufL, *bufR = s.bufR, *l = s.l, *r = s.r;
+        const float *t0 = s.t0, *t1 = s.t1;
         auto filterL = feedbackFilters.lane (0);
         auto filterR = feedbackFilters.lane (1);
         float fb = fbSample[1];
