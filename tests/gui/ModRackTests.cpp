@@ -111,9 +111,10 @@ TEST (ModRackPanels, EachTypeHasItsNumberedTitleWidthAndStripColour)
         EXPECT_EQ (panel->titleBar.titleText, c.title);
         EXPECT_EQ (panel->getPnlW(), c.width);
         EXPECT_EQ (panel->titleBar.barColour.getARGB(), c.strip) << hexArgb (panel->titleBar.barColour.getARGB());
-        // The note pad is no source: no power, no handle.
+        // The note pad is no source: no power, no handle. The 2-D LFO's two outputs have
+        // handles of their own in its body.
         EXPECT_EQ (panel->titleBar.powerButton.isVisible(), c.id / 1000 != 25);
-        EXPECT_EQ (panel->titleBar.dragHandle.isVisible(), c.id / 1000 != 25);
+        EXPECT_EQ (panel->titleBar.dragHandle.isVisible(), c.id / 1000 != 25 && c.id / 1000 != 11);
     }
     for (const int type : { 12, 16, 20, 24, 9, 26 })
     {
@@ -208,8 +209,9 @@ TEST (ModRackLayout, TitleStripsInTheirAccentAsDrawnAtBothScales)
         const auto image = renderComponent (*rig.view, s);
         for (const auto& strip : strips)
             EXPECT_TRUE (designRegionIs (image, s, { strip.x, 66, 3, 80 }, strip.colour, 1)) << strip.x;
-        // The body of the unfolded LFO; the gap after the folded source, before the next slot.
-        EXPECT_TRUE (designRegionIs (image, s, { 60, 66, 100, 80 }, 0xff4b4a4a, 1));
+        // The body of the unfolded LFO (between its Rate knob and its phase boxes); the gap
+        // after the folded source, before the next slot.
+        EXPECT_TRUE (designRegionIs (image, s, { 107, 80, 3, 40 }, 0xff4b4a4a, 1));
         EXPECT_TRUE (designRegionIs (image, s, { 323.5f, 20, 4, 20 }, 0u));
         // nothing right of the last slot
         EXPECT_TRUE (designRegionIs (image, s, { 400, 20, 600, 170 }, 0u));

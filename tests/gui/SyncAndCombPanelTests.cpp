@@ -78,17 +78,6 @@ struct FourPanels
     EffectPanelScene<Comb> comb;
 };
 
-// Sets a property outside the history, as a load would.
-void store (juce::ValueTree tree, const std::vector<Expected>& values)
-{
-    for (const auto& e : values)
-        tree.setProperty (e.property, e.value, nullptr);
-}
-
-bool followed (FxModeSelector& s)
-{
-    return pumpUntil ([&] { return ! s.isTimerRunning (FxModeSelector::followTimer); }, 2000);
-}
 } // namespace
 
 //==============================================================================

@@ -53,6 +53,20 @@ inline ::testing::AssertionResult slotsClearOf (const juce::ValueTree& tree, con
     return ::testing::AssertionSuccess();
 }
 
+// Sets the properties outside the history, as a load would.
+inline void store (juce::ValueTree tree, const std::vector<Expected>& values)
+{
+    for (const auto& e : values)
+        tree.setProperty (e.property, e.value, nullptr);
+}
+
+// The selector has followed its property: the change delivered and the follow timer done.
+inline bool followed (FxModeSelector& s)
+{
+    pumpPending();
+    return pumpUntil ([&] { return ! s.isTimerRunning (FxModeSelector::followTimer); });
+}
+
 // Exactly button `index` of the selector is lit (-1: none).
 inline bool onlyLit (const FxModeSelector& s, int index)
 {
@@ -85,9 +99,10 @@ inline void expectFoldedStillAndSqueezedNonNegative (FX_EffectPanelBase& panel)
     }
 }
 
-inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour)
+// The pixels of `area` within `tolerance` of the colour.
+inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance = 0)
 {
-    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, 0);
+    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, tolerance);
 }
 
 template <typename Panel>

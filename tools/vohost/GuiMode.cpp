@@ -14,6 +14,9 @@
 //   wait MS                      runs the message loop for MS milliseconds
 //   until CONDITION              runs the message loop until the condition holds (an error after
 //                                30 s); CONDITION is one of
+//                                  colour X Y W H RRGGBB N   at least N pixels of a design
+//                                                     rectangle on the screen lie within 2 of
+//                                                     the colour (a display has drawn it)
 //                                  content            the editor's content is built (its top bar's
 //                                                     "Save As" button shows)
 //                                  shown NAME | gone NAME   a component whose id, name or class
@@ -75,7 +78,8 @@
 //                                the plug-in saves now; PATH is a property ("Z_c0") or a child and
 //                                its property ("F12100/a")
 //   await-tree MS PATH TEXT      runs the message loop until that property reads TEXT (the rest of
-//                                the line as it stands), failing after MS milliseconds
+//                                the line as it stands; "" for the empty text), failing after MS
+//                                milliseconds
 //
 // Input goes through the X server's XTest extension, or, on a server without it, as events sent
 // to the window under the point. After the script: --state-out saves the state, the editor closes
@@ -90,6 +94,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -307,7 +312,10 @@ public:
             return {};
         }
         if (verb == "await-tree")
-            return awaitTree (words[1].getIntValue(), words[2], textAfterWords (line, 3));
+        {
+            const auto expected = textAfterWords (line, 3);
+            return awaitTree (words[1].getIntValue(), words[2], expected == "\"\"" ? juce::String() : expected);
+        }
         if (verb == "state")
             return saveStateTo (rest);
         if (verb == "settings")
@@ -575,6 +583,31 @@ private:
                 frames->repeats = picture == frames->last ? frames->repeats + 1 : 0;
                 frames->last = std::move (picture);
                 return frames->repeats >= 2;
+            };
+        }
+        if (what == "colour" && words.size() == 7)
+        {
+            const juce::Rectangle<double> design (words[1].getDoubleValue(), words[2].getDoubleValue(),
+                                                  words[3].getDoubleValue(), words[4].getDoubleValue());
+            const auto want = (std::uint32_t) words[5].getHexValue32();
+            const int atLeast = words[6].getIntValue();
+            return [this, design, want, atLeast]
+            {
+                x::Rect r;
+                std::vector<std::uint32_t> picture;
+                if (! editorRect (r))
+                    return false;
+                const auto area = (design * (r.w / designWidth)).getSmallestIntegerContainer();
+                if (! xd.capture ({ r.x + area.getX(), r.y + area.getY(), area.getWidth(), area.getHeight() }, picture))
+                    return false;
+                const auto near = [want] (std::uint32_t p)
+                {
+                    for (const int shift : { 0, 8, 16 })
+                        if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((want >> shift) & 0xff)) > 2)
+                            return false;
+                    return true;
+                };
+                return std::count_if (picture.begin(), picture.end(), near) >= atLeast;
             };
         }
         if (what == "file" && arg.isNotEmpty())

@@ -306,12 +306,18 @@ void VoCLAF_Numbox::drawRotarySlider (Graphics& g, int, int, int width, int heig
         const Rectangle<float> textArea (2.5f, 1.5f, jmax (0.0f, (float) width - 5.0f), Hi);
         const auto preval = VoProps::text (slider, "preval", {});
         const auto valueText = slider.getTextFromValue (slider.getValue());
-        const float size = (float) VoProps::number (slider, "fnth", 11.0);
+        // "fontsize": the value's size as a share of the height; else "fnth" in points.
+        const float size = slider.getProperties().contains ("fontsize")
+                               ? (float) VoProps::number (slider, "fontsize", 0.0) * (float) height
+                               : (float) VoProps::number (slider, "fnth", 11.0);
         const auto textColour = Colour (0xffdddddd);
         if (preval.isNotEmpty())
         {
+            // The prefix's share of the width, or its own width when it needs more.
             auto rest = textArea;
-            const auto prefixArea = rest.removeFromLeft (prefixShare (preval) * textArea.getWidth());
+            const float prefixWidth = VoFont::withPointHeight ("Regular", 11.0f).getStringWidthFloat (preval) + 1.0f;
+            const auto prefixArea = rest.removeFromLeft (
+                jmin (textArea.getWidth(), jmax (prefixShare (preval) * textArea.getWidth(), prefixWidth)));
             drawTxt (g, preval, "Regular", prefixArea, 11.0f, textColour, Justification::centredLeft, 0.9f);
             drawTxt (g, valueText, "Regular", rest, size, textColour, Justification::centredRight, 0.9f);
         }
@@ -340,14 +346,18 @@ void VoCLAF_Numbox2::drawRotarySlider (Graphics& g, int x, int y, int width, int
             drawBipolarBar (g, thumb, p, (float) x + (float) width / 2.0f, top, Wi, Hi);
         else
         {
+            // The thumb colour's own alpha scales the bar's: a transparent thumb shows no bar.
             const Rectangle<float> bar ((float) x + 1.0f, top, p * Wi, Hi);
-            g.setColour (thumb.withAlpha (0.4f));
+            g.setColour (thumb.withMultipliedAlpha (0.4f));
             g.fillRect (bar);
-            drawBarEnd (g, bar, true, thumb.withAlpha (0.7f).brighter (0.4f));
+            drawBarEnd (g, bar, true, thumb.withMultipliedAlpha (0.7f).brighter (0.4f));
         }
 
+        // "fontsize": the text height as a fraction of the box's; 12 pixels without it.
+        const double fontShare = VoProps::number (slider, "fontsize", 0.0);
+        const float textHeight = fontShare > 0.0 ? (float) fontShare * (float) height : 12.0f;
         drawTxt (g, slider.getTextFromValue (slider.getValue()), "Regular",
-                 { (float) x + 3.0f, top, jmax (0.0f, (float) width - 6.0f), Hi }, 12.0f, Colour (0xffdddddd),
+                 { (float) x + 3.0f, top, jmax (0.0f, (float) width - 6.0f), Hi }, textHeight, Colour (0xffdddddd),
                  Justification::centred, 0.9f);
     }
 

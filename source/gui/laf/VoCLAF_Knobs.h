@@ -74,7 +74,8 @@ public:
     static float prefixShare (const juce::String& prefix) noexcept { return prefix.length() > 1 ? 0.4f : 0.15f; }
 };
 
-// Number box over the whole component, centred value text ("outline", "biflag").
+// Number box over the whole component, centred value text ("outline", "biflag", "fontsize"),
+// the value as a bar in the thumb colour.
 class VoCLAF_Numbox2 : public VoCLAF_Base
 {
 public:

@@ -1,7 +1,13 @@
 #include "Mod_CenterContent.h"
 
 #include "Mod_EmptyPanel.h"
+#include "Mod_LfoPanel.h"
+#include "Mod_TdLfoPanel.h"
 #include "Mod_MainPanel.h"
+#include "Mod_MidiCcPanel.h"
+#include "Mod_MidiNotePanel.h"
+#include "Mod_MidiVelPanel.h"
+#include "Mod_NotePanel.h"
 
 #include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
@@ -69,9 +75,21 @@ int Mod_CenterContent::getUnitIdx (int typeCode) const
 void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
-    if (const auto* type = typeOf (typeCode))
-        out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
-                                                accentOf (*colours, typeCode));
+    const auto* type = typeOf (typeCode);
+    if (type == nullptr)
+        return;
+    switch (typeCode)
+    {
+        case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 21: out = std::make_unique<Mod_MidiNotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 22: out = std::make_unique<Mod_MidiVelPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 23: out = std::make_unique<Mod_MidiCcPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case notePadType: out = std::make_unique<Mod_NotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        default: break;
+    }
+    out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
+                                            accentOf (*colours, typeCode));
 }
 
 void Mod_CenterContent::unitOrderChanged (int draggedId, int targetId)

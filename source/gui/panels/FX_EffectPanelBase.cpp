@@ -25,6 +25,7 @@ FX_EffectPanelBase::~FX_EffectPanelBase()
 void FX_EffectPanelBase::buildControls (FxPanelControls c)
 {
     controls = std::move (c);
+    hooks = FxPanelHooks::rowFor (unitId / 1000);
     const auto& theme = *colours;
 
     for (int k = 0; k < (int) controls.knobs.size(); ++k)
@@ -180,6 +181,19 @@ bool FX_EffectPanelBase::isPowerOn() const
 void FX_EffectPanelBase::pwrStateChanged()
 {
     const bool on = isPowerOn();
+    if (hooks != nullptr)
+    {
+        for (const auto& step : hooks->power)
+            for (auto* c : membersOf (step.member))
+            {
+                if (step.effect == FxPanelHooks::Effect::shown)
+                    c->setVisible (on);
+                else
+                    c->setEnabled (on);
+            }
+        return;
+    }
+
     for (auto* t : toggles)
         t->setEnabled (on);
     for (const auto& s : controls.selectors)
@@ -199,6 +213,43 @@ void FX_EffectPanelBase::pwrStateChanged()
 void FX_EffectPanelBase::undoRedoTrigged()
 {
     pwrStateChanged();
+    if (hooks != nullptr && hooks->refreshAfterUndo)
+        refreshAfterUndo();
+}
+
+std::vector<Component*> FX_EffectPanelBase::membersOf (FxPanelHooks::Member m)
+{
+    using M = FxPanelHooks::Member;
+    std::vector<Component*> out;
+    const auto addAll = [&out] (auto& list)
+    {
+        for (auto* c : list)
+            out.push_back (c);
+    };
+    switch (m)
+    {
+        case M::selectors:
+            for (const auto& s : controls.selectors)
+                out.push_back (s.selector);
+            break;
+        case M::caption: out.push_back (&captionPath); break;
+        case M::boxes: addAll (boxes); break;
+        case M::toggles: addAll (toggles); break;
+        case M::knobs: addAll (knobs); break;
+        case M::display:
+        case M::curve:
+        case M::trigger:
+            for (const auto& [member, c] : ownMembers)
+                if (member == m)
+                    out.push_back (c);
+            break;
+    }
+    return out;
+}
+
+void FX_EffectPanelBase::setHookMember (FxPanelHooks::Member m, Component& c)
+{
+    ownMembers.emplace_back (m, &c);
 }
 
 void FX_EffectPanelBase::startStep()
@@ -208,8 +259,9 @@ void FX_EffectPanelBase::startStep()
 
 void FX_EffectPanelBase::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 {
-    for (auto* k : knobs)
-        for (auto* slot : k->slots)
+    const int visited = hooks != nullptr ? jmin (hooks->knobsVisited, knobs.size()) : knobs.size();
+    for (int k = 0; k < visited; ++k)
+        for (auto* slot : knobs[k]->slots)
             slot->checkMacroAssignState (macrosInUse);
 }
 
@@ -242,10 +294,20 @@ std::vector<FxBoxDef> FX_EffectPanelBase::filterBoxes (const String& hpLetter, c
 
 std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutFrame (int columns)
 {
+    return layOutGrid (columns, FxLayout::frameGrid);
+}
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutOneRowFrame (int columns)
+{
+    return layOutGrid (columns, FxLayout::oneRowGrid);
+}
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutGrid (int columns, GridMaker makeGrid)
+{
     resizedGlobalItems();
     if (foldButton.getToggleState())
         return std::nullopt;
-    auto grid = FxLayout::frameGrid (workArea(), colours->knobRowHeight, columns, colours->unitCorner);
+    auto grid = makeGrid (workArea(), colours->knobRowHeight, columns, colours->unitCorner);
     panelPath.setPath (grid.plate);
     return grid;
 }

@@ -85,15 +85,11 @@ int tenthOfLeftHalf (Rectangle<float> area)
     return (int) ((double) roundToInt (width - width / 2.0f) * 0.1);
 }
 
-FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner)
+namespace
 {
-    FrameGrid g;
-    const auto section = takeKnobSection (area, rowHeight, count, FrameGrid::gap, FrameGrid::selectorRowHeight);
-    g.upper = section.upper;
-    g.lower = section.lower;
-    g.selectorRow = section.strip;
-    g.topBox = section.rest;
-
+// The selector, the box area and the plate of a grid from its selector row and top box.
+void finishGrid (FrameGrid& g, float corner)
+{
     const auto& row = g.selectorRow;
     const int rowBody = jmax (0, row.getHeight() - 1); // below the row's first pixel
     g.selector = { row.getX() + 1, row.getY() + 2, jmax (0, row.getWidth() - 2), jmax (0, rowBody - 2) };
@@ -104,6 +100,29 @@ FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner
     g.plate = topBoxPlate (g, corner);
     g.plate.addRoundedRectangle ((float) row.getX(), (float) row.getY() + 1.0f, (float) row.getWidth(), (float) rowBody,
                                  corner, corner, false, false, true, true);
+}
+} // namespace
+
+FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner)
+{
+    FrameGrid g;
+    const auto section = takeKnobSection (area, rowHeight, count, FrameGrid::gap, FrameGrid::selectorRowHeight);
+    g.upper = section.upper;
+    g.lower = section.lower;
+    g.selectorRow = section.strip;
+    g.topBox = section.rest;
+    finishGrid (g, corner);
+    return g;
+}
+
+FrameGrid oneRowGrid (Rectangle<int> area, int rowHeight, int count, float corner)
+{
+    FrameGrid g;
+    g.lower = columns (area.removeFromBottom (rowHeight), count);
+    area.removeFromBottom (oneRowGap);
+    g.selectorRow = area.removeFromBottom (FrameGrid::selectorRowHeight);
+    g.topBox = area;
+    finishGrid (g, corner);
     return g;
 }
 

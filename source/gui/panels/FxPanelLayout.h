@@ -83,6 +83,12 @@ struct FrameGrid
 };
 FrameGrid frameGrid (juce::Rectangle<int> area, int rowHeight, int count, float corner);
 
+// The grid of the filter panels: one knob row of `count` columns at the bottom (`rowHeight`
+// high), a gap of 6, the selector row of 23 and the top box above them, each taking what is
+// left; no upper row. Selector, box area and plate as frameGrid's.
+inline constexpr int oneRowGap = 6;
+FrameGrid oneRowGrid (juce::Rectangle<int> area, int rowHeight, int count, float corner);
+
 // The grid's top box alone as a plate, its two top corners rounded by `corner`.
 juce::Path topBoxPlate (const FrameGrid&, float corner);
 

@@ -29,6 +29,8 @@ struct ExpCurve
 // The delays' feedback filters: high-pass 20.05 Hz .. 1.2 kHz, low-pass 500.05 Hz .. 20.001 kHz.
 inline constexpr ExpCurve delayHighPass { 4.091847682023514, 2.998229153752578 };
 inline constexpr ExpCurve delayLowPass { 3.688829457863646, 6.214708093422525 };
+// The biquad's and the ladder's Cutoff: 20.05 Hz .. 22.001 kHz.
+inline constexpr ExpCurve filterCutoff { 7.0006140321003025, 2.998229153752578 };
 
 juce::String plusRule (double x);
 
