@@ -25,6 +25,8 @@ public:
 
     // The reduced rate of a rate value x (0..1): 100 Hz at 0 to exactly 44100 Hz at 1.
     static int rateOf (float x) noexcept;
+    // The dither's seed (each unit draws its own): twins that must sound alike share one.
+    void setDitherSeed (juce::int64 seed) noexcept { crusher.setDitherSeed (seed); }
 
 protected:
     void prepareDrive (const juce::dsp::ProcessSpec& stereo) override;
@@ -40,10 +42,6 @@ protected:
         crusher.skipSilence (n);
     }
     bool holdsAwake() const noexcept override { return ! crusher.isQuiet(); }
-
-public:
-    // The dither's seed (each unit draws its own): twins that must sound alike share one.
-    void setDitherSeed (juce::int64 seed) noexcept { crusher.setDitherSeed (seed); }
 
 private:
     VoSrr reducer;
