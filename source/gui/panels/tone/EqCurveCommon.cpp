@@ -1,5 +1,7 @@
 #include "EqCurveCommon.h"
 
+#include "gui/rack/RackPanelBase.h"
+
 #include <cmath>
 
 using namespace juce;
@@ -66,6 +68,14 @@ Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const
     Path outline;
     PathStrokeType (thickness, PathStrokeType::mitered, PathStrokeType::butt).createStrokedPath (outline, line);
     return outline;
+}
+
+bool pollsNow (const Component& display)
+{
+    if (! (display.isShowing() && display.isEnabled()))
+        return false;
+    const auto* panel = display.findParentComponentOfClass<RackPanelBase>();
+    return panel == nullptr || ! panel->foldButton.getToggleState();
 }
 
 void addVerticalLine (Path& p, float x, float top, float bottom, float thickness)

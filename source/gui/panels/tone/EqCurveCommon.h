@@ -3,7 +3,7 @@
 #include "core/MasterData.h"
 #include "gui/panels/FxValueTexts.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
@@ -40,6 +40,9 @@ void copyCurve (const MasterData&, int unitId, std::vector<double>& out);
 // origin when there is none). Mitered joints, butt ends.
 juce::Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const std::function<float (float)>& yOfDb,
                          float floorY, float thickness);
+
+// The display is showing, enabled, and its unit panel is not folded: its frame-rate poll runs.
+bool pollsNow (const juce::Component& display);
 
 // Filled thin rectangles along lines (juce::Path::addLineSegment).
 void addVerticalLine (juce::Path&, float x, float top, float bottom, float thickness);

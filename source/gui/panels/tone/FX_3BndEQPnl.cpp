@@ -287,7 +287,7 @@ void EqDispPanel::timerCallback (int timerId)
     }
     if (timerId != gateTimer)
         return;
-    if (isShowing() && isEnabled())
+    if (vo::eq::pollsNow (*this))
         animator.start (VoStepAnimator::frameMs);
     else
         animator.stop();

@@ -183,7 +183,7 @@ void TiltEqDispPanel::timerCallback (int timerId)
 {
     if (timerId != gateTimer)
         return;
-    if (isShowing() && isEnabled())
+    if (vo::eq::pollsNow (*this))
         animator.start (VoStepAnimator::frameMs);
     else
         animator.stop();

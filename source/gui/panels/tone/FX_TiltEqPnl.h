@@ -14,7 +14,7 @@
 //
 // The curve is read whole when the unit raises its new-curve flag (key + 50), which the display
 // lowers before it copies the curve, so that a curve published meanwhile is drawn at the next
-// frame. It polls the flag once per frame while it is showing and enabled, which a gate timer
+// frame. It polls the flag once per frame while it is showing, enabled and unfolded, which a gate timer
 // checks every 800 ms. It paints nothing itself: plate, grid, decade lines, outline, curve and
 // circle are child drawables; the curve and the circle show only while it is enabled.
 class TiltEqDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
