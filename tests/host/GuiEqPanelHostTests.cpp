@@ -43,33 +43,11 @@ struct TiltPanel
     juce::Rectangle<int> knob (int column) const { return { x + 28 + 58 * column, 618, 56, 52 }; }
 };
 
-juce::String at (juce::Point<int> p)
-{
-    return juce::String (p.x) + " " + juce::String (p.y);
-}
-
-juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n)
-{
-    return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-           + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
-           + " " + juce::String (n);
-}
-
 int pixelsNear (const juce::Image& image, juce::Rectangle<int> design, juce::uint32 colour, float scale = 1.0f)
 {
     return countNear (image, design.toFloat(), scale, colour, 2);
 }
 
-void expectSaved (const GuiSession& session, const juce::String& state, int id,
-                  std::initializer_list<std::pair<const char*, double>> properties)
-{
-    const auto saved = savedUnit (session, state, id);
-    for (const auto& [name, value] : properties)
-    {
-        ASSERT_TRUE (saved.containsKey (name)) << id << " " << name;
-        EXPECT_NEAR (saved[name].getDoubleValue(), value, 1.0e-6) << id << " " << name;
-    }
-}
 } // namespace
 
 // With noise playing, a three-band EQ and then a tilt EQ are added through the chooser (each at
@@ -89,34 +67,34 @@ TEST (GuiEqPanels, AddedThroughTheChooserWhileNoisePlaysAndEditedByDragAndKnob)
     actions.add ("play noise");
     actions.addArray (openChooser);
     actions.addArray ({ clickType (chooser, 2, 2), "await-tree 3000 Z_c0 FX:26100", "until no-menu",
-                        untilColour (firstEq.zeroDbBand(), eqCurveColour, 20) });
+                        untilColourIn (firstEq.zeroDbBand(), eqCurveColour, 20) });
     actions.addArray (openChooser);
     actions.addArray ({ clickType (chooser, 2, 4), "await-tree 3000 Z_c0 FX:28100 26100", "until no-menu",
-                        untilColour (tilt.zeroDbBand(), tiltCurveColour, 30), "move 700 300", laneSettled,
+                        untilColourIn (tilt.zeroDbBand(), tiltCurveColour, 30), "move 700 300", laneSettled,
                         "png " + session.path ("added.png"), "state " + session.path ("added.bin") });
 
     // The mid handle 20 right and 10 up: 102 of the mid area's 44 .. 121 (f 58 / 77) and 12 of 45
     // down (gain 1 - 12 / 45).
     const auto mid = eq.midHandleCentre();
-    actions.addArray ({ "drag " + at (mid) + " " + at (mid + juce::Point<int> (20, -10)) + " 600",
-                        "move " + at (eq.upperKnob (1).getCentre()), "until text KnobBase = 2.48 kHz",
-                        "move " + at (eq.lowerKnob (1).getCentre()), "until text KnobBase = +4.7 dB", "move 700 300", laneSettled,
+    actions.addArray ({ "drag " + pointArg (mid) + " " + pointArg (mid + juce::Point<int> (20, -10)) + " 600",
+                        "move " + pointArg (eq.upperKnob (1).getCentre()), "until text KnobBase = 2.48 kHz",
+                        "move " + pointArg (eq.lowerKnob (1).getCentre()), "until text KnobBase = +4.7 dB", "move 700 300", laneSettled,
                         "png " + session.path ("mid.png") });
     const auto hiG = eq.lowerKnob (2).getCentre();
-    actions.addArray ({ "drag " + at (hiG) + " " + at (hiG - juce::Point<int> (0, 450)) + " 600", "await-tree 3000 F26100/d0 1.0" });
+    actions.addArray ({ "drag " + pointArg (hiG) + " " + pointArg (hiG - juce::Point<int> (0, 450)) + " 600", "await-tree 3000 F26100/d0 1.0" });
 
-    // The tilt display clicked at (100, 20); its Q knob dragged to the top.
+    // The tilt display clicked pointArg (100, 20); its Q knob dragged to the top.
     const auto q = tilt.knob (2).getCentre();
-    actions.addArray ({ "click " + at (tilt.display().getPosition() + juce::Point<int> (100, 20)),
-                        "move " + at (tilt.knob (1).getCentre()), "until text KnobBase = 6.4 dB",
-                        "drag " + at (q) + " " + at (q - juce::Point<int> (0, 450)) + " 600", "await-tree 3000 F28100/d0 1.0",
+    actions.addArray ({ "click " + pointArg (tilt.display().getPosition() + juce::Point<int> (100, 20)),
+                        "move " + pointArg (tilt.knob (1).getCentre()), "until text KnobBase = 6.4 dB",
+                        "drag " + pointArg (q) + " " + pointArg (q - juce::Point<int> (0, 450)) + " 600", "await-tree 3000 F28100/d0 1.0",
                         "move 700 300", laneSettled, "png " + session.path ("edited.png"), "state " + session.path ("edited.bin") });
     session.runOk (atScale1, actions);
 
-    expectSaved (session, "added.bin", 26100,
+    expectSavedUnit (session, "added.bin", 26100,
                  { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 0.5 }, { "g0", 0.5 }, { "i", 0 }, { "j", 0.8f }, { "b1", 0 } });
-    expectSaved (session, "added.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
-    expectSaved (session, "edited.bin", 26100, { { "f0", 58.0 / 77.0 }, { "c0", 1.0 - 12.0 / 45.0 }, { "d0", 1 }, { "b0", 0.5 } });
+    expectSavedUnit (session, "added.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
+    expectSavedUnit (session, "edited.bin", 26100, { { "f0", 58.0 / 77.0 }, { "c0", 1.0 - 12.0 / 45.0 }, { "d0", 1 }, { "b0", 0.5 } });
     const auto tiltSaved = savedUnit (session, "edited.bin", 28100);
     const double centre = (100.0 / 162.0 - 0.135268) / 0.809117;
     EXPECT_NEAR (tiltSaved["b0"].getDoubleValue(), centre, 0.001) << "the Center on the curve's axis";
@@ -154,11 +132,11 @@ TEST (GuiEqPanels, RestoredWithSilencePlayingBothCurvesShowWithNothingChangedAt1
     // The EQ's bell at +10 dB around 1 kHz (0.57 of the axis): near the top.
     const juce::Rectangle<int> eqPeak { eq.display().getX() + 86, eq.display().getY(), 20, 10 };
     session.runOk ({ "--scale", "1.5", "--state-in", state },
-                   { racksFilled, gui::waitForStrip, "play silence", untilColour (tiltLows, tiltCurveColour, 8),
-                     untilColour (eqPeak, eqCurveColour, 8), laneSettled, "png " + session.path ("panels.png"),
+                   { racksFilled, gui::waitForStrip, "play silence", untilColourIn (tiltLows, tiltCurveColour, 8),
+                     untilColourIn (eqPeak, eqCurveColour, 8), laneSettled, "png " + session.path ("panels.png"),
                      "state " + session.path ("out.bin") });
-    expectSaved (session, "out.bin", 26100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 1 }, { "d0", 0.5 }, { "f0", 0.5 }, { "j", 0.8 } });
-    expectSaved (session, "out.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
+    expectSavedUnit (session, "out.bin", 26100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 1 }, { "d0", 0.5 }, { "f0", 0.5 }, { "j", 0.8 } });
+    expectSavedUnit (session, "out.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
 
     const auto image = keptImage (session, "panels.png", "GuiEqPanels.panels_x1.5.png");
     ASSERT_TRUE (image.isValid());

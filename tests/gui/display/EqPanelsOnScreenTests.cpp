@@ -30,9 +30,10 @@ bool drawnAt (const juce::DrawablePath& curve, float y)
 
 // Both displays through what stops their polling and what lets it run again.
 template <typename Panel, typename Display>
-void pollsOnlyWhileShownEnabledUnfoldedAndOn (OnScreenPanelScene<Panel>& scene, Display& display, int unitId,
-                                              const std::function<float (double)>& yOf)
+void pollsOnlyWhileShownEnabledUnfoldedAndOn (OnScreenPanelScene<Panel>& scene, Display& display, int unitId)
 {
+    const float plotHeight = (float) display.getHeight() - 2.0f;
+    const auto yOf = [plotHeight] (double magnitude) { return Display::yOfDb (20.0f * std::log10 ((float) magnitude), plotHeight); };
     auto& p = *scene.panel;
     auto& md = *scene.editor.masterData;
     ASSERT_TRUE (pumpUntil ([&] { return display.isPolling(); }));
@@ -72,10 +73,7 @@ void pollsOnlyWhileShownEnabledUnfoldedAndOn (OnScreenPanelScene<Panel>& scene, 
 TEST (EqPanelsOnScreen, TheEqDisplayPollsOnlyWhileShownEnabledUnfoldedAndOn)
 {
     OnScreenPanelScene<FX_3BndEQPnl> scene (eqId);
-    auto& display = scene.panel->display;
-    const float plotHeight = (float) display.getHeight() - 2.0f;
-    pollsOnlyWhileShownEnabledUnfoldedAndOn (scene, display, eqId, [plotHeight] (double m)
-                                             { return EqDispPanel::yOfDb (20.0f * std::log10 ((float) m), plotHeight); });
+    pollsOnlyWhileShownEnabledUnfoldedAndOn (scene, scene.panel->display, eqId);
 }
 
 TEST (EqPanelsOnScreen, TheTiltDisplayPollsOnlyWhileShownEnabledUnfoldedAndOnAndItsStartAsksForTheCurve)
@@ -84,10 +82,7 @@ TEST (EqPanelsOnScreen, TheTiltDisplayPollsOnlyWhileShownEnabledUnfoldedAndOnAnd
     auto& md = *scene.editor.masterData;
     md.fxDispSigMap.set (tiltId * 100 + 60, 1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return md.fxDispSigMap.get (tiltId * 100 + 60) == 0.0f; })) << "the start asks";
-    auto& display = scene.panel->display;
-    const float plotHeight = (float) display.getHeight() - 2.0f;
-    pollsOnlyWhileShownEnabledUnfoldedAndOn (scene, display, tiltId, [plotHeight] (double m)
-                                             { return TiltEqDispPanel::yOfDb (20.0f * std::log10 ((float) m), plotHeight); });
+    pollsOnlyWhileShownEnabledUnfoldedAndOn (scene, scene.panel->display, tiltId);
 }
 
 // Shown again, the EQ panel redraws the curve last published (its flag long lowered) and puts

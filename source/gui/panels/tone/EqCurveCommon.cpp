@@ -70,12 +70,13 @@ Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const
     return outline;
 }
 
-bool pollsNow (const Component& display)
+void gateFramePoll (const Component& display, VoStepAnimator& poll)
 {
-    if (! (display.isShowing() && display.isEnabled()))
-        return false;
     const auto* panel = display.findParentComponentOfClass<RackPanelBase>();
-    return panel == nullptr || ! panel->foldButton.getToggleState();
+    if (display.isShowing() && display.isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState()))
+        poll.start (VoStepAnimator::frameMs);
+    else
+        poll.stop();
 }
 
 void addVerticalLine (Path& p, float x, float top, float bottom, float thickness)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MasterData.h"
+#include "gui/base/VoGuiTiming.h"
 #include "gui/panels/FxValueTexts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,8 +42,9 @@ void copyCurve (const MasterData&, int unitId, std::vector<double>& out);
 juce::Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const std::function<float (float)>& yOfDb,
                          float floorY, float thickness);
 
-// The display is showing, enabled, and its unit panel is not folded: its frame-rate poll runs.
-bool pollsNow (const juce::Component& display);
+// The gate timer's look: the display's frame-rate poll runs while the display is showing,
+// enabled and its unit panel unfolded, and stops otherwise.
+void gateFramePoll (const juce::Component& display, VoStepAnimator& poll);
 
 // Filled thin rectangles along lines (juce::Path::addLineSegment).
 void addVerticalLine (juce::Path&, float x, float top, float bottom, float thickness);

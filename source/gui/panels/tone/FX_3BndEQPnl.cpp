@@ -287,10 +287,7 @@ void EqDispPanel::timerCallback (int timerId)
     }
     if (timerId != gateTimer)
         return;
-    if (vo::eq::pollsNow (*this))
-        animator.start (VoStepAnimator::frameMs);
-    else
-        animator.stop();
+    vo::eq::gateFramePoll (*this, animator);
 }
 
 //==============================================================================

@@ -65,9 +65,9 @@ private:
 //
 // The curve is read whole when the unit raises its new-curve flag (key unit id x 100 + 50,
 // lowered before the copy) or a refresh is forced, while the display is showing; it polls once
-// per frame while showing, enabled and unfolded, which a gate timer checks every 800 ms from a second
-// after construction. Nothing is painted: grid, curve and handles are children; the curve and
-// the handles show only while it is enabled.
+// per frame while showing, enabled and unfolded, which a gate timer checks every 800 ms from a
+// second after construction. Nothing is painted: grid, curve and handles are children; the curve
+// and the handles show only while it is enabled.
 class EqDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
 {
 public:

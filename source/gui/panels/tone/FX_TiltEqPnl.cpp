@@ -3,6 +3,7 @@
 #include "EqCurveCommon.h"
 
 #include <cmath>
+#include <tuple>
 
 using namespace juce;
 
@@ -34,7 +35,6 @@ TiltEqDispPanel::TiltEqDispPanel (int id, MasterData& md) : unitId (id), keyBase
 
 TiltEqDispPanel::~TiltEqDispPanel()
 {
-    cancelPendingUpdate();
     stopTimer (gateTimer);
     animator.stop();
 }
@@ -77,16 +77,7 @@ void TiltEqDispPanel::drawPosCircle()
     const float w = area.getWidth(), h = area.getHeight(), cw = circleArea.getWidth(), ch = circleArea.getHeight();
     const float drawnX = circleArea.getX() < 0.0f ? 0.0f : jmin (circleArea.getX(), jmax (0.0f, w - cw));
     const float drawnY = circleArea.getY() < 0.0f ? 0.0f : jmin (circleArea.getY(), jmax (0.0f, h - ch));
-    Path disc;
-    disc.addEllipse (drawnX, drawnY, jmin (cw, w), jmin (ch, h));
-    if (pressed || hover)
-    {
-        circle.setPath (disc);
-        return;
-    }
-    Path ring;
-    strokeOf (strokeThickness).createStrokedPath (ring, disc);
-    circle.setPath (ring);
+    setCirclePath ({ drawnX, drawnY, jmin (cw, w), jmin (ch, h) }, strokeThickness);
 }
 
 void TiltEqDispPanel::createBgImg()
@@ -115,41 +106,6 @@ void TiltEqDispPanel::createBgImg()
 }
 
 //==============================================================================
-void TiltEqDispPanel::mouseMove (const MouseEvent& e)
-{
-    const auto p = e.getPosition().toFloat();
-    const bool over = circleArea.getX() <= p.x && circleArea.getY() <= p.y && p.x < circleArea.getRight()
-                      && p.y < circleArea.getBottom();
-    if (over == hover)
-        return;
-    hover = over;
-    drawPosCircle();
-}
-
-void TiltEqDispPanel::mouseExit (const MouseEvent&)
-{
-    hover = false;
-    drawPosCircle();
-}
-
-void TiltEqDispPanel::mouseDown (const MouseEvent& e)
-{
-    pressed = true;
-    lastMouse = e.getPosition().toFloat();
-    triggerAsyncUpdate(); // a burst of events makes one update, with the last position
-}
-
-void TiltEqDispPanel::mouseDrag (const MouseEvent& e)
-{
-    mouseDown (e);
-}
-
-void TiltEqDispPanel::mouseUp (const MouseEvent&)
-{
-    pressed = false;
-    drawPosCircle();
-}
-
 void TiltEqDispPanel::handleAsyncUpdate()
 {
     if (! (area.getWidth() > 0.0f && area.getHeight() > 0.0f) || ! (plotWidth() > 0.0f))
@@ -183,10 +139,7 @@ void TiltEqDispPanel::timerCallback (int timerId)
 {
     if (timerId != gateTimer)
         return;
-    if (vo::eq::pollsNow (*this))
-        animator.start (VoStepAnimator::frameMs);
-    else
-        animator.stop();
+    vo::eq::gateFramePoll (*this, animator);
 }
 
 //==============================================================================

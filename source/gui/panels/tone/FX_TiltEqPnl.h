@@ -1,6 +1,7 @@
 #pragma once
 
-#include "gui/base/VoGuiBase.h"
+#include "FxCirclePad.h"
+
 #include "gui/base/VoGuiTiming.h"
 #include "gui/panels/FX_EffectPanelBase.h"
 
@@ -14,10 +15,10 @@
 //
 // The curve is read whole when the unit raises its new-curve flag (key + 50), which the display
 // lowers before it copies the curve, so that a curve published meanwhile is drawn at the next
-// frame. It polls the flag once per frame while it is showing, enabled and unfolded, which a gate timer
-// checks every 800 ms. It paints nothing itself: plate, grid, decade lines, outline, curve and
-// circle are child drawables; the curve and the circle show only while it is enabled.
-class TiltEqDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+// frame. It polls the flag once per frame while it is showing, enabled and unfolded, which a
+// gate timer checks every 800 ms. It paints nothing itself: plate, grid, decade lines, outline,
+// curve and circle are child drawables; the curve and the circle show only while it is enabled.
+class TiltEqDispPanel : public FxCirclePad, public juce::MultiTimer
 {
 public:
     static constexpr int gateTimer = 1, gateMs = 800;
@@ -39,25 +40,17 @@ public:
     void drawCurve();
     // Redraws the circle from the published Center and Tilt: a ring, or a disc while hovered
     // or pressed.
-    void drawPosCircle();
+    void drawPosCircle() override;
 
     bool isPolling() const { return animator.isRunning(); }
-    bool isHovering() const noexcept { return hover; }
-    // The circle's place as computed (unclamped): its hover area.
-    juce::Rectangle<float> getCircleArea() const noexcept { return circleArea; }
 
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void enablementChanged() override;
     void resized() override;
     void timerCallback (int timerId) override;
     void handleAsyncUpdate() override;
 
     const int unitId, keyBase;
-    juce::DrawablePath plate, grid, decadeLines, outline, curve, circle;
+    juce::DrawablePath plate, grid, decadeLines, outline, curve;
 
 private:
     void createBgImg();
@@ -66,10 +59,8 @@ private:
     MasterData& masterData;
     VoStepAnimator animator { [this] { drawCurve(); return true; } };
     std::vector<double> curveData;
-    juce::Rectangle<float> area, circleArea;
+    juce::Rectangle<float> area;
     float strokeThickness = 1.0f;
-    bool hover = false, pressed = false;
-    juce::Point<float> lastMouse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TiltEqDispPanel)
 };
