@@ -56,18 +56,7 @@ void click (juce::Button& b)
 // drawn outline covers the column), or nothing when the column holds none of it.
 std::optional<float> curveYAt (const FxFilterDispPanel& display, float x)
 {
-    const auto& path = display.curve.getPath();
-    std::optional<float> top, bottom;
-    for (float y = -60.0f; y < (float) display.getHeight() + 60.0f; y += 0.02f)
-        if (path.contains (x, y))
-        {
-            if (! top)
-                top = y;
-            bottom = y;
-        }
-    if (! top)
-        return std::nullopt;
-    return 0.5f * (*top + *bottom);
+    return strokeCentreAt (display.curve.getPath(), x, -60.0f, (float) display.getHeight() + 60.0f);
 }
 
 // The level in dB that the biquad and ladder displays draw at y in a plot `plotHeight` high

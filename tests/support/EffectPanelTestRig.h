@@ -140,4 +140,18 @@ struct EffectPanelScene
     juce::ValueTree tree;
     std::unique_ptr<Panel> panel;
 };
+
+// The same in a desktop window (tests that need a display): the panel is showing.
+template <typename Panel>
+struct OnScreenPanelScene : EffectPanelScene<Panel>
+{
+    explicit OnScreenPanelScene (int id, const std::function<void (juce::ValueTree)>& prepare = {})
+        : EffectPanelScene<Panel> (id, prepare)
+    {
+        this->editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        this->editor.setVisible (true);
+        pumpUntil ([this] { return this->panel->isShowing(); }, 5000);
+    }
+    ~OnScreenPanelScene() { this->editor.removeFromDesktop(); }
+};
 } // namespace vo::test

@@ -8,6 +8,7 @@
 #include "LanesTestRig.h"
 
 #include <array>
+#include <optional>
 
 namespace vo::test
 {
@@ -67,6 +68,24 @@ inline void expectFoldKeepsAndSqueezeNeverNegative (RackPanelBase& panel, juce::
         }
     }
     panel.setSize (size.x, size.y);
+}
+
+// The centre of a stroked curve's outline in column x (midway between the first and the last
+// point of the column inside it, searched from `from` to `to`), or nothing when the column
+// holds none of it.
+inline std::optional<float> strokeCentreAt (const juce::Path& outline, float x, float from, float to)
+{
+    std::optional<float> top, bottom;
+    for (float y = from; y < to; y += 0.02f)
+        if (outline.contains (x, y))
+        {
+            if (! top)
+                top = y;
+            bottom = y;
+        }
+    if (! top)
+        return std::nullopt;
+    return 0.5f * (*top + *bottom);
 }
 
 // Publishes a display biquad for the unit as its engine does: the coefficients, then the flag.

@@ -17,8 +17,14 @@ const std::vector<Row> rows {
     { 25, "FX_LadderPnl",
       { { M::selectors, shown }, { M::caption, shown }, { M::display, shown }, { M::boxes, enabled }, { M::knobs, enabled } },
       false, 3 },
+    // Then the display takes the six band values again (its handles; the curve follows the
+    // unit's next publication). Its HP and LP boxes are never laid out.
+    { 26, "FX_3BndEQPnl",
+      { { M::boxes, enabled }, { M::display, enabled }, { M::caption, shown }, { M::knobs, enabled } }, true, 6 },
     // The caption drawable holds the vowel readout's letter; the Vowel box's outline stays.
     { 27, "FX_FormantPnl", { { M::selectors, shown }, { M::caption, shown }, { M::knobs, enabled } }, false, 4 },
+    { 28, "FX_TiltEqPnl", { { M::caption, shown }, { M::display, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
+      false, 3 },
 };
 } // namespace
 

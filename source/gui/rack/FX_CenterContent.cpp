@@ -29,9 +29,11 @@
 #include "gui/panels/time/FX_TapeDlPnl.h"
 #include "gui/panels/time/FX_TapeStpPnl.h"
 #include "gui/panels/time/FX_TremverbPnl.h"
+#include "gui/panels/tone/FX_3BndEQPnl.h"
 #include "gui/panels/tone/FX_BiquadPnl.h"
 #include "gui/panels/tone/FX_FormantPnl.h"
 #include "gui/panels/tone/FX_LadderPnl.h"
+#include "gui/panels/tone/FX_TiltEqPnl.h"
 
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
@@ -169,7 +171,9 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 21: out = std::make_unique<FX_DualCombPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 24: out = std::make_unique<FX_BiquadPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 25: out = std::make_unique<FX_LadderPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 26: out = std::make_unique<FX_3BndEQPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 27: out = std::make_unique<FX_FormantPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 28: out = std::make_unique<FX_TiltEqPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;

@@ -16,18 +16,8 @@ namespace
 {
 constexpr int formantId = 27100, biquadId = 24100;
 
-// A panel's editor stand-in in a desktop window.
 template <typename Panel>
-struct OnScreen : EffectPanelScene<Panel>
-{
-    explicit OnScreen (int id) : EffectPanelScene<Panel> (id)
-    {
-        this->editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        this->editor.setVisible (true);
-        pumpUntil ([this] { return this->panel->isShowing(); }, 5000);
-    }
-    ~OnScreen() { this->editor.removeFromDesktop(); }
-};
+using OnScreen = OnScreenPanelScene<Panel>;
 
 // The readout shows the letter: its caption outline is the letter's, laid into the readout.
 bool shows (FX_FormantPnl& p, const juce::String& letter)

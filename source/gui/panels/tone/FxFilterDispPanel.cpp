@@ -34,7 +34,6 @@ FxFilterDispPanel::FxFilterDispPanel (int id, MasterData& md)
 
 FxFilterDispPanel::~FxFilterDispPanel()
 {
-    cancelPendingUpdate();
     stopTimer (gateTimer);
     animator.stop();
 }
@@ -107,17 +106,7 @@ void FxFilterDispPanel::drawPosCircle()
     const float x = masterData.fxDispSigMap.get (keyBase + 51), y = masterData.fxDispSigMap.get (keyBase + 52);
     const float d = 0.12f * area.getHeight();
     circleArea = { x * area.getWidth() - d / 2.0f, (1.0f - y) * area.getHeight() - d / 2.0f, d, d };
-
-    Path disc;
-    disc.addEllipse (circleArea.constrainedWithin (area));
-    if (pressed || hover)
-    {
-        circle.setPath (disc);
-        return;
-    }
-    Path ring;
-    strokeOf (strokeThickness).createStrokedPath (ring, disc);
-    circle.setPath (ring);
+    setCirclePath (circleArea.constrainedWithin (area), strokeThickness);
 }
 
 void FxFilterDispPanel::requestCurve()
@@ -126,42 +115,6 @@ void FxFilterDispPanel::requestCurve()
 }
 
 //==============================================================================
-void FxFilterDispPanel::mouseMove (const MouseEvent& e)
-{
-    const auto p = e.getPosition().toFloat();
-    const bool over = circleArea.getX() <= p.x && circleArea.getY() <= p.y && p.x < circleArea.getRight()
-                      && p.y < circleArea.getBottom();
-    if (over == hover)
-        return;
-    hover = over;
-    drawPosCircle();
-}
-
-void FxFilterDispPanel::mouseExit (const MouseEvent&)
-{
-    hover = false;
-    drawPosCircle();
-}
-
-void FxFilterDispPanel::mouseDown (const MouseEvent& e)
-{
-    pressed = true;
-    lastMouse = e.getPosition().toFloat();
-    drawPosCircle();
-    triggerAsyncUpdate(); // events before the update merge into one, with the last position
-}
-
-void FxFilterDispPanel::mouseDrag (const MouseEvent& e)
-{
-    mouseDown (e);
-}
-
-void FxFilterDispPanel::mouseUp (const MouseEvent&)
-{
-    pressed = false;
-    drawPosCircle();
-}
-
 void FxFilterDispPanel::handleAsyncUpdate()
 {
     if (! (area.getWidth() > 0.0f && area.getHeight() > 0.0f))

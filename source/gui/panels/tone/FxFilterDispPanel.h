@@ -1,7 +1,8 @@
 #pragma once
 
+#include "FxCirclePad.h"
+
 #include "core/MasterData.h"
-#include "gui/base/VoGuiBase.h"
 #include "gui/base/VoGuiTiming.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -39,7 +40,7 @@ public:
 // curve and circle show only while it is enabled. It polls
 // the flag once per frame while it is showing and enabled, which a gate timer checks every
 // 600 ms. A resize redraws the curve from the last coefficients taken.
-class FxFilterDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+class FxFilterDispPanel : public FxCirclePad, public juce::MultiTimer
 {
 public:
     static constexpr int gateTimer = 2, gateMs = 600;
@@ -62,27 +63,20 @@ public:
     void createPath();
     // Redraws the circle from the knobs' stored values: a ring, or a disc while the pointer
     // is over it or a button is down on the display.
-    void drawPosCircle();
+    void drawPosCircle() override;
     // Asks the unit's engine to publish its curve again (key k + 60 set to 0): a panel's first
     // drawing, whether or not a setting changes.
     void requestCurve();
 
     bool isPolling() const { return animator.isRunning(); }
-    bool isHovering() const noexcept { return hover; }
-    juce::Rectangle<float> getCircleArea() const noexcept { return circleArea; }
 
-    void mouseMove (const juce::MouseEvent&) override;
-    void mouseExit (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
     void enablementChanged() override;
     void resized() override;
     void timerCallback (int timerId) override;
     void handleAsyncUpdate() override;
 
     const int typeCode, unitId, keyBase;
-    juce::DrawablePath zeroLine, curve, circle;
+    juce::DrawablePath zeroLine, curve;
 
 private:
     void drawCurve();
@@ -90,12 +84,10 @@ private:
     MasterData& masterData;
     VoStepAnimator animator { [this] { createPath(); return true; } };
     juce::dsp::LookupTableTransform<float> frequencyOf;
-    juce::Rectangle<float> area, circleArea;
+    juce::Rectangle<float> area;
     float strokeThickness = 1.0f;
-    bool hover = false, pressed = false;
     bool hasCoefficients = false;
     std::array<float, 6> coefficients {};
-    juce::Point<float> lastMouse;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxFilterDispPanel)
 };
