@@ -221,6 +221,18 @@ private:
         }
         // Every delayed step of the editor has run by then (the last comes 2 s after the content).
         runBlocking (row.open ? 3000 : 1000);
+        if (row.open)
+        {
+            // As a user does now and then: Master Power off and on again, which switches every
+            // section off and on.
+            if (auto* power = findParameter (plugin, "Z_q"))
+            {
+                power->setValue (0.0f);
+                runBlocking (700);
+                power->setValue (1.0f);
+                runBlocking (1000);
+            }
+        }
         if (! row.noise)
             if (auto error = playback.play (silence, [] { runBlocking (1); }, 10000); error.isNotEmpty())
                 return error;
@@ -549,16 +561,13 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
         std::cerr << "editor-cost needs an X display (set DISPLAY)\n";
         return 1;
     }
-    auto loaded = loadPlugin (bundle, sampleRate, blockSize);
+    auto loaded = loadPrepared (bundle, sampleRate, blockSize);
     if (loaded.instance == nullptr)
     {
         std::cerr << loaded.error << "\n";
         return 1;
     }
     auto& p = *loaded.instance;
-    setStandardLayout (p, false);
-    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    p.prepareToPlay (sampleRate, blockSize);
 
     juce::String error;
     {

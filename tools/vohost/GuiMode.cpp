@@ -845,16 +845,13 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
         return 1;
     }
 
-    auto loaded = loadPlugin (bundle, sampleRate, blockSize);
+    auto loaded = loadPrepared (bundle, sampleRate, blockSize);
     if (loaded.instance == nullptr)
     {
         std::cerr << loaded.error << "\n";
         return 1;
     }
     auto& p = *loaded.instance;
-    setStandardLayout (p, false);
-    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    p.prepareToPlay (sampleRate, blockSize);
 
     if (stateIn.isNotEmpty())
     {

@@ -24,6 +24,10 @@ Loaded loadPlugin (const juce::String& path, double sampleRate, int blockSize);
 // Enables the main stereo input and output and, when present, a mono side-chain.
 bool setStandardLayout (juce::AudioPluginInstance& p, bool withSidechain);
 
+// Loads the bundle as loadPlugin does, with the stereo layout and no side-chain, ready to play
+// at the given rate and block size.
+Loaded loadPrepared (const juce::String& path, double sampleRate, int blockSize);
+
 struct RenderSpec
 {
     double sampleRate = 48000.0;
