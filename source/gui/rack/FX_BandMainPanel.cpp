@@ -124,6 +124,9 @@ void FX_BandMainPanel::resized()
     shape.addRoundedRectangle (0.0f, 0.0f, (float) W, (float) H, dropIndicatorCorner);
     dropIndicator.setPath (shape);
     dropIndicator.setBounds (getLocalBounds());
+
+    // Folded, unfolded, moved or resized units start or stop their polling.
+    VoShownAware::tellAll (rack);
 }
 
 double FX_BandMainPanel::storedViewFraction() const

@@ -487,7 +487,10 @@ void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 void FX_CenterContent::visibilityChanged()
 {
     for (auto& p : unitPanels)
+    {
         p->setVisible (isVisible());
+        VoShownAware::tellAll (*p);
+    }
 }
 
 void FX_CenterContent::restartTimer (int timerID, int intervalMs)
