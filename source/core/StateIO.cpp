@@ -803,5 +803,27 @@ void sanitiseMasterTree (juce::ValueTree& masterTree)
         for (auto child : tree)
             pending.push_back (child);
     }
+
+    addMissingSourceTrees (masterTree);
+}
+
+bool hasOwnUnitTree (int sourceId) noexcept
+{
+    const int type = sourceId / 1000;
+    return isValidModSourceId (sourceId) && type != 12 && type != 16 && type != 20 && type != 24;
+}
+
+void addMissingSourceTrees (juce::ValueTree& masterTree)
+{
+    static const juce::Identifier rackOrder ("Z_b");
+    juce::StringArray tokens;
+    tokens.addTokens (masterTree[rackOrder].toString().substring (4), " \n\r\t", "");
+    for (const auto& token : tokens)
+    {
+        const int id = readIdToken (token);
+        const juce::Identifier name ("M" + juce::String (id));
+        if (hasOwnUnitTree (id) && ! masterTree.getChildWithName (name).isValid())
+            masterTree.appendChild (juce::ValueTree (name), nullptr);
+    }
 }
 } // namespace vo::state

@@ -137,4 +137,12 @@ juce::String sanitiseOrderText (const juce::String& text, OrderKind kind);
 // numeric value that is not a finite float (NaN, infinities, beyond the float range) in the
 // master tree's numeric properties and in all unit trees becomes 0.
 void sanitiseMasterTree (juce::ValueTree& masterTree);
+
+// A modulation source keeps its settings in the master tree's child "M" + id; the second
+// outputs (types 12, 16), the macros (20) and the mod wheel (24) have none of their own.
+bool hasOwnUnitTree (int sourceId) noexcept;
+
+// Gives every source listed in "Z_b" that has no child "M" + id an empty one (outside any
+// history), so that its panel's edits are kept; sanitiseMasterTree calls it last.
+void addMissingSourceTrees (juce::ValueTree& masterTree);
 } // namespace vo::state

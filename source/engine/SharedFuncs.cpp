@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -19,9 +20,9 @@ double padeExp (double a) noexcept
     return num / den;
 }
 
-float logScaledLin (float x) noexcept
+double logScaledLin (double x) noexcept
 {
-    return (float) ((padeExp ((double) x * SharedFuncs::ln20) - 1.0) / 19.0);
+    return (padeExp (x * SharedFuncs::ln20) - 1.0) / 19.0;
 }
 } // namespace
 
@@ -35,10 +36,15 @@ float SharedFuncs::getLogScaledFilterCutoff (float x, float lowHz, float highHz)
 
 float SharedFuncs::getLogScaledLin (float x) noexcept
 {
-    return logScaledLin (vo::clamp01 (x));
+    return (float) logScaledLin ((double) vo::clamp01 (x));
 }
 
 float SharedFuncs::getLogScaledLinWide (float x) noexcept
 {
-    return logScaledLin (vo::clampFinite (x, 0.0f, 1.001f, 0.0f));
+    return (float) logScaledLin ((double) vo::clampFinite (x, 0.0f, 1.001f, 0.0f));
+}
+
+double SharedFuncs::getLogScaledLinDouble (double x) noexcept
+{
+    return logScaledLin (std::isfinite (x) ? std::clamp (x, 0.0, 1.0) : 0.0);
 }

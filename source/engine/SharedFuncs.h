@@ -19,5 +19,9 @@ struct SharedFuncs
     // 1.00003 - 2x): x is limited to 0..1.001 instead of 0..1.
     static float getLogScaledLinWide (float x) noexcept;
 
+    // The same curve as getLogScaledLin, kept in double precision (the panels' texts that
+    // show it are computed in double).
+    static double getLogScaledLinDouble (double x) noexcept;
+
     static constexpr double ln20 = 2.995732273553991;
 };

@@ -42,15 +42,6 @@ juce::Path readoutPathOf (const juce::String& text, juce::Rectangle<float> area)
     FxLayout::addTextOutline (p, text, "Regular", 22.0f, area, juce::Justification::centred);
     return p;
 }
-
-// Exactly button `index` of the selector is lit.
-bool onlyLit (const FxModeSelector& s, int index)
-{
-    for (int i = 0; i < s.getNumModes(); ++i)
-        if (s.buttons[i]->getToggleState() != (i == index))
-            return false;
-    return true;
-}
 } // namespace
 
 //==============================================================================

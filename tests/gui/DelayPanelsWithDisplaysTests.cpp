@@ -7,6 +7,7 @@
 #include "EffectPanelTestRig.h"
 #include "GuiTestSupport.h"
 #include "LanesTestRig.h"
+#include "UnitPanelChecks.h"
 
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
@@ -27,27 +28,6 @@ using Tape = FX_TapeDlPnl;
 constexpr juce::uint32 bodyColour = 0xff4b4a4a, backingColour = 0xff171819, curveColour = 0xffc0c0c0,
                        circleColour = 0xfffaca55, wowCurveColour = 0xffb7b7b7, captionColour = 0xffeeeeee;
 constexpr int filterId = 12100, modId = 13100, tapeId = 14100;
-
-// Exactly button `index` of the selector is lit.
-bool onlyLit (const FxModeSelector& s, int index)
-{
-    for (int i = 0; i < s.getNumModes(); ++i)
-        if (s.buttons[i]->getToggleState() != (i == index))
-            return false;
-    return true;
-}
-
-int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance = 0)
-{
-    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, tolerance);
-}
-
-// Publishes a display biquad for the unit as its engine does: the coefficients, then the flag.
-void publishCurve (MasterData& md, int unitId, std::array<float, 6> coefficients)
-{
-    md.filterCoefMap.obtain (unitId).write (coefficients.data(), 6);
-    md.fxDispSigMap.set (unitId * 100 + 50, 1.0f);
-}
 
 // A flat response of `gain` (b0 = gain, a0 = 1).
 std::array<float, 6> flat (float gain) { return { gain, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f }; }

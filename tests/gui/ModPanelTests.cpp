@@ -6,6 +6,7 @@
 #include "EffectPanelTestRig.h"
 #include "GuiTestSupport.h"
 #include "LanesTestRig.h"
+#include "UnitPanelChecks.h"
 
 #include "gui/panels/modpitch/FX_ChorusPnl.h"
 #include "gui/panels/modpitch/FX_TriChorusPnl.h"
@@ -312,7 +313,6 @@ TEST (ModPanelInitialize, RestoresTheDefaultsAndTheSineAndOneUndoTakesItBack)
 TEST (ModPanelInitialize, AUnitAddedToALaneHoldsThePanelsDefaultsAndUndoRemovesIt)
 {
     LanesRig rig;
-    auto& rack = rig.rack (0);
     struct Case
     {
         int type, width;
@@ -323,26 +323,14 @@ TEST (ModPanelInitialize, AUnitAddedToALaneHoldsThePanelsDefaultsAndUndoRemovesI
                            Case { 17, Vibrato::width, newVibrato, "cdef" } })
     {
         SCOPED_TRACE (c.type);
-        const int id = rack.addUnit (c.type, 0);
-        ASSERT_EQ (id, c.type * 1000 + 100);
-        ASSERT_TRUE (rig.orderBecomes (0, "FX:" + juce::String (id)));
-        auto* panel = rack.findPanel (id);
+        auto* panel = addUnitToLane0 (rig, c.type, c.expected, c.knobLetters);
         ASSERT_NE (panel, nullptr);
         EXPECT_NE (dynamic_cast<FX_EffectPanelBase*> (panel), nullptr);
         EXPECT_EQ (panel->getWidth(), c.width);
         EXPECT_EQ (c.type == 15, dynamic_cast<Chorus*> (panel) != nullptr);
         EXPECT_EQ (c.type == 16, dynamic_cast<Tri*> (panel) != nullptr);
         EXPECT_EQ (c.type == 17, dynamic_cast<Vibrato*> (panel) != nullptr);
-        const auto tree = rig.tree().getChildWithName ("F" + juce::String (id));
-        EXPECT_TRUE (holds (tree, c.expected));
-        EXPECT_TRUE (slotsClearOf (tree, c.knobLetters));
-
-        rig.undoStep();
-        EXPECT_EQ (rig.order (0), "FX:");
-        EXPECT_TRUE (rack.getUnitPanels().empty());
-        rig.undoStep();
-        EXPECT_FALSE (rig.tree().getChildWithName ("F" + juce::String (id)).isValid());
-        EXPECT_FALSE (rig.undo().canUndo());
+        expectAddUndoneInTwoSteps (rig, panel->unitId);
     }
 }
 
@@ -523,18 +511,10 @@ TEST (ModPanelLayout, ControlsOnTheGridAtTheWorkedSizeAndTheVibratosWidths)
     // Folded, nothing of the panel's own moves; squeezed, nothing becomes negative.
     c.foldButton.setToggleState (true, juce::dontSendNotification);
     c.setSize (24, 200);
-    EXPECT_EQ (c.getKnob (Chorus::rateKnob).getBounds(), R (28, 90, 56, 52));
     EXPECT_EQ (c.getBox (Chorus::lpBox).getBounds(), R (122, 27, 65, 29));
     c.foldButton.setToggleState (false, juce::dontSendNotification);
-    for (const auto& size : { juce::Point<int> (30, 20), juce::Point<int> (100, 60), juce::Point<int> (0, 0) })
-    {
-        c.setSize (size.x, size.y);
-        for (auto* child : c.getChildren())
-        {
-            EXPECT_GE (child->getWidth(), 0);
-            EXPECT_GE (child->getHeight(), 0);
-        }
-    }
+    expectFoldKeepsAndSqueezeNeverNegative (c, c.getKnob (Chorus::rateKnob), { 204, 200 });
+    EXPECT_EQ (c.getKnob (Chorus::rateKnob).getBounds(), R (28, 90, 56, 52));
 }
 
 //==============================================================================

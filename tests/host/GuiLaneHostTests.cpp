@@ -29,22 +29,10 @@ const juce::String clickUndo = "click 890 16";
 juce::String writeState (const GuiSession& session, const juce::String& name, const juce::String& masterAttributes,
                          std::initializer_list<int> units)
 {
-    juce::String xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"lanes\"><mainparams/><mastertree " + masterAttributes + ">";
+    juce::String trees;
     for (const int id : units)
-        xml << "<F" << id << " a=\"1\" z=\"0\"/>";
-    xml << "</mastertree></ZIZEDEV3>";
-    const auto blob = vohost::wrapPluginState (pluginStateBlob (xml));
-    EXPECT_TRUE (session.file (name).replaceWithData (blob.getData(), blob.getSize()));
-    return session.path (name);
-}
-
-// The "tree PATH = TEXT" lines of a run, by path.
-juce::String treeValue (const GuiRun& run, const juce::String& path)
-{
-    for (const auto& line : run.linesOf ("tree"))
-        if (line.startsWith (path + " "))
-            return line.fromFirstOccurrenceOf (path + " ", false, false);
-    return "<not printed>";
+        trees << "<F" << id << " a=\"1\" z=\"0\"/>";
+    return session.writeState (name, masterAttributes, trees);
 }
 } // namespace
 
@@ -74,7 +62,7 @@ TEST (GuiLanes, ATolerantOrderTextShowsBothUnitsAtEveryScale)
             EXPECT_GE (countNear (image, strip, s, stripColour), total * 9 / 10) << x;
             EXPECT_EQ (countNear (image, strip.withX ((float) (x + unitWidth) + 3).withY ((float) stripTop + 100).withHeight (60), s, stripColour), 0) << x;
         }
-        EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:16100 15100 16100");
+        EXPECT_EQ (run.tree ("Z_c0"), "= FX:16100 15100 16100");
     }
 }
 
@@ -113,8 +101,8 @@ TEST (GuiLanes, ThePanelMenuDeletesKeepingTheTreeAndDuplicates)
         EXPECT_TRUE (items[i].enabled);
         EXPECT_FALSE (items[i].ticked);
     }
-    EXPECT_EQ (treeValue (run, "F16100/a"), "= 1"); // the deleted unit's tree stays
-    EXPECT_EQ (treeValue (run, "F15101/a"), "= 1"); // the copy's settings are the unit's
+    EXPECT_EQ (run.tree ("F16100/a"), "= 1"); // the deleted unit's tree stays
+    EXPECT_EQ (run.tree ("F15101/a"), "= 1"); // the copy's settings are the unit's
 }
 
 // A double click on a strip folds the unit ("z" = 1); its power toggle switches it off ("a" = 0).
@@ -126,8 +114,8 @@ TEST (GuiLanes, ADoubleClickFoldsAUnitAndItsPowerToggleSwitchesItOff)
     actions.addArray ({ "dclick " + onStrip0, "await-tree 3000 F16100/z 1", gui::settled, "click " + onPower1AfterFold,
                         "await-tree 3000 F15100/a 0", "tree F16100/a", "tree F15100/z" });
     const auto run = session.runOk ({ "--state-in", state }, actions);
-    EXPECT_EQ (treeValue (run, "F16100/a"), "= 1");
-    EXPECT_EQ (treeValue (run, "F15100/z"), "= 0");
+    EXPECT_EQ (run.tree ("F16100/a"), "= 1");
+    EXPECT_EQ (run.tree ("F15100/z"), "= 0");
 }
 
 //==============================================================================
@@ -175,8 +163,8 @@ TEST (GuiLaneStrips, AStripClickExpandsItsLaneAndGrainsOfTwoLanesGetTwoInstances
                         clickStripOfLane2, "await-tree 3000 Z_f 2", "wait 300", clickSlotOfLane2, "wait 400",
                         clickType (choosers[1], 0, 1), "await-tree 3000 Z_c2 FX:11101", "tree Z_c0", "tree Z_f" });
     const auto run = session.runOk (atScale1, actions);
-    EXPECT_EQ (treeValue (run, "Z_c0"), "= FX:11100");
-    EXPECT_EQ (treeValue (run, "Z_f"), "= 2");
+    EXPECT_EQ (run.tree ("Z_c0"), "= FX:11100");
+    EXPECT_EQ (run.tree ("Z_f"), "= 2");
 }
 
 // With lane 1 expanded by a click on its strip, the grip of lane 2's unit dragged to the free

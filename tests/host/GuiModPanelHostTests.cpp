@@ -5,7 +5,7 @@
 // from a state and drawn at 1.5x. Offscreen: tests/gui/ModPanelTests.cpp.
 #include "CapturePixels.h"
 #include "GuiEffectChooser.h"
-#include "GuiUnitPanelSession.h"
+#include "GuiLanePanels.h"
 
 #include <cmath>
 #include <complex>
@@ -15,63 +15,6 @@ using namespace vo::test;
 namespace
 {
 constexpr juce::uint32 plateColour = 0xff171819, waveOnColour = 0xffd0d0d0;
-// Lane 0's units have been drawn on the screen (the meters beside them move while audio plays).
-const juce::String laneSettled = "until still 126 489 1140 190";
-
-// A click on the slot opens the chooser; the framework takes no click in a menu's first 250 ms.
-const juce::StringArray openChooser { clickSlotOfLane0, "until menu", "wait 300" };
-
-// A unit panel on the frame grid in lane 0 (the panel 180 high from y 494): its work area starts
-// 28 right of the panel's left edge at y 498; the upper knob row from y 564, the selector row's
-// plate from y 537 with the wave buttons (82 x 18 for the 200-wide panels, 56 x 18 for the
-// vibrato's) at y 539, the top box from y 498.
-struct GridPanel
-{
-    int x, width; // the panel's left edge and width
-
-    int workX() const { return x + 28; }
-    int workWidth() const { return width - 32; }
-    // The wave buttons, each half of the selector less its frame.
-    juce::Rectangle<int> waveButton (int index) const
-    {
-        const int w = (workWidth() - 4) / 2;
-        return { workX() + 2 + index * w, 539, w, 18 };
-    }
-    // The knob cell k of the upper (0..) or lower row, 56 wide and 2 apart.
-    juce::Rectangle<int> knob (int column, bool upper) const { return { workX() + 58 * column, upper ? 564 : 618, 56, 52 }; }
-    juce::String at (juce::Point<int> p) const { return juce::String (p.x) + " " + juce::String (p.y); }
-};
-
-// The units in lane 0, left to right, 19 apart (the add slot between them).
-std::vector<GridPanel> laneOf (std::initializer_list<int> widths)
-{
-    std::vector<GridPanel> panels;
-    int x = firstPanelX;
-    for (const int w : widths)
-    {
-        panels.push_back ({ x, w });
-        x += w + 19;
-    }
-    return panels;
-}
-
-// Pixels of a design rectangle that differ between two captures of the same scale.
-int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design, float scale)
-{
-    const auto area = designPixels (a, design, scale);
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
-
-// Exactly: the share of a design rectangle's pixels within 2 of the colour.
-double shareNear (const juce::Image& image, juce::Rectangle<float> design, float scale, juce::uint32 colour)
-{
-    const auto area = designPixels (image, design, scale);
-    return area.isEmpty() ? 0.0 : (double) countNear (image, design, scale, colour, 2) / (area.getWidth() * area.getHeight());
-}
 
 // The rate of the pitch wobble in a capture of a vibrato playing a sine: the frequency of each
 // period (between upward zero crossings of the left channel) at its middle, and the strongest

@@ -53,9 +53,56 @@ inline ::testing::AssertionResult slotsClearOf (const juce::ValueTree& tree, con
     return ::testing::AssertionSuccess();
 }
 
-inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour)
+// Sets the properties outside the history, as a load would.
+inline void store (juce::ValueTree tree, const std::vector<Expected>& values)
 {
-    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, 0);
+    for (const auto& e : values)
+        tree.setProperty (e.property, e.value, nullptr);
+}
+
+// The selector has followed its property: the change delivered and the follow timer done.
+inline bool followed (FxModeSelector& s)
+{
+    pumpPending();
+    return pumpUntil ([&] { return ! s.isTimerRunning (FxModeSelector::followTimer); });
+}
+
+// Exactly button `index` of the selector is lit (-1: none).
+inline bool onlyLit (const FxModeSelector& s, int index)
+{
+    for (int i = 0; i < s.getNumModes(); ++i)
+        if (s.buttons[i]->getToggleState() != (i == index))
+            return false;
+    return true;
+}
+
+// Folded, a resize moves none of the panel's knobs and boxes; unfolded and squeezed to tiny
+// sizes, none of its children gets a negative size. The panel is left unfolded.
+inline void expectFoldedStillAndSqueezedNonNegative (FX_EffectPanelBase& panel)
+{
+    std::vector<juce::Rectangle<int>> placed;
+    for (int k = 0; k < panel.getNumKnobs(); ++k)
+        placed.push_back (panel.getKnob (k).getBounds());
+    panel.foldButton.setToggleState (true, juce::dontSendNotification);
+    panel.setSize (24, panel.getHeight());
+    for (int k = 0; k < panel.getNumKnobs(); ++k)
+        EXPECT_EQ (panel.getKnob (k).getBounds(), placed[(size_t) k]) << "knob " << k;
+    panel.foldButton.setToggleState (false, juce::dontSendNotification);
+    for (const auto& size : { juce::Point<int> (30, 20), juce::Point<int> (100, 60), juce::Point<int> (0, 0) })
+    {
+        panel.setSize (size.x, size.y);
+        for (auto* child : panel.getChildren())
+        {
+            EXPECT_GE (child->getWidth(), 0) << size.toString();
+            EXPECT_GE (child->getHeight(), 0) << size.toString();
+        }
+    }
+}
+
+// The pixels of `area` within `tolerance` of the colour.
+inline int countPixelsLike (const juce::Image& image, juce::Rectangle<int> area, juce::uint32 colour, int tolerance = 0)
+{
+    return area.getWidth() * area.getHeight() - countPixelsUnlike (image, area, colour, tolerance);
 }
 
 template <typename Panel>

@@ -21,6 +21,8 @@ public:
     static constexpr int numSlots = 10;
 
     FxTestRig() = default;
+    // Units over a hub and master tree of someone else's (a panel's, to run the unit it shows).
+    FxTestRig (MasterData& shared, juce::ValueTree sharedMasterTree) : hub (nullptr), md (shared), masterTree (sharedMasterTree) {}
 
     // Sizes the scratch slots for blocks of up to maxBlock samples and publishes them.
     void prepareScratch (int maxBlock)

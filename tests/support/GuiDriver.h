@@ -5,6 +5,7 @@
 // Xvfb and runs a script of clicks, keys, waits and captures. Each session has a home folder
 // of its own, so the plug-in's settings file starts empty and can be read afterwards.
 #include "HostCore.h"
+#include "HostStateLoad.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -113,6 +114,15 @@ struct GuiRun
         return items;
     }
 
+    // What a "tree PATH" action printed: "= TEXT" or "missing"; "<not printed>" without one.
+    juce::String tree (const juce::String& path) const
+    {
+        for (const auto& line : linesOf ("tree"))
+            if (line.startsWith (path + " "))
+                return line.fromFirstOccurrenceOf (path + " ", false, false);
+        return "<not printed>";
+    }
+
     // The value of a "param NAME = VALUE" line, if there is one.
     std::optional<float> param (const juce::String& name) const
     {
@@ -184,6 +194,19 @@ public:
         auto r = run (options, actions);
         EXPECT_EQ (r.exitCode, 0) << r.output;
         return r;
+    }
+
+    // Writes a host state (as a host keeps it in a project) to a file of this session's folder
+    // and returns its path: the master tree with these attributes and children (XML text),
+    // the parameters' elements (XML text) in "mainparams".
+    juce::String writeState (const juce::String& name, const juce::String& masterAttributes, const juce::String& children = {},
+                             const juce::String& mainParams = {}) const
+    {
+        const auto xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"test\"><mainparams>" + mainParams + "</mainparams><mastertree "
+                         + masterAttributes + ">" + children + "</mastertree></ZIZEDEV3>";
+        const auto wrapped = vohost::wrapPluginState (pluginStateBlob (xml));
+        EXPECT_TRUE (file (name).replaceWithData (wrapped.getData(), wrapped.getSize()));
+        return path (name);
     }
 
     // A PNG the driver saved in this session's folder.

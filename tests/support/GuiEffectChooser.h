@@ -11,6 +11,8 @@ namespace vo::test
 {
 inline const juce::StringArray atScale1 { "--scale", "1.0" };
 inline const juce::String clickSlotOfLane0 = "click 135 585";
+// A click on the slot opens the chooser; the framework takes no click in a menu's first 250 ms.
+inline const juce::StringArray openChooser { clickSlotOfLane0, "until menu", "wait 300" };
 // The window opened on an empty configuration, its racks filled.
 inline const juce::StringArray openedAfterLoad { "await-tree 8000 Z_f 0", "wait 600" };
 

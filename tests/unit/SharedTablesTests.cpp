@@ -182,6 +182,11 @@ TEST (SharedFuncsTest, LogarithmicMaps)
                              { -1.0f, 0.0 }, { qnan, 0.0 } };
     for (const auto& c : lins)
         EXPECT_NEAR (SharedFuncs::getLogScaledLin (c.x), c.expected, 1e-6) << c.x;
+
+    // The same curve kept in double: the float one is it rounded; the clamps are the same.
+    for (const float x : { 0.0f, 0.2f, 0.5f, 0.98f, 1.0f, 2.0f, -1.0f, qnan })
+        EXPECT_EQ ((float) SharedFuncs::getLogScaledLinDouble ((double) x), SharedFuncs::getLogScaledLin (x)) << x;
+    EXPECT_NEAR (SharedFuncs::getLogScaledLinDouble (0.98), 0.93797535833, 1e-11) << "the [4/4] Pade exponential, not e^x";
 }
 
 TEST (SharedTablesHandleTest, HandlesShareOneSetThatLivesWithTheLastHandle)

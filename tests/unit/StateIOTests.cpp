@@ -392,3 +392,36 @@ TEST (StateIntake, MasterTreeIsMadeSafe)
     EXPECT_EQ ((double) editor["S1"], 0.0);
     EXPECT_EQ (editor["S2"].toString(), "0.5,1.,0.");
 }
+
+TEST (StateIntake, ListedSourcesWithoutATreeGetAnEmptyOne)
+{
+    struct Case
+    {
+        const char* order; // nullptr: no "Z_b"
+        std::vector<juce::String> children;
+    };
+    const Case cases[] = {
+        // second outputs, macros and the mod wheel have no tree of their own; a kept tree stays
+        { "MOD:10100 12100 16100 20100 24100 21100 10100", { "M21100", "M10100" } },
+        { "MOD:", { "M21100" } },
+        { nullptr, { "M21100" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.order != nullptr ? c.order : "no order");
+        juce::ValueTree master ("mastertree");
+        if (c.order != nullptr)
+            master.setProperty ("Z_b", c.order, nullptr);
+        master.appendChild (vo::test::setProperties (juce::ValueTree ("M21100"), { { "a", "0" } }), nullptr);
+
+        sanitiseMasterTree (master);
+
+        std::vector<juce::String> children;
+        for (const auto& child : master)
+            children.push_back (child.getType().toString());
+        EXPECT_EQ (children, c.children);
+        EXPECT_EQ (master.getChildWithName ("M21100")["a"].toString(), "0");
+        if (const auto added = master.getChildWithName ("M10100"); added.isValid())
+            EXPECT_EQ (added.getNumProperties(), 0);
+    }
+}

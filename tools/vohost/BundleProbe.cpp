@@ -6,8 +6,8 @@
 #include <link.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-
 #include <cstring>
 #include <functional>
 #include <map>
@@ -107,19 +107,29 @@ size_t offsetOfStringHolding (const Object& object, const juce::String& marker)
     return 0;
 }
 
-// A component's name and id are returned as copies by the framework: they are read in place,
-// at the offsets a component of this copy of the framework keeps them (the same headers).
-juce::String componentString (const juce::Component& c, bool id)
+// A component's name, id and (accessible) title are returned as copies by the framework: they
+// are read in place, at the offsets a component of this copy of the framework keeps them (the
+// same headers).
+enum class ComponentText
+{
+    name,
+    id,
+    title
+};
+
+juce::String componentString (const juce::Component& c, ComponentText which)
 {
     static const auto offsets = []
     {
         juce::Component sample;
         sample.setName ("probe name");
         sample.setComponentID ("probe id");
-        return std::pair { offsetOfStringHolding (sample, sample.getName()),
-                           offsetOfStringHolding (sample, sample.getComponentID()) };
+        sample.setTitle ("probe title");
+        return std::array { offsetOfStringHolding (sample, sample.getName()),
+                            offsetOfStringHolding (sample, sample.getComponentID()),
+                            offsetOfStringHolding (sample, sample.getTitle()) };
     }();
-    const auto at = id ? offsets.second : offsets.first;
+    const auto at = offsets[(size_t) which];
     if (at == 0)
         return {};
     return copyOf (*reinterpret_cast<const juce::String*> (reinterpret_cast<const char*> (&c) + at));
@@ -234,8 +244,13 @@ void BundleProbe::collectShown (juce::Component& c, const juce::Component* focus
             releaseString (&chars);
         }
     }
-    out.push_back ({ componentString (c, true), componentString (c, false), typeid (c).name(), text, &c == focused,
-                     isEnabled (&c), screenBoundsOf (&c) });
+    else
+    {
+        // Text drawn as outlines (a readout) is told by the component's accessible title.
+        text = componentString (c, ComponentText::title);
+    }
+    out.push_back ({ componentString (c, ComponentText::id), componentString (c, ComponentText::name), typeid (c).name(),
+                     text, &c == focused, isEnabled (&c), screenBoundsOf (&c) });
     for (int i = 0; i < c.getNumChildComponents(); ++i)
         if (auto* child = c.getChildComponent (i))
             collectShown (*child, focused, out);

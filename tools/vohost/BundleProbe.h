@@ -45,7 +45,7 @@ public:
         juce::String id, name;
         std::string type;  // the mangled class name
         // A label's or a button's text; a slider's value text while its value pop-up shows;
-        // else empty.
+        // any other component's accessible title (empty if it has none).
         juce::String text;
         bool focused = false, enabled = true;
         juce::Rectangle<int> screenBounds;

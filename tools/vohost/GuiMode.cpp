@@ -14,12 +14,16 @@
 //   wait MS                      runs the message loop for MS milliseconds
 //   until CONDITION              runs the message loop until the condition holds (an error after
 //                                30 s); CONDITION is one of
+//                                  colour X Y W H RRGGBB N   at least N pixels of a design
+//                                                     rectangle on the screen lie within 2 of
+//                                                     the colour (a display has drawn it)
 //                                  content            the editor's content is built (its top bar's
 //                                                     "Save As" button shows)
 //                                  shown NAME | gone NAME   a component whose id, name or class
 //                                                     is NAME shows | none shows
 //                                  text NAME = TEXT   such a label or button shows TEXT, or such
-//                                                     a slider's value pop-up does
+//                                                     a slider's value pop-up does, or such a
+//                                                     component's accessible title reads TEXT
 //                                  focus NAME         such a component has the keyboard focus
 //                                  enabled NAME | disabled NAME   such a component is enabled | disabled
 //                                  menu | no-menu     a popup menu is open | none is
@@ -55,12 +59,16 @@
 //                                parameter ID, e.g. "Z_q")
 //   set NAME VALUE               writes the normalised VALUE (0..1) to a parameter (NAME as for
 //                                param) as the host's automation does
-//   play SIGNAL                  runs the plug-in on an audio thread of the host in real-time
+//   play SIGNAL [EVENT]...       runs the plug-in on an audio thread of the host in real-time
 //                                blocks of 512 at 48 kHz, its transport playing at 120 BPM, with
 //                                SIGNAL at its input: sine:HZ[:DB] (DB the peak in dBFS, default
 //                                -6), noise, impulse (one sample at 1.0 on every beat) or
 //                                silence; a later play switches the signal and returns once the
-//                                audio thread plays it; audio runs until the host ends
+//                                audio thread plays it; audio runs until the host ends. Each
+//                                EVENT is MIDI sent to the plug-in MS milliseconds after the
+//                                audio thread began playing this request (channel 1):
+//                                note:N:VEL@MS (a note-on) or cc:N:VAL@MS (a controller); they
+//                                replace the events of an earlier play not sent yet
 //   capture MS FILE              waits while the next MS milliseconds of the plug-in's output are
 //                                recorded (play must run), then saves them as a stereo WAV file
 //                                (32-bit float, 48 kHz)
@@ -86,6 +94,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -259,9 +268,13 @@ public:
         if (verb == "play")
         {
             TestSignal signal;
-            if (const auto error = TestSignal::parse (rest, sampleRate, signal); error.isNotEmpty())
+            if (const auto error = TestSignal::parse (words[1], sampleRate, signal); error.isNotEmpty())
                 return error;
-            return playback.play (signal, keepLoopRunning, 10000);
+            MidiSchedule midi;
+            for (int i = 2; i < words.size(); ++i)
+                if (const auto error = midi.add (words[i]); error.isNotEmpty())
+                    return error;
+            return playback.play (signal, midi, keepLoopRunning, 10000);
         }
         if (verb == "capture")
             return capture (words[1], rest.fromFirstOccurrenceOf (words[1], false, false).trim());
@@ -542,6 +555,31 @@ private:
                 frames->repeats = picture == frames->last ? frames->repeats + 1 : 0;
                 frames->last = std::move (picture);
                 return frames->repeats >= 2;
+            };
+        }
+        if (what == "colour" && words.size() == 7)
+        {
+            const juce::Rectangle<double> design (words[1].getDoubleValue(), words[2].getDoubleValue(),
+                                                  words[3].getDoubleValue(), words[4].getDoubleValue());
+            const auto want = (std::uint32_t) words[5].getHexValue32();
+            const int atLeast = words[6].getIntValue();
+            return [this, design, want, atLeast]
+            {
+                x::Rect r;
+                std::vector<std::uint32_t> picture;
+                if (! editorRect (r))
+                    return false;
+                const auto area = (design * (r.w / designWidth)).getSmallestIntegerContainer();
+                if (! xd.capture ({ r.x + area.getX(), r.y + area.getY(), area.getWidth(), area.getHeight() }, picture))
+                    return false;
+                const auto near = [want] (std::uint32_t p)
+                {
+                    for (const int shift : { 0, 8, 16 })
+                        if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((want >> shift) & 0xff)) > 2)
+                            return false;
+                    return true;
+                };
+                return std::count_if (picture.begin(), picture.end(), near) >= atLeast;
             };
         }
         if (what == "file" && arg.isNotEmpty())

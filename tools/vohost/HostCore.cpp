@@ -226,6 +226,23 @@ bool isNumberText (const juce::String& s)
     return s.containsOnly ("0123456789.-+eE") && s.containsAnyOf ("0123456789");
 }
 
+juce::String MidiEventSpec::parse (const juce::String& text, MidiEventSpec& out)
+{
+    const auto parts = juce::StringArray::fromTokens (text.upToFirstOccurrenceOf ("@", false, false), ":", "");
+    const auto at = text.fromFirstOccurrenceOf ("@", false, false);
+    const auto isByte = [] (const juce::String& s) { return s.containsOnly ("0123456789") && s.isNotEmpty() && s.getIntValue() <= 127; };
+    if (parts.size() != 3 || (parts[0] != "note" && parts[0] != "cc") || ! isByte (parts[1]) || ! isByte (parts[2])
+        || ! text.containsChar ('@') || ! at.containsOnly ("0123456789.") || ! isNumberText (at))
+        return "a MIDI event is note:N:VEL@TIME or cc:N:VAL@TIME (N and the value 0..127), not " + text;
+    out = { parts[0] == "note", parts[1].getIntValue(), parts[2].getIntValue(), at.getDoubleValue() };
+    return {};
+}
+
+juce::MidiMessage MidiEventSpec::message() const
+{
+    return isNote ? juce::MidiMessage::noteOn (1, number, (juce::uint8) value) : juce::MidiMessage::controllerEvent (1, number, value);
+}
+
 bool readWav (const juce::File& f, juce::AudioBuffer<float>& out, double& sampleRate)
 {
     juce::AudioFormatManager fm;

@@ -51,6 +51,20 @@ void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
 juce::MemoryBlock wrapPluginState (const juce::MemoryBlock& pluginState);
 juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState);
 
+// A MIDI event a host sends: "note:N:VEL@AT" (a note-on) or "cc:N:VAL@AT" (a controller), on
+// channel 1, N and the value 0..127, AT a non-negative time whose unit is the caller's
+// (samples for `process`, milliseconds for the GUI driver's `play`).
+struct MidiEventSpec
+{
+    bool isNote = true;
+    int number = 0, value = 0;
+    double at = 0.0;
+
+    // Returns an error text, empty on success.
+    static juce::String parse (const juce::String& text, MidiEventSpec& out);
+    juce::MidiMessage message() const;
+};
+
 // Test signals.
 juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude = 0.5f, int channels = 2);
 juce::AudioBuffer<float> makeImpulse (int numSamples, int at = 0, int channels = 2);

@@ -57,6 +57,17 @@ juce::String TestSignal::parse (const juce::String& text, double sampleRate, Tes
     return {};
 }
 
+juce::String MidiSchedule::add (const juce::String& text)
+{
+    MidiEventSpec event;
+    if (auto error = MidiEventSpec::parse (text, event); error.isNotEmpty())
+        return error;
+    if (size >= maxEvents)
+        return "at most " + juce::String (maxEvents) + " MIDI events per play";
+    events[(size_t) size++] = event;
+    return {};
+}
+
 LivePlayback::LivePlayback (juce::AudioPluginInstance& p, double sampleRate, int block)
     : plugin (p), rate (sampleRate), blockSize (block), playHead (sampleRate)
 {
@@ -69,12 +80,14 @@ LivePlayback::~LivePlayback()
     stop();
 }
 
-juce::String LivePlayback::play (const TestSignal& signal, const std::function<void()>& idle, int timeoutMs)
+juce::String LivePlayback::play (const TestSignal& signal, const MidiSchedule& midiEvents, const std::function<void()>& idle,
+                                int timeoutMs)
 {
     // The previous hand-over was taken (play waits for that), so `pending` is ours.
     if (requested.load (std::memory_order_acquire) != taken.load (std::memory_order_acquire))
         return "the audio thread did not take the previous signal";
     pending = signal;
+    pendingMidi = midiEvents;
     requested.fetch_add (1, std::memory_order_release);
 
     if (! thread.joinable())
@@ -83,6 +96,8 @@ juce::String LivePlayback::play (const TestSignal& signal, const std::function<v
         playHead.rewind();
         phase = 0.0;
         current = {};
+        currentMidi = {};
+        playedSamples = 0;
         plugin.setPlayHead (&playHead);
         thread = std::thread ([this] { run(); });
     }
@@ -155,6 +170,9 @@ void LivePlayback::takeSignal() noexcept
     if (pending.kind != current.kind)
         phase = 0.0;
     current = pending;
+    currentMidi = pendingMidi;
+    midiSent.fill (false);
+    midiStart = playedSamples;
     taken.store (r, std::memory_order_release);
 }
 
@@ -198,6 +216,22 @@ void LivePlayback::generate (int n) noexcept
     }
 }
 
+void LivePlayback::scheduleMidi (int n) noexcept
+{
+    midi.clear();
+    for (int i = 0; i < currentMidi.size; ++i)
+    {
+        const auto& e = currentMidi.events[(size_t) i];
+        const auto at = midiStart + (juce::int64) std::llround (e.at * rate / 1000.0);
+        if (! midiSent[(size_t) i] && at < playedSamples + n)
+        {
+            // An event whose time has passed (the thread fell behind) goes at the block's start.
+            midi.addEvent (e.message(), (int) juce::jlimit ((juce::int64) 0, (juce::int64) n - 1, at - playedSamples));
+            midiSent[(size_t) i] = true;
+        }
+    }
+}
+
 void LivePlayback::keepCapture (int n) noexcept
 {
     const int count = juce::jmin (n, captureLength - captured);
@@ -225,7 +259,7 @@ void LivePlayback::run() noexcept
     {
         takeSignal();
         generate (blockSize);
-        midi.clear();
+        scheduleMidi (blockSize);
 
         // A capture starts with the output of a block the plug-in has yet to process.
         int captureNow = captureState.load (std::memory_order_acquire);
@@ -242,6 +276,7 @@ void LivePlayback::run() noexcept
         if (captureNow == captureRunning)
             keepCapture (blockSize);
         playHead.advance (blockSize);
+        playedSamples += blockSize;
 
         ++blocks;
         const auto due = start + std::chrono::nanoseconds ((juce::int64) std::llround ((double) blocks * blockNs));

@@ -5,6 +5,7 @@
 // host's transport playing.
 #include "HostCore.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,19 @@ struct TestSignal
     static juce::String parse (const juce::String& text, double sampleRate, TestSignal& out);
 };
 
+// MIDI events a `play` sends, each at its time in milliseconds after the audio thread began
+// playing that request.
+struct MidiSchedule
+{
+    static constexpr int maxEvents = 64;
+    std::array<MidiEventSpec, maxEvents> events {};
+    int size = 0;
+
+    // Adds an event parsed from "note:N:VEL@MS" or "cc:N:VAL@MS". Returns an error text,
+    // empty on success.
+    juce::String add (const juce::String& text);
+};
+
 class LivePlayback
 {
 public:
@@ -44,10 +58,12 @@ public:
     LivePlayback& operator= (const LivePlayback&) = delete;
 
     // Message thread. Starts the audio thread (and the transport) if it is not running yet and
-    // hands it `signal`; returns once the audio thread has started playing it, so the next
-    // capture holds only the new signal at the input. `idle` runs while it waits (the message
-    // loop). Returns an error text, empty on success.
-    juce::String play (const TestSignal& signal, const std::function<void()>& idle, int timeoutMs);
+    // hands it `signal` and `midi`; returns once the audio thread has started playing them, so
+    // the next capture holds only the new signal at the input. The MIDI events go to the
+    // plug-in in the blocks their times fall into, from the block that starts playing the
+    // request; they replace the events of an earlier request that were not sent yet. `idle`
+    // runs while it waits (the message loop). Returns an error text, empty on success.
+    juce::String play (const TestSignal& signal, const MidiSchedule& midi, const std::function<void()>& idle, int timeoutMs);
 
     // Message thread. Records the plug-in's next `numSamples` output samples (both channels),
     // from the start of the next block the audio thread begins, into `out`; `idle` runs while
@@ -78,6 +94,8 @@ private:
     void run() noexcept;
     void takeSignal() noexcept;
     void generate (int numSamples) noexcept;
+    // Puts the scheduled events that fall into the next `numSamples` into `midi`.
+    void scheduleMidi (int numSamples) noexcept;
     void keepCapture (int numSamples) noexcept;
 
     juce::AudioPluginInstance& plugin;
@@ -89,12 +107,16 @@ private:
     juce::MidiBuffer midi;
     TransportPlayHead playHead;
     TestSignal current;
+    MidiSchedule currentMidi;
+    std::array<bool, MidiSchedule::maxEvents> midiSent {};
+    juce::int64 playedSamples = 0, midiStart = 0; // samples since the thread started; when the MIDI began
     double phase = 0.0;
     juce::Random random { 1 };
 
     // The signal handed over: `pending` is written by the message thread only while
     // `requested` == `taken`, and read by the audio thread only while they differ.
     TestSignal pending;
+    MidiSchedule pendingMidi;
     std::atomic<std::uint32_t> requested { 0 }, taken { 0 };
 
     // The capture: the buffer and its length belong to whichever thread the state says.

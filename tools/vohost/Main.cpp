@@ -144,12 +144,13 @@ int process (const juce::String& bundle, const juce::StringArray& args)
     juce::MidiBuffer midi;
     for (const auto& m : midiSpecs)
     {
-        auto parts = juce::StringArray::fromTokens (m.upToFirstOccurrenceOf ("@", false, false), ":", "");
-        const int at = m.fromFirstOccurrenceOf ("@", false, false).getIntValue();
-        if (parts.size() == 3 && parts[0] == "note")
-            midi.addEvent (juce::MidiMessage::noteOn (1, parts[1].getIntValue(), (juce::uint8) parts[2].getIntValue()), at);
-        else if (parts.size() == 3 && parts[0] == "cc")
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, parts[1].getIntValue(), parts[2].getIntValue()), at);
+        vohost::MidiEventSpec event;
+        if (const auto error = vohost::MidiEventSpec::parse (m, event); error.isNotEmpty())
+        {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        midi.addEvent (event.message(), (int) event.at);
     }
 
     auto out = vohost::render (p, input, withSc ? &sc : nullptr, midi, { sr, block, true });

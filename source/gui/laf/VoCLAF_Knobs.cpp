@@ -306,12 +306,18 @@ void VoCLAF_Numbox::drawRotarySlider (Graphics& g, int, int, int width, int heig
         const Rectangle<float> textArea (2.5f, 1.5f, jmax (0.0f, (float) width - 5.0f), Hi);
         const auto preval = VoProps::text (slider, "preval", {});
         const auto valueText = slider.getTextFromValue (slider.getValue());
-        const float size = (float) VoProps::number (slider, "fnth", 11.0);
+        // "fontsize": the value's size as a share of the height; else "fnth" in points.
+        const float size = slider.getProperties().contains ("fontsize")
+                               ? (float) VoProps::number (slider, "fontsize", 0.0) * (float) height
+                               : (float) VoProps::number (slider, "fnth", 11.0);
         const auto textColour = Colour (0xffdddddd);
         if (preval.isNotEmpty())
         {
+            // The prefix's share of the width, or its own width when it needs more.
             auto rest = textArea;
-            const auto prefixArea = rest.removeFromLeft (prefixShare (preval) * textArea.getWidth());
+            const float prefixWidth = VoFont::withPointHeight ("Regular", 11.0f).getStringWidthFloat (preval) + 1.0f;
+            const auto prefixArea = rest.removeFromLeft (
+                jmin (textArea.getWidth(), jmax (prefixShare (preval) * textArea.getWidth(), prefixWidth)));
             drawTxt (g, preval, "Regular", prefixArea, 11.0f, textColour, Justification::centredLeft, 0.9f);
             drawTxt (g, valueText, "Regular", rest, size, textColour, Justification::centredRight, 0.9f);
         }

@@ -25,6 +25,7 @@ FX_EffectPanelBase::~FX_EffectPanelBase()
 void FX_EffectPanelBase::buildControls (FxPanelControls c)
 {
     controls = std::move (c);
+    hooks = FxPanelHooks::rowFor (unitId / 1000);
     const auto& theme = *colours;
 
     for (int k = 0; k < (int) controls.knobs.size(); ++k)
@@ -180,6 +181,19 @@ bool FX_EffectPanelBase::isPowerOn() const
 void FX_EffectPanelBase::pwrStateChanged()
 {
     const bool on = isPowerOn();
+    if (hooks != nullptr)
+    {
+        for (const auto& step : hooks->power)
+            for (auto* c : membersOf (step.member))
+            {
+                if (step.effect == FxPanelHooks::Effect::shown)
+                    c->setVisible (on);
+                else
+                    c->setEnabled (on);
+            }
+        return;
+    }
+
     for (auto* t : toggles)
         t->setEnabled (on);
     for (const auto& s : controls.selectors)
@@ -199,6 +213,43 @@ void FX_EffectPanelBase::pwrStateChanged()
 void FX_EffectPanelBase::undoRedoTrigged()
 {
     pwrStateChanged();
+    if (hooks != nullptr && hooks->refreshAfterUndo)
+        refreshAfterUndo();
+}
+
+std::vector<Component*> FX_EffectPanelBase::membersOf (FxPanelHooks::Member m)
+{
+    using M = FxPanelHooks::Member;
+    std::vector<Component*> out;
+    const auto addAll = [&out] (auto& list)
+    {
+        for (auto* c : list)
+            out.push_back (c);
+    };
+    switch (m)
+    {
+        case M::selectors:
+            for (const auto& s : controls.selectors)
+                out.push_back (s.selector);
+            break;
+        case M::caption: out.push_back (&captionPath); break;
+        case M::boxes: addAll (boxes); break;
+        case M::toggles: addAll (toggles); break;
+        case M::knobs: addAll (knobs); break;
+        case M::display:
+        case M::curve:
+        case M::trigger:
+            for (const auto& [member, c] : ownMembers)
+                if (member == m)
+                    out.push_back (c);
+            break;
+    }
+    return out;
+}
+
+void FX_EffectPanelBase::setHookMember (FxPanelHooks::Member m, Component& c)
+{
+    ownMembers.emplace_back (m, &c);
 }
 
 void FX_EffectPanelBase::startStep()
@@ -208,8 +259,9 @@ void FX_EffectPanelBase::startStep()
 
 void FX_EffectPanelBase::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 {
-    for (auto* k : knobs)
-        for (auto* slot : k->slots)
+    const int visited = hooks != nullptr ? jmin (hooks->knobsVisited, knobs.size()) : knobs.size();
+    for (int k = 0; k < visited; ++k)
+        for (auto* slot : knobs[k]->slots)
             slot->checkMacroAssignState (macrosInUse);
 }
 
@@ -242,16 +294,32 @@ std::vector<FxBoxDef> FX_EffectPanelBase::filterBoxes (const String& hpLetter, c
 
 std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutFrame (int columns)
 {
+    return layOutGrid (columns, FxLayout::frameGrid);
+}
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutOneRowFrame (int columns)
+{
+    return layOutGrid (columns, FxLayout::oneRowGrid);
+}
+
+std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutGrid (int columns, GridMaker makeGrid)
+{
     resizedGlobalItems();
     if (foldButton.getToggleState())
         return std::nullopt;
-    auto grid = FxLayout::frameGrid (workArea(), colours->knobRowHeight, columns, colours->unitCorner);
+    auto grid = makeGrid (workArea(), colours->knobRowHeight, columns, colours->unitCorner);
     panelPath.setPath (grid.plate);
     return grid;
 }
 
 void FX_EffectPanelBase::placeKnobs (const FxLayout::FrameGrid& grid, std::initializer_list<int> upper,
                                      std::initializer_list<int> lower)
+{
+    placeKnobRows (grid.upper, upper, grid.lower, lower);
+}
+
+void FX_EffectPanelBase::placeKnobRows (const std::vector<Rectangle<int>>& upperCells, std::initializer_list<int> upper,
+                                        const std::vector<Rectangle<int>>& lowerCells, std::initializer_list<int> lower)
 {
     const auto place = [this] (const std::vector<Rectangle<int>>& cells, std::initializer_list<int> row)
     {
@@ -260,8 +328,8 @@ void FX_EffectPanelBase::placeKnobs (const FxLayout::FrameGrid& grid, std::initi
             if (column < cells.size())
                 getKnob (k).setBounds (cells[column++]);
     };
-    place (grid.upper, upper);
-    place (grid.lower, lower);
+    place (upperCells, upper);
+    place (lowerCells, lower);
 }
 
 void FX_EffectPanelBase::placeBoxPair (const FxLayout::BoxPair& places, std::array<int, 2> boxIndices,
@@ -296,4 +364,19 @@ std::optional<FxLayout::FrameGrid> FX_EffectPanelBase::layOutKnobsSelectorAndBox
         placeBoxPair (*grid, 0, 1);
     }
     return grid;
+}
+
+std::optional<Rectangle<int>> FX_EffectPanelBase::layOutKnobsUnderTopBox (int columns, std::initializer_list<int> upper,
+                                                                       std::initializer_list<int> lower)
+{
+    resizedGlobalItems();
+    if (foldButton.getToggleState())
+        return std::nullopt;
+    const auto section = FxLayout::takeKnobSection (workArea(), colours->knobRowHeight, columns,
+                                                    FxLayout::FrameGrid::gap, 0);
+    placeKnobRows (section.upper, upper, section.lower, lower);
+    Path plate;
+    plate.addRoundedRectangle (section.rest.toFloat(), colours->unitCorner);
+    panelPath.setPath (plate);
+    return section.rest;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FxModeSelector.h"
+#include "FxPanelHooks.h"
 #include "FxPanelLayout.h"
 
 #include "gui/base/AniControls.h"
@@ -87,15 +88,18 @@ struct FxPanelControls
 // through the undo manager (knobs with their slots cleared, toggles, the selectors that have
 // an init index and the boxes marked so), leaving the other boxes and toggles; pwrStateChanged() enables every control by
 // the power toggle and shows the captions only while it is on. A panel overriding one of
-// these calls the base first.
+// these calls the base first. The filter, drive, dynamics and utility panels take their
+// power rule, their refresh after an undo and the knobs their macro hook visits from their
+// row of the hooks table (FxPanelHooks) instead.
 //
 // The modulation and tone panels stand on one grid (FxLayout::frameGrid): two knob rows from
 // the bottom, the selector row above them and the top box with the number boxes or a display;
 // their resized() is layOutFrame(), then placeKnobs() and placeBoxPair() and what the panel
 // has of its own (its selector in the grid's selector rectangle), or all of that at once with
 // layOutKnobsSelectorAndBoxes(). Their HP and LP boxes come
-// from filterBoxes(); their selectors are hiddenWhenOff. The delay panels lay out their own
-// section and share only placeBoxPair() with them.
+// from filterBoxes(); their selectors are hiddenWhenOff. The filter panels stand on the grid
+// with one knob row (layOutOneRowFrame). The delay panels lay out their own section and share
+// only placeBoxPair() with them.
 class FX_EffectPanelBase : public FX_UnitPanelBase, public juce::Value::Listener
 {
 public:
@@ -118,9 +122,12 @@ public:
     using FX_UnitPanelBase::setAttaches;
     void setAttaches (juce::ValueTree tree) override;
     int getPnlW() const override;
-    // Marks the macros (20100..20107) that drive any slot of the panel's knobs; never clears.
+    // Marks the macros (20100..20107) that drive any slot of the panel's knobs (of those its
+    // hooks row visits); never clears.
     void checkMacroAssignState (std::array<int, 8>& macrosInUse) override;
+    // The frame's rule, or the steps of the panel's hooks row.
     void pwrStateChanged() override;
+    // The power rule again; then, when the hooks row says so, refreshAfterUndo().
     void undoRedoTrigged() override;
     // Effect panels listen to no value: nothing to do.
     void valueChanged (juce::Value&) override;
@@ -137,6 +144,11 @@ public:
     juce::String knobText (int k) { return getKnob (k).knob.getTextFromValue (getKnob (k).knob.getValue()); }
     juce::String boxText (int i) { return getBox (i).getTextFromValue (getBox (i).getValue()); }
 
+    // The panel's row of the hooks table (nullptr: the frame's own rule).
+    const FxPanelHooks::Row* getHooks() const noexcept { return hooks; }
+    // The members of a kind that a hooks row switches, as this panel has them.
+    std::vector<juce::Component*> membersOf (FxPanelHooks::Member);
+
     juce::SharedResourcePointer<VoCLAF_IconButton> iconButtonLaf;
     juce::SharedResourcePointer<VoCLAF_Numbox3> numboxLaf;
     // The panel's captions as glyph outlines, shown only while the power is on.
@@ -148,6 +160,11 @@ protected:
     // Run once, 300 ms after construction, if the panel still exists; this one enables the
     // controls by the power.
     virtual void startStep();
+    // A display, drawn curve or trigger button of the panel's own, switched by its hooks row.
+    void setHookMember (FxPanelHooks::Member, juce::Component&);
+    // After an undo's power rule, when the hooks row asks for it: the displays take the values
+    // the undo restored.
+    virtual void refreshAfterUndo() {}
     // contentBounds less the inner margin on every side.
     juce::Rectangle<int> workArea() const;
     // The display key of knob k: unit id x 100 + the first knob key + k.
@@ -157,6 +174,8 @@ protected:
     // frame grid of the work area with `columns` knob columns per row, the body plate shaped
     // from it.
     std::optional<FxLayout::FrameGrid> layOutFrame (int columns);
+    // The same on the grid with one knob row (FxLayout::oneRowGrid).
+    std::optional<FxLayout::FrameGrid> layOutOneRowFrame (int columns);
     // Knobs by list index into the grid's rows, left to right.
     void placeKnobs (const FxLayout::FrameGrid&, std::initializer_list<int> upper, std::initializer_list<int> lower);
     // Boxes by index into a pair of box places, their captions drawn as the caption path.
@@ -170,12 +189,24 @@ protected:
     std::optional<FxLayout::FrameGrid> layOutKnobsSelectorAndBoxes (int columns, std::initializer_list<int> upper,
                                                                     std::initializer_list<int> lower,
                                                                     juce::Component& selector);
+    // The frame's layout without a selector row: the title strip and, unless the panel is
+    // folded (then nothing), two knob rows of `columns` columns with the knobs by list index,
+    // a gap of 5 and the top box above them, the body plate the top box with all four corners
+    // rounded. Returns the top box.
+    std::optional<juce::Rectangle<int>> layOutKnobsUnderTopBox (int columns, std::initializer_list<int> upper,
+                                                                std::initializer_list<int> lower);
 
 private:
+    void placeKnobRows (const std::vector<juce::Rectangle<int>>& upperCells, std::initializer_list<int> upper,
+                        const std::vector<juce::Rectangle<int>>& lowerCells, std::initializer_list<int> lower);
+    using GridMaker = FxLayout::FrameGrid (*) (juce::Rectangle<int>, int, int, float);
+    std::optional<FxLayout::FrameGrid> layOutGrid (int columns, GridMaker);
     void setUpToggle (AniButton&, const FxToggleDef&);
     void setUpNumberBox (juce::Slider&, const FxBoxDef&);
 
     FxPanelControls controls;
+    const FxPanelHooks::Row* hooks = nullptr;
+    std::vector<std::pair<FxPanelHooks::Member, juce::Component*>> ownMembers;
     bool started = false;
     juce::OwnedArray<AniButton> toggles;
     juce::OwnedArray<MKnobPanel> knobs;

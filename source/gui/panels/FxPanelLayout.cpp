@@ -85,6 +85,24 @@ int tenthOfLeftHalf (Rectangle<float> area)
     return (int) ((double) roundToInt (width - width / 2.0f) * 0.1);
 }
 
+namespace
+{
+// The selector, the box area and the plate of a grid from its selector row and top box.
+void finishGrid (FrameGrid& g, float corner)
+{
+    const auto& row = g.selectorRow;
+    const int rowBody = jmax (0, row.getHeight() - 1); // below the row's first pixel
+    g.selector = { row.getX() + 1, row.getY() + 2, jmax (0, row.getWidth() - 2), jmax (0, rowBody - 2) };
+    const auto top = g.topBox.toFloat();
+    g.boxArea = { top.getX() + 1.0f, top.getY() + 1.0f, jmax (0.0f, top.getWidth() - 2.0f),
+                  jmax (0.0f, top.getHeight() - 2.0f) };
+
+    g.plate = topBoxPlate (g, corner);
+    g.plate.addRoundedRectangle ((float) row.getX(), (float) row.getY() + 1.0f, (float) row.getWidth(), (float) rowBody,
+                                 corner, corner, false, false, true, true);
+}
+} // namespace
+
 FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner)
 {
     FrameGrid g;
@@ -93,19 +111,38 @@ FrameGrid frameGrid (Rectangle<int> area, int rowHeight, int count, float corner
     g.lower = section.lower;
     g.selectorRow = section.strip;
     g.topBox = section.rest;
-
-    const auto& row = g.selectorRow;
-    const int rowBody = jmax (0, row.getHeight() - 1); // below the row's first pixel
-    g.selector = { row.getX() + 1, row.getY() + 2, jmax (0, row.getWidth() - 2), jmax (0, rowBody - 2) };
-    const auto top = g.topBox.toFloat();
-    g.boxArea = { top.getX() + 1.0f, top.getY() + 1.0f, jmax (0.0f, top.getWidth() - 2.0f),
-                  jmax (0.0f, top.getHeight() - 2.0f) };
-
-    g.plate.addRoundedRectangle (top.getX(), top.getY(), top.getWidth(), top.getHeight(), corner, corner, true, true,
-                                 false, false);
-    g.plate.addRoundedRectangle ((float) row.getX(), (float) row.getY() + 1.0f, (float) row.getWidth(), (float) rowBody,
-                                 corner, corner, false, false, true, true);
+    finishGrid (g, corner);
     return g;
+}
+
+FrameGrid oneRowGrid (Rectangle<int> area, int rowHeight, int count, float corner)
+{
+    FrameGrid g;
+    g.lower = columns (area.removeFromBottom (rowHeight), count);
+    area.removeFromBottom (oneRowGap);
+    g.selectorRow = area.removeFromBottom (FrameGrid::selectorRowHeight);
+    g.topBox = area;
+    finishGrid (g, corner);
+    return g;
+}
+
+Path topBoxPlate (const FrameGrid& g, float corner)
+{
+    const auto top = g.topBox.toFloat();
+    Path plate;
+    plate.addRoundedRectangle (top.getX(), top.getY(), top.getWidth(), top.getHeight(), corner, corner, true, true,
+                               false, false);
+    return plate;
+}
+
+ToggleAndPlate splitSelectorRow (const FrameGrid& g, int toggleWidth)
+{
+    auto row = g.selectorRow.withTrimmedTop (1);
+    ToggleAndPlate split;
+    split.toggle = row.removeFromLeft (jmax (0, toggleWidth));
+    row.removeFromLeft (1);
+    split.plate = row;
+    return split;
 }
 
 void addTextOutline (Path& target, const String& text, const String& typefaceWord, float pointHeight,

@@ -83,6 +83,24 @@ struct FrameGrid
 };
 FrameGrid frameGrid (juce::Rectangle<int> area, int rowHeight, int count, float corner);
 
+// The grid of the filter panels: one knob row of `count` columns at the bottom (`rowHeight`
+// high), a gap of 6, the selector row of 23 and the top box above them, each taking what is
+// left; no upper row. Selector, box area and plate as frameGrid's.
+inline constexpr int oneRowGap = 6;
+FrameGrid oneRowGrid (juce::Rectangle<int> area, int rowHeight, int count, float corner);
+
+// The grid's top box alone as a plate, its two top corners rounded by `corner`.
+juce::Path topBoxPlate (const FrameGrid&, float corner);
+
+// The grid's selector row below its first pixel, split into a toggle of `toggleWidth` (or the
+// whole row if narrower) on the left and, after a gap of 1 (or what is left), a plate that
+// takes the rest.
+struct ToggleAndPlate
+{
+    juce::Rectangle<int> toggle, plate;
+};
+ToggleAndPlate splitSelectorRow (const FrameGrid&, int toggleWidth);
+
 // Adds the glyph outlines of `text`, fitted on one line into `area` (squeezed horizontally to
 // `minHorizontalScale` before its height shrinks), in the typeface word at a point height.
 void addTextOutline (juce::Path& target, const juce::String& text, const juce::String& typefaceWord,

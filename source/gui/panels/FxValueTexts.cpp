@@ -119,8 +119,46 @@ float pitchShiftSemitones (double tune, double fine)
 
 juce::String pitchReadoutText (double tune, double fine)
 {
-    const float total = pitchShiftSemitones (tune, fine);
-    return (total > 0.0f ? "+" : "") + juce::String ((double) total, 2) + " st";
+    return readoutText ((double) pitchShiftSemitones (tune, fine), 2, " st");
+}
+
+juce::String readoutText (double v, int decimals, const juce::String& unit)
+{
+    return (v > 0.0 ? "+" : "") + juce::String (v, decimals) + unit;
+}
+
+juce::String frequencyShiftText (double x)
+{
+    if (x == 0.5)
+        return "0 Hz";
+    const double f = 1.0 + 1000.1 * SharedFuncs::getLogScaledLinDouble (std::abs (2.0 * x - 1.0));
+    const juce::String sign = x > 0.5 ? "+" : "-";
+    if (f < 100.0)
+        return sign + general (std::floor (100.0 * f) * 0.01) + "Hz";
+    if (f < 1000.0)
+        return sign + general (std::floor (10.0 * f) * 0.1) + "Hz";
+    return sign + general (std::floor (0.1 * f) * 0.01) + "kHz";
+}
+
+juce::String fineShiftText (double x)
+{
+    if (x == 0.5)
+        return "0 Hz";
+    const double v = 100.0 * x - 50.0;
+    return (v > 0.0 ? "+" : "") + voFormatFixed (v, 1) + " Hz";
+}
+
+juce::String carrierText (double x)
+{
+    const double f = std::trunc (std::pow (10.0, 4.0 * x));
+    if (f < 1000.0)
+        return general (f) + " Hz";
+    return general (std::trunc (f * 0.1) * 0.01) + " kHz";
+}
+
+juce::String floorSignedText (double x)
+{
+    return plusRule (x) + general (std::floor (200.0 * x - 100.0));
 }
 
 //==============================================================================

@@ -29,6 +29,8 @@ struct ExpCurve
 // The delays' feedback filters: high-pass 20.05 Hz .. 1.2 kHz, low-pass 500.05 Hz .. 20.001 kHz.
 inline constexpr ExpCurve delayHighPass { 4.091847682023514, 2.998229153752578 };
 inline constexpr ExpCurve delayLowPass { 3.688829457863646, 6.214708093422525 };
+// The biquad's and the ladder's Cutoff: 20.05 Hz .. 22.001 kHz.
+inline constexpr ExpCurve filterCutoff { 7.0006140321003025, 2.998229153752578 };
 
 juce::String plusRule (double x);
 
@@ -60,7 +62,10 @@ juce::String rateNameText (double x, const juce::StringArray& tempoNames);
 // An LFO rate. Synced: rateNameText; free: 0.01 + 19.99 (300^x - 1) / 299 Hz with two
 // decimals (0.01 .. 20.00 Hz).
 juce::String modRateText (double x, bool synced, const juce::StringArray& tempoNames);
-// "+" rule, (int) (49 x - 24.5) " st": whole semitones -24 .. +24.
+// "+" rule, (int) (49 x - 24.5) " st": whole semitones -24 .. +24. A Tune knob moves in
+// steps of semitoneStep: 49 values from 0 to 1, 0.5 among them, where the sign of x and the
+// sign of the semitones agree.
+inline constexpr double semitoneStep = 1.0 / 48.0;
 juce::String tuneText (double x);
 // "+" rule, (int) (101 x - 50.5) " cent".
 juce::String fineText (double x);
@@ -72,6 +77,23 @@ juce::String grainText (double x);
 // "+" when the sum is above 0, " st".
 float pitchShiftSemitones (double tune, double fine);
 juce::String pitchReadoutText (double tune, double fine);
+
+// A shift a unit applies now: "+" when v > 0, v with `decimals` decimals, the unit
+// (readoutText (-0.04, 1, " Hz") gives "-0.0 Hz").
+juce::String readoutText (double v, int decimals, const juce::String& unit);
+// The frequency shifter's coarse shift: "0 Hz" at exactly 0.5, else 1 + 1000.1 L (|2 x - 1|)
+// Hz (L the log-scaled map in double), cut to hundredths below 100 Hz, tenths below 1 kHz and
+// hundredths of kHz above, in the general form, signed by the side of 0.5, with no blank before
+// "Hz" / "kHz": 0.6 gives "+44.19Hz", 0 "-1kHz".
+juce::String frequencyShiftText (double x);
+// The frequency shifter's fine shift: "0 Hz" at exactly 0.5, else 100 x - 50 with one
+// decimal, "+" above 0, " Hz".
+juce::String fineShiftText (double x);
+// The ring modulator's carrier: f = 10^(4 x) cut to whole hertz, below 1000 as " Hz", else
+// cut to hundredths of kHz, " kHz", both in the general form (1 Hz .. 10 kHz).
+juce::String carrierText (double x);
+// "+" rule, floor (200 x - 100), no unit: 0.5001 gives "+0", 0.4999 "-1".
+juce::String floorSignedText (double x);
 
 // The formats the modulation and tone panels name. Percent and plain number are percentText
 // and numberText above.

@@ -9,6 +9,37 @@
 
 using namespace juce;
 
+const std::array<AddComp::SourceMenuItem, 12>& AddComp::sourceMenuItems()
+{
+    static const std::array<SourceMenuItem, 12> items { { { 10, "LFO" },
+                                                          { 11, "2DLFO" },
+                                                          { 13, "RND" },
+                                                          { 14, "ENVF" },
+                                                          { 15, "XY" },
+                                                          { 17, "STPSQ" },
+                                                          { 18, "GATESQ" },
+                                                          { 19, "SHAPER" },
+                                                          { 25, "NOTEPAD" },
+                                                          { 21, "MIDI Note" },
+                                                          { 22, "MIDI Velo" },
+                                                          { 23, "MIDI CC" } } };
+    return items;
+}
+
+PopupMenu AddComp::sourceMenu (bool enabled)
+{
+    PopupMenu menu;
+    for (const auto& item : sourceMenuItems())
+    {
+        if (item.typeCode == 25)
+            menu.addColumnBreak();
+        else if (item.typeCode == 21)
+            menu.addSeparator();
+        menu.addItem (item.typeCode, item.text, enabled);
+    }
+    return menu;
+}
+
 AddComp::AddComp (int index) : slotIndex (index)
 {
     setTooltip (tooltipText);
@@ -75,9 +106,20 @@ void AddComp::mouseDown (const MouseEvent&)
 void AddComp::OpenPopupMenu()
 {
     auto* editor = VoEditorLink::findOf (*this);
-    // The modulation rack's slots will open its source menu; for now only the lanes have slots.
     auto* rack = findParentComponentOfClass<FX_CenterContent>();
-    if (editor != nullptr && rack != nullptr)
+    if (auto* sources = SourceAddRack::findOf (*this); editor != nullptr && sources != nullptr)
+    {
+        // The answer comes after the menu closed, when a state load or an undo may have rebuilt
+        // the slots: it reaches this slot only while it exists, and the rack makes the unit.
+        sourceMenu (sources->canAddSource())
+            .showMenuAsync (PopupMenu::Options().withParentComponent (&editor->getPopupParent()).withTargetComponent (&menuAnchor),
+                            [safe = SafePointer<AddComp> (this)] (int result)
+                            {
+                                if (safe != nullptr && result > 0)
+                                    safe->resultFromCallOut (result);
+                            });
+    }
+    else if (editor != nullptr && rack != nullptr)
     {
         auto& parent = editor->getPopupParent(); // the window's scaled content
         const auto size = chooserSizeFor (parent);
@@ -102,6 +144,8 @@ void AddComp::resultFromCallOut (int typeCode)
     // The rack makes the unit, rebuilds its slots (deleting this one), lays the lane out,
     // scrolls the new unit into view and writes the order text 10 ms later.
     const int position = slotIndex;
-    if (auto* rack = findParentComponentOfClass<FX_CenterContent>())
+    if (auto* sources = SourceAddRack::findOf (*this))
+        sources->addSource (typeCode, position);
+    else if (auto* rack = findParentComponentOfClass<FX_CenterContent>())
         rack->addUnit (typeCode, position);
 }

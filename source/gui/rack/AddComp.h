@@ -8,11 +8,29 @@
 
 class FxAddMenuContent;
 
+// What an add slot asks of the modulation rack content that holds it. The content implements
+// it; a slot finds it among its parents (findOf).
+class SourceAddRack
+{
+public:
+    virtual ~SourceAddRack() = default;
+
+    // Whether the rack takes one more source (the add menu's items are disabled when not).
+    virtual bool canAddSource() const = 0;
+    // A new source of the type at add slot `position`, initialised, scrolled into view, the
+    // order text written 10 ms later. Returns its id; 0 when refused. The rack rebuilds its
+    // slots meanwhile, deleting the one that asked.
+    virtual int addSource (int typeCode, int position) = 0;
+
+    static SourceAddRack* findOf (const juce::Component& c) { return c.findParentComponentOfClass<SourceAddRack>(); }
+};
+
 // The "+" slot a rack places before each unit and after the last one: slot n inserts before
-// the unit at position n. A click opens the effect chooser of its lane (inside the editor);
-// the type chosen there becomes a new unit at the slot's place. The rack rebuilds its slots
-// whenever its units change, so a slot's index always equals its position. A slot of a full
-// lane is disabled and does not react to clicks.
+// the unit at position n. A click opens the add menu of its rack (inside the editor): in a
+// lane the effect chooser, in the modulation rack the source menu; the type chosen there
+// becomes a new unit at the slot's place. The rack rebuilds its slots whenever its units
+// change, so a slot's index always equals its position. A slot of a full lane is disabled
+// and does not react to clicks.
 class AddComp : public juce::Component, public juce::ComponentListener, public juce::SettableTooltipClient
 {
 public:
@@ -28,6 +46,17 @@ public:
     // The chooser's item title (what accessibility and our host's menu listing read).
     static constexpr const char* chooserTitle = "Effect chooser";
 
+    // The modulation rack's source menu: item ids are the source type codes.
+    struct SourceMenuItem
+    {
+        int typeCode;
+        const char* text;
+    };
+    static const std::array<SourceMenuItem, 12>& sourceMenuItems();
+    // The source menu, its items enabled or all disabled; the column breaks after "SHAPER" and a
+    // separator stands before the MIDI sources.
+    static juce::PopupMenu sourceMenu (bool enabled);
+
     explicit AddComp (int index);
     ~AddComp() override;
 
@@ -39,10 +68,11 @@ public:
     // The chooser this slot opened is gone (its pop-up closed).
     void componentBeingDeleted (juce::Component&) override;
 
-    // Opens the effect chooser of the lane at chooserAnchor, with the editor as its parent;
-    // nothing outside a lane rack inside an editor.
+    // Opens the add menu of the rack with the editor as its parent: the modulation rack's
+    // source menu at menuAnchor, a lane's effect chooser at chooserAnchor; nothing outside a
+    // rack inside an editor.
     void OpenPopupMenu();
-    // A type was chosen: the lane gets a new unit of it at this slot's position. The rack
+    // A type was chosen: the rack gets a new unit of it at this slot's position. The rack
     // rebuilds its slots meanwhile, deleting this one: nothing of the slot is used after.
     void resultFromCallOut (int typeCode);
 

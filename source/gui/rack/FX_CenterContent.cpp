@@ -3,10 +3,21 @@
 #include "FX_BandMainPanel.h"
 #include "FX_MainPanel.h"
 #include "FX_StripOnlyPnl.h"
+#include "RackOrder.h"
 
+#include "gui/panels/modpitch/FX_BbpFlangerPnl.h"
 #include "gui/panels/modpitch/FX_ChorusPnl.h"
+#include "gui/panels/modpitch/FX_DualCombPnl.h"
+#include "gui/panels/modpitch/FX_FlangerPnl.h"
+#include "gui/panels/modpitch/FX_FrqShftrPnl.h"
+#include "gui/panels/modpitch/FX_PchShftrPnl.h"
+#include "gui/panels/modpitch/FX_PhaserPnl.h"
+#include "gui/panels/modpitch/FX_PlsMdPnl.h"
+#include "gui/panels/modpitch/FX_RingPnl.h"
+#include "gui/panels/modpitch/FX_TrePanPnl.h"
 #include "gui/panels/modpitch/FX_TriChorusPnl.h"
 #include "gui/panels/modpitch/FX_VibratoPnl.h"
+#include "gui/panels/modpitch/FX_WowFlutterPnl.h"
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_GrnDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
@@ -18,6 +29,9 @@
 #include "gui/panels/time/FX_TapeDlPnl.h"
 #include "gui/panels/time/FX_TapeStpPnl.h"
 #include "gui/panels/time/FX_TremverbPnl.h"
+#include "gui/panels/tone/FX_BiquadPnl.h"
+#include "gui/panels/tone/FX_FormantPnl.h"
+#include "gui/panels/tone/FX_LadderPnl.h"
 
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
@@ -30,6 +44,7 @@
 using namespace juce;
 
 static_assert (FX_CenterContent::maxUnits == FxEngineMain::maxUnits, "a lane holds what the engine plays");
+static_assert (FX_CenterContent::saveTimer == FX_CenterContent::saveTimerId);
 
 namespace
 {
@@ -51,10 +66,8 @@ static_assert (unitTitles.size() == FX_CenterContent::lastType - FX_CenterConten
 
 FX_CenterContent::FX_CenterContent (int laneIndex, FX_BandMainPanel& view, AudioProcessorValueTreeState&,
                                     ValueTree tree, UndoManager& undo, MasterData& hub)
-    : lane (laneIndex),
-      masterTree (tree),
-      undoManager (undo),
-      orderProperty (FX_MainPanel::orderProperty (laneIndex)),
+    : RackContentBase (view, tree, undo, FX_MainPanel::orderProperty (laneIndex), "FX:", "F", maxUnits),
+      lane (laneIndex),
       laneView (view),
       masterData (hub)
 {
@@ -63,28 +76,14 @@ FX_CenterContent::FX_CenterContent (int laneIndex, FX_BandMainPanel& view, Audio
 
 FX_CenterContent::~FX_CenterContent()
 {
-    const bool writeDue = isTimerRunning (saveTimer);
-    for (const int id : { saveTimer, settleTimer, stripsTimer })
+    for (const int id : { settleTimer, stripsTimer })
         stopTimer (id);
-    if (writeDue)
-        saveRackState();
 }
 
 //==============================================================================
 std::vector<int> FX_CenterContent::readOrderIds (const String& orderText)
 {
-    StringArray pieces;
-    pieces.addTokens (orderText.substring (3), " \t\r\n", {});
-    pieces.removeEmptyStrings();
-
-    std::vector<int> ids;
-    for (const auto& piece : pieces)
-    {
-        const int id = vo::stepseq::wholeNumberValue (piece);
-        if (titleOf (id / 1000).isNotEmpty() && std::find (ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back (id);
-    }
-    return ids;
+    return RackOrder::readIds (orderText, 3, [] (int id) { return titleOf (id / 1000).isNotEmpty(); });
 }
 
 String FX_CenterContent::titleOf (int typeCode)
@@ -122,35 +121,22 @@ bool FX_CenterContent::hasPanelFor (int typeCode) const
 
 int FX_CenterContent::getUnitIdx (int typeCode) const
 {
-    std::array<bool, lastInstance + 1> taken {};
-    const auto note = [&] (int id)
-    {
-        const int instance = id - typeCode * 1000;
-        if (id / 1000 == typeCode && instance >= firstInstance && instance <= lastInstance)
-            taken[(size_t) instance] = true;
-    };
-
+    std::vector<int> used;
+    const auto add = [&used] (const std::vector<int>& ids) { used.insert (used.end(), ids.begin(), ids.end()); };
     for (int l = 0; l < FX_MainPanel::numLanes; ++l)
-        for (const int id : readOrderIds (masterTree.getProperty (FX_MainPanel::orderProperty (l)).toString()))
-            note (id);
+        add (readOrderIds (masterTree.getProperty (FX_MainPanel::orderProperty (l)).toString()));
 
     // A unit added a moment ago is in its rack before its order text is written.
     if (auto* lanes = findLanes())
     {
         for (int l = 0; l < FX_MainPanel::numLanes; ++l)
-            for (const int id : lanes->getRack (l).getUnitIds())
-                note (id);
+            add (lanes->getRack (l).getUnitIds());
     }
     else
     {
-        for (const int id : getUnitIds())
-            note (id);
+        add (getUnitIds());
     }
-
-    for (int n = firstInstance; n <= lastInstance; ++n)
-        if (! taken[(size_t) n])
-            return n;
-    return -1;
+    return RackOrder::freeInstance (typeCode, used);
 }
 
 std::array<bool, 52> FX_CenterContent::chooserEnableTable() const
@@ -177,219 +163,39 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 15: out = std::make_unique<FX_ChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 17: out = std::make_unique<FX_VibratoPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 18: out = std::make_unique<FX_FlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 19: out = std::make_unique<FX_BbpFlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 20: out = std::make_unique<FX_PhaserPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 21: out = std::make_unique<FX_DualCombPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 24: out = std::make_unique<FX_BiquadPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 25: out = std::make_unique<FX_LadderPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 27: out = std::make_unique<FX_FormantPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 45: out = std::make_unique<FX_ReversePnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 46: out = std::make_unique<FX_RepeatPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 22: out = std::make_unique<FX_TrePanPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 34: out = std::make_unique<FX_RingPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
         // Every other type shows its title strip until its own panel is there.
         default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
     }
 }
 
-FX_UnitPanelBase& FX_CenterContent::insertPanel (std::unique_ptr<FX_UnitPanelBase> panel, int position)
-{
-    // Bound before anything else: binding creates what is missing outside the history.
-    auto& p = *panel;
-    addAndMakeVisible (p);
-    p.setAttaches (p.unitTree);
-    const auto at = position < 0 ? unitPanels.size() : std::min ((size_t) position, unitPanels.size());
-    unitPanels.insert (unitPanels.begin() + (std::ptrdiff_t) at, std::move (panel));
-    return p;
-}
-
-FX_UnitPanelBase* FX_CenterContent::createFxUnitPanel (int unitId, int position, bool isNew)
-{
-    const int type = unitId / 1000;
-    if (! hasPanelFor (type))
-        return nullptr;
-
-    const Identifier childName (childPrefix + String (unitId));
-    auto tree = masterTree.getChildWithName (childName);
-    if (! tree.isValid())
-    {
-        // A new unit's tree is part of its undo step; one that a recall or a rebuild finds
-        // missing is made outside the history (rebuilding adds no undo step).
-        tree = ValueTree (childName);
-        masterTree.appendChild (tree, isNew ? &undoManager : nullptr);
-    }
-
-    std::unique_ptr<FX_UnitPanelBase> built;
-    getFxPtr (built, unitId, type, tree);
-    if (built == nullptr)
-        return nullptr;
-    auto& panel = insertPanel (std::move (built), position);
-    if (isNew)
-        panel.initialize();
-    return &panel;
-}
-
-int FX_CenterContent::addUnit (int typeCode, int position)
-{
-    if (! hasPanelFor (typeCode) || isFull())
-        return 0;
-    const int instance = getUnitIdx (typeCode);
-    if (instance < 0)
-        return 0;
-    const int id = typeCode * 1000 + instance;
-
-    // The tree and its defaults are one undo step, the order text (10 ms later) another.
-    undoManager.beginNewTransaction();
-    if (createFxUnitPanel (id, position, true) == nullptr)
-        return 0;
-    updateAddCompsSize();
-    laneView.resized();
-    laneView.updateViewPosForNewUnit (id);
-    startSave();
-    return id;
-}
-
 //==============================================================================
-void FX_CenterContent::recallModuleState()
-{
-    if (! masterTree.hasProperty (orderProperty))
-        masterTree.setProperty (orderProperty, "FX:", nullptr);
-    const auto text = masterTree.getProperty (orderProperty).toString();
-
-    if (text.isEmpty())
-    {
-        removeAllPanels();
-        updateAddCompsSize();
-        laneView.resized();
-        return;
-    }
-
-    const auto ids = readOrderIds (text);
-    for (const int id : ids)
-        if (findPanel (id) == nullptr)
-            createFxUnitPanel (id, -1, false);
-
-    for (const int id : getUnitIds())
-        if (std::find (ids.begin(), ids.end(), id) == ids.end())
-            deleteModule (id);
-
-    // Into list order (every panel left is listed; an id without a panel has no place).
-    const auto rank = [&ids] (const std::unique_ptr<FX_UnitPanelBase>& p)
-    { return std::find (ids.begin(), ids.end(), p->unitId) - ids.begin(); };
-    std::stable_sort (unitPanels.begin(), unitPanels.end(),
-                      [&rank] (const auto& a, const auto& b) { return rank (a) < rank (b); });
-
-    updateAddCompsSize();
-    laneView.resized();
-}
-
-void FX_CenterContent::rebuildFrom (const String& orderText)
-{
-    removeAllPanels();
-    for (const int id : readOrderIds (orderText))
-        createFxUnitPanel (id, -1, false);
-    updateAddCompsSize();
-    laneView.restoreStoredViewPosition();
-    laneView.resized();
-    for (auto& p : unitPanels)
-        p->presetChanged();
-}
-
-String FX_CenterContent::buildOrderText() const
-{
-    StringArray ids;
-    for (const auto& p : unitPanels)
-        ids.add (String (p->unitId));
-    return "FX:" + ids.joinIntoString (" ");
-}
-
 void FX_CenterContent::writeOrderText()
 {
     const auto text = buildOrderText();
-    if (masterTree.getProperty (orderProperty, "FX:").toString() != text)
+    if (storedOrderText() != text)
         masterTree.setProperty (orderProperty, text, &undoManager);
 }
 
-void FX_CenterContent::saveRackState()
-{
-    if (masterTree.getProperty (orderProperty, "FX:").toString() == buildOrderText())
-        return;
-    undoManager.beginNewTransaction();
-    writeOrderText();
-}
-
-void FX_CenterContent::updateAddCompsSize()
-{
-    for (auto& slot : addSlots)
-        removeChildComponent (slot.get());
-    addSlots.clear();
-    for (size_t n = 0; n <= unitPanels.size(); ++n)
-    {
-        auto& slot = *addSlots.emplace_back (std::make_unique<AddComp> ((int) n));
-        slot.setEnabled (! isFull());
-        addAndMakeVisible (slot);
-    }
-}
-
 //==============================================================================
-void FX_CenterContent::removePanel (int unitId)
-{
-    const auto it = std::find_if (unitPanels.begin(), unitPanels.end(),
-                                  [unitId] (const auto& p) { return p->unitId == unitId; });
-    if (it == unitPanels.end())
-        return;
-    (*it)->closeAdvPanel();
-    removeChildComponent (it->get());
-    unitPanels.erase (it);
-    updateAddCompsSize();
-    laneView.resized();
-}
-
-void FX_CenterContent::removeAllPanels()
-{
-    for (auto& p : unitPanels)
-    {
-        p->closeAdvPanel();
-        removeChildComponent (p.get());
-    }
-    unitPanels.clear();
-}
-
-void FX_CenterContent::deleteModule (int unitId)
-{
-    removePanel (unitId);
-    startSave();
-}
-
-void FX_CenterContent::duplicate (int sourceId)
-{
-    const auto* source = findPanel (sourceId);
-    const int type = sourceId / 1000;
-    if (source == nullptr || isFull() || ! hasPanelFor (type))
-        return;
-    const int instance = getUnitIdx (type);
-    if (instance < 0)
-        return;
-    const int id = type * 1000 + instance;
-
-    ValueTree copy (childPrefix + String (id));
-    syncValueTreeNotifyListeners (masterTree.getChildWithName (childPrefix + String (sourceId)), copy);
-
-    undoManager.beginNewTransaction();
-    // A deleted unit's tree of the same id makes way for the copy.
-    if (auto stale = masterTree.getChildWithName (copy.getType()); stale.isValid())
-        masterTree.removeChild (stale, &undoManager);
-    masterTree.appendChild (copy, &undoManager);
-
-    std::unique_ptr<FX_UnitPanelBase> built;
-    getFxPtr (built, id, type, copy);
-    if (built == nullptr)
-        return;
-    const auto after = std::find_if (unitPanels.begin(), unitPanels.end(),
-                                     [sourceId] (const auto& p) { return p->unitId == sourceId; });
-    insertPanel (std::move (built), (int) (after - unitPanels.begin()) + 1);
-    updateAddCompsSize();
-    laneView.resized();
-    laneView.updateViewPosForNewUnit (id);
-    startSave();
-}
-
 void FX_CenterContent::unitOrderChanged (int sourceLane, int draggedId, int targetId)
 {
     FX_CenterContent* source = nullptr;
@@ -416,13 +222,7 @@ void FX_CenterContent::unitOrderChanged (int sourceLane, int draggedId, int targ
     }
 
     if (targetId >= 0 && unitPanels.size() > 1)
-    {
-        const auto ids = getUnitIds();
-        const auto d = std::find (ids.begin(), ids.end(), draggedId);
-        const auto x = std::find (ids.begin(), ids.end(), targetId);
-        if (d != ids.end() && x != ids.end())
-            std::iter_swap (unitPanels.begin() + (d - ids.begin()), unitPanels.begin() + (x - ids.begin()));
-    }
+        RackOrder::swapPanels (unitPanels, draggedId, targetId);
 
     if (source != nullptr)
     {
@@ -493,12 +293,6 @@ void FX_CenterContent::visibilityChanged()
     }
 }
 
-void FX_CenterContent::restartTimer (int timerID, int intervalMs)
-{
-    stopTimer (timerID);
-    startTimer (timerID, intervalMs);
-}
-
 void FX_CenterContent::startSave()
 {
     restartTimer (saveTimer, saveDelayMs);
@@ -507,28 +301,8 @@ void FX_CenterContent::startSave()
 
 void FX_CenterContent::timerCallback (int timerID)
 {
-    stopTimer (timerID);
-    if (timerID == saveTimer)
-        saveRackState();
-    else if (timerID == stripsTimer)
+    RackContentBase::timerCallback (timerID);
+    if (timerID == stripsTimer)
         if (auto* lanes = findLanes())
             lanes->updateCompactStrips();
-}
-
-//==============================================================================
-std::vector<int> FX_CenterContent::getUnitIds() const
-{
-    std::vector<int> ids;
-    ids.reserve (unitPanels.size());
-    for (const auto& p : unitPanels)
-        ids.push_back (p->unitId);
-    return ids;
-}
-
-FX_UnitPanelBase* FX_CenterContent::findPanel (int unitId) const
-{
-    for (const auto& p : unitPanels)
-        if (p->unitId == unitId)
-            return p.get();
-    return nullptr;
 }

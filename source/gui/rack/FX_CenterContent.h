@@ -1,9 +1,7 @@
 #pragma once
 
-#include "AddComp.h"
 #include "FX_UnitPanelBase.h"
-
-#include "gui/base/VoGuiBase.h"
+#include "RackContentBase.h"
 
 #include <array>
 #include <functional>
@@ -40,17 +38,16 @@ public:
     static FxRackLink* findOf (const juce::Component& c) { return c.findParentComponentOfClass<FxRackLink>(); }
 };
 
-// The content of one effect lane: its unit panels and "+" slots in lane order, kept in step
-// with the lane's order text ("Z_c" + lane: "FX:" and the unit ids, one blank between them),
-// which only this class writes, always through the undo manager. It makes unit ids, creates
-// and binds panels, deletes, duplicates, reorders and moves units between lanes, and takes
-// unit drops on its free end. The lane view that owns it places its children.
+// The content of one effect lane (the rack content shared with the modulation rack): its unit
+// panels and "+" slots in lane order, kept in step with the lane's order text ("Z_c" + lane:
+// "FX:" and the unit ids, one blank between them), written 10 ms after a change. Besides what
+// every rack does it reorders and moves units between lanes and takes unit drops on its free
+// end. The lane view that owns it places its children.
 //
 // Unit ids are type code x 1000 + an instance number 100..399 that is unique over the three
 // lanes, so a unit keeps its id and its unit tree ("F" + id, never removed) when it moves.
 // A lane holds at most maxUnits units, the most the engine plays.
-class FX_CenterContent : public VoGuiBase,
-                         public juce::MultiTimer,
+class FX_CenterContent : public RackContentBase<FX_UnitPanelBase>,
                          public juce::DragAndDropTarget,
                          public FxRackLink
 {
@@ -64,14 +61,11 @@ public:
     static constexpr int saveDelayMs = 10, settleDelayMs = 100, stripsDelayMs = 10;
     // The rack recalls its units from the order text this long after it is built.
     static constexpr int recallDelayMs = 500;
-    static constexpr int firstInstance = 100, lastInstance = 399;
     static constexpr int maxUnits = 32;
     static constexpr int firstType = 10, lastType = 51, scopeType = 51;
 
     FX_CenterContent (int lane, FX_BandMainPanel& laneView, juce::AudioProcessorValueTreeState&,
                       juce::ValueTree masterTree, juce::UndoManager&, MasterData&);
-    // A write of the order text that is still due is made now: closing the editor right
-    // after a change keeps it.
     ~FX_CenterContent() override;
 
     // The unit ids of an order text, each once, in the order of their first appearance: the
@@ -84,39 +78,22 @@ public:
     // The smallest instance number 100..399 that no unit of the type uses in any lane: in
     // the order texts or among the racks' panels (whose text may not be written yet); -1
     // when all 300 are taken.
-    int getUnitIdx (int typeCode) const;
+    int getUnitIdx (int typeCode) const override;
     // The types the effect chooser offers: a type is enabled while it has a panel and a free
     // instance (one flag per type code 0..51).
     std::array<bool, 52> chooserEnableTable() const;
     // Builds the panel of a unit type with its title; empty for a type without a panel, and
     // for a scope unit outside an editor.
     void getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int typeCode, juce::ValueTree unitTree);
-    // Creates the unit tree if needed (through the undo manager for a new unit), builds and
-    // binds the panel, initialises it when `isNew`, inserts it at `position` (-1: at the end).
-    // nullptr when the id has no panel.
-    FX_UnitPanelBase* createFxUnitPanel (int unitId, int position, bool isNew);
     // A new unit of the type chosen in add slot `position`: created, initialised, scrolled
     // into view, its order text written 10 ms later. Returns its id; 0 when refused (no panel
     // for the type, the lane full, every instance taken).
-    int addUnit (int typeCode, int position);
-
-    // Brings the panels in step with the order text (after the rack is built, after undo
-    // and redo). Writes nothing but a missing order property ("FX:", without undo).
-    void recallModuleState();
-    // The model was replaced: the rack is emptied and rebuilt from `orderText`, and every
-    // panel is told (presetChanged).
-    void rebuildFrom (const juce::String& orderText);
-    // Writes the order text from the panels as an undo step of its own; nothing when it
-    // already says that.
-    void saveRackState();
-    // Deletes every add slot and makes one before each unit and one after the last; the
-    // slots of a full lane are disabled.
-    void updateAddCompsSize();
+    int addUnit (int typeCode, int position) { return addUnitAt (typeCode, position); }
 
     // FxRackLink
     int getLane() const override { return lane; }
-    void duplicate (int unitId) override;
-    void deleteModule (int unitId) override;
+    void duplicate (int unitId) override { duplicateUnit (unitId); }
+    void deleteModule (int unitId) override { deleteUnit (unitId); }
     void unitOrderChanged (int sourceLane, int draggedId, int targetId) override;
 
     // A unit dropped on the free end of the rack moves here (from another lane).
@@ -133,14 +110,6 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
 
-    // The order text the panels make: "FX:" and their ids.
-    juce::String buildOrderText() const;
-    std::vector<int> getUnitIds() const;
-    FX_UnitPanelBase* findPanel (int unitId) const;
-    bool isFull() const noexcept { return (int) unitPanels.size() >= maxUnits; }
-    const std::vector<std::unique_ptr<FX_UnitPanelBase>>& getUnitPanels() const noexcept { return unitPanels; }
-    const std::vector<std::unique_ptr<AddComp>>& getAddSlots() const noexcept { return addSlots; }
-
     // Width of one add slot, written by the lane view's layout.
     int slotWidth = 0;
 
@@ -150,26 +119,21 @@ public:
     static juce::Point<float> defaultMouseScreenPosition();
 
 private:
+    std::vector<int> readOrderIdsOf (const juce::String& orderText) const override { return readOrderIds (orderText); }
+    bool hasPanelFor (int typeCode) const override;
+    void buildPanel (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, juce::ValueTree unitTree) override
+    {
+        getFxPtr (out, unitId, unitId / 1000, unitTree);
+    }
+    void startSave() override;
+    // A full lane's slots are disabled.
+    bool slotsEnabled() const override { return ! isFull(); }
     // Sets the order text through the undo manager, in the transaction that is open.
     void writeOrderText();
-    // Takes a panel out of the rack and destroys it (after its pre-delete hook).
-    void removePanel (int unitId);
-    void removeAllPanels();
-    void restartTimer (int timerID, int intervalMs);
-    void startSave();
-    // Adds a built panel as a child, binds it to its tree and inserts it.
-    FX_UnitPanelBase& insertPanel (std::unique_ptr<FX_UnitPanelBase> panel, int position);
-    bool hasPanelFor (int typeCode) const;
     FX_MainPanel* findLanes() const;
     FX_CenterContent* rackOfLane (int laneIndex) const;
 
     const int lane;
-    std::vector<std::unique_ptr<AddComp>> addSlots;
-    std::vector<std::unique_ptr<FX_UnitPanelBase>> unitPanels;
-    juce::ValueTree masterTree;
-    juce::UndoManager& undoManager;
-    const juce::Identifier orderProperty;
-    const juce::String childPrefix { "F" };
     FX_BandMainPanel& laneView;
     MasterData& masterData;
 

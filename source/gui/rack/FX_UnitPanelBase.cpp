@@ -13,23 +13,13 @@ FX_UnitPanelBase::FX_UnitPanelBase (int id, const String& title, const ValueTree
     : RackPanelBase (id, title, tree, undo, hub)
 {
     isFxUnit = true;
-    const auto& c = *colours;
-
-    titleBar.initPowerButton ("Power", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
-                              c.titleBtnTextOffColour);
-    titleBar.powerButton.onClick = [this] { pwrStateChanged(); };
-
-    titleBar.initDelButton ("Remove", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
-                            c.titleBtnTextOffColour);
-
-    initShowHideButton (foldButton, "Minimize", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
-                        c.titleBtnTextOffColour);
-    // The lanes lay out again with the new width.
-    foldButton.onClick = [this]
-    {
-        if (auto* lanes = findParentComponentOfClass<FX_MainPanel>())
-            lanes->resized();
-    };
+    // The lanes lay out again with the new width after a fold.
+    initChromeButtons ([this] { pwrStateChanged(); },
+                       [this]
+                       {
+                           if (auto* lanes = findParentComponentOfClass<FX_MainPanel>())
+                               lanes->resized();
+                       });
 
     // Effect units are dragged by their strip, not by a handle.
     titleBar.dragHandle.setVisible (false);
@@ -37,8 +27,6 @@ FX_UnitPanelBase::FX_UnitPanelBase (int id, const String& title, const ValueTree
 
 FX_UnitPanelBase::~FX_UnitPanelBase() = default;
 
-void FX_UnitPanelBase::undoRedoTrigged() {}
-void FX_UnitPanelBase::closeAdvPanel() {}
 
 String FX_UnitPanelBase::getDragSrcIdStr()
 {

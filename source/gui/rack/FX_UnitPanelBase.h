@@ -19,11 +19,6 @@ public:
     juce::String getDragSrcIdStr() override;
     void deleteThisModule() override;
 
-    // After an undo or redo: a panel refreshes its controls' enabled state from its power.
-    virtual void undoRedoTrigged();
-    // Just before the rack deletes the panel.
-    virtual void closeAdvPanel();
-
     // The unit id that an effect unit's reorder drag carries: its description is a list
     // whose first value is the id's digits followed by "_panel" (the second is the lane).
     // 0 for any other description, and for a leading number that is no effect unit id.

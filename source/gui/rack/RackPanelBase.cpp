@@ -55,6 +55,8 @@ void RackPanelBase::checkMacroAssignState (std::array<int, 8>&) {}
 void RackPanelBase::pwrStateChanged() {}
 void RackPanelBase::minimizedButtonClicked() {}
 void RackPanelBase::deleteThisModule() {}
+void RackPanelBase::undoRedoTrigged() {}
+void RackPanelBase::closeAdvPanel() {}
 
 std::unique_ptr<XmlElement> RackPanelBase::getXmlStateForSaveingPreset (const String&)
 {
@@ -162,6 +164,19 @@ void RackPanelBase::initShowHideButton (TextButton& button, const String& text, 
 {
     TitleBar::initIconButton (button, *this, svgButtonLaf.get(), text, "minimize", 0.9f, true, "Minimize this panel",
                               on, off, iconOn, iconOff);
+}
+
+void RackPanelBase::initChromeButtons (std::function<void()> onPowerClick, std::function<void()> onFoldClick)
+{
+    const auto& c = *colours;
+    titleBar.initPowerButton ("Power", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
+                              c.titleBtnTextOffColour);
+    titleBar.powerButton.onClick = std::move (onPowerClick);
+    titleBar.initDelButton ("Remove", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
+                            c.titleBtnTextOffColour);
+    initShowHideButton (foldButton, "Minimize", c.titleBtnOnColour, c.titleBtnOffColour, c.titleBtnTextOnColour,
+                        c.titleBtnTextOffColour);
+    foldButton.onClick = std::move (onFoldClick);
 }
 
 void RackPanelBase::initPowerMinButton()

@@ -9,6 +9,7 @@
 #include "gui/laf/VoCLAF_Menus.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class MasterData;
@@ -86,6 +87,11 @@ public:
     virtual void minimizedButtonClicked();
     // The rack deletes the unit, destroying this panel (commands 3000 and 3001, the menu).
     virtual void deleteThisModule();
+    // After an undo or redo: a panel re-reads its state and re-applies its enablement (most
+    // refresh their controls' enabled state from the unit's power).
+    virtual void undoRedoTrigged();
+    // Just before the rack deletes the panel: a panel with a full-size editor closes it.
+    virtual void closeAdvPanel();
 
     // Lays out the chrome; every panel's resized() calls it first.
     void resizedGlobalItems();
@@ -95,6 +101,10 @@ public:
     // Sets up the fold toggle (icon "minimize"); colours: on, off, icon on, icon off.
     void initShowHideButton (juce::TextButton& button, const juce::String& text, juce::Colour on, juce::Colour off,
                              juce::Colour iconOn, juce::Colour iconOff);
+    // Sets up the strip's power toggle ("Power"), delete button ("Remove") and the fold toggle
+    // ("Minimize") in the record's four title-button colours; a click on the power toggle runs
+    // `onPowerClick`, one on the fold toggle `onFoldClick`.
+    void initChromeButtons (std::function<void()> onPowerClick, std::function<void()> onFoldClick);
     // Power on (with its click and "a" binding), fold off (silently): a new unit's start.
     void initPowerMinButton();
     // What the panel menu's result handler does with a chosen id (0: dismissed).

@@ -6,6 +6,7 @@
 #include "gui/base/VoOverlays.h"
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Labels.h"
+#include "gui/modrack/Mod_MainPanel.h"
 #include "gui/rack/FX_MainPanel.h"
 #include "gui/routing/LaneRouteListener.h"
 #include "gui/routing/RoutingMainPanel.h"
@@ -17,28 +18,6 @@
 #include <vector>
 
 class MasterData;
-class RackPanelBase;
-
-//==============================================================================
-// The modulation rack view. An empty section for now.
-class Mod_MainPanel : public VoGuiBase
-{
-public:
-    Mod_MainPanel (juce::AudioProcessorValueTreeState&, juce::ValueTree /*masterTree*/, juce::UndoManager&, MasterData&) {}
-
-    // The model was replaced (a state or preset load): the rack rebuilds itself from its
-    // order text and tells each of its unit panels.
-    void rebuildFromModel() {}
-    // After an undo or redo: the rack re-syncs with its order text and tells each unit panel.
-    void undoRedoRefresh() {}
-    // Scrolls the rack so that the panel of this source is visible.
-    void trigAutoScrl (int /*unitId*/) {}
-    // The rack's unit panels in rack order (the macro strip asks each which macros it uses).
-    std::vector<RackPanelBase*> getUnitPanels() const { return {}; }
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_MainPanel)
-};
 
 //==============================================================================
 // The status line at the bottom of the window: an info icon, the tooltip of whatever the

@@ -6,25 +6,25 @@ using namespace juce;
 
 namespace
 {
-FxModeSelector::Style waveStyle()
+FxModeSelector::Style waveStyle (const StringArray& icons)
 {
     FxModeSelector::Style s;
-    s.labels = { "0", "4" }; // the wave-shape icons of sine and triangle
-    s.defaultIndex = SinTriBtn::sine;
+    s.labels = icons;
+    s.defaultIndex = 0;
     s.cornerSize = 0.0f;
     s.stacked = false;
     s.sliderName = "ClockType";
-    s.followAfterMs = SinTriBtn::followAfterMs;
+    s.followAfterMs = WaveIconSelector::followAfterMs;
     return s;
 }
 } // namespace
 
-SinTriBtn::SinTriBtn()
-    : FxModeSelector (waveStyle(),
-                      [this] (int index)
+WaveIconSelector::WaveIconSelector (const StringArray& icons)
+    : FxModeSelector (waveStyle (icons),
+                      [this, icons] (int index)
                       {
                           auto* b = new AniButton();
-                          SharedGuiFuncs::initButton (*b, index == sine ? "0" : "4", true, 12.0f, 0.0f, radioGroup,
+                          SharedGuiFuncs::initButton (*b, icons[index], true, 12.0f, 0.0f, radioGroup,
                                                       Colour (onColour), Colour (offColour), Colour (textOnColour),
                                                       Colour (textOffColour), {}, *this);
                           b->baseOnColour = Colour (onColour);
@@ -41,22 +41,24 @@ SinTriBtn::SinTriBtn()
     }
 }
 
-SinTriBtn::~SinTriBtn()
+WaveIconSelector::~WaveIconSelector()
 {
     // The look goes with this class, before the base lets go of the buttons.
     for (auto* b : buttons)
         b->setLookAndFeel (nullptr);
 }
 
-AniButton& SinTriBtn::getWaveButton (int index)
+AniButton& WaveIconSelector::getWaveButton (int index)
 {
     return static_cast<AniButton&> (getButton (index));
 }
 
-void SinTriBtn::resized()
+void WaveIconSelector::resized()
 {
     const int w = jmax (0, getWidth() - 2), h = jmax (0, getHeight() - 2);
-    const int bw = (int) ((float) w * 0.5f);
+    const int bw = (int) ((float) w * (1.0f / (float) jmax (1, buttons.size()))); // a half, a quarter: exact
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->setBounds (1 + i * bw, 1, bw, h);
 }
+
+SinTriBtn::SinTriBtn() : WaveIconSelector ({ "0", "4" }) {}

@@ -19,7 +19,7 @@ FX_FltDlPnl::FX_FltDlPnl (int id, const String& title, const ValueTree& tree, Un
 void FX_FltDlPnl::startStep()
 {
     FX_DelayPanelBase::startStep();
-    masterData.fxDispSigMap.set (unitId * 100 + 60, 0.0f); // asks the engine for the curve
+    display.requestCurve();
 }
 
 void FX_FltDlPnl::pwrStateChanged()

@@ -2,6 +2,8 @@
 
 #include "FX_DelayPanelBase.h"
 
+#include "gui/panels/FxValueTexts.h"
+
 // The grain delay's panel (type 11): the delay control set on the left and a right column
 // with the pitch shift of the delayed signal: Tune (whole semitones), Fine (cents), Grain
 // (the grain length), where the shift sits (`PtchPosButton`: "Pre" or "FDBK") and a readout
@@ -18,7 +20,7 @@ public:
     };
     static constexpr int readoutTimer = 0, readoutFollowMs = 10, readoutAfterEnablingMs = 300;
     // Tune moves in whole semitones: 49 values from 0 to 1, 0.5 and 1 among them.
-    static constexpr double tuneStep = 1.0 / 48.0;
+    static constexpr double tuneStep = vo::fxtext::semitoneStep;
 
     FX_GrnDlPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                  MasterData&);

@@ -1,6 +1,7 @@
 #include "FX_TapeDlPnl.h"
 
 #include "gui/panels/FxValueTexts.h"
+#include "gui/panels/modpitch/WowFlutterKnobs.h"
 
 using namespace juce;
 using namespace vo::fxtext;
@@ -9,26 +10,21 @@ FX_TapeDlPnl::FX_TapeDlPnl (int id, const String& title, const ValueTree& tree, 
     : FX_DelayPanelBase (id, title, tree, undo, hub), display (hub, id, Colour (displayColour))
 {
     auto table = delayControls (width, -1, false);
-    const auto redrawCurve = [this] { display.updatePath(); };
-    table.knobs.push_back ({ "p", "Wow Spd", 0.3, numberText, "Sets the wow speed." });
-    table.knobs.push_back ({ "q", "Wow Dep", 0.5, percentText, "Sets the wow depth.", false, 0.0, redrawCurve });
-    table.knobs.push_back ({ "r", "Fltr Spd", 0.5, numberText, "Sets the flutter speed.", false, 0.0, redrawCurve });
-    table.knobs.push_back ({ "s", "Fltr Dep", 0.1, percentText, "Sets the flutter depth.", false, 0.0, redrawCurve });
+    const auto wobble = vo::wowflutter::knobs ("pqrs", display);
+    table.knobs.insert (table.knobs.end(), wobble.begin(), wobble.end());
     buildControls (std::move (table));
     addAndMakeVisible (display);
 }
 
 WowFlutterDispOwner::Values FX_TapeDlPnl::wowFlutterValues()
 {
-    const auto value = [this] (int k) { return (float) getKnob (k).knob.getValue(); };
-    return { value (wowDepthKnob), value (flutterSpeedKnob), value (flutterDepthKnob) };
+    return vo::wowflutter::values (*this, wowSpeedKnob);
 }
 
 void FX_TapeDlPnl::pwrStateChanged()
 {
     FX_DelayPanelBase::pwrStateChanged();
-    display.setVisible (isPowerOn());
-    display.setEnabled (isPowerOn());
+    vo::wowflutter::showWhilePowered (display, isPowerOn());
 }
 
 void FX_TapeDlPnl::undoRedoTrigged()

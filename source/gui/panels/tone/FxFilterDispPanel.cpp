@@ -120,6 +120,11 @@ void FxFilterDispPanel::drawPosCircle()
     circle.setPath (ring);
 }
 
+void FxFilterDispPanel::requestCurve()
+{
+    masterData.fxDispSigMap.set (keyBase + 60, 0.0f);
+}
+
 //==============================================================================
 void FxFilterDispPanel::mouseMove (const MouseEvent& e)
 {

@@ -9,8 +9,9 @@
 #include <array>
 #include <vector>
 
-// A panel that holds a filter display: the two knobs a click or drag in the display sets,
-// the frequency to x / width and the second one (Q, width) to 1 - y / height.
+// A panel that holds a filter display (the biquad, the ladder and the filter delay): the two
+// knobs a click or drag in the display sets, the frequency (Cutoff, Freq) to x / width and the
+// second one (Q, Width) to 1 - y / height.
 class FxFilterDispOwner
 {
 public:
@@ -29,8 +30,13 @@ public:
 // coefficients b0, b1, b2, a0, a1, a2 under the unit id; keys k + 51 and k + 52, the stored
 // values of the two knobs. A panel writes 0 under k + 60 to ask the engine to publish again.
 //
-// It paints nothing itself: a 0 dB line (none for the filter delay), the curve and the
-// circle are child drawables; the curve and circle show only while it is enabled. It polls
+// Two forms, by the unit's type: the filter delay's (12) draws 0 dB at 0.3 of its height and
+// no 0 dB line; the biquad's and the ladder's (every other type) draw 0 dB at mid height over a
+// 0 dB line. Levels above about +18.4 dB are drawn at the top level, levels at or below -24 dB
+// below the bottom edge.
+//
+// It paints nothing itself: the 0 dB line, the curve and the circle are child drawables; the
+// curve and circle show only while it is enabled. It polls
 // the flag once per frame while it is showing and enabled, which a gate timer checks every
 // 600 ms. A resize redraws the curve from the last coefficients taken.
 class FxFilterDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
@@ -57,6 +63,9 @@ public:
     // Redraws the circle from the knobs' stored values: a ring, or a disc while the pointer
     // is over it or a button is down on the display.
     void drawPosCircle();
+    // Asks the unit's engine to publish its curve again (key k + 60 set to 0): a panel's first
+    // drawing, whether or not a setting changes.
+    void requestCurve();
 
     bool isPolling() const { return animator.isRunning(); }
     bool isHovering() const noexcept { return hover; }

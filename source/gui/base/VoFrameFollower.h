@@ -1,0 +1,66 @@
+#pragma once
+
+#include "VoGuiTiming.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Steps a display once per frame (VoStepAnimator, about 60 Hz) while it is showing and enabled,
+// for displays that follow values an engine publishes. The display calls update() from its
+// visibilityChanged and parentHierarchyChanged, and enablementChanged() from its own. A check
+// every second (every 50 ms from the first change of enablement on) catches what sends the
+// display no message of its own, such as a hidden parent. `activeChanged` (optional) hears the
+// activity on every update (showing and enabled: true).
+class VoFrameFollower : private juce::Timer
+{
+public:
+    static constexpr int slowCheckMs = 1000, fastCheckMs = 50;
+
+    VoFrameFollower (juce::Component& display, std::function<void()> stepFunction,
+                     std::function<void (bool)> activeChanged = {})
+        : owner (display), step (std::move (stepFunction)), onActive (std::move (activeChanged))
+    {
+        startTimer (slowCheckMs);
+    }
+
+    ~VoFrameFollower() override { stop(); }
+
+    // Starts or stops the stepping as the display's showing and enablement say.
+    void update()
+    {
+        const bool active = shouldRun();
+        if (onActive)
+            onActive (active);
+        if (active && ! animator.isRunning())
+            animator.start (VoStepAnimator::frameMs);
+        else if (! active && animator.isRunning())
+            animator.stop();
+    }
+
+    // From the display's enablementChanged: the check runs every 50 ms from now on.
+    void enablementChanged() { startTimer (fastCheckMs); }
+
+    bool isFollowing() const { return animator.isRunning(); }
+
+    // For the display's destructor: no step after this.
+    void stop()
+    {
+        stopTimer();
+        animator.stop();
+    }
+
+private:
+    bool shouldRun() const { return owner.isShowing() && owner.isEnabled(); }
+
+    void timerCallback() override
+    {
+        if (shouldRun() != animator.isRunning())
+            update();
+    }
+
+    juce::Component& owner;
+    std::function<void()> step;
+    std::function<void (bool)> onActive;
+    VoStepAnimator animator { [this] { step(); return true; } };
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "gui/base/AniControls.h"
+#include "gui/base/MKnobPanel.h"
+#include "gui/base/VoGuiBase.h"
+
+#include <initializer_list>
+#include <optional>
+
+class RackPanelBase;
+
+struct TimeData;
+
+// Set-ups and texts that several modulation-source panels share.
+namespace ModSourceParts
+{
+// A switch of a source panel ("sync", "Bi", ...): a click toggles it; font height 12, corner
+// 2; on 0xffd0d0d0, off the panel background 0xff171819, text on 0xff393838, text off
+// 0xff949494; the hover fade of the panel; drawn by `iconLook` as the icon its text names, with
+// the corners that `cornerFlags` rounds (top-left, top-right, bottom-left, bottom-right).
+void setUpSwitch (AniButton&, const juce::String& text, const juce::String& tooltip, const juce::String& cornerFlags,
+                  VoGuiBase& panel, juce::LookAndFeel& iconLook);
+
+// An LFO-type rate knob's text: synced, the tempo name of (int) (x * 25.5) ("64" .. "1/64");
+// free, 0.01 + 19.99 (300^x - 1) / 299 with two decimals and " Hz" (0.01 .. 20.00 Hz).
+juce::String rateText (double x, bool synced, const TimeData&);
+// floor (k x) as a whole number, no unit ("100", "360").
+juce::String wholeText (double x, double k);
+
+// A modulatable knob of a source panel, its property letter ("f": "f0" and the slots "f1".."f6")
+// and its default.
+struct KnobBinding
+{
+    MKnobPanel& knob;
+    const char* letter;
+    double defaultValue;
+};
+// Binds the knobs in order, each 0..1 without interval or skew, its ring read from the hub's
+// modulation map: knob k's under unit id x 100 + k, where the source publishes its offset.
+void attachKnobs (const juce::ValueTree& unitTree, juce::UndoManager&, int unitId, std::initializer_list<KnobBinding>);
+
+// The start of a source panel's layout: the frame's own items, then its display enabled exactly
+// while the panel is unfolded and powered. Returns the content area inside the inner margin, or
+// nothing while folded (then nothing more is laid out).
+std::optional<juce::Rectangle<int>> layOutFrame (RackPanelBase& panel, juce::Component& display, bool powered);
+
+// Passes the macro marks array to every slot of the knobs, in order.
+void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse);
+} // namespace ModSourceParts

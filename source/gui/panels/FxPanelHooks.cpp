@@ -1,0 +1,51 @@
+#include "FxPanelHooks.h"
+
+#include <algorithm>
+
+namespace FxPanelHooks
+{
+namespace
+{
+using M = Member;
+constexpr auto shown = Effect::shown, enabled = Effect::enabled;
+
+const std::vector<Row> rows {
+    // Then the Gain knob shows while a shelf or the bell is selected (modes 4 to 6), whatever
+    // the power (FX_BiquadPnl).
+    { 24, "FX_BiquadPnl", { { M::selectors, shown }, { M::caption, shown }, { M::display, shown }, { M::knobs, enabled } },
+      false, 3 },
+    { 25, "FX_LadderPnl",
+      { { M::selectors, shown }, { M::caption, shown }, { M::display, shown }, { M::boxes, enabled }, { M::knobs, enabled } },
+      false, 3 },
+    // The caption drawable holds the vowel readout's letter; the Vowel box's outline stays.
+    { 27, "FX_FormantPnl", { { M::selectors, shown }, { M::caption, shown }, { M::knobs, enabled } }, false, 4 },
+};
+} // namespace
+
+const std::vector<Row>& table()
+{
+    return rows;
+}
+
+const Row* rowFor (int typeCode)
+{
+    const auto it = std::find_if (rows.begin(), rows.end(), [typeCode] (const Row& r) { return r.type == typeCode; });
+    return it != rows.end() ? &*it : nullptr;
+}
+
+const char* nameOf (Member m)
+{
+    switch (m)
+    {
+        case Member::selectors: return "selectors";
+        case Member::caption: return "caption";
+        case Member::display: return "display";
+        case Member::curve: return "curve";
+        case Member::boxes: return "boxes";
+        case Member::toggles: return "toggles";
+        case Member::trigger: return "trigger";
+        case Member::knobs: return "knobs";
+    }
+    return "";
+}
+} // namespace FxPanelHooks

@@ -1,0 +1,111 @@
+// Needs a display: the formant panel's vowel readout polls the unit's vowel only while the panel
+// is showing, enabled, unfolded and switched on (a gate timer looks every second), and draws
+// the vowel's letter anew once it polls again; the biquad's display, shown in its panel,
+// draws the curve its unit publishes.
+#include "EffectPanelTestRig.h"
+#include "GuiTestSupport.h"
+
+#include "gui/panels/tone/FX_BiquadPnl.h"
+#include "gui/panels/tone/FX_FormantPnl.h"
+
+#include "gui/panels/FxPanelLayout.h"
+
+using namespace vo::test;
+
+namespace
+{
+constexpr int formantId = 27100, biquadId = 24100;
+
+// A panel's editor stand-in in a desktop window.
+template <typename Panel>
+struct OnScreen : EffectPanelScene<Panel>
+{
+    explicit OnScreen (int id) : EffectPanelScene<Panel> (id)
+    {
+        this->editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        this->editor.setVisible (true);
+        pumpUntil ([this] { return this->panel->isShowing(); }, 5000);
+    }
+    ~OnScreen() { this->editor.removeFromDesktop(); }
+};
+
+// The readout shows the letter: its caption outline is the letter's, laid into the readout.
+bool shows (FX_FormantPnl& p, const juce::String& letter)
+{
+    juce::Path expected;
+    FxLayout::addTextOutline (expected, letter, "Medium", 32.0f, p.getReadoutArea(), juce::Justification::centred);
+    return p.captionPath.getPath() == expected;
+}
+} // namespace
+
+TEST (FormantReadoutOnScreen, ShowsTheUnitsVowelWhileShownAndDrawsItAgainWhenItShowsAgain)
+{
+    OnScreen<FX_FormantPnl> scene (formantId);
+    auto& p = *scene.panel;
+    auto& map = scene.editor.masterData->fxDispSigMap;
+    const int key = formantId * 100 + 51;
+    EXPECT_EQ (p.getTimerInterval (FX_FormantPnl::gateTimer), 1000);
+
+    // Nothing published yet: the key reads 0, "A".
+    ASSERT_TRUE (pumpUntil ([&] { return p.getShownVowel() == 0; }));
+    EXPECT_TRUE (shows (p, "A"));
+    EXPECT_EQ (p.getTimerInterval (FX_FormantPnl::pollTimer), 60);
+
+    // The unit's vowel, as its modulation moves it; the knob's own text stays its stored position.
+    for (const auto& [published, letter] : { std::pair (3.0f, "O"), std::pair (7.0f, "U"), std::pair (1.0f, "E") })
+    {
+        map.set (key, published);
+        ASSERT_TRUE (pumpUntil ([&] { return shows (p, letter); })) << published;
+    }
+    EXPECT_EQ (p.knobText (FX_FormantPnl::vowelKnob), "A");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (bool)> stop; // true stops, false lets it poll again
+    };
+    const Case cases[] = {
+        { "folded", [&] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); } },
+        { "hidden", [&] (bool on) { p.setVisible (! on); } },
+        { "disabled", [&] (bool on) { p.setEnabled (! on); } },
+        { "switched off", [&] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
+    };
+    float vowel = 1.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.stop (true);
+        // The gate stops the polling at its next look (within its second).
+        ASSERT_TRUE (pumpUntil ([&] { return ! p.isTimerRunning (FX_FormantPnl::pollTimer); }));
+        EXPECT_EQ (p.getShownVowel(), -1);
+        vowel = vowel == 1.0f ? 2.0f : 1.0f;
+        map.set (key, vowel);
+        pumpPastDelay (3 * FX_FormantPnl::pollMs);
+        EXPECT_EQ (p.getShownVowel(), -1) << "nothing read while stopped";
+
+        c.stop (false);
+        ASSERT_TRUE (pumpUntil ([&] { return p.getShownVowel() == (int) vowel; }));
+        EXPECT_TRUE (shows (p, vowel == 1.0f ? "E" : "I"));
+    }
+}
+
+// A biquad panel on the screen, its unit resting: the start asks for the curve, and once the
+// unit answers (the test publishes as it would) the display draws it.
+TEST (FilterPanelOnScreen, TheBiquadsDisplayDrawsTheCurveItsStartAskedFor)
+{
+    OnScreen<FX_BiquadPnl> scene (biquadId);
+    auto& md = *scene.editor.masterData;
+    auto& display = scene.panel->display;
+    const int key = biquadId * 100;
+    md.fxDispSigMap.set (key + 60, 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return md.fxDispSigMap.get (key + 60) == 0.0f; }));
+    EXPECT_TRUE (display.curve.getPath().isEmpty());
+
+    const float coefficients[6] { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    md.filterCoefMap.obtain (biquadId).write (coefficients, 6);
+    md.fxDispSigMap.set (key + 50, 1.0f);
+    md.fxDispSigMap.set (key + 60, 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return ! display.curve.getPath().isEmpty(); }));
+    EXPECT_NEAR (display.curve.getPath().getBounds().getCentreY(), 0.5f * ((float) display.getHeight() - 2.0f), 0.01f)
+        << "0 dB at mid height";
+}
