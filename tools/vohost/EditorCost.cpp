@@ -181,7 +181,7 @@ public:
 
     juce::String run (int reps, double seconds)
     {
-        if (const auto error = playback.play ({}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
+        if (const auto error = playback.play ({}, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
             return error;
         std::vector<std::vector<Figures>> all ((size_t) numRows);
         for (int r = 0; r < reps; ++r)
@@ -207,7 +207,7 @@ private:
         runBlocking (300);
         const TestSignal noise { TestSignal::Kind::noise }, silence {};
         // The heavy project at rest comes to rest after noise played through it.
-        if (auto error = playback.play (row.noise || row.project == Project::heavy ? noise : silence, [] { runBlocking (1); }, 10000);
+        if (auto error = playback.play (row.noise || row.project == Project::heavy ? noise : silence, {}, [] { runBlocking (1); }, 10000);
             error.isNotEmpty())
             return error;
 
@@ -234,7 +234,7 @@ private:
             }
         }
         if (! row.noise)
-            if (auto error = playback.play (silence, [] { runBlocking (1); }, 10000); error.isNotEmpty())
+            if (auto error = playback.play (silence, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
                 return error;
         runBlocking (row.noise ? 500 : 2500);
 
