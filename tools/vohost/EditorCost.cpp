@@ -499,11 +499,6 @@ private:
     std::vector<Build> openings, reloads;
 };
 
-bool isPluginState (const juce::MemoryBlock& blob)
-{
-    return blob.getSize() >= 8 && juce::MemoryInputStream (blob, false).readInt() == 0x21324356; // "VC2!"
-}
-
 // The number of units in the lanes of a state blob of ours.
 int unitsInState (const juce::MemoryBlock& blob)
 {
@@ -545,9 +540,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
         std::cerr << "editor-cost needs --heavy STATE (a state of the plug-in, e.g. tests/golden/states/editor_heavy.vc2)\n";
         return 2;
     }
-    // A golden state is the plug-in's own blob; a host keeps it wrapped.
-    if (isPluginState (heavy))
-        heavy = wrapPluginState (heavy);
+    heavy = asHostState (heavy);
     const int units = unitsInState (unwrapPluginState (heavy));
     if (units < 0)
     {

@@ -5,6 +5,7 @@
 //                       [--settings-out f] [--at X Y] [--script file] [action]...
 //
 // --scale writes the editor's opening scale into the settings file before the plug-in loads.
+// --state-in takes a state as a host saves it or one in the plug-in's own format (a golden state).
 // --open-after runs the message loop MS milliseconds (default 100) between restoring the state
 // and opening the editor, as a host that loads a project long before the editor is opened.
 // Actions come one per argument and then one per line of the script file (blank lines and
@@ -899,7 +900,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
             std::cerr << "cannot read " << stateIn << "\n";
             return 1;
         }
-        restoreState (p, mb);
+        restoreState (p, asHostState (mb));
         runLoopFor (openAfterMs);
     }
 

@@ -133,6 +133,11 @@ juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState)
     return out;
 }
 
+juce::MemoryBlock asHostState (const juce::MemoryBlock& state)
+{
+    return unwrapPluginState (state).isEmpty() ? wrapPluginState (state) : state;
+}
+
 juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude, int channels)
 {
     juce::AudioBuffer<float> b (channels, numSamples);

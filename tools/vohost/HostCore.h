@@ -50,6 +50,9 @@ void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
 // The same wrapping for a state blob in the plug-in's own format, made by a test, and back.
 juce::MemoryBlock wrapPluginState (const juce::MemoryBlock& pluginState);
 juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState);
+// A state as the host keeps it: a host state as it is, a blob in the plug-in's own format
+// (a golden state) wrapped.
+juce::MemoryBlock asHostState (const juce::MemoryBlock& state);
 
 // A MIDI event a host sends: "note:N:VEL@AT" (a note-on) or "cc:N:VAL@AT" (a controller), on
 // channel 1, N and the value 0..127, AT a non-negative time whose unit is the caller's
