@@ -24,11 +24,6 @@
 #include <sstream>
 #include <tuple>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vohost
 {
 namespace
@@ -64,17 +59,6 @@ void runBlocking (double ms)
     }
 }
 
-// The message loop as our GUI driver (and the framework's own runDispatchLoopUntil) runs it:
-// whatever is pending, then a 1 ms sleep.
-void runPolling (double ms)
-{
-    const auto end = nowMs() + ms;
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (nowMs() < end);
-}
 
 struct ThreadTime
 {
@@ -249,7 +233,7 @@ private:
         const auto audio0 = playback.audioThreadCpuSeconds();
 
         if (row.polling)
-            runPolling (seconds * 1000.0);
+            runLoopFor (seconds * 1000.0);
         else
             runBlocking (seconds * 1000.0);
 

@@ -103,11 +103,6 @@
 #include <iostream>
 #include <optional>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vohost
 {
 namespace
@@ -116,16 +111,6 @@ constexpr double designWidth = 1276.0;
 // The host's audio settings, as a DAW's at 48 kHz with 512-sample buffers.
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-void runLoopFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounterHiRes() < end);
-}
 
 juce::File settingsFile()
 {

@@ -2,8 +2,25 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace vohost
 {
+// Runs the message loop for `ms` milliseconds as our GUI driver (and the framework's own
+// runDispatchLoopUntil) runs it: whatever is pending, then a 1 ms sleep.
+inline void runLoopFor (double ms)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    do
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    } while (juce::Time::getMillisecondCounterHiRes() < end);
+}
+
 // The top-level window the host puts the editor in; it follows the editor's size.
 class HostWindow : public juce::Component, private juce::ComponentListener
 {
