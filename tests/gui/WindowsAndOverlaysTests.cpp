@@ -194,14 +194,14 @@ TEST (VoMessageWindow, AClickClosesItOnlyAfterTheHandlerReturns)
     pumpPending();
 }
 
-TEST (MyDocumentWindow, ClosesThroughTheEditorAfterItsHandlerOnlyWhenNamedByItsNumber)
+TEST (MyDocumentWindow, ClosesThroughTheEditorAfterItsHandlerByTheIdOfItsNumberWhateverItsTitle)
 {
     Host host;
-    const auto open = [&host] (const juce::String& name, int number)
+    const auto open = [&host] (const juce::String& id, int number, const juce::String& title = {})
     {
-        host.window = std::make_unique<MyDocumentWindow> (name, juce::Colours::black,
+        host.window = std::make_unique<MyDocumentWindow> (title.isEmpty() ? id : title, juce::Colours::black,
                                                           juce::DocumentWindow::closeButton, number);
-        host.window->setComponentID (name);
+        host.window->setComponentID (id);
         host.addAndMakeVisible (*host.window);
         return juce::Component::SafePointer<juce::Component> (host.window.get());
     };
@@ -218,13 +218,20 @@ TEST (MyDocumentWindow, ClosesThroughTheEditorAfterItsHandlerOnlyWhenNamedByItsN
     pumpPending();
     EXPECT_EQ (w, nullptr);
 
-    w = open ("Shaper", 9);
+    // A title of its own (the note pad's "NotePad") does not keep it open.
+    w = open ("9", 9, "NotePad");
     host.window->closeButtonPressed();
-    EXPECT_FALSE (host.window->keyPressed (juce::KeyPress (8)));
+    pumpPending();
+    EXPECT_EQ (w, nullptr);
+    EXPECT_EQ (host.removedIds, juce::StringArray ({ "7", "8", "9" }));
+
+    // The editor takes off only the child under the window's number; other keys close nothing.
+    w = open ("Shaper", 10);
+    host.window->closeButtonPressed();
     EXPECT_FALSE (host.window->keyPressed (juce::KeyPress ('a')));
     pumpPending();
     EXPECT_NE (w, nullptr);
-    EXPECT_EQ (host.removedIds.size(), 2);
+    EXPECT_EQ (host.removedIds, juce::StringArray ({ "7", "8", "9", "10" }));
 }
 
 TEST (MyScrollBar, OrdinaryWheelScrollsAHorizontalBarByWholeSteps)

@@ -1,4 +1,5 @@
 #include "DataModelTestSupport.h"
+#include "ShaperPointChecks.h"
 
 #include "modulation/ModShaperHandler.h"
 
@@ -13,23 +14,8 @@ namespace
 using Point = vo::ShaperPoint;
 using Points = std::vector<Point>;
 
-bool samePoints (const Points& a, const Points& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].curve != b[i].curve)
-            return false;
-    return true;
-}
-
-std::string describe (const Points& points)
-{
-    juce::String s;
-    for (const auto& p : points)
-        s << "(" << p.x << " " << p.y << " " << p.curve << ")";
-    return s.toStdString();
-}
+using vo::test::describe;
+using vo::test::samePoints;
 
 class ShaperFormatTest : public ::testing::Test, protected vo::test::BoundHub
 {
@@ -147,6 +133,26 @@ TEST_F (ShaperFormatTest, WrittenPointsReadBack)
     ModShaperHandler::writePoints (editor, points.data(), (int) points.size(), &undoManager);
     EXPECT_EQ (text ("S5"), "-1.,-1.,-1.");
     EXPECT_TRUE (samePoints (recall(), points));
+}
+
+// A stored point is rewritten only when it reads as other numbers: the default shape's
+// literal texts stay, so writing an unchanged list back adds nothing to the undo history.
+TEST_F (ShaperFormatTest, WritingTheSameNumbersKeepsTheStoredTexts)
+{
+    store ({ { "S1", "0.,0.,0." }, { "S2", "0.5,1.,0." }, { "S3", "-1.,-1.,-1." } });
+    const Points same = { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } };
+    ModShaperHandler::writePoints (editor, same.data(), (int) same.size(), &undoManager);
+    EXPECT_EQ (text ("S1"), "0.,0.,0.");
+    EXPECT_EQ (text ("S2"), "0.5,1.,0.");
+    EXPECT_FALSE (undoManager.canUndo());
+
+    const Points bent = { { 0.0f, 0.0f, 1.0f }, { 0.5f, 1.0f, 0.0f } };
+    ModShaperHandler::writePoints (editor, bent.data(), (int) bent.size(), &undoManager);
+    EXPECT_EQ (text ("S1"), "0,0,1");
+    EXPECT_EQ (text ("S2"), "0.5,1.,0.");
+    EXPECT_EQ (text ("S3"), "-1.,-1.,-1.");
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_EQ (text ("S1"), "0.,0.,0.");
 }
 
 // The hand-off: the list goes into shaperPointMap (a first x below 0.006 at 0, the tree

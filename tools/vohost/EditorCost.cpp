@@ -348,9 +348,12 @@ private:
     {
         if (editor == nullptr)
             return;
-        window.reset();
+        // As a DAW does: the editor goes first, while its window still exists.
+        window->release();
         editor.reset();
-        runBlocking (300);
+        runBlocking (50);
+        window.reset();
+        runBlocking (250);
     }
 
     // Runs the message loop until the editor's main panel and `units` unit panels exist, every

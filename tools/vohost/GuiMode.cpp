@@ -79,7 +79,8 @@
 //                                the plug-in saves now; PATH is a property ("Z_c0") or a child and
 //                                its property ("F12100/a")
 //   await-tree MS PATH TEXT      runs the message loop until that property reads TEXT (the rest of
-//                                the line as it stands), failing after MS milliseconds
+//                                the line as it stands; "" for the empty text), failing after MS
+//                                milliseconds
 //
 // Input goes through the X server's XTest extension, or, on a server without it, as events sent
 // to the window under the point. After the script: --state-out saves the state, the editor closes
@@ -182,8 +183,11 @@ public:
 
     void closeEditor()
     {
-        window.reset();
+        if (window != nullptr)
+            window->release();
         editor.reset();
+        runLoopFor (50);
+        window.reset();
         runLoopFor (200);
     }
 
@@ -273,7 +277,10 @@ public:
             return {};
         }
         if (verb == "await-tree")
-            return awaitTree (words[1].getIntValue(), words[2], textAfterWords (line, 3));
+        {
+            const auto expected = textAfterWords (line, 3);
+            return awaitTree (words[1].getIntValue(), words[2], expected == "\"\"" ? juce::String() : expected);
+        }
         if (verb == "state")
             return saveStateTo (rest);
         if (verb == "settings")

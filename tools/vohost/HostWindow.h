@@ -36,7 +36,16 @@ public:
         setVisible (true);
     }
 
-    ~HostWindow() override { editor.removeComponentListener (this); }
+    ~HostWindow() override { release(); }
+
+    // Stops following the editor before it is deleted: a DAW deletes the editor while the
+    // window it lives in still exists, so the plug-in's embedded X window goes before its parent.
+    void release()
+    {
+        if (! released)
+            editor.removeComponentListener (this);
+        released = true;
+    }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
@@ -44,5 +53,6 @@ private:
     void componentMovedOrResized (juce::Component&, bool, bool) override { setSize (editor.getWidth(), editor.getHeight()); }
 
     juce::AudioProcessorEditor& editor;
+    bool released = false;
 };
 } // namespace vohost

@@ -32,10 +32,9 @@ MyDocumentWindow::MyDocumentWindow (const String& title, Colour background, int 
 
 void MyDocumentWindow::closeButtonPressed()
 {
-    if (getName() != String (windowNumber))
-        return;
-    // The editor deletes this window: ask it only after this handler has returned.
-    VoWindowHost::postToHostOf (*this, [id = getName()] (VoWindowHost& host) { host.removeChildWindow (id); });
+    // The editor takes off its child whose component ID is this window's number, whatever the
+    // title: only after this handler has returned, since it may delete this window.
+    VoWindowHost::postToHostOf (*this, [id = String (windowNumber)] (VoWindowHost& host) { host.removeChildWindow (id); });
 }
 
 bool MyDocumentWindow::keyPressed (const KeyPress& key)

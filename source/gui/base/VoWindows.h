@@ -34,8 +34,9 @@ protected:
     juce::ScrollBar* createScrollBarComponent (bool isVertical) override;
 };
 
-// A window the editor shows as its child, named after its number. Closing it (the close
-// button or backspace) asks the editor to remove it, after the handler has returned.
+// A window the editor shows as its child, under the component ID of its number; its title is
+// free. Closing it (the close button or backspace) asks the editor to remove the child with
+// that ID, after the handler has returned.
 class MyDocumentWindow : public juce::DocumentWindow, public juce::MultiTimer
 {
 public:

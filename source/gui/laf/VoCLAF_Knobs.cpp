@@ -346,14 +346,18 @@ void VoCLAF_Numbox2::drawRotarySlider (Graphics& g, int x, int y, int width, int
             drawBipolarBar (g, thumb, p, (float) x + (float) width / 2.0f, top, Wi, Hi);
         else
         {
+            // The thumb colour's own alpha scales the bar's: a transparent thumb shows no bar.
             const Rectangle<float> bar ((float) x + 1.0f, top, p * Wi, Hi);
-            g.setColour (thumb.withAlpha (0.4f));
+            g.setColour (thumb.withMultipliedAlpha (0.4f));
             g.fillRect (bar);
-            drawBarEnd (g, bar, true, thumb.withAlpha (0.7f).brighter (0.4f));
+            drawBarEnd (g, bar, true, thumb.withMultipliedAlpha (0.7f).brighter (0.4f));
         }
 
+        // "fontsize": the text height as a fraction of the box's; 12 pixels without it.
+        const double fontShare = VoProps::number (slider, "fontsize", 0.0);
+        const float textHeight = fontShare > 0.0 ? (float) fontShare * (float) height : 12.0f;
         drawTxt (g, slider.getTextFromValue (slider.getValue()), "Regular",
-                 { (float) x + 3.0f, top, jmax (0.0f, (float) width - 6.0f), Hi }, 12.0f, Colour (0xffdddddd),
+                 { (float) x + 3.0f, top, jmax (0.0f, (float) width - 6.0f), Hi }, textHeight, Colour (0xffdddddd),
                  Justification::centred, 0.9f);
     }
 
@@ -439,6 +443,13 @@ VoCLAF_MSlider::VoCLAF_MSlider()
 const Path& VoCLAF_MSlider::shape (int index) const noexcept
 {
     return shapes[(size_t) jlimit (0, numShapes - 1, index)];
+}
+
+Slider::SliderLayout VoCLAF_MSlider::getSliderLayout (Slider& slider)
+{
+    Slider::SliderLayout layout;
+    layout.sliderBounds = slider.getLocalBounds();
+    return layout;
 }
 
 void VoCLAF_MSlider::drawLinearSlider (Graphics& g, int x, int y, int width, int height, float sliderPos, float,

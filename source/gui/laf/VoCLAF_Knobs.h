@@ -74,7 +74,8 @@ public:
     static float prefixShare (const juce::String& prefix) noexcept { return prefix.length() > 1 ? 0.4f : 0.15f; }
 };
 
-// Number box over the whole component, centred value text ("outline", "biflag").
+// Number box over the whole component, centred value text ("outline", "biflag", "fontsize"),
+// the value as a bar in the thumb colour.
 class VoCLAF_Numbox2 : public VoCLAF_Base
 {
 public:
@@ -107,6 +108,10 @@ public:
 
     // Shape `index` in its 100 x 1000 box; indexes outside 0..6 are clamped.
     const juce::Path& shape (int index) const noexcept;
+
+    // A step bar is its whole bounds: the framework would keep a 1-pixel border free around a
+    // bar, and its values would run over the bar less that border.
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
 
 private:
     std::array<juce::Path, numShapes> shapes;

@@ -4,6 +4,11 @@
 #include "Mod_LfoPanel.h"
 #include "Mod_TdLfoPanel.h"
 #include "Mod_MainPanel.h"
+#include "Mod_MidiCcPanel.h"
+#include "Mod_MidiNotePanel.h"
+#include "Mod_MidiVelPanel.h"
+#include "Mod_NotePanel.h"
+#include "Mod_StepSeqPanel.h"
 
 #include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
@@ -76,13 +81,17 @@ void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int 
         return;
     switch (typeCode)
     {
-        case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
-        case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); break;
-        default:
-            out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
-                                                    accentOf (*colours, typeCode));
-            break;
+        case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 21: out = std::make_unique<Mod_MidiNotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 22: out = std::make_unique<Mod_MidiVelPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 23: out = std::make_unique<Mod_MidiCcPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case notePadType: out = std::make_unique<Mod_NotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case stepSeqType: out = std::make_unique<Mod_StepSeqPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        default: break;
     }
+    out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
+                                            accentOf (*colours, typeCode));
 }
 
 void Mod_CenterContent::unitOrderChanged (int draggedId, int targetId)

@@ -12,31 +12,16 @@ Mod_EmptyPanel::Mod_EmptyPanel (int id, const String& name, const ValueTree& tre
 {
     panelWidth = width;
     titleBar.setBarColor (accent.darker (Mod_CenterContent::stripDarkening));
-    if (isNotePad())
-    {
-        titleBar.powerButton.setVisible (false);
-        titleBar.dragHandle.setVisible (false);
-    }
     updateSideWidgetBgColor();
-}
-
-bool Mod_EmptyPanel::isNotePad() const noexcept
-{
-    return unitId / 1000 == Mod_CenterContent::notePadType;
 }
 
 void Mod_EmptyPanel::initialize()
 {
-    if (isNotePad())
-        foldButton.setToggleState (false, dontSendNotification);
-    else
-        initPowerMinButton();
+    initPowerMinButton();
 }
 
 void Mod_EmptyPanel::setAttaches (ValueTree tree)
 {
-    if (isNotePad())
-        return;
     titleBar.setItemId ("MA" + String (unitId));
     VoParamAttacher2::attachToButton (tree, &undoManager, "a", true, titleBar.powerButton);
 }

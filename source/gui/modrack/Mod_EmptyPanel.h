@@ -18,8 +18,6 @@ public:
     void setAttaches (juce::ValueTree tree) override;
     void resized() override;
 
-    bool isNotePad() const noexcept;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_EmptyPanel)
 };
