@@ -349,7 +349,8 @@ private:
         if (editor == nullptr)
             return;
         // As a DAW does: the editor goes first, while its window still exists.
-        window->release();
+        if (window != nullptr)
+            window->release();
         editor.reset();
         runBlocking (50);
         window.reset();
