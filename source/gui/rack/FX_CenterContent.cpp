@@ -291,7 +291,10 @@ void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 void FX_CenterContent::visibilityChanged()
 {
     for (auto& p : unitPanels)
+    {
         p->setVisible (isVisible());
+        VoShownAware::tellAll (*p);
+    }
 }
 
 void FX_CenterContent::startSave()
