@@ -10,10 +10,10 @@ using namespace juce;
 namespace ModSourceParts
 {
 void setUpSwitch (AniButton& b, const String& text, const String& tooltip, const String& cornerFlags, VoGuiBase& panel,
-                  LookAndFeel& iconLook)
+                  LookAndFeel& iconLook, bool toggles)
 {
     const auto& theme = *panel.colours;
-    SharedGuiFuncs::initButton (b, text, true, 12.0f, theme.btnCorner, 0, theme.btnOnColour, theme.panelBgColour,
+    SharedGuiFuncs::initButton (b, text, toggles, 12.0f, theme.btnCorner, 0, theme.btnOnColour, theme.panelBgColour,
                                 theme.btnTextOnColour, theme.btnTextOffColour, tooltip, panel);
     b.setLookAndFeel (&iconLook);
     b.getProperties().set ("cnrflg", cornerFlags);
@@ -21,6 +21,25 @@ void setUpSwitch (AniButton& b, const String& text, const String& tooltip, const
     b.baseColour = theme.panelBgColour;
     b.onBrighten = panel.hoverBrightOn;
     b.offBrighten = panel.hoverBrightOff;
+}
+
+void setUpNumberBox (Slider& s, const String& name, const String& tooltip, LookAndFeel& look, Colour barColour,
+                     VoGuiBase& panel)
+{
+    panel.addAndMakeVisible (s);
+    s.setName (name);
+    s.setTooltip (tooltip);
+    s.setLookAndFeel (&look);
+    s.getProperties().set ("outline", 1);
+    s.getProperties().set ("fontsize", 0.7);
+    s.setSliderStyle (Slider::RotaryHorizontalVerticalDrag);
+    s.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
+    s.setRotaryParameters (MathConstants<float>::pi * 1.25f, MathConstants<float>::pi * 2.75f, true);
+    s.setColour (Slider::textBoxBackgroundColourId, panel.colours->panelBgColour);
+    s.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff686868));
+    s.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
+    s.setColour (Slider::thumbColourId, barColour);
+    s.setColour (Slider::textBoxTextColourId, Colour (0xffdddddd));
 }
 
 String rateText (double x, bool synced, const TimeData& tempo)

@@ -68,22 +68,8 @@ Mod_LfoPanel::~Mod_LfoPanel()
 
 void Mod_LfoPanel::setUpPhaseBox (Slider& s, const String& name, const String& tooltip)
 {
-    const auto& theme = *colours;
-    addAndMakeVisible (s);
-    s.setName (name);
-    s.setTooltip (tooltip);
-    s.setLookAndFeel (&numboxLaf.get());
-    s.getProperties().set ("outline", 1);
-    s.getProperties().set ("fontsize", 0.7);
+    ModSourceParts::setUpNumberBox (s, name, tooltip, numboxLaf.get(), Colour (phaseThumbColour), *this);
     s.getProperties().set ("preval", name);
-    s.setSliderStyle (Slider::RotaryHorizontalVerticalDrag);
-    s.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
-    s.setRotaryParameters (MathConstants<float>::pi * 1.25f, MathConstants<float>::pi * 2.75f, true);
-    s.setColour (Slider::textBoxBackgroundColourId, theme.panelBgColour);
-    s.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff686868));
-    s.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
-    s.setColour (Slider::thumbColourId, Colour (phaseThumbColour));
-    s.setColour (Slider::textBoxTextColourId, Colour (0xffdddddd));
 }
 
 //==============================================================================
