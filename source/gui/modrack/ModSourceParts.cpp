@@ -1,5 +1,7 @@
 #include "ModSourceParts.h"
 
+#include "Mod_CenterContent.h"
+
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxValueTexts.h"
 #include "gui/rack/RackPanelBase.h"
@@ -71,6 +73,33 @@ std::optional<Rectangle<int>> layOutFrame (RackPanelBase& panel, Component& disp
     if (folded)
         return std::nullopt;
     return panel.contentBounds.reduced (panel.colours->innerMargin);
+}
+
+void startPanel (RackPanelBase& panel, int width, Colour accent)
+{
+    panel.panelWidth = width;
+    panel.titleBar.setBarColor (accent.darker (Mod_CenterContent::stripDarkening));
+    panel.addAndMakeVisible (panel.panelPath);
+    panel.panelPath.setFill (panel.colours->panelBgColour);
+    panel.panelPath.setInterceptsMouseClicks (false, false);
+}
+
+DisplayRows displayRows (Rectangle<int> area, int displayCap, int rowCap)
+{
+    const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
+    const int D = jmin (H, displayCap);
+    const int R = H - D;
+    const int B = jmin (R, rowCap);
+    const int g = jmin (R - B, 2);
+    const int M = jmin (R - B - g, rowCap);
+    const int Q = jmax (R - B - g - M - 5, 0);
+    return { { X, Y, W, jmax (D - 1, 0) }, { X, Y + D, W, Q }, { X, Y + H - B - g - M, W, M }, { X, Y + H - B, W, B } };
+}
+
+void addDisplayBacking (Path& p, Rectangle<int> d, float corner)
+{
+    p.addRoundedRectangle ((float) d.getX(), (float) d.getY(), (float) d.getWidth(), (float) d.getHeight(), corner, corner,
+                           true, true, false, false);
 }
 
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse)

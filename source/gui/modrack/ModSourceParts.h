@@ -51,6 +51,21 @@ void attachKnobs (const juce::ValueTree& unitTree, juce::UndoManager&, int unitI
 // nothing while folded (then nothing more is laid out).
 std::optional<juce::Rectangle<int>> layOutFrame (RackPanelBase& panel, juce::Component& display, bool powered);
 
+// The start of a source panel's construction: its width, its title strip in its accent darkened
+// by 1.1, and the backing drawable (the panel background, no clicks) added first.
+void startPanel (RackPanelBase& panel, int width, juce::Colour accent);
+
+// The rows of a source panel with a display on top, in its content area: the display takes
+// min (H, displayCap) less 1; from the bottom up the bottom row and the middle row take at most
+// rowCap each, 2 px apart; the switch row takes what is left below the display, less 5 px.
+struct DisplayRows
+{
+    juce::Rectangle<int> display, switches, middle, bottom;
+};
+DisplayRows displayRows (juce::Rectangle<int> area, int displayCap, int rowCap);
+// The backing of such a display: its rectangle with rounded top corners.
+void addDisplayBacking (juce::Path&, juce::Rectangle<int> display, float corner);
+
 // Passes the macro marks array to every slot of the knobs, in order.
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse);
 } // namespace ModSourceParts

@@ -1,7 +1,6 @@
 #include "Mod_EnvfPanel.h"
 
 #include "ModSourceParts.h"
-#include "Mod_CenterContent.h"
 
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxValueTexts.h"
@@ -112,13 +111,8 @@ Mod_EnvfPanel::Mod_EnvfPanel (int id, const String& title, const ValueTree& tree
       rise (hub, &undo, "Rise", id * 100 + 2),
       fall (hub, &undo, "Fall", id * 100 + 3)
 {
-    const auto& theme = *colours;
-    panelWidth = width;
-    titleBar.setBarColor (theme.envfColour.darker (Mod_CenterContent::stripDarkening));
+    ModSourceParts::startPanel (*this, width, colours->envfColour);
 
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (theme.panelBgColour);
-    panelPath.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (display);
     addDisplay (display);
     addAndMakeVisible (filterType);
@@ -229,40 +223,30 @@ void Mod_EnvfPanel::resized()
     const auto area = ModSourceParts::layOutFrame (*this, display, isPowerOn());
     if (! area)
         return;
-    const int X = area->getX(), Y = area->getY(), W = area->getWidth(), H = area->getHeight();
-    const int cap = colours->knobRowHeight;
-
-    const int D = jmin (H, displayHeightCap);
-    const int displayH = jmax (D - 1, 0);
-    display.setBounds (X, Y, W, displayH);
-    const float corner = colours->btnCorner;
+    const int X = area->getX(), W = area->getWidth();
+    const auto rows = ModSourceParts::displayRows (*area, displayHeightCap, colours->knobRowHeight);
+    display.setBounds (rows.display);
     Path backing;
-    backing.addRoundedRectangle ((float) X, (float) Y, (float) W, (float) displayH, corner, corner, true, true, false, false);
+    ModSourceParts::addDisplayBacking (backing, rows.display, colours->btnCorner);
     panelPath.setPath (backing);
 
-    // Rows from the bottom: Thresh, Rise and Fall; a 2 px gap; the filter type, Freq and
-    // InGain; the switch row below the display, less 5 px.
-    const int R = H - D;
-    const int B = jmin (R, cap);
-    const int g = jmin (R - B, 2);
-    const int M = jmin (R - B - g, cap);
-    const int Q = jmax (R - B - g - M - 5, 0);
-
+    // The middle row: the filter type, Freq and InGain; the bottom row: Thresh, Rise and Fall.
+    const int M = rows.middle.getHeight(), B = rows.bottom.getHeight(), Q = rows.switches.getHeight();
     const int t = jmin ((int) ((float) W * columnShare), W);
     const int u = jmin (t, W - t);
     const auto w0 = [] (int w) { return jmax (w, 0); };
 
-    const int middleTop = Y + H - B - g - M;
+    const int middleTop = rows.middle.getY();
     filterType.setBounds (X, middleTop, w0 (t), M);
     freq.setBounds (X + t + 2, middleTop, w0 (u - 2), M);
     inGain.setBounds (X + t + u + 2, middleTop, w0 (W - t - u - 2), M);
 
-    const int bottomTop = Y + H - B;
+    const int bottomTop = rows.bottom.getY();
     thresh.setBounds (X, bottomTop, w0 (t - 2), B);
     rise.setBounds (X + t, bottomTop, w0 (u - 2), B);
     fall.setBounds (X + t + u + 2, bottomTop, w0 (W - t - u - 2), B);
 
     const int h2 = jmin ((int) ((float) W * 0.5f) + 1, W);
-    scButton.setBounds (X, Y + D, w0 (W - h2), Q);
-    dynButton.setBounds (X + W - h2 + 1, Y + D, w0 (h2 - 1), Q);
+    scButton.setBounds (X, rows.switches.getY(), w0 (W - h2), Q);
+    dynButton.setBounds (X + W - h2 + 1, rows.switches.getY(), w0 (h2 - 1), Q);
 }

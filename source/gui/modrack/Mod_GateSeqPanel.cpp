@@ -1,7 +1,6 @@
 #include "Mod_GateSeqPanel.h"
 
 #include "ModSourceParts.h"
-#include "Mod_CenterContent.h"
 
 #include "gui/base/VoParamAttacher2.h"
 
@@ -13,13 +12,8 @@ Mod_GateSeqPanel::Mod_GateSeqPanel (int id, const String& title, const ValueTree
       rate (hub, &undo, "Rate", id * 100 + 0),
       prob (hub, &undo, "Prob", id * 100 + 1)
 {
-    const auto& theme = *colours;
-    panelWidth = width;
-    titleBar.setBarColor (theme.gateSeqColour.darker (Mod_CenterContent::stripDarkening));
+    ModSourceParts::startPanel (*this, width, colours->gateSeqColour);
 
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (theme.panelBgColour);
-    panelPath.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (grid);
     addDisplay (grid);
     addAndMakeVisible (order);

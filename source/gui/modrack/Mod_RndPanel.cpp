@@ -1,7 +1,6 @@
 #include "Mod_RndPanel.h"
 
 #include "ModSourceParts.h"
-#include "Mod_CenterContent.h"
 
 #include "gui/base/VoParamAttacher2.h"
 
@@ -14,13 +13,8 @@ Mod_RndPanel::Mod_RndPanel (int id, const String& title, const ValueTree& tree, 
       smooth (hub, &undo, "Smooth", id * 100 + 1),
       level (hub, &undo, "Level", id * 100 + 2)
 {
-    const auto& theme = *colours;
-    panelWidth = width;
-    titleBar.setBarColor (theme.rndColour.darker (Mod_CenterContent::stripDarkening));
+    ModSourceParts::startPanel (*this, width, colours->rndColour);
 
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (theme.panelBgColour);
-    panelPath.setInterceptsMouseClicks (false, false);
     addChildComponent (centreLine);
     centreLine.setFill (Colour (centreLineColour));
     centreLine.setInterceptsMouseClicks (false, false);
@@ -99,35 +93,25 @@ void Mod_RndPanel::resized()
     const auto area = ModSourceParts::layOutFrame (*this, display, isPowerOn());
     if (! area)
         return;
-    const int X = area->getX(), Y = area->getY(), W = area->getWidth(), H = area->getHeight();
-    const int cap = colours->knobRowHeight;
-
-    const int D = jmin (H, displayHeightCap);
-    const int displayH = jmax (D - 1, 0);
-    display.setBounds (X, Y, W, displayH);
-    const float corner = colours->btnCorner;
+    const int X = area->getX(), W = area->getWidth();
+    const auto rows = ModSourceParts::displayRows (*area, displayHeightCap, colours->knobRowHeight);
+    display.setBounds (rows.display);
     Path backing;
-    backing.addRoundedRectangle ((float) X, (float) Y, (float) W, (float) displayH, corner, corner, true, true, false, false);
+    ModSourceParts::addDisplayBacking (backing, rows.display, colours->btnCorner);
     panelPath.setPath (backing);
     Path line;
-    line.addRectangle ((float) X, (float) (Y + displayH / 2), (float) W, 1.0f);
+    line.addRectangle ((float) X, (float) (rows.display.getY() + rows.display.getHeight() / 2), (float) W, 1.0f);
     centreLine.setPath (line);
 
-    // Rows from the bottom: Level (the left cell stays empty), a 2 px gap, Rate and Smooth; the
-    // switch row takes what is left below the display, less 5 px.
-    const int R = H - D;
-    const int B = jmin (R, cap);
-    const int g = jmin (R - B, 2);
-    const int M = jmin (R - B - g, cap);
-    const int Q = jmax (R - B - g - M - 5, 0);
+    // Rate and Smooth in the middle row, Level on the right of the bottom row (its left cell
+    // stays empty).
     const int half = (int) ((float) W * 0.5f);
+    const auto& m = rows.middle;
+    rate.setBounds (X, m.getY(), jmax (half - 2, 0), m.getHeight());
+    smooth.setBounds (X + half + 2, m.getY(), jmax (W - half - 2, 0), m.getHeight());
+    level.setBounds (X + half + 2, rows.bottom.getY(), jmax (W - half - 2, 0), rows.bottom.getHeight());
 
-    const int middleTop = Y + H - B - g - M;
-    rate.setBounds (X, middleTop, jmax (half - 2, 0), M);
-    smooth.setBounds (X + half + 2, middleTop, jmax (W - half - 2, 0), M);
-    level.setBounds (X + half + 2, Y + H - B, jmax (W - half - 2, 0), B);
-
-    const int rowY = Y + D;
+    const int rowY = rows.switches.getY(), Q = rows.switches.getHeight();
     const int s1 = jmin (switchWidth, W), s2 = jmin (switchWidth, jmax (W - s1 - 1, 0));
     syncButton.setBounds (X, rowY, s1, Q);
     biButton.setBounds (X + s1 + 1, rowY, s2, Q);

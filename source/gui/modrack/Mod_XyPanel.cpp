@@ -15,14 +15,10 @@ Mod_XyPanel::Mod_XyPanel (int id, const String& title, const ValueTree& tree, Un
       xKnob (hub, &undo, "X", id * 100 + 0),
       yKnob (hub, &undo, "Y", id * 100 + 1)
 {
-    const auto& theme = *colours;
-    panelWidth = width;
-    titleBar.setBarColor (theme.xyColour.darker (Mod_CenterContent::stripDarkening));
+    ModSourceParts::startPanel (*this, width, colours->xyColour);
     titleBar.dragHandle.setVisible (false); // the outputs have handles of their own
 
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (theme.panelBgColour);
-    for (auto* d : { &panelPath, &crosshair, &letters })
+    for (auto* d : { &crosshair, &letters })
         d->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (crosshair);
     crosshair.setFill (Colour (crosshairColour));
