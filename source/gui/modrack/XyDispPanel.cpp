@@ -30,13 +30,16 @@ Rectangle<float> XyDispPanel::placeCircle (float u, float v, float d) const noex
 void XyDispPanel::updatePath()
 {
     const float x = masterData.modDispSigMap.get (keyBase + 50), y = masterData.modDispSigMap.get (keyBase + 51);
-    if (! VoCompare::nearlyEqual (x, lastOutput.x) || ! VoCompare::nearlyEqual (y, lastOutput.y))
+    const bool moved = ! VoCompare::nearlyEqual (x, lastOutput.x) || ! VoCompare::nearlyEqual (y, lastOutput.y);
+    if (moved)
     {
         lastOutput = { x, y };
         started = true;
     }
-    else if (! started)
+    // At rest (and before the engine ran) nothing is redrawn, but after a resize.
+    if (! started || ! (moved || placeChanged))
         return;
+    placeChanged = false;
     Path p;
     p.addEllipse (placeCircle (jlimit (0.0f, 1.0f, x), jlimit (0.0f, 1.0f, y), diameter));
     outputDot.setPath (p);
@@ -116,6 +119,7 @@ void XyDispPanel::resized()
     h = (float) getHeight();
     diameter = diameterShare * h;
     circleTopLeft = {};
+    placeChanged = true;
     updatePath();
     drawPosCircle();
 }

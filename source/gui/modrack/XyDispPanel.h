@@ -19,8 +19,9 @@ public:
 // (drawn as an outline until the mouse hovers over it or presses on the pad). Both are 0.16 of
 // the pad's height across and stay inside the pad; the hover test uses the circle's unclamped
 // place. A click or drag sets both knobs (x left to right, y bottom to top, clamped to 0..1)
-// through one asynchronous update. The dot moves every 60 ms while the pad is showing and
-// enabled (VoFrameFollower), once the output has moved; both show only while it is enabled.
+// through one asynchronous update. The dot follows every 60 ms while the pad is showing and
+// enabled (VoFrameFollower), redrawn only when the output moved; both show only while the pad
+// is enabled.
 class XyDispPanel : public VoGuiBase, private juce::AsyncUpdater
 {
 public:
@@ -66,7 +67,7 @@ private:
     VoFrameFollower follower { *this, [this] { updatePath(); }, {}, intervalMs };
     float w = 0.0f, h = 0.0f, diameter = 0.0f;
     juce::Point<float> lastOutput, circleTopLeft, mouse;
-    bool started = false, hovering = false, pressed = false, circleFilled = false;
+    bool started = false, placeChanged = false, hovering = false, pressed = false, circleFilled = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XyDispPanel)
 };
