@@ -439,7 +439,9 @@ TEST (XyPad, AClickOrDragSetsBothKnobs)
             pad.mouseDown (e);
         EXPECT_TRUE (pumpUntil ([&] { return (double) xy.tree["b0"] == c.x && (double) xy.tree["c0"] == c.y; }))
             << xy.tree["b0"].toString() << " " << xy.tree["c0"].toString();
+        EXPECT_TRUE (pad.isCircleFilled()) << "pressed";
         pad.mouseUp (e);
+        EXPECT_FALSE (pad.isCircleFilled()) << "released, not hovering";
     }
 }
 
