@@ -19,6 +19,11 @@ const std::vector<Row> rows {
       false, 3 },
     // The caption drawable holds the vowel readout's letter; the Vowel box's outline stays.
     { 27, "FX_FormantPnl", { { M::selectors, shown }, { M::caption, shown }, { M::knobs, enabled } }, false, 4 },
+    // The undo refresh redraws the transfer curve from Thresh and Ratio.
+    { 37, "FX_CompPnl",
+      { { M::caption, shown }, { M::display, shown }, { M::toggles, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
+      true, 4 },
+    { 38, "FX_GatePnl", { { M::caption, shown }, { M::display, shown }, { M::boxes, enabled }, { M::knobs, enabled } }, true, 2 },
 };
 } // namespace
 
