@@ -282,6 +282,29 @@ TEST (DynamicsPanelCurves, KneeAtTheThresholdsLevelAndSlopesByTheRatio)
     EXPECT_NEAR (gd.curve.getPath().getBounds().getX(), gp.getX() - 1.0f, 1.0f);
 }
 
+// The crosshair's dashes stay on its two lines, wherever the threshold stands (a dash that
+// ran on past the end of one line would draw a stroke across to the other).
+TEST (DynamicsPanelCurves, TheCrosshairsDashesStayOnItsLines)
+{
+    EffectPanelScene<Comp> comp (compId);
+    EffectPanelScene<Gate> gate (gateId);
+    for (DynDispPanel* d : { (DynDispPanel*) &comp.panel->display, (DynDispPanel*) &gate.panel->display })
+        for (int i = 1; i < 80; ++i)
+        {
+            d->setSize (d->getWidth(), 60 + i); // heights 61 .. 139
+            d->setThreshAndRatio ((float) (i % 20 + 1) / 21.0f, 0.5f);
+            const auto p = d->getPlot();
+            const auto tp = d->getThresholdPoint();
+            const auto& path = d->crosshair.getPath();
+            int astray = 0;
+            for (float y = p.getY() + 0.1f; y < p.getBottom(); y += 0.5f)
+                for (float x = p.getX() + 0.1f; x < p.getRight(); x += 0.5f)
+                    if (std::abs (x - tp.x) > 0.5f && std::abs (y - tp.y) > 0.5f && path.contains (x, y))
+                        ++astray;
+            EXPECT_EQ (astray, 0) << "height " << d->getHeight();
+        }
+}
+
 // An Undo of a Thresh change, with the editor's refresh after it, redraws the knee where it was.
 TEST (DynamicsPanelCurves, UndoOfAThresholdChangeRedrawsTheKneeWhereItWas)
 {

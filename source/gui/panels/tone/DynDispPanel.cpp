@@ -115,12 +115,17 @@ void DynDispPanel::setThreshAndRatio (float thresholdKnob, float ratioKnob)
     // Dashed lines through the threshold point, across the whole plot.
     const float dash = jmax (0.05f * p.getHeight(), 1.0f);
     const float pattern[] = { dash, dash };
-    Path lines, dashed;
-    lines.startNewSubPath (thresholdPoint.x, p.getY());
-    lines.lineTo (thresholdPoint.x, p.getBottom());
-    lines.startNewSubPath (p.getX(), thresholdPoint.y);
-    lines.lineTo (p.getRight(), thresholdPoint.y);
-    thinStroke().createDashedStroke (dashed, lines, pattern, 2);
+    // Each line dashed on its own: a dash running on past the end of one would join it to the next.
+    Path dashed;
+    for (const auto& line : { Line<float> (thresholdPoint.x, p.getY(), thresholdPoint.x, p.getBottom()),
+                              Line<float> (p.getX(), thresholdPoint.y, p.getRight(), thresholdPoint.y) })
+    {
+        Path single, outline;
+        single.startNewSubPath (line.getStart());
+        single.lineTo (line.getEnd());
+        thinStroke().createDashedStroke (outline, single, pattern, 2);
+        dashed.addPath (outline);
+    }
     crosshair.setPath (dashed);
 }
 
