@@ -246,7 +246,9 @@ TEST (DynamicsPanelCurves, KneeAtTheThresholdsLevelAndSlopesByTheRatio)
         EXPECT_NEAR (tp.x + 0.5f * d.getThickness(), p.getX() + c.knee * p.getWidth(), 1.0e-3f);
         EXPECT_NEAR (tp.y, p.getY() + (1.0f - c.knee) * p.getHeight(), 1.0e-3f);
         if (c.knee < 1.0f)
+        {
             EXPECT_TRUE (d.curve.getPath().contains (tp));
+        }
         // The crosshair: dashes along both lines through it, across the plot.
         int horizontal = 0, vertical = 0;
         for (int i = 0; i < 100; ++i)

@@ -30,24 +30,6 @@ struct DynPanel
     juce::Rectangle<int> barTop() const { return { x + 151, 521, 10, 5 }; }
     juce::Point<int> makeup() const { return { x + 215, 595 }; }
 };
-
-juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n)
-{
-    return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-           + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
-           + " " + juce::String (n);
-}
-
-void expectSaved (const GuiSession& session, const juce::String& state, int id,
-                  std::initializer_list<std::pair<const char*, double>> properties)
-{
-    const auto saved = savedUnit (session, state, id);
-    for (const auto& [name, value] : properties)
-    {
-        ASSERT_TRUE (saved.containsKey (name)) << id << " " << name;
-        EXPECT_NEAR (saved[name].getDoubleValue(), value, 1.0e-6) << id << " " << name;
-    }
-}
 } // namespace
 
 // With the sine playing, a compressor and then a gate are added through the chooser (each at

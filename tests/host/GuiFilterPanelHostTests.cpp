@@ -47,28 +47,9 @@ juce::String at (juce::Point<int> p)
     return juce::String (p.x) + " " + juce::String (p.y);
 }
 
-// "until colour": at least n pixels of the rectangle in the colour.
-juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n)
-{
-    return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-           + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
-           + " " + juce::String (n);
-}
-
 int pixelsNear (const juce::Image& image, juce::Rectangle<int> design, juce::uint32 colour)
 {
     return countNear (image, design.toFloat(), 1.0f, colour, 2);
-}
-
-void expectSaved (const GuiSession& session, const juce::String& state, int id,
-                  std::initializer_list<std::pair<const char*, double>> properties)
-{
-    const auto saved = savedUnit (session, state, id);
-    for (const auto& [name, value] : properties)
-    {
-        ASSERT_TRUE (saved.containsKey (name)) << id << " " << name;
-        EXPECT_NEAR (saved[name].getDoubleValue(), value, 1.0e-6) << id << " " << name;
-    }
 }
 } // namespace
 

@@ -140,4 +140,35 @@ struct EffectPanelScene
     juce::ValueTree tree;
     std::unique_ptr<Panel> panel;
 };
+
+// The scene's editor stand-in in a desktop window (tests that need a display): the panel is
+// showing once it is built.
+template <typename Panel>
+struct EffectPanelOnScreen : EffectPanelScene<Panel>
+{
+    explicit EffectPanelOnScreen (int id) : EffectPanelScene<Panel> (id)
+    {
+        this->editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        this->editor.setVisible (true);
+        pumpUntil ([this] { return this->panel->isShowing(); }, 5000);
+    }
+    ~EffectPanelOnScreen() { this->editor.removeFromDesktop(); }
+};
+
+// The four ways a panel's display stops polling, each undone by its own call with false:
+// folded, hidden, disabled and switched off.
+struct PollStopper
+{
+    const char* what;
+    std::function<void (bool)> stop; // true stops, false lets it poll again
+};
+inline std::vector<PollStopper> pollStoppers (FX_EffectPanelBase& p)
+{
+    return {
+        { "folded", [&p] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); } },
+        { "hidden", [&p] (bool on) { p.setVisible (! on); } },
+        { "disabled", [&p] (bool on) { p.setEnabled (! on); } },
+        { "switched off", [&p] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
+    };
+}
 } // namespace vo::test

@@ -14,16 +14,7 @@ namespace
 constexpr int compId = 37100, gateId = 38100;
 
 template <typename Panel>
-struct OnScreen : EffectPanelScene<Panel>
-{
-    explicit OnScreen (int id) : EffectPanelScene<Panel> (id)
-    {
-        this->editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        this->editor.setVisible (true);
-        pumpUntil ([this] { return this->panel->isShowing(); }, 5000);
-    }
-    ~OnScreen() { this->editor.removeFromDesktop(); }
-};
+using OnScreen = EffectPanelOnScreen<Panel>;
 
 // Publishes one level as the unit does: a new list holding it.
 void publish (MasterData& md, int id, double level)
@@ -46,19 +37,8 @@ void expectPollingFollowsVisibilityEnablementFoldAndPower (OnScreen<Panel>& scen
     ASSERT_TRUE (pumpUntil ([&] { return ! d.dot.getPath().isEmpty(); }));
     auto drawn = d.dot.getPath().getBounds();
 
-    struct Case
-    {
-        const char* what;
-        std::function<void (bool)> stop; // true stops, false lets it poll again
-    };
-    const Case cases[] = {
-        { "folded", [&] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); } },
-        { "hidden", [&] (bool on) { p.setVisible (! on); } },
-        { "disabled", [&] (bool on) { p.setEnabled (! on); } },
-        { "switched off", [&] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
-    };
     double level = 0.3;
-    for (const auto& c : cases)
+    for (const auto& c : pollStoppers (p))
     {
         SCOPED_TRACE (c.what);
         c.stop (true);

@@ -16,18 +16,8 @@ namespace
 {
 constexpr int formantId = 27100, biquadId = 24100;
 
-// A panel's editor stand-in in a desktop window.
 template <typename Panel>
-struct OnScreen : EffectPanelScene<Panel>
-{
-    explicit OnScreen (int id) : EffectPanelScene<Panel> (id)
-    {
-        this->editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        this->editor.setVisible (true);
-        pumpUntil ([this] { return this->panel->isShowing(); }, 5000);
-    }
-    ~OnScreen() { this->editor.removeFromDesktop(); }
-};
+using OnScreen = EffectPanelOnScreen<Panel>;
 
 // The readout shows the letter: its caption outline is the letter's, laid into the readout.
 bool shows (FX_FormantPnl& p, const juce::String& letter)
@@ -59,19 +49,8 @@ TEST (FormantReadoutOnScreen, ShowsTheUnitsVowelWhileShownAndDrawsItAgainWhenItS
     }
     EXPECT_EQ (p.knobText (FX_FormantPnl::vowelKnob), "A");
 
-    struct Case
-    {
-        const char* what;
-        std::function<void (bool)> stop; // true stops, false lets it poll again
-    };
-    const Case cases[] = {
-        { "folded", [&] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); } },
-        { "hidden", [&] (bool on) { p.setVisible (! on); } },
-        { "disabled", [&] (bool on) { p.setEnabled (! on); } },
-        { "switched off", [&] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
-    };
     float vowel = 1.0f;
-    for (const auto& c : cases)
+    for (const auto& c : pollStoppers (p))
     {
         SCOPED_TRACE (c.what);
         c.stop (true);

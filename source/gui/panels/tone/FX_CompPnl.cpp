@@ -90,19 +90,17 @@ void CompDispPanel::timerCallback (int timerId)
 
 //==============================================================================
 FX_CompPnl::FX_CompPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
-    : FX_EffectPanelBase (id, title, tree, undo, hub), display (*this, hub, id)
+    : FX_DynPanelBase (id, title, tree, undo, hub, display, true), display (*this, hub, id)
 {
     logScaled.initialise ([] (double x) { return SharedFuncs::getLogScaledLinDouble (x); }, 0.0, 1.0, 128);
 
     FxPanelControls c;
     c.width = width;
     c.startDelayMs = startDelay;
-    const auto curveChanged = [this] { refreshCurve(); };
     c.knobs = {
-        { "b", "Thresh", 0.8728, [] (double x) { return vo::dyntext::thresholdText (x); }, "Sets the threshold level.",
-          false, 0.0, curveChanged },
+        thresholdKnobDef (0.8728),
         { "c", "Ratio", 0.552, [this] (double x) { return ratioText (x); }, "Sets the compression ratio.", false, 0.0,
-          curveChanged },
+          [this] { refreshCurve(); } },
         { "d", "OutGain", 0.5, [] (double x) { return outGainText (x); }, "Sets the output gain.", true },
         { "e", "Mix", 1.0, [] (double x) { return vo::fxtext::percentText (x); }, "Adjusts the mix balance." },
     };
@@ -116,12 +114,8 @@ FX_CompPnl::FX_CompPnl (int id, const String& title, const ValueTree& tree, Undo
         b.numLines = frameBoxBars;
         b.resetByInitialize = true;
     }
-    buildControls (std::move (c));
-
+    buildDynControls (std::move (c));
     makeup().setLookAndFeel (&dirButtonLaf.get());
-    addAndMakeVisible (display);
-    display.toBehind (&captionPath);
-    setHookMember (FxPanelHooks::Member::display, display);
 }
 
 FX_CompPnl::~FX_CompPnl()
@@ -154,48 +148,12 @@ String FX_CompPnl::releaseText (double x) const
     return vo::dyntext::msText (1191.5 * logScaled.processSample (x) + 10.0);
 }
 
-void FX_CompPnl::refreshCurve()
-{
-    display.setThreshAndRatio ((float) getKnob (thresholdKnob).knob.getValue(), (float) getKnob (ratioKnob).knob.getValue());
-}
-
-void FX_CompPnl::startStep()
-{
-    FX_EffectPanelBase::startStep();
-    refreshCurve();
-}
-
-void FX_CompPnl::refreshAfterUndo()
-{
-    refreshCurve();
-}
-
-void FX_CompPnl::enablementChanged()
-{
-    VoGuiTiming::callAfterDelayIfAlive (this, 100, [this] { refreshCurve(); });
-}
-
-void FX_CompPnl::visibilityChanged()
-{
-    if (! isVisible())
-    {
-        display.clearLevels();
-        return;
-    }
-    VoGuiTiming::callAfterDelayIfAlive (this, 1000, [this] { refreshCurve(); });
-}
-
 void FX_CompPnl::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
+    const auto upper = layOutKnobRow();
+    if (! upper)
         return;
-
-    const auto r = workArea();
-    const int X = r.getX(), Y = r.getY(), W = r.getWidth(), H = r.getHeight();
-    const int kh = jmin (H, colours->knobRowHeight);
-    const int gap = jmin (H - kh, 6);
-    const int h3 = H - kh - gap; // the upper area
+    const int X = upper->getX(), Y = upper->getY(), W = upper->getWidth(), h3 = upper->getHeight();
     const int a = jmin ((int) std::floor (0.38 * W), W);
     const float corner = colours->unitCorner;
 
@@ -206,10 +164,6 @@ void FX_CompPnl::resized()
     panelPath.setPath (plate);
 
     display.setBounds (X + 2, Y + 2, jmax (W - a - 4, 0), jmax (h3 - 4, 0));
-
-    const auto cells = FxLayout::columns ({ X, Y + H - kh, W, kh }, getNumKnobs());
-    for (int k = 0; k < getNumKnobs(); ++k)
-        getKnob (k).setBounds (cells[(size_t) k]);
 
     // Attack and Release, each a caption over its box, then Makeup.
     const int rx = X + W - a, lw = jmax (a - 13, 0);

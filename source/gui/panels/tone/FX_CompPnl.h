@@ -1,10 +1,9 @@
 #pragma once
 
-#include "DynDispPanel.h"
+#include "FX_DynPanelBase.h"
 
 #include "gui/base/VoGuiTiming.h"
 #include "gui/laf/VoCLAF_PathButtons.h"
-#include "gui/panels/FX_EffectPanelBase.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -49,10 +48,8 @@ private:
 
 // The compressor's panel (type 37, 262 wide): the display and, right of it, the Attack and
 // Release boxes over the Makeup toggle in the upper area; Thresh, Ratio, OutGain and Mix in
-// the knob row. The display redraws its curve when Thresh or Ratio changes, after an undo,
-// 100 ms after the panel is enabled and 1000 ms after it is shown; hiding the panel clears
-// the display's level and reduction.
-class FX_CompPnl : public FX_EffectPanelBase
+// the knob row. Hiding the panel clears the display's level and reduction.
+class FX_CompPnl : public FX_DynPanelBase
 {
 public:
     static constexpr int width = 262, startDelay = 600;
@@ -74,11 +71,7 @@ public:
     ~FX_CompPnl() override;
 
     void resized() override;
-    void enablementChanged() override;
-    void visibilityChanged() override;
 
-    // The display's curve for the knobs' current values.
-    void refreshCurve();
     AniButton& makeup() { return getToggle (0); }
 
     // The texts (x the normalised value).
@@ -89,10 +82,6 @@ public:
     juce::String releaseText (double x) const;
 
     CompDispPanel display;
-
-protected:
-    void startStep() override;
-    void refreshAfterUndo() override;
 
 private:
     juce::SharedResourcePointer<VoCLAF_DirButton> dirButtonLaf;

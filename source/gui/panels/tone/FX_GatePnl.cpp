@@ -1,6 +1,5 @@
 #include "FX_GatePnl.h"
 
-#include "gui/base/VoGuiTiming.h"
 #include "gui/rack/RackPanelBase.h"
 
 #include <cmath>
@@ -111,19 +110,17 @@ void GateDispPanel::timerCallback (int timerId)
 
 //==============================================================================
 FX_GatePnl::FX_GatePnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
-    : FX_EffectPanelBase (id, title, tree, undo, hub), display (*this, hub, id)
+    : FX_DynPanelBase (id, title, tree, undo, hub, display, false), display (*this, hub, id)
 {
     g16.initialise ([] (double x) { return (std::exp (x * std::log (16.0)) - 1.0) / 15.0; }, 0.0, 1.0, 128);
     k1024.initialise ([] (double x) { return (std::exp (x * std::log (1024.0)) - 1.0) / 1023.0; }, 0.0, 1.0, 128);
 
     FxPanelControls c;
     c.width = width;
-    const auto curveChanged = [this] { refreshCurve(); };
     c.knobs = {
-        { "b", "Thresh", 0.3, [] (double x) { return vo::dyntext::thresholdText (x); }, "Sets the threshold level.",
-          false, 0.0, curveChanged },
+        thresholdKnobDef (0.3),
         { "c", "Ratio", 0.552, [this] (double x) { return ratioText (x); }, "Sets the compression ratio.", false, 0.0,
-          curveChanged },
+          [this] { refreshCurve(); } },
     };
     c.boxes = {
         { "d", "Atk", 0.09, [this] (double x) { return attackText (x); }, "Sets the attack time." },
@@ -134,11 +131,7 @@ FX_GatePnl::FX_GatePnl (int id, const String& title, const ValueTree& tree, Undo
         b.numLines = 20;
         b.resetByInitialize = true;
     }
-    buildControls (std::move (c));
-
-    addAndMakeVisible (display);
-    display.toBehind (&captionPath);
-    setHookMember (FxPanelHooks::Member::display, display);
+    buildDynControls (std::move (c));
 }
 
 String FX_GatePnl::ratioText (double x) const
@@ -156,43 +149,12 @@ String FX_GatePnl::releaseText (double x) const
     return vo::dyntext::msText (991.0 * k1024.processSample (x) + 10.0);
 }
 
-void FX_GatePnl::refreshCurve()
-{
-    display.setThreshAndRatio ((float) getKnob (thresholdKnob).knob.getValue(), (float) getKnob (ratioKnob).knob.getValue());
-}
-
-void FX_GatePnl::startStep()
-{
-    FX_EffectPanelBase::startStep();
-    refreshCurve();
-}
-
-void FX_GatePnl::refreshAfterUndo()
-{
-    refreshCurve();
-}
-
-void FX_GatePnl::enablementChanged()
-{
-    VoGuiTiming::callAfterDelayIfAlive (this, 100, [this] { refreshCurve(); });
-}
-
-void FX_GatePnl::visibilityChanged()
-{
-    if (isVisible())
-        VoGuiTiming::callAfterDelayIfAlive (this, 1000, [this] { refreshCurve(); });
-}
-
 void FX_GatePnl::resized()
 {
-    resizedGlobalItems();
-    if (foldButton.getToggleState())
+    const auto upper = layOutKnobRow();
+    if (! upper)
         return;
-
-    const auto r = workArea();
-    const int X = r.getX(), Y = r.getY(), W = r.getWidth(), H = r.getHeight();
-    const int kh = jmin (H, colours->knobRowHeight);
-    const int h3 = H - kh - jmin (H - kh, 6); // the upper area
+    const int X = upper->getX(), Y = upper->getY(), W = upper->getWidth(), h3 = upper->getHeight();
     const int b = jmin (h3, 23);              // the box row at its bottom
     const int h4 = h3 - b;                    // the display box above it
     const int rowY = Y + h3 - b;
@@ -205,10 +167,6 @@ void FX_GatePnl::resized()
     panelPath.setPath (plate);
 
     display.setBounds (X + 2, Y + 2, jmax (W - 4, 0), jmax (h4 - 4, 0));
-
-    const auto cells = FxLayout::columns ({ X, Y + H - kh, W, kh }, getNumKnobs());
-    for (int k = 0; k < getNumKnobs(); ++k)
-        getKnob (k).setBounds (cells[(size_t) k]);
 
     // Atk and Rel side by side, each caption left of its box.
     const int wb = jmax (W - 2, 0), half = jmin (wb / 2, wb);

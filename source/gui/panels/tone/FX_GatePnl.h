@@ -1,8 +1,6 @@
 #pragma once
 
-#include "DynDispPanel.h"
-
-#include "gui/panels/FX_EffectPanelBase.h"
+#include "FX_DynPanelBase.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -43,9 +41,8 @@ private:
 };
 
 // The gate's panel (type 38, 148 wide): the display over the Atk and Rel boxes, Thresh and
-// Ratio in the knob row. The display redraws its curve when Thresh or Ratio changes, after
-// an undo, 100 ms after the panel is enabled and 1000 ms after it is shown.
-class FX_GatePnl : public FX_EffectPanelBase
+// Ratio in the knob row.
+class FX_GatePnl : public FX_DynPanelBase
 {
 public:
     static constexpr int width = 148;
@@ -64,20 +61,12 @@ public:
                 MasterData&);
 
     void resized() override;
-    void enablementChanged() override;
-    void visibilityChanged() override;
-
-    void refreshCurve();
 
     juce::String ratioText (double x) const;
     juce::String attackText (double x) const;
     juce::String releaseText (double x) const;
 
     GateDispPanel display;
-
-protected:
-    void startStep() override;
-    void refreshAfterUndo() override;
 
 private:
     // (16^x - 1) / 15 and (1024^x - 1) / 1023, 128 points over 0..1 each.
