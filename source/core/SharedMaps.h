@@ -30,9 +30,13 @@ using CurveDataMap = FixedTable<CurveData, 256>;
 struct ShaperPoint
 {
     float x = 0.0f, y = 0.0f, curve = 0.0f;
+
+    friend bool operator== (const ShaperPoint&, const ShaperPoint&) = default;
 };
 using ShaperPoints = SeqBuffer<ShaperPoint, 256>;
-using ShaperPointMap = FixedTable<ShaperPoints, 16>;
+// Every shaper panel hands its list over as it is built, and an entry stays for the life of
+// the instance: room for a full modulation rack of shapers (32) twice over.
+using ShaperPointMap = FixedTable<ShaperPoints, 64>;
 
 // Last value / 128 of every MIDI controller, and whether one has arrived.
 struct MidiCcTable

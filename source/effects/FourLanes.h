@@ -52,4 +52,36 @@ inline Vec4 flushTiny (Vec4 x, float tiny) noexcept
     const Vec4 magnitude = x < 0.0f ? -x : x;
     return magnitude < splat (tiny) ? splat (0.0f) : x;
 }
+
+// vo::fx::saturate lane by lane: x limited to +-5, then the framework's fast rational tanh,
+// the same arithmetic in the same order (so the same values).
+inline Vec4 saturate (Vec4 x) noexcept
+{
+    x = limit (x, -5.0f, 5.0f);
+    const Vec4 x2 = x * x;
+    const Vec4 num = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
+    const Vec4 den = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
+    return num / den;
+}
+} // namespace vo::lanes
+
+namespace vo::lanes
+{
+// tanh lane by lane, within 3.6e-7 (six single-precision steps) of std::tanh: odd, exactly 0
+// at 0, at most 1, NaN stays NaN. A rational function x P(x^2) / Q(x^2) fitted to tanh on
+// [0, 9] (|x| is taken as at most 9, where tanh is 1 within a step), its polynomials in short
+// chains: saturating feedback loops wait on the result, so its latency is their speed.
+inline Vec4 tanh (Vec4 x) noexcept
+{
+    Vec4 a = x < 0.0f ? -x : x;
+    a = a > 9.0f ? splat (9.0f) : a;
+    const Vec4 z = a * a, z2 = z * z, z4 = z2 * z2;
+    const Vec4 p = (z * 0.13683377901102539f + 0.99999999955295684f) + z2 * (z * 2.8092008289756184e-5f + 0.0038726306429613863f)
+                 + z4 * (z * -1.233874043244345e-11f + 3.0778999507061336e-8f);
+    const Vec4 q = (z * 0.47016710404182157f + 1.0f) + z2 * (z * 0.00039461375385766504f + 0.027261680767974721f)
+                 + z4 * 1.293150139777586e-6f;
+    Vec4 t = a * p / q;
+    t = t > 1.0f ? splat (1.0f) : t;
+    return x < 0.0f ? -t : t;
+}
 } // namespace vo::lanes

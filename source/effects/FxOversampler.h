@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FourLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -13,6 +15,11 @@
 // the stage's latency at the host rate, truncated to whole samples.
 //
 //     oversampler.process (block, [&] (juce::dsp::AudioBlock<float>& up) { ...at 2 fs... });
+//
+// The stage is the framework's (juce::dsp::Oversampling, filterHalfBandPolyphaseIIR): its
+// filter design, its latency, and its arithmetic sample for sample, with its states snapped
+// to zero after each block as it does. The two channels and the two all-pass paths run side
+// by side in four lanes, instead of one after the other.
 class FxOversampler
 {
 public:
@@ -23,18 +30,24 @@ public:
     {
         hostRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
         maxBlock = std::max (1u, spec.maximumBlockSize);
-        stage = std::make_unique<juce::dsp::Oversampling<float>> (2);
-        stage->addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                                     0.06f, -70.0f, 0.075f, -60.0f);
-        stage->setUsingIntegerLatency (false);
-        stage->initProcessing (maxBlock);
-        stage->reset();
+        // The framework's stage tells the latency (it is not run).
+        juce::dsp::Oversampling<float> stage (2);
+        stage.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                    transitionUp, stopbandUp, transitionDown, stopbandDown);
+        stage.setUsingIntegerLatency (false);
+        latency = (int) stage.getLatencyInSamples();
+        up.design (transitionUp, stopbandUp);
+        down.design (transitionDown, stopbandDown);
+        buffer.setSize (2, (int) maxBlock * factor, false, true, false);
+        prepared = true;
+        reset();
     }
 
     void reset() noexcept
     {
-        if (stage != nullptr)
-            stage->reset();
+        up.clear();
+        down.clear();
+        delayDown = {};
     }
 
     // Upsamples the block's first two channels, runs fn on the oversampled block, and
@@ -43,7 +56,7 @@ public:
     template <typename Fn>
     void process (const juce::dsp::AudioBlock<float>& block, Fn&& fn)
     {
-        if (stage == nullptr)
+        if (! prepared)
             return;
         const auto channels = std::min<size_t> (2, block.getNumChannels());
         if (channels == 0)
@@ -52,25 +65,145 @@ public:
         for (size_t start = 0; start < own.getNumSamples(); start += maxBlock)
         {
             auto piece = own.getSubBlock (start, std::min<size_t> (maxBlock, own.getNumSamples() - start));
-            auto up = stage->processSamplesUp (piece);
-            fn (up);
-            stage->processSamplesDown (piece);
+            auto upBlock = processSamplesUp (piece);
+            fn (upBlock);
+            processSamplesDown (piece);
         }
     }
 
     // Whole samples of delay at the host rate (0 before prepare).
-    int getLatencySamples() const noexcept
-    {
-        return stage != nullptr ? (int) stage->getLatencyInSamples() : 0;
-    }
+    int getLatencySamples() const noexcept { return prepared ? latency : 0; }
 
     double getOversampledRate() const noexcept { return hostRate * factor; }
     double getHostRate() const noexcept { return hostRate; }
 
 private:
-    std::unique_ptr<juce::dsp::Oversampling<float>> stage;
+    static constexpr float transitionUp = 0.06f, stopbandUp = -70.0f, transitionDown = 0.075f, stopbandDown = -60.0f;
+    using Lanes = vo::lanes::Vec4;
+
+    // One direction's cascades of first-order all-passes, y = a x + v, v' = x - a y: the
+    // direct path in lanes 0 and 1 (left, right), the delayed path in lanes 2 and 3. The
+    // delayed path has one section fewer when the count is odd; its lanes then pass that
+    // section by.
+    struct Cascades
+    {
+        static constexpr int maxSections = 16;
+        std::array<Lanes, maxSections> alpha {}, state {};
+        std::array<bool, maxSections> bothPaths {};
+        int sections = 0;
+
+        void design (float transition, float stopbandDb)
+        {
+            auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transition, stopbandDb);
+            std::array<float, 2 * maxSections> coefficients {};
+            int count = 0;
+            for (int i = 0; i < structure.directPath.size() && count < 2 * maxSections; ++i)
+                coefficients[(size_t) count++] = structure.directPath.getObjectPointer (i)->coefficients[0];
+            for (int i = 1; i < structure.delayedPath.size() && count < 2 * maxSections; ++i)
+                coefficients[(size_t) count++] = structure.delayedPath.getObjectPointer (i)->coefficients[0];
+            const int delayed = count / 2;
+            sections = std::min (count - delayed, maxSections);
+            for (int k = 0; k < sections; ++k)
+            {
+                const float d = coefficients[(size_t) k];
+                bothPaths[(size_t) k] = k < delayed;
+                const float l = bothPaths[(size_t) k] ? coefficients[(size_t) (sections + k)] : 0.0f;
+                alpha[(size_t) k] = Lanes { d, d, l, l };
+            }
+            clear();
+        }
+
+        void clear() noexcept { state = {}; }
+
+        Lanes run (Lanes x) noexcept
+        {
+            for (int k = 0; k < sections; ++k)
+            {
+                const Lanes a = alpha[(size_t) k];
+                const Lanes y = a * x + state[(size_t) k];
+                state[(size_t) k] = x - a * y;
+                x = bothPaths[(size_t) k] ? y : Lanes { y[0], y[1], x[2], x[3] };
+            }
+            return x;
+        }
+
+        // The framework's snap to zero of its states after each block.
+        void snapToZero() noexcept
+        {
+            for (int k = 0; k < sections; ++k)
+            {
+                auto& v = state[(size_t) k];
+                v = (v < -1.0e-8f || v > 1.0e-8f) ? v : Lanes {};
+            }
+        }
+    };
+
+    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<float>& piece) noexcept
+    {
+        const auto n = piece.getNumSamples();
+        const bool stereo = piece.getNumChannels() > 1;
+        const float* l = piece.getChannelPointer (0);
+        const float* r = stereo ? piece.getChannelPointer (1) : l;
+        float* outL = buffer.getWritePointer (0);
+        float* outR = buffer.getWritePointer (1);
+        const auto kept = up.state; // a mono block leaves the right channel's states alone
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Lanes y = up.run (Lanes { l[i], r[i], l[i], r[i] });
+            outL[2 * i] = y[0];
+            outR[2 * i] = y[1];
+            outL[2 * i + 1] = y[2];
+            outR[2 * i + 1] = y[3];
+        }
+        if (! stereo)
+            keepRightLanes (up, kept);
+        up.snapToZero();
+        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, piece.getNumChannels()).getSubBlock (0, n * factor);
+    }
+
+    void processSamplesDown (const juce::dsp::AudioBlock<float>& piece) noexcept
+    {
+        const auto n = piece.getNumSamples();
+        const bool stereo = piece.getNumChannels() > 1;
+        float* outL = piece.getChannelPointer (0);
+        float* outR = stereo ? piece.getChannelPointer (1) : nullptr;
+        const float* inL = buffer.getReadPointer (0);
+        const float* inR = stereo ? buffer.getReadPointer (1) : inL;
+        const auto kept = down.state;
+        float dl = delayDown[0], dr = delayDown[1];
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Lanes y = down.run (Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] });
+            outL[i] = (dl + y[0]) * 0.5f;
+            dl = y[2];
+            if (outR != nullptr)
+                outR[i] = (dr + y[1]) * 0.5f;
+            dr = y[3];
+        }
+        delayDown[0] = dl;
+        if (stereo)
+            delayDown[1] = dr;
+        else
+            keepRightLanes (down, kept);
+        down.snapToZero();
+    }
+
+    static void keepRightLanes (Cascades& c, const std::array<Lanes, Cascades::maxSections>& kept) noexcept
+    {
+        for (size_t k = 0; k < kept.size(); ++k)
+        {
+            c.state[k][1] = kept[k][1];
+            c.state[k][3] = kept[k][3];
+        }
+    }
+
+    Cascades up, down;
+    std::array<float, 2> delayDown {};
+    juce::AudioBuffer<float> buffer;
     double hostRate = 44100.0;
     size_t maxBlock = 512;
+    int latency = 0;
+    bool prepared = false;
 };
 
 namespace vo::fx

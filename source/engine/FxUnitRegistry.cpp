@@ -76,7 +76,7 @@ constexpr std::array<Info, FxUnitRegistry::numTypes> typeTable { {
     { 27, "FormantEngine", &FxUnitRegistry::make<FormantEngine>, "a=0", rests },
     { 28, "TiltEqEngine", &FxUnitRegistry::make<TiltEqEngine>, "c0=0.5", rests },
     // drive
-    { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0" },
+    { 29, "LofiEngine", &FxUnitRegistry::make<LofiEngine>, "f0=0", rests },
     { 30, "ClipEngine", &FxUnitRegistry::make<ClipEngine>, nullptr, rests },
     { 31, "OdDistEngine", &FxUnitRegistry::make<OdDistEngine>, nullptr, rests },
     { 32, "FoldEngine", &FxUnitRegistry::make<FoldEngine>, nullptr, rests },

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 // A 128-point lookup table over an input range [min, max] with linear interpolation.
 // Point i holds f(min + (max - min) * i / 127); one guard point repeats the last value.
@@ -71,6 +73,38 @@ public:
     }
 
     FloatType operator() (FloatType x) const noexcept { return processSample (x); }
+
+    // processFinite over n values in place, four at a time where the type is float (the same
+    // arithmetic lane by lane, so the same values).
+    void processFiniteInPlace (FloatType* io, int n) const noexcept
+    {
+        int i = 0;
+        if constexpr (std::is_same_v<FloatType, float>)
+        {
+            typedef float Lanes __attribute__ ((vector_size (16)));
+            typedef int IntLanes __attribute__ ((vector_size (16)));
+            const Lanes lo { minIn, minIn, minIn, minIn }, hi { maxIn, maxIn, maxIn, maxIn };
+            const Lanes zero {}, last { FloatType (numPoints - 1), FloatType (numPoints - 1), FloatType (numPoints - 1), FloatType (numPoints - 1) };
+            for (; i + 4 <= n; i += 4)
+            {
+                Lanes x;
+                std::memcpy (&x, io + i, sizeof (x));
+                x = x < lo ? lo : x;   // std::max (x, minIn)
+                x = hi < x ? hi : x;   // std::min (.., maxIn)
+                Lanes index = scaler * x + offset;
+                index = index < zero ? zero : index;
+                index = last < index ? last : index;
+                const IntLanes whole = __builtin_convertvector (index, IntLanes);
+                const Lanes f = index - __builtin_convertvector (whole, Lanes);
+                const Lanes y0 { data[(size_t) whole[0]], data[(size_t) whole[1]], data[(size_t) whole[2]], data[(size_t) whole[3]] };
+                const Lanes y1 { data[(size_t) whole[0] + 1], data[(size_t) whole[1] + 1], data[(size_t) whole[2] + 1], data[(size_t) whole[3] + 1] };
+                const Lanes y = y0 + f * (y1 - y0);
+                std::memcpy (io + i, &y, sizeof (y));
+            }
+        }
+        for (; i < n; ++i)
+            io[i] = processFinite (io[i]);
+    }
 
     void process (const FloatType* input, FloatType* output, int numSamples) const noexcept
     {

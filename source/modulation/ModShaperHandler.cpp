@@ -104,10 +104,18 @@ void ModShaperHandler::writePoints (juce::ValueTree& editorTree, const Point* po
     count = juce::jlimit (0, maxPoints, count);
     for (int i = 0; i < count; ++i)
     {
+        // A stored point is rewritten only when it reads as other numbers: "0.,0.,0." stays
+        // as it is for (0, 0, 0), so an unchanged shape adds nothing to the undo history.
         const auto id = pointId (i + 1);
-        const auto text = pointText (points[i]);
-        if (editorTree.getProperty (id).toString() != text)
-            editorTree.setProperty (id, text, undoManager);
+        const auto stored = editorTree.getProperty (id).toString();
+        if (stored.isNotEmpty())
+        {
+            Point old;
+            getPointVals (old, stored.toStdString());
+            if (old.x == points[i].x && old.y == points[i].y && old.curve == points[i].curve)
+                continue;
+        }
+        editorTree.setProperty (id, pointText (points[i]), undoManager);
     }
     editorTree.setProperty (pointId (count + 1), endMarker, undoManager);
 }

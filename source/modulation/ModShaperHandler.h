@@ -67,8 +67,8 @@ public:
     // Returns the count (0 for an invalid tree).
     static int readPoints (const juce::ValueTree& editorTree, Point* out, int maxOut);
 
-    // Writes the points as "S1".."S" + count, then the end marker; properties whose text is
-    // unchanged are not rewritten.
+    // Writes the points as "S1".."S" + count, then the end marker; a property that already
+    // reads as the same three numbers is not rewritten, whatever its text.
     static void writePoints (juce::ValueTree& editorTree, const Point* points, int count, juce::UndoManager* undoManager);
 
     // A point's text: each number with the framework's number-to-text conversion.

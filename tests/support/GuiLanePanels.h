@@ -46,14 +46,22 @@ inline std::vector<GridPanel> laneOf (std::initializer_list<int> widths)
     return panels;
 }
 
-// Pixels of a design rectangle that differ between two captures of the same scale.
-inline int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design, float scale)
+// Pixels of a design rectangle that differ between two captures of the same scale (by more
+// than `tolerance` in a colour channel: a redrawn antialiased edge may differ by a step).
+inline int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<float> design, float scale,
+                          int tolerance = 0)
 {
     const auto area = designPixels (a, design, scale);
     int n = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            n += std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance
+                         || std::abs (p.getBlue() - q.getBlue()) > tolerance
+                     ? 1
+                     : 0;
+        }
     return n;
 }
 

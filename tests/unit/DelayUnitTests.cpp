@@ -155,6 +155,39 @@ TEST (DelayBase, MonoBlocksRunThePlainLoopEvenWithPingPongOn)
     EXPECT_GT (std::abs (out[(size_t) peakAt]), 0.75f) << "the input is not folded to 0.707 as in ping-pong";
 }
 
+// Stereo blocks run both channels' loops side by side, mono blocks the one channel alone: with
+// strong feedback, gliding times and the line still filling up, the left channel of a stereo
+// run is the mono run's output, sample for sample, and the right one follows its own input.
+TEST (DelayBase, StereoLoopsGiveEachChannelWhatItsOwnLoopGives)
+{
+    const Props props = wetOnly ({ { "e0", 0.02f }, { "h0", 0.9f }, { "i0", 0.3f }, { "j0", 0.7f } });
+    const auto input = [] (int ch, int i) { return 0.5f * std::sin (0.011f * (float) i * (1.0f + 0.3f * (float) ch)) * ((i / 700) % 2 == 0 ? 1.0f : 0.2f); };
+    DelayUnit stereo (simple, props);
+    stereo.run (8192, input);
+    stereo.set ({ { "e0", 0.05f } });
+    stereo.run (32000 - 8192, input);
+
+    // The same settings and changes in mono blocks, fed one channel's input.
+    const auto monoRun = [&] (int ch) {
+        DelayUnit unit (simple, props);
+        juce::AudioBuffer<float> buf (1, 256);
+        std::vector<float> out;
+        for (int done = 0; done < 32000; done += 256)
+        {
+            for (int i = 0; i < 256; ++i)
+                buf.setSample (0, i, input (ch, done + i));
+            if (done == 8192)
+                unit.set ({ { "e0", 0.05f } });
+            juce::dsp::AudioBlock<float> block (buf);
+            unit.engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+            out.insert (out.end(), buf.getReadPointer (0), buf.getReadPointer (0) + 256);
+        }
+        return out;
+    };
+    EXPECT_EQ (stereo.out[0], monoRun (0));
+    EXPECT_EQ (stereo.out[1], monoRun (1)) << "the right channel's times equal the left's at these settings";
+}
+
 TEST (DelayBase, FeedbackSetsTheDecayOfTheRepeats)
 {
     // A quiet 1 kHz burst repeating every 0.25 s: each repeat lies 20 log10 (feedback) below the

@@ -470,6 +470,75 @@ TEST (Lofi, QuantiserStepsByModeAndDepth)
     }
 }
 
+// Skipping silence (as the unit does while it rests) leaves the reducer and the quantiser
+// where processing that silence would: a copy that processed it and one that skipped it give
+// the same samples for the noise that follows, in every mode, at reduced, full and gliding
+// rates, over skips of odd lengths and of many blocks.
+TEST (Lofi, SkippedSilenceResumesAsProcessedSilence)
+{
+    const auto noiseBlock = [] (std::vector<float>& l, std::vector<float>& r, uint64_t seed) {
+        vo::test::TestRandom rnd (seed);
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            l[i] = 0.8f * rnd.bipolar();
+            r[i] = 0.8f * rnd.bipolar();
+        }
+    };
+    const auto silence = [] (juce::dsp::ProcessorBase& p, int samples) {
+        std::vector<float> l ((size_t) samples), r ((size_t) samples);
+        vo::test::runStereo (p, l, r, 256);
+        return vo::test::allZero (l) && vo::test::allZero (r);
+    };
+    const auto sameNoiseAfter = [&] (juce::dsp::ProcessorBase& a, juce::dsp::ProcessorBase& b) {
+        std::vector<float> la (3000), ra (3000);
+        noiseBlock (la, ra, 7);
+        auto lb = la, rb = ra;
+        vo::test::runStereo (a, la, ra, 256);
+        vo::test::runStereo (b, lb, rb, 256);
+        return la == lb && ra == rb;
+    };
+
+    for (const int mode : { 0, 2, 1 })
+        for (const int skip : { 1, 255, 256 * 40 + 17 })
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << mode << ", skip " << skip);
+            VoBitCrusher processed;
+            processed.prepare ({ 48000.0, 256, 2 });
+            processed.setMode (mode);
+            processed.setDepth (0.97f, true);
+            std::vector<float> l (4800), r (4800);
+            noiseBlock (l, r, 3);
+            vo::test::runStereo (processed, l, r, 256);
+            for (int s = 0; s < 2000 && ! processed.isQuiet(); ++s)
+                silence (processed, 256);
+            ASSERT_TRUE (processed.isQuiet());
+            auto skipped = processed;
+            EXPECT_TRUE (silence (processed, skip));
+            skipped.skipSilence (skip);
+            EXPECT_TRUE (sameNoiseAfter (processed, skipped));
+        }
+
+    for (const int hz : { 100, 7919, 24000, VoSrr::fullRate })
+        for (const bool gliding : { false, true })
+            for (const int skip : { 1, 255, 256 * 40 + 17 })
+            {
+                SCOPED_TRACE (testing::Message() << hz << " Hz, gliding " << gliding << ", skip " << skip);
+                VoSrr processed;
+                processed.prepare ({ 48000.0, 256, 2 });
+                processed.setRate (hz, true);
+                std::vector<float> l (4801), r (4801);
+                noiseBlock (l, r, 5);
+                vo::test::runStereo (processed, l, r, 256);
+                silence (processed, 48000);
+                if (gliding)
+                    processed.setRate (hz == VoSrr::fullRate ? 9000 : hz + 3001, false);
+                auto skipped = processed;
+                EXPECT_TRUE (silence (processed, skip));
+                skipped.skipSilence (skip);
+                EXPECT_TRUE (sameNoiseAfter (processed, skipped));
+            }
+}
+
 //==============================================================================
 // All four
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -124,6 +125,25 @@ TEST (FxFrameRates, SyncedAndFreeRates)
     EXPECT_FLOAT_EQ (vo::fx::lfoRateHz (table, 0.5f, true, 5.0f), vo::fx::lfoRateHz (table, 0.5f, true, 10.0f));
     EXPECT_FLOAT_EQ (vo::fx::lfoRateHz (table, 0.5f, true, 120.0f), CalcUtils::getSyncedRateHz2 (0.5f, 120.0f));
 }
+
+// A block of finite inputs looked up in place, four at a time and then one by one: each
+// value as the one-value lookup gives it, inside the range, outside it and at its points.
+TEST (FxFrameTables, InPlaceLookupMatchesTheOneValueLookup)
+{
+    VoLookupTable<float> table ([] (float x) { return std::sin (3.0f * x) + x * x; }, -0.5f, 2.0f);
+    std::vector<float> in;
+    for (int i = -40; i <= 300; ++i)
+        in.push_back (-0.5f + 2.5f * (float) i / 254.0f + (i % 3 == 0 ? 1.0e-3f : 0.0f));
+    for (const float x : { -1.0e30f, 1.0e30f, -0.5f, 2.0f, 0.0f })
+        in.push_back (x);
+    for (const size_t n : { in.size(), in.size() - 1, size_t { 3 } })
+    {
+        auto out = in;
+        table.processFiniteInPlace (out.data(), (int) n);
+        for (size_t i = 0; i < in.size(); ++i)
+            EXPECT_EQ (out[i], i < n ? table.processFinite (in[i]) : in[i]) << "value " << i << " of " << n;
+    }
+}
 } // namespace
 
 #include "effects/FxOversampler.h"
@@ -153,6 +173,51 @@ TEST (FxOversamplerTests, ReportsTwoSamplesAndPassesTheBand)
         for (int i = 1024; i < 2048; ++i)
             peak = std::max (peak, std::abs (buf.getSample (0, i)));
         EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), 0.0f, 0.1f) << rate;
+    }
+}
+} // namespace
+
+namespace
+{
+// The stage is the framework's half-band polyphase stage run side by side: up, a shaping step
+// at the doubled rate and down give the framework's samples bit for bit, for stereo and mono
+// blocks of uneven lengths, with states that fall to exact zeros in between.
+TEST (FxOversamplerTests, GivesTheFrameworkStagesSamplesBitForBit)
+{
+    for (const int channels : { 2, 1 })
+    {
+        FxOversampler ours;
+        ours.prepare ({ 48000.0, 300, 2 });
+        juce::dsp::Oversampling<float> theirs ((size_t) channels);
+        theirs.addOversamplingStage (juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, 0.06f, -70.0f, 0.075f, -60.0f);
+        theirs.setUsingIntegerLatency (false);
+        theirs.initProcessing (300);
+        EXPECT_EQ (ours.getLatencySamples(), (int) theirs.getLatencyInSamples());
+
+        const auto shape = [] (juce::dsp::AudioBlock<float>& up) {
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    up.setSample ((int) ch, (int) i, std::tanh (3.0f * up.getSample ((int) ch, (int) i)));
+        };
+        vo::test::TestRandom rnd (5);
+        int k = 0;
+        for (const int n : { 300, 1, 37, 256, 300, 2, 299, 120 })
+        {
+            juce::AudioBuffer<float> a (channels, n), b (channels, n);
+            const bool silent = k++ == 5; // long enough silence for the states to snap
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    a.setSample (ch, i, silent ? 0.0f : 0.8f * rnd.bipolar());
+            b.makeCopyOf (a);
+            juce::dsp::AudioBlock<float> ab (a), bb (b);
+            ours.process (ab, shape);
+            auto up = theirs.processSamplesUp (bb);
+            shape (up);
+            theirs.processSamplesDown (bb);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, block " << n << ", sample " << i;
+        }
     }
 }
 } // namespace

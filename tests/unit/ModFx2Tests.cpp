@@ -4,6 +4,7 @@
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/modpitch/VoBbpFlanger.h"
+#include "effects/modpitch/VoFlanger.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,83 @@ TEST (BbpFlanger, TheThreeWindowsSumToBetweenFourAndFiveThirds)
         }
     EXPECT_NEAR (lo, 4.0 / 3.0, 0.01) << "a unit restarting";
     EXPECT_NEAR (hi, 5.0 / 3.0, 0.01) << "a unit mid-ramp";
+}
+
+// Each unit's loop runs four samples at a time where its reads lie behind the four writes and
+// one at a time elsewhere (blocks shorter than four, delays under four samples): both give
+// the same samples. The LFO stands still (its four-lane phases would differ with the block
+// length), and the depth glides up from 0 and back: the delays of two units pass through
+// every short length, while the third unit's stays at 0.
+TEST (BbpFlanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
+{
+    const double fs = 48000.0;
+    const auto render = [&] (int block, float feedback) {
+        VoBbpFlanger f;
+        f.prepare ({ fs, 512, 2 });
+        f.rate = 0.0f;
+        f.depth = 0.0f;
+        f.feedback = feedback;
+        f.mix = 0.7f;
+        f.direction = 1;
+        f.setStereoTarget (0.3f);
+        f.setGainTarget (1.0f);
+        f.update();
+        f.settle (false);
+        std::vector<float> out;
+        for (const float depth : { 0.06f, 0.0f })
+        {
+            f.depth = depth;
+            f.update();
+            auto l = noise (6000, 31), r = noise (6000, 32);
+            vo::test::runStereo (f, l, r, block);
+            out.insert (out.end(), l.begin(), l.end());
+            out.insert (out.end(), r.begin(), r.end());
+        }
+        return out;
+    };
+    for (const float feedback : { 0.94f, -0.94f })
+    {
+        const auto fours = render (512, feedback);
+        for (const int block : { 1, 3 })
+            EXPECT_EQ (render (block, feedback), fours) << "blocks of " << block << ", feedback " << feedback;
+    }
+}
+
+// The flanger's loop also runs four samples at a time (its delays are never shorter than 31
+// samples) and one at a time in blocks shorter than four: the same samples while the delay,
+// the feedback and the right channel's LFO phase glide and the loop saturates.
+TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
+{
+    const auto render = [] (int block, float feedback) {
+        VoFlanger f;
+        f.prepare ({ 48000.0, 512, 2 });
+        f.rate = 0.0f;
+        f.depth = 1.0f;
+        f.feedback = 0.0f;
+        f.mix = 0.7f;
+        f.delay = 1.0f;
+        f.setStereo (0.25f);
+        f.update();
+        std::vector<float> out;
+        for (const float delay : { 100.0f, 1.0f })
+        {
+            f.delay = delay;
+            f.feedback = feedback;
+            f.update();
+            auto l = noise (6000, 41, 1.5f), r = noise (6000, 42, 1.5f);
+            vo::test::runStereo (f, l, r, block);
+            out.insert (out.end(), l.begin(), l.end());
+            out.insert (out.end(), r.begin(), r.end());
+        }
+        return out;
+    };
+    for (const float feedback : { 0.95f, -0.95f })
+    {
+        const auto fours = render (512, feedback);
+        EXPECT_TRUE (vo::test::allFinite (fours));
+        for (const int block : { 1, 3, 7 })
+            EXPECT_EQ (render (block, feedback), fours) << "blocks of " << block << ", feedback " << feedback;
+    }
 }
 
 TEST (BbpFlanger, RateModulationCountsEightTenths)

@@ -4,6 +4,7 @@
 // the same unit tree and fed the same stereo signal block by block as a lane feeds them: the
 // rest must not change what the unit puts out.
 #include "FxTestRig.h"
+#include "effects/tone/LofiEngine.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -49,6 +50,14 @@ public:
         twin = rig.create (fxId);
         twin->setSilentRest (VoFxEngineBase::SilentRest::never);
         twin->prepare ({ rate, (juce::uint32) blockSize, 2 });
+        // The lo-fi draws its dither from a seed of its own: twins share one.
+        auto* a = dynamic_cast<LofiEngine*> (resting.get());
+        auto* b = dynamic_cast<LofiEngine*> (twin.get());
+        if (a != nullptr && b != nullptr)
+        {
+            a->setDitherSeed (1234567);
+            b->setDitherSeed (1234567);
+        }
     }
 
     int samples (double seconds) const { return (int) std::lround (seconds * rate); }

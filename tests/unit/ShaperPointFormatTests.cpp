@@ -1,4 +1,5 @@
 #include "DataModelTestSupport.h"
+#include "ShaperPointChecks.h"
 
 #include "modulation/ModShaperHandler.h"
 
@@ -13,23 +14,7 @@ namespace
 using Point = vo::ShaperPoint;
 using Points = std::vector<Point>;
 
-bool samePoints (const Points& a, const Points& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].curve != b[i].curve)
-            return false;
-    return true;
-}
-
-std::string describe (const Points& points)
-{
-    juce::String s;
-    for (const auto& p : points)
-        s << "(" << p.x << " " << p.y << " " << p.curve << ")";
-    return s.toStdString();
-}
+using vo::test::describe;
 
 class ShaperFormatTest : public ::testing::Test, protected vo::test::BoundHub
 {
@@ -99,7 +84,7 @@ TEST_F (ShaperFormatTest, GetPointValsReadsThreeNumbers)
 TEST_F (ShaperFormatTest, EmptyTreeGetsTheDefaultShape)
 {
     const auto points = recall();
-    EXPECT_TRUE (samePoints (points, { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } })) << describe (points);
+    EXPECT_TRUE ((points == Points { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } })) << describe (points);
     EXPECT_EQ (text ("S1"), "0.,0.,0.");
     EXPECT_EQ (text ("S2"), "0.5,1.,0.");
     EXPECT_EQ (text ("S3"), "-1.,-1.,-1.");
@@ -127,7 +112,7 @@ TEST_F (ShaperFormatTest, ReadSkipsEmptyPointsAndStopsAtTheMarker)
     store ({ { "S1", "0,0,0" }, { "S2", "" }, { "S3", "0.5,1,0" }, { "S4", "-1.,-1.,-1." }, { "S5", "0.7,0.2,0" },
              { "S6", "0.9,0.9,0" }, { "Z", "1" } });
     const auto points = recall();
-    EXPECT_TRUE (samePoints (points, { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } })) << describe (points);
+    EXPECT_TRUE ((points == Points { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } })) << describe (points);
     EXPECT_EQ (text ("S5"), "0.7,0.2,0") << "stale points are left alone";
 
     std::vector<Point> buffer (4);
@@ -146,7 +131,27 @@ TEST_F (ShaperFormatTest, WrittenPointsReadBack)
     store ({ { "S5", "0.9,0.9,0" }, { "S6", "0.95,0.1,0" } }); // an older, longer list
     ModShaperHandler::writePoints (editor, points.data(), (int) points.size(), &undoManager);
     EXPECT_EQ (text ("S5"), "-1.,-1.,-1.");
-    EXPECT_TRUE (samePoints (recall(), points));
+    EXPECT_TRUE (recall() == points);
+}
+
+// A stored point is rewritten only when it reads as other numbers: the default shape's
+// literal texts stay, so writing an unchanged list back adds nothing to the undo history.
+TEST_F (ShaperFormatTest, WritingTheSameNumbersKeepsTheStoredTexts)
+{
+    store ({ { "S1", "0.,0.,0." }, { "S2", "0.5,1.,0." }, { "S3", "-1.,-1.,-1." } });
+    const Points same = { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } };
+    ModShaperHandler::writePoints (editor, same.data(), (int) same.size(), &undoManager);
+    EXPECT_EQ (text ("S1"), "0.,0.,0.");
+    EXPECT_EQ (text ("S2"), "0.5,1.,0.");
+    EXPECT_FALSE (undoManager.canUndo());
+
+    const Points bent = { { 0.0f, 0.0f, 1.0f }, { 0.5f, 1.0f, 0.0f } };
+    ModShaperHandler::writePoints (editor, bent.data(), (int) bent.size(), &undoManager);
+    EXPECT_EQ (text ("S1"), "0,0,1");
+    EXPECT_EQ (text ("S2"), "0.5,1.,0.");
+    EXPECT_EQ (text ("S3"), "-1.,-1.,-1.");
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_EQ (text ("S1"), "0.,0.,0.");
 }
 
 // The hand-off: the list goes into shaperPointMap (a first x below 0.006 at 0, the tree
@@ -167,14 +172,14 @@ TEST_F (ShaperFormatTest, HandOverStoresTheListThenTogglesZ)
     std::vector<Point> stored ((size_t) ModShaperHandler::maxPoints);
     const int n = hub->shaperPointMap.find (19100)->read (stored.data());
     stored.resize ((size_t) n);
-    EXPECT_TRUE (samePoints (stored, { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } })) << describe (stored);
+    EXPECT_TRUE ((stored == Points { { 0.0f, 0.0f, 0.0f }, { 0.5f, 1.0f, 0.0f } })) << describe (stored);
 }
 
 TEST (ShaperSanitise, LimitsSortsAndRejectsNonFiniteLists)
 {
     Points p = { { 0.5f, 2.0f, 3.0f }, { 0.003f, -1.0f, -7.0f }, { 0.5f, 0.25f, 0.0f }, { 1.5f, 0.5f, 0.1f } };
     ASSERT_EQ (ModShaperHandler::sanitise (p.data(), (int) p.size()), 4);
-    EXPECT_TRUE (samePoints (p, { { 0.0f, 0.0f, -1.0f }, { 0.5f, 1.0f, 1.0f }, { 0.5f, 0.25f, 0.0f }, { 1.0f, 0.5f, 0.1f } }))
+    EXPECT_TRUE ((p == Points { { 0.0f, 0.0f, -1.0f }, { 0.5f, 1.0f, 1.0f }, { 0.5f, 0.25f, 0.0f }, { 1.0f, 0.5f, 0.1f } }))
         << describe (p) << ": points of equal x keep their order";
 
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
@@ -261,7 +266,7 @@ TEST_F (ShaperFormatTest, RandomShapesFollowTheirRules)
         }
 
         undoManager.undo();
-        EXPECT_TRUE (samePoints (recall(), before)) << "one undo restores the previous shape";
+        EXPECT_TRUE (recall() == before) << "one undo restores the previous shape";
         handler.randomize (editor, &undoManager); // move on from a fresh shape
     }
     EXPECT_EQ (seen.size(), 3u) << "all three generators appear";

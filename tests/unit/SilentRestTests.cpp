@@ -1,7 +1,7 @@
 // Units resting in silence: every type at 48 kHz against a twin of itself that processes all
 // along. A unit of a type that may rest must stop processing once its tail has passed and
-// resume exactly where its twin is; a unit that may not must never rest. (Twins of a type that
-// draws random numbers are not alike; such types never rest, and only that is checked.)
+// resume exactly where its twin is; a unit that may not must never rest. (The lo-fi's twins
+// draw their dither from one seed.)
 #include "RestTwinsSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,9 +157,8 @@ INSTANTIATE_TEST_SUITE_P (AllTypes192k, SilentRestWithAGlide,
 
 TEST (SilentRestRule, TypesWhoseOutputOrStateRunsOnInSilenceNeverRest)
 {
-    // Random numbers (the lo-fi unit's dither), loops, triggers and envelopes of the buffer
-    // units, and the scope's display.
-    for (int type : { 29, 44, 45, 46, 47, 51 })
+    // Loops, triggers and envelopes of the buffer units, and the scope's display.
+    for (int type : { 44, 45, 46, 47, 51 })
         EXPECT_EQ (FxUnitRegistry::find (type)->silentRest, VoFxEngineBase::SilentRest::never) << type;
 }
 

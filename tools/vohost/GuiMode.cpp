@@ -76,7 +76,7 @@
 //   tree PATH                    prints "tree PATH = TEXT" (tabs and line ends as \t, \n and \r),
 //                                or "tree PATH missing": a property of the master tree in the state
 //                                the plug-in saves now; PATH is a property ("Z_c0") or a child and
-//                                its property ("F12100/a")
+//                                its property ("F12100/a"), or one further down ("M19100/edtrvt/S1")
 //   await-tree MS PATH TEXT      runs the message loop until that property reads TEXT (the rest of
 //                                the line as it stands; "" for the empty text), failing after MS
 //                                milliseconds
@@ -187,7 +187,16 @@ public:
         setVisible (true);
     }
 
-    ~HostWindow() override { editor.removeComponentListener (this); }
+    ~HostWindow() override { release(); }
+
+    // Stops following the editor before it is deleted: a DAW deletes the editor while the
+    // window it lives in still exists, so the plug-in's embedded X window goes before its parent.
+    void release()
+    {
+        if (! released)
+            editor.removeComponentListener (this);
+        released = true;
+    }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
@@ -195,6 +204,7 @@ private:
     void componentMovedOrResized (juce::Component&, bool, bool) override { setSize (editor.getWidth(), editor.getHeight()); }
 
     juce::AudioProcessorEditor& editor;
+    bool released = false;
 };
 
 class Session
@@ -221,8 +231,11 @@ public:
 
     void closeEditor()
     {
-        window.reset();
+        if (window != nullptr)
+            window->release();
         editor.reset();
+        runLoopFor (50);
+        window.reset();
         runLoopFor (200);
     }
 
@@ -330,7 +343,8 @@ public:
     }
 
     // A property of the master tree in the state the plug-in saves now: "NAME" of the tree
-    // itself or "CHILD/NAME" of one of its children; nothing when either is missing.
+    // itself, "CHILD/NAME" of one of its children or "CHILD/GRANDCHILD/NAME" further down;
+    // nothing when any of them is missing.
     std::optional<juce::String> treeValue (const juce::String& path)
     {
         const auto blob = unwrapPluginState (saveState (plugin));
@@ -343,10 +357,10 @@ public:
         auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
         const auto* tree = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
         auto name = path;
-        if (tree != nullptr && path.containsChar ('/'))
+        while (tree != nullptr && name.containsChar ('/'))
         {
-            tree = tree->getChildByName (path.upToFirstOccurrenceOf ("/", false, false));
-            name = path.fromFirstOccurrenceOf ("/", false, false);
+            tree = tree->getChildByName (name.upToFirstOccurrenceOf ("/", false, false));
+            name = name.fromFirstOccurrenceOf ("/", false, false);
         }
         if (tree == nullptr || ! tree->hasAttribute (name))
             return {};

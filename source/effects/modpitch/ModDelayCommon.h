@@ -53,6 +53,8 @@ public:
     }
 
     float getMaximumDelayInSamples() const noexcept { return (float) (size - 1); }
+    // Samples per channel.
+    int getSize() const noexcept { return size; }
 
     // Writes x and reads the sample `delay` samples back (fractional).
     float pushAndRead (int channel, float x, float delay) noexcept
@@ -84,7 +86,10 @@ public:
         }
     }
 
-    float pushAndRead (float* buf, int& p, float x, float delay) const noexcept
+    float pushAndRead (float* buf, int& p, float x, float delay) const noexcept { return pushAndRead (buf, p, size, x, delay); }
+
+    // The same on a line of `size` samples laid out as this one's channels.
+    static float pushAndRead (float* buf, int& p, int size, float x, float delay) noexcept
     {
         buf[p] = x;
 
@@ -139,11 +144,7 @@ inline void phasesToLfo (const VoLookupTable<float>& table, juce::SmoothedValue<
                          float* const* lfo, int channels, int n) noexcept
 {
     for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* p = lfo[ch];
-        for (int i = 0; i < n; ++i)
-            p[i] = table.processFinite (p[i]); // phases are finite
-    }
+        table.processFiniteInPlace (lfo[ch], n); // phases are finite
 
     if (! depthRamp.isSmoothing())
     {

@@ -1,6 +1,7 @@
 #include "VoBbpFlanger.h"
 
 #include "ModUnitCommon.h"
+#include "effects/FourLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,13 +33,12 @@ void VoBbpFlanger::prepare (const juce::dsp::ProcessSpec& spec)
     const int lineLength = std::max (4, (int) std::floor (0.1 * sampleRate) + 2);
     for (auto& u : units)
     {
-        u.line.prepare (stereoSpec);
-        u.line.setMaximumDelayInSamples (lineLength);
-        u.line.reset();
+        u.line.prepare (2, lineLength + 1); // lineLength + 2 samples, as the framework's line holds
         u.ramp.setSize (2, maxBlock);
         u.window.setSize (2, maxBlock);
-        u.depth.reset (vo::rampSteps (0.05, sampleRate));
     }
+    depthRamp.reset (vo::rampSteps (0.05, sampleRate));
+    depthValues.assign ((size_t) maxBlock, 0.0f);
     for (auto& r : feedbackRamp)
         r.reset (vo::rampSteps (0.05, sampleRate));
     stereo.reset (vo::rampSteps (0.0001, sampleRate));
@@ -49,8 +49,7 @@ void VoBbpFlanger::prepare (const juce::dsp::ProcessSpec& spec)
 
 void VoBbpFlanger::update()
 {
-    for (auto& u : units)
-        u.depth.setTargetValue (depth);
+    depthRamp.setTargetValue (depth);
     mixer.setWetMixProportion (vo::clamp01 (mix));
     phasor.setRate (std::abs (rate));
     phasor.setRightOffset (stereo.getNextValue());
@@ -66,8 +65,8 @@ void VoBbpFlanger::reset()
         u.ramp.clear();
         u.window.clear();
         u.feedbackState = {};
-        u.depth.setCurrentAndTargetValue (u.depth.getTargetValue());
     }
+    depthRamp.setCurrentAndTargetValue (depthRamp.getTargetValue());
     mixer.reset();
     stereo.setCurrentAndTargetValue (stereo.getTargetValue());
     for (auto& r : feedbackRamp)
@@ -81,8 +80,7 @@ void VoBbpFlanger::settle (bool fadeIn)
     stereo.setCurrentAndTargetValue (stereo.getTargetValue());
     phasor.setRightOffset (stereo.getTargetValue());
     phasor.reset();
-    for (auto& u : units)
-        u.depth.setCurrentAndTargetValue (u.depth.getTargetValue());
+    depthRamp.setCurrentAndTargetValue (depthRamp.getTargetValue());
     for (auto& r : feedbackRamp)
         r.setCurrentAndTargetValue (r.getTargetValue());
     gain.reset();
@@ -119,8 +117,80 @@ bool VoBbpFlanger::isGliding() const noexcept
     const auto moving = [] (const vo::fx::Ramp& r) { return r.isSmoothing(); };
     return phasor.isGliding() || stereo.isSmoothing() || gain.isSmoothing()
         || std::any_of (feedbackRamp.begin(), feedbackRamp.end(), moving)
-        || std::any_of (units.begin(), units.end(), [&] (const Unit& u) { return moving (u.depth); });
+        || moving (depthRamp);
 }
+
+namespace
+{
+using vo::lanes::Int4;
+using vo::lanes::Vec4;
+
+// One unit's feedback loop on one channel: its line (the framework line's layout: write at
+// pos, then pos moves down; a read `delay` samples back interpolates linearly), its feedback
+// state and the block's delays (samples) and windows.
+struct LoopLane
+{
+    float* data;
+    int pos;
+    float state;
+    const float* delay;
+    const float* window;
+
+    // Sample i: write in + state, read, saturate.
+    float runOne (float in, float fb, int i, int size) noexcept
+    {
+        const float t = vo::fx::moddelay::SweptLine::pushAndRead (data, pos, size, in + state, delay[i]);
+        state = vo::lanes::tanh (Vec4 { t * fb, 0.0f, 0.0f, 0.0f })[0];
+        return t;
+    }
+
+    // Whether samples i..i+3 can run at once: each read lies behind the four writes.
+    bool fourAtOnce (int i, int size) const noexcept
+    {
+        const Vec4 d = vo::lanes::limit (vo::lanes::load (delay + i), 0.0f, (float) (size - 1));
+        const Int4 whole = __builtin_convertvector (d, Int4);
+        return vo::lanes::allZero (whole < Int4 { 1, 2, 3, 4 });
+    }
+
+    // The four reads of samples i..i+3 (fourAtOnce); writePos receives the four write positions.
+    Vec4 readFour (int i, int size, Int4& writePos) const noexcept
+    {
+        const Vec4 d = vo::lanes::limit (vo::lanes::load (delay + i), 0.0f, (float) (size - 1));
+        const Int4 whole = __builtin_convertvector (d, Int4);
+        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+        Int4 base = pos - Int4 { 0, 1, 2, 3 };
+        base += (base < 0) & size;
+        Int4 i1 = base + whole;
+        i1 -= (i1 >= size) & size;
+        Int4 i2 = i1 + 1;
+        i2 -= (i2 >= size) & size;
+        const Vec4 v1 { data[i1[0]], data[i1[1]], data[i1[2]], data[i1[3]] };
+        const Vec4 v2 { data[i2[0]], data[i2[1]], data[i2[2]], data[i2[3]] };
+        writePos = base;
+        return v1 + frac * (v2 - v1);
+    }
+
+    // The four writes after readFour, with the saturated feedback s of the four samples.
+    void writeFour (Vec4 in, Vec4 s, Int4 writePos, int size) noexcept
+    {
+        data[writePos[0]] = in[0] + state;
+        data[writePos[1]] = in[1] + s[0];
+        data[writePos[2]] = in[2] + s[1];
+        data[writePos[3]] = in[3] + s[2];
+        state = s[3];
+        pos = writePos[3] == 0 ? size - 1 : writePos[3] - 1;
+    }
+
+    // Samples i..i+3 one at a time; returns the four reads.
+    Vec4 runFourInTurn (Vec4 in, Vec4 fb, int i, int size) noexcept
+    {
+        Vec4 t;
+        for (int j = 0; j < 4; ++j)
+            t[j] = runOne (in[j], fb[j], i + j, size);
+        return t;
+    }
+};
+} // namespace
 
 void VoBbpFlanger::processPiece (juce::dsp::AudioBlock<float> block)
 {
@@ -149,56 +219,101 @@ void VoBbpFlanger::processPiece (juce::dsp::AudioBlock<float> block)
 
     // Windows, then the ramps scaled by the depth glide become delays in samples.
     const float msScale = maxDelayMs * samplesPerMs;
+    float* dep = depthValues.data();
+    for (int i = 0; i < n; ++i)
+        dep[i] = depthRamp.getNextValue();
     for (auto& u : units)
-    {
         for (int ch = 0; ch < 2; ++ch)
         {
-            const float* r = u.ramp.getReadPointer (ch);
+            float* r = u.ramp.getWritePointer (ch);
             float* w = u.window.getWritePointer (ch);
             for (int i = 0; i < n; ++i)
-                w[i] = 1.0f - 2.0f * std::abs (r[i] - 0.5f);
-        }
-        float* d0 = u.ramp.getWritePointer (0);
-        float* d1 = u.ramp.getWritePointer (1);
-        for (int i = 0; i < n; ++i)
-        {
-            const float d = u.depth.getNextValue();
-            d0[i] = std::max (d0[i] * d, 0.0f) * msScale;
-            d1[i] = std::max (d1[i] * d, 0.0f) * msScale;
-        }
-    }
-
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        float* x = block.getChannelPointer ((size_t) ch);
-        const float* delay[numUnits];
-        const float* window[numUnits];
-        for (int k = 0; k < numUnits; ++k)
-        {
-            delay[k] = units[(size_t) k].ramp.getReadPointer (ch);
-            window[k] = units[(size_t) k].window.getReadPointer (ch);
-        }
-        auto& fbRamp = feedbackRamp[(size_t) ch];
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float in = x[i];
-            float t[numUnits];
-            float y = 0.0f;
-            for (int k = 0; k < numUnits; ++k)
             {
-                auto& u = units[(size_t) k];
-                u.line.pushSample (ch, in + u.feedbackState[(size_t) ch]);
-                t[k] = u.line.popSample (ch, delay[k][i]);
-                y += window[k][i] * t[k];
+                w[i] = 1.0f - 2.0f * std::abs (r[i] - 0.5f);
+                r[i] = std::max (r[i] * dep[i], 0.0f) * msScale;
             }
-            x[i] = tone.processSample (ch, y);
+        }
 
-            const float fb = fbRamp.getNextValue();
-            for (int k = 0; k < numUnits; ++k)
-                units[(size_t) k].feedbackState[(size_t) ch] = std::tanh (t[k] * fb);
+    // Each unit's loop on each channel is independent of the others; they meet only in the
+    // sum. A unit's loop runs four samples at a time wherever each of the four reads lies
+    // behind the four writes (the read of the j-th sample at least j + 1 samples back): the
+    // four reads, then four saturations at once, then the four writes, the same values as
+    // sample by sample. Elsewhere (a ramp restarting, the line's end) sample by sample.
+    float* x[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+    const int size = units[0].line.getSize();
+    constexpr int maxLoops = 2 * numUnits;
+    const int numLoops = channels * numUnits; // loop k: channel k / numUnits, unit k % numUnits
+    LoopLane loops[maxLoops];
+    vo::fx::ToneFilters::Lane toneLane[2] = { tone.lane (0), tone.lane (1) };
+    for (int k = 0; k < numLoops; ++k)
+    {
+        const int ch = k / numUnits;
+        auto& u = units[(size_t) (k % numUnits)];
+        loops[k] = { u.line.channelData (ch), u.line.channelPosition (ch), u.feedbackState[(size_t) ch],
+                     u.ramp.getReadPointer (ch), u.window.getReadPointer (ch) };
+    }
+
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Vec4 in[2], fb[2];
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            in[ch] = vo::lanes::load (x[ch] + i);
+            for (int j = 0; j < 4; ++j)
+                fb[ch][j] = feedbackRamp[(size_t) ch].getNextValue();
+        }
+        // The loops whose reads all lie behind the four writes: every read, then every
+        // saturation (independent of each other, so they run side by side), then every write.
+        // The others (a ramp restarting) one sample at a time.
+        Vec4 t[maxLoops];
+        Int4 writePos[maxLoops];
+        bool together[maxLoops];
+        for (int k = 0; k < numLoops; ++k)
+        {
+            together[k] = loops[k].fourAtOnce (i, size);
+            if (together[k])
+                t[k] = loops[k].readFour (i, size, writePos[k]);
+            else
+                t[k] = loops[k].runFourInTurn (in[k / numUnits], fb[k / numUnits], i, size);
+        }
+        Vec4 sat[maxLoops];
+        for (int k = 0; k < numLoops; ++k)
+            sat[k] = vo::lanes::tanh (t[k] * fb[k / numUnits]);
+        for (int k = 0; k < numLoops; ++k)
+            if (together[k])
+                loops[k].writeFour (in[k / numUnits], sat[k], writePos[k], size);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto y = vo::lanes::splat (0.0f);
+            for (int u = 0; u < numUnits; ++u)
+                y += vo::lanes::load (loops[ch * numUnits + u].window + i) * t[ch * numUnits + u];
+            for (int j = 0; j < 4; ++j)
+                x[ch][i + j] = toneLane[ch].processSample (y[j]);
         }
     }
+    for (; i < n; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float fb = feedbackRamp[(size_t) ch].getNextValue();
+            float y = 0.0f;
+            for (int u = 0; u < numUnits; ++u)
+            {
+                auto& loop = loops[ch * numUnits + u];
+                y += loop.window[i] * loop.runOne (x[ch][i], fb, i, size);
+            }
+            x[ch][i] = toneLane[ch].processSample (y);
+        }
+
+    for (int k = 0; k < numLoops; ++k)
+    {
+        const int ch = k / numUnits;
+        auto& u = units[(size_t) (k % numUnits)];
+        u.line.channelPosition (ch) = loops[k].pos;
+        u.feedbackState[(size_t) ch] = loops[k].state;
+    }
+    for (int ch = 0; ch < channels; ++ch)
+        tone.store (ch, toneLane[ch]);
     for (auto& u : units)
         for (auto& s : u.feedbackState)
             s = vo::fx::flushTiny (s);

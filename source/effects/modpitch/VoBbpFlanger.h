@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ModDelayCommon.h"
 #include "effects/FxEngineFrame.h"
 #include "modulation/VoStereoPhasor.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 // Barber-pole flanger: three delay units follow sawtooth delay ramps a third of a cycle
 // apart. Each unit is faded by a triangular window that is 0 where its ramp restarts, so
@@ -24,11 +26,10 @@ public:
 
     struct Unit
     {
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line { 4 };
+        vo::fx::moddelay::SweptLine line; // the framework line's values (push, then read)
         std::array<float, 2> feedbackState {};
         juce::AudioBuffer<float> ramp;   // the unit's ramp, then its delay in samples
         juce::AudioBuffer<float> window; // 0 at the ramp's restart, 1 mid-ramp
-        vo::fx::Ramp depth { 0.25f };
     };
 
     VoBbpFlanger();
@@ -73,6 +74,8 @@ private:
     VoLookupTable<float> feedbackTable;
     std::array<Unit, numUnits> units;
     std::array<vo::fx::Ramp, 2> feedbackRamp;
+    vo::fx::Ramp depthRamp { 0.25f };   // the units' depth glide (the same for all three)
+    std::vector<float> depthValues;     // its values over a piece
     vo::fx::Ramp stereo { 0.0f };
     juce::dsp::DryWetMixer<float> mixer;
     juce::dsp::Gain<float> gain;

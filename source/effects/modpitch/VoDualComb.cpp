@@ -1,6 +1,7 @@
 #include "VoDualComb.h"
 
 #include "ModUnitCommon.h"
+#include "effects/FourLanes.h"
 #include "engine/SharedFuncs.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ void VoDualComb::prepare (const juce::dsp::ProcessSpec& spec)
     smootherBase = (float) (2.0 * t / (1.0 + t));
     for (auto& c : smoother)
         c.fill (0.0f);
+    smootherStill = {};
     reset();
 }
 
@@ -75,7 +77,7 @@ void VoDualComb::Line::push (int ch, float x) noexcept
 
 float VoDualComb::Line::read (int ch, float seconds, float fs) noexcept
 {
-    if (vo::fx::differs (seconds, cachedDelay))
+    if (seconds != cachedDelay && vo::fx::differs (seconds, cachedDelay)) // the same delay as before: no test
     {
         cachedDelay = seconds;
         const float N = fs * seconds;
@@ -115,6 +117,7 @@ void VoDualComb::settle (bool fadeIn)
     gain.reset();
     smoother[0].fill (delaySeconds (delay1, long1));
     smoother[1].fill (delaySeconds (delay2, long2));
+    smootherStill = {};
     vo::fx::settleMixer (mixer, fadeIn);
 }
 
@@ -142,6 +145,13 @@ void VoDualComb::smoothDelays (int n) noexcept
         float* out = delays.getWritePointer (c);
         float a = smoother[(size_t) c][0], b = smoother[(size_t) c][1];
         const float in = targets[c];
+        // A step that moved neither stage towards the same target moves them no more.
+        if (smootherStill[(size_t) c] && in == smootherTarget[(size_t) c])
+        {
+            std::fill_n (out, n, b);
+            continue;
+        }
+        smootherTarget[(size_t) c] = in;
         const auto step = [&] {
             const float g = std::min (smootherBase + 8.0f * std::abs (a - b), 1.0f);
             a += g * (in - a);
@@ -155,7 +165,9 @@ void VoDualComb::smoothDelays (int n) noexcept
         smoother[(size_t) c] = { a, b };
         // In float the smoother ends on a value that its step no longer moves.
         step();
-        smoothersMoving = smoothersMoving || a != smoother[(size_t) c][0] || b != smoother[(size_t) c][1];
+        const bool moving = a != smoother[(size_t) c][0] || b != smoother[(size_t) c][1];
+        smootherStill[(size_t) c] = ! moving;
+        smoothersMoving = smoothersMoving || moving;
     }
 }
 
@@ -198,17 +210,22 @@ void VoDualComb::processPiece (juce::dsp::AudioBlock<float> block)
 
     for (int i = 0; i < n; ++i)
     {
+        // The first comb's reads of both channels (each reads only its own channel's line),
+        // so that their saturations run side by side.
+        vo::lanes::Vec4 y1 {};
+        for (int ch = 0; ch < channels; ++ch)
+            y1[ch] = lines[0].read (ch, xfb && ch == 1 ? 1.1f * d1[i] : d1[i], sampleRate);
+        const auto saturated = vo::lanes::tanh (fb * y1);
+
         for (int ch = 0; ch < channels; ++ch)
         {
             const int other = (xfb && channels > 1) ? 1 - ch : ch;
             const bool detune = xfb && ch == 1;
-            const float t1 = detune ? 1.1f * d1[i] : d1[i];
             const float t2 = detune ? 0.9f * d2[i] : d2[i];
             const size_t c = (size_t) ch;
 
-            const float y1 = lines[0].read (ch, t1, sampleRate);
             lines[0].push (ch, s1[(size_t) other]);
-            const float u = tone.processSample (ch, std::tanh (fb * y1));
+            const float u = tone.processSample (ch, saturated[ch]);
 
             const float y2 = lines[1].read (ch, t2, sampleRate);
             lines[1].push (ch, s2[(size_t) other]);

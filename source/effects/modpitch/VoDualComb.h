@@ -74,8 +74,8 @@ private:
         int whole = 0;
         float coef = 1.0f;
 
-        float read (int ch, float seconds, float fs) noexcept;
-        void push (int ch, float x) noexcept;
+        [[gnu::always_inline]] inline float read (int ch, float seconds, float fs) noexcept;
+        [[gnu::always_inline]] inline void push (int ch, float x) noexcept;
         void clear() noexcept;
     };
 
@@ -93,6 +93,8 @@ private:
     float sampleRate = 44100.0f;
     float smootherBase = 0.0f;
     bool smoothersMoving = false; // a further step would move a delay smoother
+    std::array<bool, 2> smootherStill {};  // per comb: its last step towards smootherTarget moved nothing
+    std::array<float, 2> smootherTarget {};
     bool statesCleared = false;   // since the last processed block
     int lineLength = 22051;
     int maxBlock = 512;

@@ -3,6 +3,7 @@
 #include "ModDelayCommon.h"
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "effects/FourLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,8 @@ void VoFlanger::prepare (const juce::dsp::ProcessSpec& spec)
 
     line.prepare (numChannels, (int) std::floor (0.3 * sampleRate) + 1); // floor (0.3 fs) + 2 samples
     maxDelaySamples = line.getMaximumDelayInSamples();
+    delayScratch.assign ((size_t) (2 * maxBlock), 0.0f);
+    feedbackScratch.assign ((size_t) (2 * maxBlock), 0.0f);
 
     mixer.prepare (own);
 
@@ -100,46 +103,103 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
 
     const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
 
-    // Sample by sample, the channels side by side: their loops run independently. The
-    // filters and loop states are worked on in local copies (the compiler keeps them in
-    // registers), and idle ramps are read once.
-    auto filters = tone;
-    auto state = feedbackState;
+    // Each channel's delays (samples) and feedback factors for the block: the ramps' values
+    // sample by sample (their targets while they stand).
     const auto fixed = (float) fixedDelaySamples;
-    auto pass = [&] (int ch, float& x, float delayMs, float fb) noexcept {
-        auto& s = state[(size_t) ch];
-        const auto ms = std::max (delayMs, 1.0f);
-        const auto y = filters.processSample (ch, line.pushAndRead (ch, x + s, std::min (fixed + ms * samplesPerMs, maxDelaySamples)));
-        x = y;
-        s = vo::fx::flushTiny (vo::fx::saturate (y * fb));
-    };
-
-    float* l = block.getChannelPointer (0);
-    float* r = channels > 1 ? block.getChannelPointer (1) : nullptr;
-    const bool idle = ! (delayRamp[0].isSmoothing() || delayRamp[1].isSmoothing() || feedbackRamp[0].isSmoothing()
-                         || feedbackRamp[1].isSmoothing());
-    if (idle && r != nullptr)
+    for (int ch = 0; ch < channels; ++ch)
     {
-        const float d0 = delayRamp[0].getTargetValue(), d1 = delayRamp[1].getTargetValue();
-        const float f0 = feedbackRamp[0].getTargetValue(), f1 = feedbackRamp[1].getTargetValue();
+        const auto c = (size_t) ch;
+        float* d = delayScratch.data() + c * (size_t) maxBlock;
+        float* f = feedbackScratch.data() + c * (size_t) maxBlock;
+        const float* lfo = lfoChannels[c];
         for (int i = 0; i < n; ++i)
         {
-            pass (0, l[i], d0 + modRangeMs * lfoChannels[0][i], f0);
-            pass (1, r[i], d1 + modRangeMs * lfoChannels[1][i], f1);
+            const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
+            d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
         }
+        if (feedbackRamp[c].isSmoothing())
+            for (int i = 0; i < n; ++i)
+                f[i] = feedbackRamp[c].getNextValue();
+        else
+            std::fill_n (f, n, feedbackRamp[c].getTargetValue());
     }
-    else
+
+    // Every delay is at least 31 samples, so a sample's read never reaches a sample written
+    // in the last four: each channel runs four samples at a time (the four reads, the tone
+    // filters sample by sample, four saturations at once, the four writes), the same values
+    // as one sample at a time.
+    using vo::lanes::Int4;
+    using vo::lanes::Vec4;
+    const int size = line.getSize();
+    const auto saturate = [] (Vec4 y, Vec4 fb) noexcept {
+        return vo::lanes::flushTiny (vo::lanes::saturate (y * fb), vo::fx::kTiny);
+    };
+    // The channels side by side, so that their tone filters' recursions overlap.
+    struct Channel
     {
-        for (int i = 0; i < n; ++i)
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                const auto c = (size_t) ch;
-                const float d = delayRamp[c].getNextValue();
-                pass (ch, block.getChannelPointer (c)[i], d + modRangeMs * lfoChannels[c][i], feedbackRamp[c].getNextValue());
-            }
+        float* x;
+        const float* delay;
+        const float* fb;
+        float* buf;
+        int pos;
+        vo::fx::ToneFilters::Lane lane;
+        float s;
+    };
+    Channel chans[2];
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto c = (size_t) ch;
+        chans[ch] = { block.getChannelPointer (c), delayScratch.data() + c * (size_t) maxBlock,
+                      feedbackScratch.data() + c * (size_t) maxBlock, line.channelData (ch), line.channelPosition (ch),
+                      tone.lane (ch), feedbackState[c] };
     }
-    tone = filters;
-    feedbackState = state;
+    const auto four = [&] (Channel& c, int i) noexcept {
+        const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + i), 0.0f, (float) (size - 1));
+        const Int4 whole = __builtin_convertvector (d, Int4);
+        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+        Int4 base = c.pos - Int4 { 0, 1, 2, 3 };
+        base += (base < 0) & size;
+        Int4 i1 = base + whole;
+        i1 -= (i1 >= size) & size;
+        Int4 i2 = i1 + 1;
+        i2 -= (i2 >= size) & size;
+        const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
+        const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
+        const Vec4 t = v1 + frac * (v2 - v1);
+        Vec4 y;
+        for (int j = 0; j < 4; ++j)
+            y[j] = c.lane.processSample (t[j]);
+        const Vec4 sat = saturate (y, vo::lanes::load (c.fb + i));
+        float* x = c.x;
+        c.buf[base[0]] = x[i] + c.s;
+        c.buf[base[1]] = x[i + 1] + sat[0];
+        c.buf[base[2]] = x[i + 2] + sat[1];
+        c.buf[base[3]] = x[i + 3] + sat[2];
+        c.s = sat[3];
+        c.pos = base[3] == 0 ? size - 1 : base[3] - 1;
+        vo::lanes::store (x + i, y);
+    };
+    const auto one = [&] (Channel& c, int i) noexcept {
+        const float y = c.lane.processSample (line.pushAndRead (c.buf, c.pos, c.x[i] + c.s, c.delay[i]));
+        c.x[i] = y;
+        c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[i]))[0];
+    };
+
+    int i = 0;
+    if (channels == 2)
+        for (; i + 4 <= n; i += 4)
+        {
+            four (chans[0], i);
+            four (chans[1], i);
+        }
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        for (int k = i; k < n; ++k)
+            one (chans[ch], k);
+        line.channelPosition (ch) = chans[ch].pos;
+        tone.store (ch, chans[ch].lane);
+        feedbackState[(size_t) ch] = chans[ch].s;
+    }
 
     mixer.mixWetSamples (block);
 }

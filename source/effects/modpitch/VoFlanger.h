@@ -8,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <vector>
 
 // Stereo flanger: one LFO-swept delay per channel inside a feedback loop that holds a
 // high-pass and a low-pass and saturates (tanh), and a dry/wet mixer on the square-root
@@ -77,4 +78,5 @@ private:
     juce::dsp::DryWetMixer<float> mixer;
     vo::fx::ToneFilters tone;
     float maxDelaySamples = 4.0f;
+    std::vector<float> delayScratch, feedbackScratch; // a block's delays and feedback factors per channel
 };

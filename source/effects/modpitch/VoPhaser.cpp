@@ -1,6 +1,7 @@
 #include "VoPhaser.h"
 
 #include "ModUnitCommon.h"
+#include "effects/FourLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,40 +183,59 @@ void VoPhaser::processPiece (juce::dsp::AudioBlock<float> block, int channels) n
 
     mixer.pushDrySamples (block);
 
-    // 5. The chain in its feedback loop; the coefficient changes at the control points.
+    // 5. The chain in its feedback loop; the coefficient changes at the control points. The
+    // two channels run side by side in lanes 0 and 1. Each all-pass stage's output,
+    // 2 lp - u = (2G - 1) u + 2 (1 - G) z, is taken in that form: one product and one sum
+    // stand between a stage's input and its output, so the chain, which the loop's feedback
+    // waits on sample by sample, is short.
+    using vo::lanes::Vec4;
     const int active = stages;
+    const bool stereo = channels > 1;
+    float* x0 = block.getChannelPointer (0);
+    float* x1 = stereo ? block.getChannelPointer (1) : nullptr;
+    const float* g0 = gBuf.getReadPointer (0);
+    const float* g1 = stereo ? gBuf.getReadPointer (1) : g0;
+    std::array<Vec4, maxStages> st {};
+    for (int j = 0; j < active; ++j)
+        st[(size_t) j] = Vec4 { z[0][(size_t) j], z[1][(size_t) j], 0.0f, 0.0f };
+    Vec4 s { feedbackState[0], feedbackState[1], 0.0f, 0.0f };
+    Vec4 G { coef[0], coef[1], 0.0f, 0.0f };
+    Vec4 A = 2.0f * G - 1.0f, B = 2.0f - 2.0f * G;
+    int next = first, k = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == next)
+        {
+            G = Vec4 { g0[k], g1[k], 0.0f, 0.0f };
+            A = 2.0f * G - 1.0f;
+            B = 2.0f - 2.0f * G;
+            ++k;
+            next += 4;
+        }
+        Vec4 u = Vec4 { x0[i], stereo ? x1[i] : 0.0f, 0.0f, 0.0f } - s;
+        for (int j = 0; j < active; ++j)
+        {
+            auto& zj = st[(size_t) j];
+            const Vec4 out = A * u + B * zj;
+            const Vec4 v = (u - zj) * G;
+            zj = (zj + v) + v;
+            u = out;
+        }
+        x0[i] = u[0];
+        if (stereo)
+            x1[i] = u[1];
+        const Vec4 fb { feedbackRamp[0].getNextValue(), stereo ? feedbackRamp[1].getNextValue() : 0.0f, 0.0f, 0.0f };
+        s = vo::lanes::tanh (fb * u);
+    }
+
     for (int ch = 0; ch < channels; ++ch)
     {
-        float* x = block.getChannelPointer ((size_t) ch);
-        const float* g = gBuf.getReadPointer (ch);
-        auto& st = z[(size_t) ch];
-        auto& fbRamp = feedbackRamp[(size_t) ch];
-        float s = feedbackState[(size_t) ch];
-        float G = coef[(size_t) ch];
-        int next = first, k = 0;
-
-        for (int i = 0; i < n; ++i)
-        {
-            if (i == next)
-            {
-                G = g[k++];
-                next += 4;
-            }
-            float u = x[i] - s;
-            for (int j = 0; j < active; ++j)
-            {
-                const float v = (u - st[(size_t) j]) * G;
-                const float lp = st[(size_t) j] + v;
-                st[(size_t) j] = lp + v;
-                u = 2.0f * lp - u;
-            }
-            x[i] = u;
-            s = std::tanh (fbRamp.getNextValue() * u);
-        }
-
-        feedbackState[(size_t) ch] = vo::fx::flushTiny (s);
-        coef[(size_t) ch] = G;
-        for (auto& v : st)
+        feedbackState[(size_t) ch] = vo::fx::flushTiny (s[ch]);
+        coef[(size_t) ch] = G[ch];
+        for (int j = 0; j < active; ++j)
+            z[(size_t) ch][(size_t) j] = st[(size_t) j][ch];
+        for (auto& v : z[(size_t) ch])
             v = vo::fx::flushTiny (v);
     }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 // The properties "a" to "o" that every delay unit shares. Written by the property intake
@@ -288,7 +289,8 @@ protected:
     // from the line in frame i before the feedback filters, `post (ch, i, y)` the filtered
     // sample.
     //   plain:     line c <- x_c + fb_c; y_c = post (filters (pre (read c))); fb_c = tanh (g y_c)
-    //              (the channels are independent: each runs over the whole block in turn)
+    //              (the channels are independent: each runs over the whole block in turn, or
+    //              both side by side where pre and post leave the samples as they are)
     //   ping-pong: line 0 <- 0.707 (x_L + x_R) + fb_1; y_L = post (filters (pre (read 0)));
     //              line 1 <- y_L; y_R = post (filters (pre (read 1))); fb_1 = tanh (g y_R)
     //              (frame by frame, channel 0 before channel 1)
@@ -316,6 +318,15 @@ protected:
                 pingPongLoop<false> (block, g, pre, post);
             else
                 pingPongLoop<true> (block, g, pre, post);
+        }
+        else if (channels == 2 && std::is_same_v<std::decay_t<Pre>, Identity> && std::is_same_v<std::decay_t<Post>, Identity>)
+        {
+            // Nothing between the reads and the filters: the two channels side by side, so
+            // that their filters' recursions overlap (the same values as one after the other).
+            if (holds)
+                plainPairLoop<false> (block, g);
+            else
+                plainPairLoop<true> (block, g);
         }
         else
         {
@@ -364,19 +375,64 @@ protected:
         fbSample[(size_t) c] = fb;
     }
 
+    // What the two-channel loops read of the block, the line and the times.
+    struct StereoLoop
+    {
+        StereoLoop (const DlEngineBase& e, const juce::dsp::AudioBlock<float>& block) noexcept
+            : n ((int) block.getNumSamples()), size (e.delayLine.getSize()), written (e.delayLine.getFramesWritten()),
+              limit (e.maxDelaySamples), bufL (e.delayLine.channelPointer (0)), bufR (e.delayLine.channelPointer (1)),
+              l (block.getChannelPointer (0)), r (block.getChannelPointer (1)), t0 (e.timeChannel (0)), t1 (e.timeChannel (1))
+        {
+        }
+
+        int n, size, written;
+        float limit;
+        float *bufL, *bufR, *l, *r;
+        const float *t0, *t1;
+    };
+
+    // plainLoop for both channels at once, without pre and post steps.
+    template <bool Checked>
+    void plainPairLoop (const juce::dsp::AudioBlock<float>& block, float g) noexcept
+    {
+        const StereoLoop s (*this, block);
+        const int n = s.n, size = s.size, written = s.written;
+        const float limit = s.limit;
+        float *bufL = s.bufL, *bufR = s.bufR, *l = s.l, *r = s.r;
+        const float *t0 = s.t0, *t1 = s.t1;
+        auto filterL = feedbackFilters.lane (0);
+        auto filterR = feedbackFilters.lane (1);
+        float fbL = fbSample[0], fbR = fbSample[1];
+
+        int at = delayLine.writeIndex();
+        for (int i = 0; i < n; ++i)
+        {
+            bufL[at] = l[i] + fbL;
+            bufR[at] = r[i] + fbR;
+            const float yL = filterL.processSample (delayLine.readAt<Checked> (bufL, at, juce::jmin (t0[i], limit), written + i));
+            const float yR = filterR.processSample (delayLine.readAt<Checked> (bufR, at, juce::jmin (t1[i], limit), written + i));
+            l[i] = yL;
+            r[i] = yR;
+            fbL = saturate (g * yL);
+            fbR = saturate (g * yR);
+            if (++at == size)
+                at = 0;
+        }
+
+        feedbackFilters.store (0, filterL);
+        feedbackFilters.store (1, filterR);
+        fbSample[0] = fbL;
+        fbSample[1] = fbR;
+    }
+
     template <bool Checked, typename Pre, typename Post>
     void pingPongLoop (const juce::dsp::AudioBlock<float>& block, float g, Pre& pre, Post& post) noexcept
     {
-        const int n = (int) block.getNumSamples();
-        const int size = delayLine.getSize();
-        const int written = delayLine.getFramesWritten();
-        const float limit = maxDelaySamples;
-        float* bufL = delayLine.channelPointer (0);
-        float* bufR = delayLine.channelPointer (1);
-        float* l = block.getChannelPointer (0);
-        float* r = block.getChannelPointer (1);
-        const float* t0 = timeChannel (0);
-        const float* t1 = timeChannel (1);
+        const StereoLoop s (*this, block);
+        const int n = s.n, size = s.size, written = s.written;
+        const float limit = s.limit;
+        float *bufL = s.bufL, *bufR = s.bufR, *l = s.l, *r = s.r;
+        const float *t0 = s.t0, *t1 = s.t1;
         auto filterL = feedbackFilters.lane (0);
         auto filterR = feedbackFilters.lane (1);
         float fb = fbSample[1];

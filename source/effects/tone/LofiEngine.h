@@ -25,6 +25,8 @@ public:
 
     // The reduced rate of a rate value x (0..1): 100 Hz at 0 to exactly 44100 Hz at 1.
     static int rateOf (float x) noexcept;
+    // The dither's seed (each unit draws its own): twins that must sound alike share one.
+    void setDitherSeed (juce::int64 seed) noexcept { crusher.setDitherSeed (seed); }
 
 protected:
     void prepareDrive (const juce::dsp::ProcessSpec& stereo) override;
@@ -32,6 +34,14 @@ protected:
     void updateUnit (bool snap) override;
     void processWet (juce::dsp::AudioBlock<float> block) override;
     void publishDisplay (int, bool) override { publishDisp (50, 1.0f); }
+    // At rest the reducer's counter and the dither's sequence move on as in silent blocks; the
+    // error feedback keeps the unit running until it has died out to exactly 0.
+    void skipSilence (int n) noexcept override
+    {
+        reducer.skipSilence (n);
+        crusher.skipSilence (n);
+    }
+    bool holdsAwake() const noexcept override { return ! crusher.isQuiet(); }
 
 private:
     VoSrr reducer;

@@ -79,6 +79,35 @@ void VoBitCrusher::process (const juce::dsp::ProcessContextReplacing<float>& con
     postGain.process (context);
 }
 
+bool VoBitCrusher::isQuiet() const noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+        if (err[ch][0] != 0.0f || err[ch][1] != 0.0f || last[ch] != 0.0f)
+            return false;
+    return true;
+}
+
+void VoBitCrusher::skipSilence (int n) noexcept
+{
+    if (mode == 1 || n <= 0)
+        return;
+    // n steps of the generator's linear congruence at once: seed' = A seed + C (mod 2^48),
+    // A and C built from the step by repeated squaring.
+    constexpr juce::uint64 mask = 0xffffffffffffULL;
+    juce::uint64 a = 0x5deece66dULL, c = 11, stepA = 1, stepC = 0;
+    for (auto k = (juce::uint64) n; k > 0; k >>= 1)
+    {
+        if ((k & 1) != 0)
+        {
+            stepA = (stepA * a) & mask;
+            stepC = (stepC * a + c) & mask;
+        }
+        c = ((a + 1) * c) & mask;
+        a = (a * a) & mask;
+    }
+    random.setSeed ((juce::int64) ((stepA * (juce::uint64) random.getSeed() + stepC) & mask));
+}
+
 void VoBitCrusher::quantise (int ch, float* x, int n, float h, float s) noexcept
 {
     auto& [s1, s2] = err[(size_t) ch];

@@ -34,6 +34,18 @@ public:
     // Pre-gain y, post-gain 1 / y.
     void setQuality (float y) noexcept;
 
+    // No error left and the last output 0: silent input then gives exactly silent output.
+    bool isQuiet() const noexcept;
+    // Moves on by n samples of silent input as processing them would while isQuiet: the
+    // dither's sequence by the draws they take (modes 0 and 2).
+    void skipSilence (int n) noexcept;
+    // The seed the dither starts from (now and after every reset).
+    void setDitherSeed (juce::int64 newSeed) noexcept
+    {
+        seed = newSeed;
+        random.setSeed (seed);
+    }
+
     // Half the level count of modes 0 and 1 (2^(n - 1)) and the step of mode 2 (2^-n).
     float halfLevels (float x) const noexcept { return halfLevelTable.processSample (x); }
     float roundingStep (float x) const noexcept { return stepTable.processSample (x); }

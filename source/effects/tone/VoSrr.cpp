@@ -55,6 +55,7 @@ void VoSrr::process (const juce::dsp::ProcessContextReplacing<float>& context)
     const auto channels = std::min<size_t> (2, out.getNumChannels());
     if (n == 0)
         return;
+    channelsRun = channels;
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
@@ -77,5 +78,35 @@ void VoSrr::process (const juce::dsp::ProcessContextReplacing<float>& context)
                 counter += fullRate;
             }
         }
+    }
+}
+
+void VoSrr::skipSilence (int n) noexcept
+{
+    if (n <= 0)
+        return;
+    for (size_t ch = 0; ch < channelsRun; ++ch)
+    {
+        auto& ramp = ramps[ch];
+        if (ramp.current == fullRate && ramp.stepsLeft == 0)
+        {
+            hold.fill (0.0f);
+            counter = 0;
+            continue;
+        }
+        hold[ch] = 0.0f;
+        int i = 0;
+        for (; i < n && ramp.stepsLeft > 0; ++i) // a glide still under way, step by step
+        {
+            counter -= ramp.next();
+            if (counter <= 0)
+                counter += fullRate;
+        }
+        // Each step takes r off and adds 44100 when the counter reaches 0 or below, so the
+        // counter stays in 1..44100 and m steps land on ((c - m r - 1) mod 44100) + 1.
+        const auto m = (juce::int64) (n - i), r = (juce::int64) ramp.current;
+        auto left = ((juce::int64) counter - m * r - 1) % fullRate;
+        left += left < 0 ? fullRate : 0;
+        counter = (int) left + 1;
     }
 }

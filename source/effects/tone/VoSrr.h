@@ -24,6 +24,10 @@ public:
     // Glides jump to their targets, hold values and the counter start from 0.
     void reset() override;
 
+    // Moves on by n samples of silent input as processing them would once the holds are 0:
+    // the hold counter (and the rate glides, if still under way).
+    void skipSilence (int n) noexcept;
+
     // The reduced rate in Hz; with snap set both channels jump there.
     void setRate (int hz, bool snap) noexcept;
     int getTargetRate (int channel) const noexcept { return ramps[(size_t) channel].target; }
@@ -45,5 +49,6 @@ private:
     std::array<RateRamp, 2> ramps;
     std::array<float, 2> hold {};
     int counter = 0;
+    size_t channelsRun = 2; // channels of the last block
     int rampLength = 0;
 };

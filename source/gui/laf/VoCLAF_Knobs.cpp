@@ -445,6 +445,13 @@ const Path& VoCLAF_MSlider::shape (int index) const noexcept
     return shapes[(size_t) jlimit (0, numShapes - 1, index)];
 }
 
+Slider::SliderLayout VoCLAF_MSlider::getSliderLayout (Slider& slider)
+{
+    Slider::SliderLayout layout;
+    layout.sliderBounds = slider.getLocalBounds();
+    return layout;
+}
+
 void VoCLAF_MSlider::drawLinearSlider (Graphics& g, int x, int y, int width, int height, float sliderPos, float,
                                        float, Slider::SliderStyle, Slider& slider)
 {

@@ -109,6 +109,10 @@ public:
     // Shape `index` in its 100 x 1000 box; indexes outside 0..6 are clamped.
     const juce::Path& shape (int index) const noexcept;
 
+    // A step bar is its whole bounds: the framework would keep a 1-pixel border free around a
+    // bar, and its values would run over the bar less that border.
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+
 private:
     std::array<juce::Path, numShapes> shapes;
 };

@@ -8,6 +8,8 @@
 #include "Mod_MidiNotePanel.h"
 #include "Mod_MidiVelPanel.h"
 #include "Mod_NotePanel.h"
+#include "Mod_ShaperPanel.h"
+#include "Mod_StepSeqPanel.h"
 
 #include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
@@ -82,10 +84,12 @@ void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int 
     {
         case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 19: out = std::make_unique<Mod_ShaperPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 21: out = std::make_unique<Mod_MidiNotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 22: out = std::make_unique<Mod_MidiVelPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 23: out = std::make_unique<Mod_MidiCcPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case notePadType: out = std::make_unique<Mod_NotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case stepSeqType: out = std::make_unique<Mod_StepSeqPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         default: break;
     }
     out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,

@@ -36,6 +36,7 @@ public:
     // The second outputs of the 2-D LFO and the XY pad are their first output's id + 1000.
     static constexpr int twodLfoYType = 12, xyYType = 16, secondOutputOffset = 1000;
     static constexpr int notePadType = 25;
+    static constexpr int stepSeqType = 17;
     // A source's title strip is its accent darkened by this much.
     static constexpr float stripDarkening = 1.1f;
     static const juce::Identifier orderProperty; // "Z_b"

@@ -1,11 +1,14 @@
-// Needs a display: the LFO's wave display and the 2-D LFO's figure display move their dots
-// once per frame only while they are showing and enabled; switched off, folded or hidden with
-// their window, they stop and the LFO's dot goes with the next check.
+// Needs a display: the LFO's wave display and the 2-D LFO's figure display move their dots,
+// and the shaper's position strip its bar, once per frame only while they are showing and
+// enabled; switched off, folded or hidden with their window (the shaper's also while its
+// full-size editor is open), they stop and the LFO's dot and the shaper's bar go with the next
+// check.
 #include "GuiTestSupport.h"
 #include "MessagePump.h"
 #include "SourcePanelTestRig.h"
 
 #include "gui/modrack/Mod_LfoPanel.h"
+#include "gui/modrack/Mod_ShaperPanel.h"
 #include "gui/modrack/Mod_TdLfoPanel.h"
 
 #include <functional>
@@ -106,5 +109,38 @@ TEST (TdLfoDisplayOnScreen, TheDotFollowsOnlyWhileShowingAndEnabled)
 
         stop (false);
         ASSERT_TRUE (pumpUntil ([&] { return dotAt (x); }, timeoutMs)) << "the newest point is shown once it runs again";
+    }
+}
+
+TEST (ShaperPositionOnScreen, TheBarFollowsOnlyWhileShowingEnabledAndTheEditorClosed)
+{
+    OnScreen<Mod_ShaperPanel> s (19100);
+    ASSERT_TRUE (s.started());
+    auto& d = s.panel->getPosition();
+    ASSERT_TRUE (pumpUntil ([&] { return d.isFollowing(); }, timeoutMs));
+    const float w = d.getInnerBounds().getWidth();
+    const auto barAt = [&] (float p)
+    { return d.bar.isVisible() && std::abs (d.bar.getPath().getBounds().getWidth() - p * w) < 0.01f; };
+    float phase = 0.25f;
+    s.publish (phase, 0.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return barAt (phase); }, timeoutMs));
+
+    // (A fold reaches the strip through the rack's new layout, which this scene has not:
+    // tests/gui/ShaperPanelTests.cpp folds it in a rack.)
+    auto ways = stoppers (s);
+    std::erase_if (ways, [] (const auto& way) { return juce::String (way.first) == "folded"; });
+    ways.emplace_back ("Open on", [&p = *s.panel] (bool off) { p.openButton.setToggleState (off, juce::sendNotificationSync); });
+    for (const auto& [what, stop] : ways)
+    {
+        SCOPED_TRACE (what);
+        stop (true);
+        ASSERT_TRUE (pumpUntil ([&] { return ! d.isFollowing() && ! d.bar.isVisible(); }, timeoutMs));
+        const int rebuilds = d.getRebuildCount();
+        s.publish (phase += 0.15f, 0.0f);
+        ASSERT_TRUE (pumpPastDelay (5 * VoStepAnimator::frameMs));
+        EXPECT_EQ (d.getRebuildCount(), rebuilds) << "the bar moved while stopped";
+
+        stop (false);
+        ASSERT_TRUE (pumpUntil ([&] { return barAt (phase); }, timeoutMs)) << "the newest phase is shown once it runs again";
     }
 }
