@@ -29,12 +29,14 @@ struct DynPanel
     // The top of the compressor's bar region (below the frame's top 12 %).
     juce::Rectangle<int> barTop() const { return { x + 151, 521, 10, 5 }; }
     juce::Point<int> makeup() const { return { x + 215, 595 }; }
+    juce::Point<int> threshKnob() const { return { x + 56, 646 }; }
 };
 } // namespace
 
 // With the sine playing, a compressor and then a gate are added through the chooser (each at
 // the front of lane 0); each display draws its dot; a click on the compressor's Makeup saves
-// "h" = 1 and lights it; both units save their panels' defaults.
+// "h" = 1 and lights it, the gate's Thresh dragged to its top saves 1 and draws the knee at the
+// top right; both units save their panels' other defaults.
 TEST (GuiDynamicsPanels, AddedThroughTheChooserWhileASinePlaysDrawTheirDotsAndSaveTheirDefaults)
 {
     GuiSession session;
@@ -50,13 +52,15 @@ TEST (GuiDynamicsPanels, AddedThroughTheChooserWhileASinePlaysDrawTheirDotsAndSa
     actions.addArray (openChooser);
     actions.addArray ({ clickType (chooser, 5, 1), "await-tree 3000 Z_c0 FX:38100 37100", "until no-menu",
                         untilColour (gate.plot(), dotColour, 6), "click " + juce::String (comp.makeup().x) + " " + juce::String (comp.makeup().y),
-                        "await-tree 3000 F37100/h 1", "move 700 300", laneSettled, "png " + session.path ("added.png"),
+                        "await-tree 3000 F37100/h 1", "drag " + juce::String (gate.threshKnob().x) + " " + juce::String (gate.threshKnob().y) + " "
+                            + juce::String (gate.threshKnob().x) + " " + juce::String (gate.threshKnob().y - 450) + " 600",
+                        "await-tree 3000 F38100/b0 1.0", "move 700 300", laneSettled, "png " + session.path ("added.png"),
                         "state " + session.path ("out.bin") });
     session.runOk (atScale1, actions);
 
     expectSaved (session, "out.bin", 37100,
                  { { "a", 1 }, { "b0", 0.8728 }, { "c0", 0.552 }, { "d0", 0.5 }, { "e0", 1 }, { "f", 0.15 }, { "g", 0.43 }, { "h", 1 }, { "b1", 0 }, { "e6", 0 } });
-    expectSaved (session, "out.bin", 38100, { { "a", 1 }, { "b0", 0.3 }, { "c0", 0.552 }, { "d", 0.09 }, { "e", 0.43 }, { "c6", 0 } });
+    expectSaved (session, "out.bin", 38100, { { "a", 1 }, { "b0", 1 }, { "c0", 0.552 }, { "d", 0.09 }, { "e", 0.43 }, { "c6", 0 } });
 
     const auto image = keptImage (session, "added.png", "GuiDynamicsPanels.added.png");
     ASSERT_TRUE (image.isValid());
@@ -66,6 +70,10 @@ TEST (GuiDynamicsPanels, AddedThroughTheChooserWhileASinePlaysDrawTheirDotsAndSa
         EXPECT_GT (countNear (image, p->plot().toFloat(), 1.0f, dotColour, 2), 6) << "the dot";
         EXPECT_GT (countNear (image, p->plot().toFloat(), 1.0f, curveColour, 2), 15) << "the curve";
     }
+    // The gate's knee at the top right: its steep segment falls from there, nothing of the
+    // curve is left in the plot's left half.
+    EXPECT_EQ (countNear (image, juce::Rectangle<int> (gate.x + 37, 507, 40, 74).toFloat(), 1.0f, curveColour, 2), 0);
+    EXPECT_GT (countNear (image, juce::Rectangle<int> (gate.x + 100, 507, 21, 74).toFloat(), 1.0f, curveColour, 2), 5);
     // The sine stays below the compressor's threshold (0 dB): no bar.
     EXPECT_EQ (countNear (image, comp.barTop().toFloat(), 1.0f, barColour, 2), 0);
     const auto makeup = juce::Rectangle<int> (comp.makeup().x - 30, comp.makeup().y - 5, 60, 10);
