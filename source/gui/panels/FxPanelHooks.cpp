@@ -25,6 +25,10 @@ const std::vector<Row> rows {
     { 27, "FX_FormantPnl", { { M::selectors, shown }, { M::caption, shown }, { M::knobs, enabled } }, false, 4 },
     { 28, "FX_TiltEqPnl", { { M::caption, shown }, { M::display, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
       false, 3 },
+    { 31, "FX_OdDistPnl",
+      { { M::selectors, shown }, { M::caption, shown }, { M::boxes, enabled }, { M::knobs, enabled } }, false, 3 },
+    { 32, "FX_FoldPnl", { { M::caption, shown }, { M::curve, shown }, { M::boxes, enabled }, { M::knobs, enabled } },
+      false, 3 },
 };
 } // namespace
 

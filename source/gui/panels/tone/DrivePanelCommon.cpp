@@ -1,0 +1,82 @@
+#include "DrivePanelCommon.h"
+
+using namespace juce;
+
+namespace vo::drive
+{
+void placeFilterStrip (FX_EffectPanelBase& panel, Rectangle<int> row, int hpBox, int lpBox)
+{
+    const int w = row.getWidth(), s = row.getHeight(), half = jmin ((int) (0.5f * (float) w), w);
+    const int band = jmax (0, s - 1);
+    Path captions;
+    const std::pair<int, std::pair<int, int>> halves[] = { { hpBox, { row.getX(), half } },
+                                                            { lpBox, { row.getX() + half, w - half } } };
+    for (const auto& [index, place] : halves)
+    {
+        const auto [cx, cw] = place;
+        const int lw = jmin ((int) (0.3f * (float) cw), cw);
+        FxLayout::addTextOutline (captions, panel.getBox (index).getName(), "Regular", 11.0f,
+                                  { (float) cx, (float) row.getY() + 1.0f, (float) lw, (float) band }, Justification::centred);
+        panel.getBox (index).setBounds (cx + lw + 4, row.getY() + 4, jmax (0, jmax (0, cw - lw - 1) - 6), jmax (0, band - 6));
+    }
+    panel.captionPath.setPath (captions);
+}
+
+Path strokeOutline (const Path& p, float thickness)
+{
+    Path out;
+    PathStrokeType (thickness, PathStrokeType::mitered, PathStrokeType::butt).createStrokedPath (out, p);
+    return out;
+}
+
+Path fittedOutline (Path p, Rectangle<float> target, float thickness)
+{
+    const auto b = p.getBounds();
+    if (b.getWidth() > 0.0f && b.getHeight() > 0.0f && target.getWidth() > 0.0f && target.getHeight() > 0.0f)
+        p.applyTransform (p.getTransformToScaleToFit (target, false, Justification::centred));
+    return strokeOutline (p, thickness);
+}
+} // namespace vo::drive
+
+//==============================================================================
+DriveModeSelector::DriveModeSelector (const StringArray& labels, bool inColumn, float fontHeight)
+    : FxPlainModeSelector (labels), column (inColumn)
+{
+    for (auto* b : buttons)
+        b->getProperties().set ("fnth", fontHeight);
+}
+
+void DriveModeSelector::resized()
+{
+    const int n = jmax (1, buttons.size());
+    const float share = n == 4 ? 0.25f : 0.333333f;
+    const int d = (int) (share * (float) jmax (0, (column ? getHeight() : getWidth()) - 2));
+    const int size = d >= 2 ? d - 2 : 0;
+    for (int i = 0; i < buttons.size(); ++i)
+    {
+        if (column)
+            buttons[i]->setBounds (1, 2 + i * d, jmax (0, getWidth() - 2), size);
+        else
+            buttons[i]->setBounds (2 + i * d, 1, size, jmax (0, getHeight() - 2));
+    }
+}
+
+void DriveModeSelector::buttonClicked (Button* b)
+{
+    const int before = current;
+    FxPlainModeSelector::buttonClicked (b);
+    reportIfMoved (before);
+}
+
+void DriveModeSelector::timerCallback (int timerId)
+{
+    const int before = current;
+    FxPlainModeSelector::timerCallback (timerId);
+    reportIfMoved (before);
+}
+
+void DriveModeSelector::reportIfMoved (int before)
+{
+    if (current != before && onPosition)
+        onPosition();
+}

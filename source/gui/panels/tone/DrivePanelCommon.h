@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FxPlainModeSelector.h"
+
+#include "gui/laf/VoCLAF_Buttons.h"
+#include "gui/panels/FX_EffectPanelBase.h"
+
+#include <functional>
+
+// What the drive panels (lo-fi, clipper, overdrive/distortion, wavefolder) share.
+namespace vo::drive
+{
+// The HP and LP boxes in a strip below the top box: two halves (the left one int (0.5 w)
+// wide), in each the caption in the first 0.3 of the half (fitted, centred, "Regular" at
+// 11 points) and the box after it, 4 in from the caption and 4 from the strip's top.
+void placeFilterStrip (FX_EffectPanelBase&, juce::Rectangle<int> strip, int hpBox, int lpBox);
+
+// The path scaled (proportions not kept) to fill `target` exactly, then stroked with mitered
+// joints and butt ends: what the curve displays draw. No scaling when the path or the target
+// has no width or height.
+juce::Path fittedOutline (juce::Path, juce::Rectangle<float> target, float thickness);
+juce::Path strokeOutline (const juce::Path&, float thickness);
+} // namespace vo::drive
+
+// A mode selector of the drive panels: text buttons with the mode look at a font height, in a
+// column (each a 1/n of the height less 2) or a row (each a 1/n of the width less 2). A new
+// position, by a click or by the property (undo, a preset, Initialize), runs onPosition.
+class DriveModeSelector : public FxPlainModeSelector<VoCLAF_ModeButton>
+{
+public:
+    DriveModeSelector (const juce::StringArray& labels, bool column, float fontHeight);
+
+    void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerId) override;
+
+    std::function<void()> onPosition;
+
+private:
+    void reportIfMoved (int before);
+    const bool column;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriveModeSelector)
+};
