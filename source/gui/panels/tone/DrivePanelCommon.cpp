@@ -36,6 +36,30 @@ Path fittedOutline (Path p, Rectangle<float> target, float thickness)
         p.applyTransform (p.getTransformToScaleToFit (target, false, Justification::centred));
     return strokeOutline (p, thickness);
 }
+ColumnSplit splitTopBox (const FxLayout::FrameGrid& g, int columnWidth, float corner)
+{
+    const auto top = g.topBox;
+    const float x = (float) top.getX(), y = (float) top.getY(), w = (float) top.getWidth(), ht = (float) top.getHeight();
+    const int l = jmin (columnWidth, top.getWidth());
+    const float lf = (float) l;
+    ColumnSplit s;
+    s.plate.addRoundedRectangle (x + lf, y, w - lf, ht, corner, corner, false, true, false, false);
+    s.plate.addRoundedRectangle (x, y, (float) jmax (l - 1, 0), ht, corner, corner, true, false, false, false);
+    const auto strip = g.selectorRow;
+    s.plate.addRoundedRectangle ((float) strip.getX(), (float) strip.getY() + 1.0f, (float) strip.getWidth(),
+                                 (float) jmax (strip.getHeight() - 1, 0), corner, corner, false, false, true, true);
+    s.view = { x + lf + 1.0f, y + 1.0f, jmax (0.0f, w - lf - 2.0f), jmax (0.0f, ht - 2.0f) };
+    s.selector = { top.getX() + 2, top.getY() + 2, jmax (jmax (l - 1, 0) - 4, 0), jmax (top.getHeight() - 4, 0) };
+    return s;
+}
+
+Path crossingAxes (Rectangle<float> r)
+{
+    Path bars;
+    bars.addRectangle (r.getX(), r.getY() + 0.5f * r.getHeight() - 0.5f, r.getWidth(), 1.0f);
+    bars.addRectangle (r.getX() + 0.5f * r.getWidth() - 0.25f, r.getY(), 0.5f, r.getHeight());
+    return bars;
+}
 } // namespace vo::drive
 
 //==============================================================================

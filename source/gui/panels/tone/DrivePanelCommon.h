@@ -20,6 +20,19 @@ void placeFilterStrip (FX_EffectPanelBase&, juce::Rectangle<int> strip, int hpBo
 // has no width or height.
 juce::Path fittedOutline (juce::Path, juce::Rectangle<float> target, float thickness);
 juce::Path strokeOutline (const juce::Path&, float thickness);
+
+// The lo-fi's and the clipper's top box split into a left column `columnWidth` wide (its
+// selector) and the view beside it, 1 pixel apart.
+struct ColumnSplit
+{
+    juce::Path plate;                  // view, column and strip, each with its outer corners rounded
+    juce::Rectangle<float> view;       // the view less 1 on every side
+    juce::Rectangle<int> selector;     // the column less 2 on every side (and 1 more at the right)
+};
+ColumnSplit splitTopBox (const FxLayout::FrameGrid&, int columnWidth, float corner);
+
+// Two bars crossing at the middle of `r`: across, 1 high; down, 0.5 wide.
+juce::Path crossingAxes (juce::Rectangle<float> r);
 } // namespace vo::drive
 
 // A mode selector of the drive panels: text buttons with the mode look at a font height, in a

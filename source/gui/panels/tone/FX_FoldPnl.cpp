@@ -107,11 +107,7 @@ void FX_FoldPnl::resized()
     placeKnobs (*grid, {}, { driveKnob, gainKnob, mixKnob });
     area = grid->boxArea;
 
-    const auto top = grid->topBox.toFloat();
-    Path bars;
-    bars.addRectangle (top.getX(), top.getY() + 0.5f * top.getHeight() - 0.5f, top.getWidth(), 1.0f);
-    bars.addRectangle (top.getX() + 0.5f * top.getWidth() - 0.25f, top.getY(), 0.5f, top.getHeight());
-    axes.setPath (bars);
+    axes.setPath (vo::drive::crossingAxes (grid->topBox.toFloat()));
 
     vo::drive::placeFilterStrip (*this, grid->selectorRow, hpBox, lpBox);
     createShapePath();
