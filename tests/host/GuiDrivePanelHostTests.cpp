@@ -54,9 +54,9 @@ TEST (GuiDrivePanels, AddedThroughTheChooserWhileASinePlaysAndTheirModesClicked)
                         "png " + session.path ("added.png"), "state " + session.path ("added.bin") });
     // The clipper's mode "4": the lowest of its column (30 + 1, 6 + 65 from the panel's corner).
     actions.addArray ({ "click " + juce::String (lane[2].x + 44) + " " + juce::String (494 + 6 + 65 + 8),
-                        "await-tree 3000 F30100/b 3",
+                        "await-tree 3000 F30100/b 3.0",
                         "click " + juce::String (lane[1].x + 29 + 110 + 26) + " " + juce::String (494 + 99 + 10),
-                        "await-tree 3000 F31100/b 2", "move 700 300", laneSettled, "png " + session.path ("edited.png"),
+                        "await-tree 3000 F31100/b 2.0", "move 700 300", laneSettled, "png " + session.path ("edited.png"),
                         "state " + session.path ("edited.bin") });
     session.runOk (atScale1, actions);
 
