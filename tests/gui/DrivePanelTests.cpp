@@ -265,7 +265,7 @@ TEST (DrivePanelDisplay, TheClipperCurvesAreTheUnitsShapes)
 }
 
 // The curve follows every new position of the selector: a click, Initialize from "3" (drawing
-// "1") and its undo (drawing "3" again); the Drive changes no pixel.
+// "1") and its undo (drawing "3" again), a preset; the Drive changes no pixel.
 TEST (DrivePanelDisplay, TheClipperRedrawsForEveryNewModeAndNotForTheDrive)
 {
     ScopedEditorLookAndFeel laf;
@@ -297,6 +297,12 @@ TEST (DrivePanelDisplay, TheClipperRedrawsForEveryNewModeAndNotForTheDrive)
     ASSERT_TRUE (pumpUntil ([&] { return (int) scene.tree["b"] == 3; }));
     EXPECT_NEAR (levelAt (1.0f), 0.9f, 0.02f) << "4 at its top";
     EXPECT_NEAR (levelAt (2.5f), 0.9f * std::sin (3.236068f), 0.02f) << "4 flat beyond 2.06";
+
+    // A preset loaded into the panel binds it again: the curve of the loaded mode.
+    scene.tree.setProperty ("b", 1, nullptr);
+    p.presetChanged();
+    EXPECT_NEAR (levelAt (2.5f), 2.5f / std::sqrt (2.5f * 2.5f + 1.0f), 0.02f) << "2 from a preset";
+    EXPECT_NEAR (levelAt (-1.0f), -0.70710678f, 0.02f);
 
     const auto before = renderComponent (p);
     p.getKnob (Clip::driveKnob).knob.setValue (0.9, juce::sendNotificationSync);

@@ -1,9 +1,38 @@
 #include "DrivePanelCommon.h"
 
+#include "gui/panels/FxValueTexts.h"
+
 using namespace juce;
 
 namespace vo::drive
 {
+std::vector<FxKnobDef> driveGainMixKnobs (char first)
+{
+    const auto letter = [first] (int k) { return String::charToString ((juce_wchar) (first + k)); };
+    return {
+        { letter (0), "Drive", 0.0, fxtext::numberText, "Sets the drive level." },
+        { letter (1), "Gain", 0.5, [] (double x) { return fxtext::gainText (x, 12.0); }, "Sets the output gain.", true },
+        { letter (2), "Mix", 1.0, fxtext::percentText, "Adjusts the mix balance." },
+    };
+}
+
+std::vector<FxBoxDef> filterStripBoxes (const String& hpLetter, const String& lpLetter)
+{
+    auto boxes = FX_EffectPanelBase::filterBoxes (hpLetter, lpLetter, 1.0);
+    boxes[1].text = [] (double x) { return fxtext::filterFreqText (x, 500.0, 21000.0); };
+    return boxes;
+}
+
+void addCurveLayers (Component& owner, DrawablePath& axes, DrawablePath& curve)
+{
+    for (auto* d : { &axes, &curve })
+    {
+        owner.addAndMakeVisible (*d);
+        d->setInterceptsMouseClicks (false, false);
+    }
+    curve.setFill (Colour (curveColour));
+    axes.setFill (Colour (axesColour));
+}
 void placeFilterStrip (FX_EffectPanelBase& panel, Rectangle<int> row, int hpBox, int lpBox)
 {
     const int w = row.getWidth(), s = row.getHeight(), half = jmin ((int) (0.5f * (float) w), w);

@@ -10,6 +10,18 @@
 // What the drive panels (lo-fi, clipper, overdrive/distortion, wavefolder) share.
 namespace vo::drive
 {
+inline constexpr juce::uint32 curveColour = 0xffc0c0c0, axesColour = 0xff505050;
+
+// Drive (plain number, from 0), the bipolar Gain (+-12 dB, from 0.5) and Mix (percent, from 1)
+// on three letters in a row from `first`.
+std::vector<FxKnobDef> driveGainMixKnobs (char first);
+// The HP (20 Hz .. 1 kHz) and LP (500 Hz .. 21 kHz) boxes on two letters, returned to 0 and 1
+// by initialize().
+std::vector<FxBoxDef> filterStripBoxes (const juce::String& hpLetter, const juce::String& lpLetter);
+// A curve view's layers added to `owner` above what it holds: the axes, then the curve, in their
+// colours, taking no clicks.
+void addCurveLayers (juce::Component& owner, juce::DrawablePath& axes, juce::DrawablePath& curve);
+
 // The HP and LP boxes in a strip below the top box: two halves (the left one int (0.5 w)
 // wide), in each the caption in the first 0.3 of the half (fitted, centred, "Regular" at
 // 11 points) and the box after it, 4 in from the caption and 4 from the strip's top.

@@ -13,24 +13,20 @@ FX_ClipPnl::FX_ClipPnl (int id, const String& title, const ValueTree& tree, Undo
     FxPanelControls c;
     c.width = width;
     c.selectors = { { &mode, "b", 0, false } };
-    c.knobs = {
-        { "c", "Drive", 0.0, numberText, "Sets the drive level." },
-        { "d", "Gain", 0.5, [] (double x) { return gainText (x, 12.0); }, "Sets the output gain.", true },
-        { "e", "Mix", 1.0, percentText, "Adjusts the mix balance." },
-    };
-    c.boxes = filterBoxes ("f", "g", 1.0);
-    c.boxes[lpBox].text = [] (double x) { return filterFreqText (x, 500.0, 21000.0); };
+    c.knobs = vo::drive::driveGainMixKnobs ('c');
+    c.boxes = vo::drive::filterStripBoxes ("f", "g");
     buildControls (std::move (c));
 
-    for (auto* d : { &axes, &curve })
-    {
-        addAndMakeVisible (*d);
-        d->setInterceptsMouseClicks (false, false);
-    }
-    curve.setFill (Colour (curveColour));
-    axes.setFill (Colour (axesColour));
+    vo::drive::addCurveLayers (*this, axes, curve);
     setHookMember (FxPanelHooks::Member::curve, curve);
     mode.onPosition = [this] { createShapePath(); };
+}
+
+void FX_ClipPnl::setAttaches (ValueTree tree)
+{
+    FX_EffectPanelBase::setAttaches (tree);
+    if (area.getWidth() - 2.0f > 0.0f)
+        createShapePath();
 }
 
 std::vector<float> FX_ClipPnl::curveOf (int m)

@@ -18,7 +18,7 @@ class FX_ClipPnl : public FX_EffectPanelBase
 public:
     static constexpr int width = 200;
     static constexpr int retryMs = 800, curvePoints = 1024;
-    static constexpr juce::uint32 curveColour = 0xffc0c0c0, axesColour = 0xff505050;
+    static constexpr juce::uint32 curveColour = vo::drive::curveColour, axesColour = vo::drive::axesColour;
     enum KnobIndex
     {
         driveKnob,
@@ -34,6 +34,9 @@ public:
     FX_ClipPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                 MasterData&);
 
+    using FX_EffectPanelBase::setAttaches;
+    // Binds the controls, then draws the bound mode's curve.
+    void setAttaches (juce::ValueTree tree) override;
     void resized() override;
 
     // The curve of a mode at the inputs e = 6 i / 1024 - 3, i = 0 .. 1023, as the unit shapes

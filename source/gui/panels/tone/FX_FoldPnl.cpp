@@ -13,25 +13,14 @@ FX_FoldPnl::FX_FoldPnl (int id, const String& title, const ValueTree& tree, Undo
 {
     FxPanelControls c;
     c.width = width;
-    c.knobs = {
-        { "b", "Drive", 0.0, numberText, "Sets the drive level." },
-        { "c", "Gain", 0.5, [] (double x) { return gainText (x, 12.0); }, "Sets the output gain.", true },
-        { "d", "Mix", 1.0, percentText, "Adjusts the mix balance." },
-    };
-    c.boxes = filterBoxes ("e", "f", 1.0);
-    c.boxes[lpBox].text = [] (double x) { return filterFreqText (x, 500.0, 21000.0); };
+    c.knobs = vo::drive::driveGainMixKnobs ('b');
+    c.boxes = vo::drive::filterStripBoxes ("e", "f");
     buildControls (std::move (c));
 
     // Until the unit publishes its drive, the curve shows the stored one.
     lastDrive = jlimit (0.0f, 1.0f, (float) (double) tree.getProperty ("b0", 0.0));
 
-    for (auto* d : { &axes, &curve })
-    {
-        addAndMakeVisible (*d);
-        d->setInterceptsMouseClicks (false, false);
-    }
-    curve.setFill (Colour (curveColour));
-    axes.setFill (Colour (axesColour));
+    vo::drive::addCurveLayers (*this, axes, curve);
     setHookMember (FxPanelHooks::Member::curve, curve);
     startTimer (gateTimer, gateMs);
 }

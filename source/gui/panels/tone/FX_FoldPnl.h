@@ -16,7 +16,7 @@ class FX_FoldPnl : public FX_EffectPanelBase, public juce::MultiTimer
 public:
     static constexpr int width = 200;
     static constexpr int pollTimer = 0, pollMs = 60, gateTimer = 1, gateMs = 800;
-    static constexpr juce::uint32 curveColour = 0xffc0c0c0, axesColour = 0xff505050;
+    static constexpr juce::uint32 curveColour = vo::drive::curveColour, axesColour = vo::drive::axesColour;
     enum KnobIndex
     {
         driveKnob,

@@ -176,8 +176,7 @@ FX_LofiPnl::FX_LofiPnl (int id, const String& title, const ValueTree& tree, Undo
         { "e", "Quality", 1.0, numberText, "Sets the the quality of the bit reduction." },
         { "f", "Mix", 1.0, percentText, "Adjusts the mix balance." },
     };
-    c.boxes = filterBoxes ("g", "h", 1.0);
-    c.boxes[lpBox].text = [] (double x) { return filterFreqText (x, 500.0, 21000.0); };
+    c.boxes = vo::drive::filterStripBoxes ("g", "h");
     buildControls (std::move (c));
 
     addAndMakeVisible (display);

@@ -12,11 +12,7 @@ FX_OdDistPnl::FX_OdDistPnl (int id, const String& title, const ValueTree& tree, 
     FxPanelControls c;
     c.width = width;
     c.selectors = { { &mode, "b", 0, true } };
-    c.knobs = {
-        { "c", "Drive", 0.0, numberText, "Sets the drive level." },
-        { "d", "Gain", 0.5, [] (double x) { return gainText (x, 12.0); }, "Sets the output gain.", true },
-        { "e", "Mix", 1.0, percentText, "Adjusts the mix balance." },
-    };
+    c.knobs = vo::drive::driveGainMixKnobs ('c');
     const std::pair<const char*, const char*> tips[] = { { "Sets the hi gain", "Adjusts the high gain." },
                                                          { "Sets the mid gain", "Adjusts the mid gain." },
                                                          { "Sets the lo gain", "Adjusts the low gain." } };
