@@ -33,6 +33,7 @@ void addCurveLayers (Component& owner, DrawablePath& axes, DrawablePath& curve)
     curve.setFill (Colour (curveColour));
     axes.setFill (Colour (axesColour));
 }
+
 void placeFilterStrip (FX_EffectPanelBase& panel, Rectangle<int> row, int hpBox, int lpBox)
 {
     const int w = row.getWidth(), s = row.getHeight(), half = jmin ((int) (0.5f * (float) w), w);
@@ -65,6 +66,7 @@ Path fittedOutline (Path p, Rectangle<float> target, float thickness)
         p.applyTransform (p.getTransformToScaleToFit (target, false, Justification::centred));
     return strokeOutline (p, thickness);
 }
+
 ColumnSplit splitTopBox (const FxLayout::FrameGrid& g, int columnWidth, float corner)
 {
     const auto top = g.topBox;
