@@ -87,7 +87,7 @@ TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
         int width; // 24: the title strip alone, until the type's own panel comes
     };
     for (const auto& c : { Case { 10, "DELAY", 262 }, Case { 11, "GRAIN DELAY", 383 }, Case { 12, "FILTER DELAY", 383 },
-                           Case { 13, "MOD DELAY", 383 }, Case { 14, "TAPE DELAY", 383 }, Case { 23, "WOW FLUTTER", 148 }, Case { 31, "OD|DIST", 24 }, Case { 41, "REVERB", 200 },
+                           Case { 13, "MOD DELAY", 383 }, Case { 14, "TAPE DELAY", 383 }, Case { 23, "WOW FLUTTER", 148 }, Case { 31, "OD|DIST", 200 }, Case { 41, "REVERB", 200 },
                            Case { 50, "BASS MONO", 24 } })
     {
         std::unique_ptr<FX_UnitPanelBase> panel;

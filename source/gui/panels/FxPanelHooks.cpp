@@ -25,6 +25,17 @@ const std::vector<Row> rows {
     { 27, "FX_FormantPnl", { { M::selectors, shown }, { M::caption, shown }, { M::knobs, enabled } }, false, 4 },
     { 28, "FX_TiltEqPnl", { { M::caption, shown }, { M::display, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
       false, 3 },
+    { 29, "FX_LofiPnl",
+      { { M::caption, shown }, { M::display, enabled }, { M::boxes, enabled }, { M::selectors, enabled }, { M::knobs, enabled } },
+      false, 4 },
+    // The undo's refresh redraws the curve for the restored mode.
+    { 30, "FX_ClipPnl",
+      { { M::curve, shown }, { M::caption, shown }, { M::boxes, enabled }, { M::selectors, enabled }, { M::knobs, enabled } },
+      true, 3 },
+    { 31, "FX_OdDistPnl",
+      { { M::selectors, shown }, { M::caption, shown }, { M::boxes, enabled }, { M::knobs, enabled } }, false, 3 },
+    { 32, "FX_FoldPnl", { { M::caption, shown }, { M::curve, shown }, { M::boxes, enabled }, { M::knobs, enabled } },
+      false, 3 },
     // The undo refresh redraws the transfer curve from Thresh and Ratio.
     { 37, "FX_CompPnl",
       { { M::caption, shown }, { M::display, shown }, { M::toggles, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },

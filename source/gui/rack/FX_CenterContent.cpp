@@ -31,10 +31,14 @@
 #include "gui/panels/time/FX_TremverbPnl.h"
 #include "gui/panels/tone/FX_3BndEQPnl.h"
 #include "gui/panels/tone/FX_BiquadPnl.h"
+#include "gui/panels/tone/FX_ClipPnl.h"
 #include "gui/panels/tone/FX_CompPnl.h"
+#include "gui/panels/tone/FX_FoldPnl.h"
 #include "gui/panels/tone/FX_FormantPnl.h"
 #include "gui/panels/tone/FX_GatePnl.h"
 #include "gui/panels/tone/FX_LadderPnl.h"
+#include "gui/panels/tone/FX_LofiPnl.h"
+#include "gui/panels/tone/FX_OdDistPnl.h"
 #include "gui/panels/tone/FX_TiltEqPnl.h"
 
 #include "core/StepSeqOps.h"
@@ -176,6 +180,10 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 26: out = std::make_unique<FX_3BndEQPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 27: out = std::make_unique<FX_FormantPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 28: out = std::make_unique<FX_TiltEqPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 29: out = std::make_unique<FX_LofiPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 30: out = std::make_unique<FX_ClipPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 31: out = std::make_unique<FX_OdDistPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 32: out = std::make_unique<FX_FoldPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;

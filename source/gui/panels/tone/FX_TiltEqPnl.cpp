@@ -1,5 +1,6 @@
 #include "FX_TiltEqPnl.h"
 
+#include "DrivePanelCommon.h"
 #include "EqCurveCommon.h"
 
 #include <cmath>
@@ -197,17 +198,5 @@ void FX_TiltEqPnl::resized()
     placeKnobs (*grid, {}, { centreKnob, tiltKnob, qKnob });
     display.setBounds (FxLayout::inset (grid->topBox, 2));
 
-    // The box row: two columns, each a caption band of 0.3 of its width and the box after it.
-    const auto row = grid->selectorRow;
-    const int w = row.getWidth(), s = row.getHeight(), half = jmin ((int) (0.5f * (float) w), w);
-    const int band = jmax (0, s - 1);
-    Path captions;
-    for (const auto& [index, cx, cw] : { std::tuple (hpBox, row.getX(), half), std::tuple (lpBox, row.getX() + half, w - half) })
-    {
-        const int lw = jmin ((int) (0.3f * (float) cw), cw);
-        FxLayout::addTextOutline (captions, getBox (index).getName(), "Regular", 11.0f,
-                                  { (float) cx, (float) row.getY() + 1.0f, (float) lw, (float) band }, Justification::centred);
-        getBox (index).setBounds (cx + lw + 4, row.getY() + 4, jmax (0, jmax (0, cw - lw - 1) - 6), jmax (0, band - 6));
-    }
-    captionPath.setPath (captions);
+    vo::drive::placeFilterStrip (*this, grid->selectorRow, hpBox, lpBox);
 }
