@@ -418,9 +418,17 @@ void ShapeEditPanel::timerCallback (int timerID)
         writeBack();
 }
 
+void ShapeEditPanel::flushWriteBack()
+{
+    if (isTimerRunning (writeBackTimer) && ! undoManager.isPerformingUndoRedo())
+        writeBack();
+}
+
 void ShapeEditPanel::writeBack()
 {
     stopTimer (writeBackTimer);
+    if (! unitTree.getParent().isValid())
+        return; // the unit has left the project (deleted, or a state was loaded): its source is another's now
     auto tree = getEditorTree();
     const juce::ScopedLock sl (lock);
 
