@@ -427,8 +427,8 @@ void ShapeEditPanel::flushWriteBack()
 void ShapeEditPanel::writeBack()
 {
     stopTimer (writeBackTimer);
-    if (! unitTree.getParent().isValid())
-        return; // the unit has left the project (deleted, or a state was loaded): its source is another's now
+    if (unitTree.isValid() && ! unitTree.getParent().isValid())
+        return; // the unit's tree has left the project (a state was loaded): nothing of it is current
     auto tree = getEditorTree();
     const juce::ScopedLock sl (lock);
 

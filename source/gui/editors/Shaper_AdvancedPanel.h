@@ -15,7 +15,7 @@
 // Closing (Close, or the panel's deletion) asks the strip to delete the editor, then tells the
 // rack panels of the unit (command 1000), which switch their "Open" off. An edit whose
 // write-back has not run yet is written when the editor goes, unless the unit's tree has left
-// the master tree (the unit deleted, a state loaded).
+// the master tree (a state was loaded meanwhile).
 class Shaper_AdvancedPanel : public FullSizeEditor, private juce::ComponentListener
 {
 public:
