@@ -5,9 +5,7 @@
 // tests/gui/ShaperEditorFrameTests.cpp.
 #include "GuiLanePanels.h"
 #include "GuiUnitPanelSession.h"
-
-#include <cmath>
-#include <limits>
+#include "ShaperSessions.h"
 
 using namespace vo::test;
 
@@ -27,48 +25,6 @@ const juce::String editorShown = "until shown Shaper_AdvancedPanel", editorGone 
                    sectionsBack = "until shown MacroPanel";
 const juce::String clickUndo = "click 890 16", undoEnabled = "until enabled undo";
 constexpr juce::uint32 outlineColour = 0xff89d2f5;
-
-juce::StringArray savedShape (const GuiSession& session, const juce::String& stateName, int unitId = 19100)
-{
-    juce::StringArray points;
-    if (const auto xml = session.savedState (stateName))
-        if (const auto* master = xml->getChildByName ("mastertree"))
-            if (const auto* unit = master->getChildByName ("M" + juce::String (unitId)))
-                if (const auto* editor = unit->getChildByName ("edtrvt"))
-                    for (int i = 1; editor->hasAttribute ("S" + juce::String (i)); ++i)
-                    {
-                        points.add (editor->getStringAttribute ("S" + juce::String (i)));
-                        if (points[points.size() - 1].startsWith ("-1"))
-                            break;
-                    }
-    return points;
-}
-
-// The left channel's level in dB over consecutive windows of 10 ms.
-std::vector<double> envelopeDb (const juce::AudioBuffer<float>& b)
-{
-    constexpr int window = 480;
-    std::vector<double> levels;
-    for (int from = 0; from + window <= b.getNumSamples(); from += window)
-        levels.push_back (vohost::rmsDb (b, 0, from, window));
-    return levels;
-}
-
-// Mean absolute difference in dB at the shift of up to `maxShift` windows that brings two
-// envelopes closest: their shapes compared whatever phase each capture began at.
-double shapeDistanceDb (const std::vector<double>& a, const std::vector<double>& b, size_t maxShift)
-{
-    const size_t overlap = std::min (a.size(), b.size()) - maxShift;
-    double best = std::numeric_limits<double>::max();
-    for (size_t shift = 0; shift <= maxShift; ++shift)
-    {
-        double sum = 0.0;
-        for (size_t i = 0; i < overlap; ++i)
-            sum += std::abs (a[i] - b[i + shift]);
-        best = std::min (best, sum / (double) overlap);
-    }
-    return best;
-}
 
 // SHAPER1 (about 1.8 Hz) in the Gain slot of a utility at depth 100, a 1 kHz sine playing.
 juce::String drivenGainState (const GuiSession& session)
