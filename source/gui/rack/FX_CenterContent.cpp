@@ -31,7 +31,9 @@
 #include "gui/panels/time/FX_TremverbPnl.h"
 #include "gui/panels/tone/FX_3BndEQPnl.h"
 #include "gui/panels/tone/FX_BiquadPnl.h"
+#include "gui/panels/tone/FX_CompPnl.h"
 #include "gui/panels/tone/FX_FormantPnl.h"
+#include "gui/panels/tone/FX_GatePnl.h"
 #include "gui/panels/tone/FX_LadderPnl.h"
 #include "gui/panels/tone/FX_TiltEqPnl.h"
 
@@ -186,6 +188,8 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 34: out = std::make_unique<FX_RingPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 37: out = std::make_unique<FX_CompPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 38: out = std::make_unique<FX_GatePnl> (unitId, title, unitTree, undoManager, masterData); break;
         // Every other type shows its title strip until its own panel is there.
         default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
     }
@@ -291,7 +295,10 @@ void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 void FX_CenterContent::visibilityChanged()
 {
     for (auto& p : unitPanels)
+    {
         p->setVisible (isVisible());
+        VoShownAware::tellAll (*p);
+    }
 }
 
 void FX_CenterContent::startSave()
