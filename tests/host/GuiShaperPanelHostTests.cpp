@@ -4,9 +4,7 @@
 // changing the level's envelope, Undo bringing the old one back, the position strip running.
 // Offscreen: tests/gui/ShaperPanelTests.cpp.
 #include "GuiLanePanels.h"
-
-#include <cmath>
-#include <limits>
+#include "ShaperSessions.h"
 
 using namespace vo::test;
 
@@ -29,46 +27,6 @@ constexpr juce::uint32 shapeColour = 0xff93d6f5;
 juce::String awaitHandOff (const juce::String& value)
 {
     return "await-tree 3000 M19100/edtrvt/Z " + value;
-}
-
-// The stored shape of the unit: its point texts "S1", "S2", ... in a state the driver saved.
-juce::StringArray savedShape (const GuiSession& session, const juce::String& stateName)
-{
-    juce::StringArray points;
-    if (const auto xml = session.savedState (stateName))
-        if (const auto* master = xml->getChildByName ("mastertree"))
-            if (const auto* unit = master->getChildByName ("M19100"))
-                if (const auto* editor = unit->getChildByName ("edtrvt"))
-                    for (int i = 1; editor->hasAttribute ("S" + juce::String (i)); ++i)
-                        points.add (editor->getStringAttribute ("S" + juce::String (i)));
-    return points;
-}
-
-// The left channel's level in dB over consecutive windows of 10 ms (ten periods of a 1 kHz sine).
-std::vector<double> envelopeDb (const juce::AudioBuffer<float>& b)
-{
-    constexpr int window = 480;
-    std::vector<double> levels;
-    for (int from = 0; from + window <= b.getNumSamples(); from += window)
-        levels.push_back (vohost::rmsDb (b, 0, from, window));
-    return levels;
-}
-
-// How far apart two envelopes lie (mean absolute difference in dB) at the shift of up to
-// `maxShift` windows that brings them closest: their shapes compared whatever phase of the
-// source each capture began at.
-double shapeDistanceDb (const std::vector<double>& a, const std::vector<double>& b, size_t maxShift)
-{
-    const size_t overlap = std::min (a.size(), b.size()) - maxShift;
-    double best = std::numeric_limits<double>::max();
-    for (size_t shift = 0; shift <= maxShift; ++shift)
-    {
-        double sum = 0.0;
-        for (size_t i = 0; i < overlap; ++i)
-            sum += std::abs (a[i] - b[i + shift]);
-        best = std::min (best, sum / (double) overlap);
-    }
-    return best;
 }
 } // namespace
 

@@ -59,11 +59,12 @@ const Path& VoCLAF_Base::svgClose()
 }
 
 void VoCLAF_Base::drawTxt (Graphics& g, const String& text, const String& typefaceWord, Rectangle<float> area,
-                           float size, Colour colour, Justification justification, float minHorizontalScale)
+                           float size, Colour colour, Justification justification, float minHorizontalScale,
+                           int maximumLines)
 {
     GlyphArrangement glyphs;
     glyphs.addFittedText (VoFont::withPointHeight (typefaceWord, size), text, area.getX(), area.getY(),
-                          area.getWidth(), area.getHeight(), justification, 1, minHorizontalScale);
+                          area.getWidth(), area.getHeight(), justification, maximumLines, minHorizontalScale);
     g.setColour (colour);
     glyphs.draw (g);
 }

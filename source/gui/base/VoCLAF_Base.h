@@ -12,12 +12,12 @@ public:
     VoCLAF_Base() = default;
     ~VoCLAF_Base() override = default;
 
-    // Draws text in one line fitted into `area`: a plain font of the typeface word with
-    // `size` as its point height, squeezed horizontally down to `minHorizontalScale`, then
-    // truncated.
+    // Draws text fitted into `area` in at most `maximumLines` lines (one unless asked): a plain
+    // font of the typeface word with `size` as its point height, squeezed horizontally down to
+    // `minHorizontalScale`, then truncated.
     static void drawTxt (juce::Graphics& g, const juce::String& text, const juce::String& typefaceWord,
                          juce::Rectangle<float> area, float size, juce::Colour colour,
-                         juce::Justification justification, float minHorizontalScale);
+                         juce::Justification justification, float minHorizontalScale, int maximumLines = 1);
 
     // Unit-box artwork of the menu tick, the sub-menu chevron and the close cross.
     static const juce::Path& svgTick();

@@ -418,9 +418,17 @@ void ShapeEditPanel::timerCallback (int timerID)
         writeBack();
 }
 
+void ShapeEditPanel::flushWriteBack()
+{
+    if (isTimerRunning (writeBackTimer) && ! undoManager.isPerformingUndoRedo())
+        writeBack();
+}
+
 void ShapeEditPanel::writeBack()
 {
     stopTimer (writeBackTimer);
+    if (unitTree.isValid() && ! unitTree.getParent().isValid())
+        return; // the unit's tree has left the project (a state was loaded): nothing of it is current
     auto tree = getEditorTree();
     const juce::ScopedLock sl (lock);
 

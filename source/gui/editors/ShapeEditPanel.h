@@ -50,6 +50,10 @@ public:
     // Deletes every main point and handle (before a reload).
     void deleteAllPoints();
 
+    // Runs a pending write-back now (before the editor closes); nothing while none is pending
+    // or while an undo or redo is being performed.
+    void flushWriteBack();
+
     void setEditMode (int mode) noexcept { editMode = mode; }
     int getEditMode() const noexcept { return editMode; }
 

@@ -16,7 +16,8 @@ namespace
 void drawCaption (Graphics& g, Label& label, const String& text, float size, float minScale)
 {
     VoCLAF_Base::drawTxt (g, text, VoProps::text (label, "fontface", "Medium"), label.getLocalBounds().toFloat(),
-                          size, voEnabledAlphaText (label), label.getJustificationType(), minScale);
+                          size, voEnabledAlphaText (label), label.getJustificationType(), minScale,
+                          VoProps::integer (label, "lines", 1));
 }
 } // namespace
 

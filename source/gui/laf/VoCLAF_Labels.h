@@ -6,7 +6,8 @@
 // panel installs on its labels; fonts and sizes come from the label's properties
 // ("fontface", "fnth", "fontsize"), colours from the label's colour ids.
 
-// Captions: "fontface" (default "Medium") at point size "fnth" (default 14).
+// Captions: "fontface" (default "Medium") at point size "fnth" (default 14), in at most
+// "lines" lines (default 1).
 class VoCLAF_Label : public VoCLAF_Base
 {
 public:

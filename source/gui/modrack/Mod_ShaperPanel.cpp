@@ -119,6 +119,12 @@ void Mod_ShaperPanel::initialize()
     if (auto tree = display.editorTree(); tree.isValid())
         ModShaperHandler::initEditorVt (tree, &undoManager);
     display.loadStateFromTree();
+
+    // An open editor shows the default shape too; left alone, its next write-back would bring
+    // its old points back.
+    if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
+        if (auto* editor = main->getRoutingPanel().getShaperEditor(); editor != nullptr && editor->getUnitId() == unitId)
+            editor->loadStateFromVt();
 }
 
 int Mod_ShaperPanel::getPnlW() const
@@ -190,7 +196,7 @@ void Mod_ShaperPanel::advButtonClicked()
     }
     else
     {
-        strip.closeShaperAdvPanel();
+        strip.closeShaperAdvPanel (unitId);
         postToUnitPanels (*main, editorClosedCommand);
     }
 }
@@ -208,7 +214,7 @@ void Mod_ShaperPanel::closeAdvPanel()
         return;
     if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
     {
-        main->getRoutingPanel().closeShaperAdvPanel();
+        main->getRoutingPanel().closeShaperAdvPanel (unitId);
         postToUnitPanels (*main, editorClosedCommand);
     }
 }

@@ -287,7 +287,7 @@ void Mod_StepSeqPanel::advButtonClicked()
     }
     else
     {
-        strip.closeStepSeqAdvPanel();
+        strip.closeStepSeqAdvPanel (unitId);
         postToUnitPanels (*main, editorClosedCommand);
     }
 }
@@ -305,7 +305,7 @@ void Mod_StepSeqPanel::closeAdvPanel()
         return;
     if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
     {
-        main->getRoutingPanel().closeStepSeqAdvPanel();
+        main->getRoutingPanel().closeStepSeqAdvPanel (unitId);
         postToUnitPanels (*main, editorClosedCommand);
     }
 }

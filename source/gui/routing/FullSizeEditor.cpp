@@ -1,6 +1,10 @@
 #include "FullSizeEditor.h"
 
-std::unique_ptr<FullSizeEditor> FullSizeEditor::make (Kind, const Source&)
+#include "gui/editors/Shaper_AdvancedPanel.h"
+
+std::unique_ptr<FullSizeEditor> FullSizeEditor::make (Kind kind, const Source& s)
 {
+    if (kind == Kind::shaper)
+        return std::make_unique<Shaper_AdvancedPanel> (s.unitTree, s.undoManager, s.masterData, s.unitId, s.rackPanel);
     return nullptr;
 }

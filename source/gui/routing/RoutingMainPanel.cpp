@@ -96,20 +96,38 @@ void RoutingMainPanel::closeShaperAdvPanel()
     closeEditor (Kind::shaper);
 }
 
+void RoutingMainPanel::closeStepSeqAdvPanel (int unitId)
+{
+    closeEditorOf (Kind::stepSeq, unitId);
+}
+
+void RoutingMainPanel::closeShaperAdvPanel (int unitId)
+{
+    closeEditorOf (Kind::shaper, unitId);
+}
+
 void RoutingMainPanel::openEditor (Kind kind, int unitId, Component& rackPanel)
 {
     closeForOpening (Kind::shaper);
     closeForOpening (Kind::stepSeq);
 
+    // An editor of another source still waiting to be built never will be: its panels hear so.
+    if (pendingOpen && (pendingOpen->unitId != unitId || pendingOpen->kind != kind))
+        postToRackPanels (pendingOpen->unitId);
+
     // The rack panel may be gone by the time the editor is built (a state load rebuilds the
     // rack): then nothing is built.
     const int request = ++openRequest;
+    pendingOpen = PendingOpen { request, kind, unitId };
     VoGuiTiming::callAfterDelayIfAlive (
         this, openDelayMs,
         [this, kind, unitId, request, asker = Component::SafePointer<Component> (&rackPanel)]
         {
+            if (! pendingOpen || pendingOpen->request != request)
+                return;
+            pendingOpen.reset();
             auto& slot = slotOf (kind);
-            if (request != openRequest || slot != nullptr || asker == nullptr || VoEditorLink::findOf (*this) == nullptr)
+            if (slot != nullptr || asker == nullptr || VoEditorLink::findOf (*this) == nullptr)
                 return;
             auto editor = editorMaker (kind, { masterTree.getChildWithName ("M" + String (unitId)), undoManager,
                                                masterData, unitId, *asker });
@@ -129,8 +147,21 @@ void RoutingMainPanel::closeForOpening (Kind kind)
         return;
     const int unitId = slot->getUnitId();
     closeEditor (kind);
+    postToRackPanels (unitId);
+}
+
+void RoutingMainPanel::postToRackPanels (int unitId)
+{
     if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
         postToUnitPanels (main->getModRackView(), unitId, editorClosedCommand);
+}
+
+void RoutingMainPanel::closeEditorOf (Kind kind, int unitId)
+{
+    if (pendingOpen && pendingOpen->kind == kind && pendingOpen->unitId == unitId)
+        pendingOpen.reset(); // switched off before it was built
+    if (const auto& slot = slotOf (kind); slot == nullptr || slot->getUnitId() == unitId)
+        closeEditor (kind);
 }
 
 void RoutingMainPanel::closeEditor (Kind kind)

@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 class MasterData;
 
@@ -40,6 +41,10 @@ public:
     void openShaperAdvPanel (int unitId, juce::Component& rackPanel);
     void closeStepSeqAdvPanel();
     void closeShaperAdvPanel();
+    // What a source's own "Open" switched off does: closes that source's editor, whether open
+    // or still waiting to be built; another source's stays.
+    void closeStepSeqAdvPanel (int unitId);
+    void closeShaperAdvPanel (int unitId);
 
     // After an undo or redo: the crossover dividers and the spectrum view re-read their
     // values, and an open shaper editor reloads its points.
@@ -62,10 +67,12 @@ private:
     std::unique_ptr<FullSizeEditor>& slotOf (Kind kind) { return kind == Kind::stepSeq ? stepSeqEditor : shaperEditor; }
     void openEditor (Kind, int unitId, juce::Component& rackPanel);
     void closeEditor (Kind);
+    void closeEditorOf (Kind, int unitId);
     // Closes an open editor of that kind because another is opening, and tells the rack
     // panels of its source that it closed.
     void closeForOpening (Kind);
     void showSections (bool);
+    void postToRackPanels (int unitId);
 
     BandSelnPanel selector;
     AnalyzMainPanel spectrum;
@@ -76,8 +83,17 @@ private:
     juce::UndoManager& undoManager;
     MasterData& masterData;
     FullSizeEditor::Maker editorMaker = &FullSizeEditor::make;
-    // Each open asks for a new build; only the latest one builds, so a burst opens once.
+    // Each open asks for a new build; only the latest one builds, so a burst opens once. Its
+    // source's own close cancels a build still pending; one that another open replaces tells
+    // the rack panels of its source (command 1000), whose "Open" would stay on otherwise.
+    struct PendingOpen
+    {
+        int request = 0;
+        Kind kind = Kind::shaper;
+        int unitId = 0;
+    };
     int openRequest = 0;
+    std::optional<PendingOpen> pendingOpen;
     std::unique_ptr<FullSizeEditor> stepSeqEditor, shaperEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RoutingMainPanel)
