@@ -71,12 +71,13 @@ inline juce::String pointArg (juce::Point<int> p)
     return juce::String (p.x) + " " + juce::String (p.y);
 }
 
-// "until colour": at least n pixels of the design rectangle within 2 of the colour.
-inline juce::String untilColourIn (juce::Rectangle<int> r, juce::uint32 colour, int n)
+// "until colour": at least n pixels of the design rectangle within `tolerance` of the colour
+// (thin lines drawn at scale 1 are blended into their neighbours: a larger tolerance takes them).
+inline juce::String untilColourIn (juce::Rectangle<int> r, juce::uint32 colour, int n, int tolerance = 2)
 {
     return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
            + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
-           + " " + juce::String (n);
+           + " " + juce::String (n) + (tolerance != 2 ? " " + juce::String (tolerance) : juce::String());
 }
 
 // The unit's tree in a state the driver saved holds the properties (within 1e-6).
