@@ -147,24 +147,20 @@ void FX_TrigEnvPnl::setAttaches (ValueTree tree)
 void FX_TrigEnvPnl::initialize()
 {
     FX_EffectPanelBase::initialize();
-    trigger.button.setToggleState (false, sendNotificationSync);
-    VoSlotPanel::clearSlots (trigger.slots, &undoManager);
+    trigger.initialize (&undoManager);
 }
 
 void FX_TrigEnvPnl::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 {
     FX_EffectPanelBase::checkMacroAssignState (macrosInUse);
     // A macro driving only the trigger still fires the envelope: its slots count too.
-    for (auto* slot : trigger.slots)
-        slot->checkMacroAssignState (macrosInUse);
+    trigger.checkMacroAssignState (macrosInUse);
 }
 
 void FX_TrigEnvPnl::visibilityChanged()
 {
     FX_EffectPanelBase::visibilityChanged();
-    if (isShowing() && ! trigger.listenersAttached)
-        trigger.updateListeners();
-    trigger.button.repaint();
+    trigger.panelVisibilityChanged (isShowing());
 }
 
 void FX_TrigEnvPnl::redrawSoon()
