@@ -29,6 +29,11 @@ const juce::Rectangle<int> envDisplay { trigX + 28 + 114 + 6, 502, 106, 81 };
 // The 1-wide trace and outline at scale 1 lie between pixel rows: their pixels are blends.
 constexpr int thinLine = 40;
 
+// The scope's "R" (the right half of its selector) and the Haas Delay knob (the column's middle
+// third: 56 high rows from y 500).
+const juce::Point<int> scopeRight { scopeX + 29 + 34 + 15, 659 };
+const juce::Point<int> haasDelay { lane[5].x + 28 + 28, 556 + 27 };
+
 int pixelsNear (const juce::Image& image, juce::Rectangle<int> design, juce::uint32 colour, float scale = 1.0f,
                 int tolerance = 2)
 {
@@ -37,9 +42,10 @@ int pixelsNear (const juce::Image& image, juce::Rectangle<int> design, juce::uin
 } // namespace
 
 // With a sine playing, the seven are added through the chooser at the front of lane 0: each
-// saves its defaults, the scope draws the sine within a second and the envelope its outline; a
-// click on the trigger is saved as "h0" = 0; the scope's power off blanks its view.
-TEST (GuiDynUtilPanels, AddedThroughTheChooserWithASinePlayingTheScopeDrawsItAndTheTriggerClickIsSaved)
+// saves its defaults, the scope draws the sine and the envelope its outline; a click on the
+// trigger is saved as "h0" = 0, the scope's "R" as 1, the Haas Delay dragged down as 0; the
+// scope's power off blanks its view.
+TEST (GuiDynUtilPanels, AddedThroughTheChooserWithASinePlayingDrawnEditedAndSaved)
 {
     GuiSession session;
     const auto chooser = chooserOfEmptyLane0 (session);
@@ -66,7 +72,9 @@ TEST (GuiDynUtilPanels, AddedThroughTheChooserWithASinePlayingTheScopeDrawsItAnd
     actions.addArray ({ untilColourIn (scopeView, traceColour, 100, thinLine), untilColourIn (envDisplay, outlineColour, 15, thinLine),
                         "move 700 300",
                         "png " + session.path ("added.png"), "state " + session.path ("added.bin"),
-                        "click " + pointArg (trigButton), "state " + session.path ("fired.bin"),
+                        "click " + pointArg (trigButton), "click " + pointArg (scopeRight), "await-tree 3000 F51100/b 1.0",
+                        "drag " + pointArg (haasDelay) + " " + pointArg (haasDelay + juce::Point<int> (0, 450)) + " 600",
+                        "await-tree 3000 F49100/b0 0.0", "state " + session.path ("fired.bin"),
                         "click " + pointArg ({ scopeX + 12, 506 }), "await-tree 3000 F51100/a 0", "move 700 300",
                         "until still " + juce::String (scopeView.getX()) + " 500 164 145", "png " + session.path ("off.png") });
     session.runOk (atScale1, actions);
@@ -80,6 +88,8 @@ TEST (GuiDynUtilPanels, AddedThroughTheChooserWithASinePlayingTheScopeDrawsItAnd
     expectSavedUnit (session, "added.bin", 50100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 } });
     expectSavedUnit (session, "added.bin", 51100, { { "a", 1 }, { "b", 0 }, { "c", 0.25 } });
     expectSavedUnit (session, "fired.bin", 47100, { { "h0", 0 } });
+    expectSavedUnit (session, "fired.bin", 51100, { { "b", 1 } });
+    expectSavedUnit (session, "fired.bin", 49100, { { "b0", 0 } });
 
     const auto added = keptImage (session, "added.png", "GuiDynUtilPanels.added.png"),
                off = keptImage (session, "off.png", "GuiDynUtilPanels.scope_off.png");
