@@ -81,6 +81,24 @@ TEST_F (ButtonPanel, CaptionShowsTheSwitchPlusItsModulation)
     EXPECT_EQ (textOff(), MBtnPanel::unlitText);
 }
 
+// The caption's poll stops while the panel is switched off or hidden.
+TEST_F (ButtonPanel, CaptionPollStopsWhileSwitchedOffOrHidden)
+{
+    assign (1, "MA17100");
+    EXPECT_TRUE (panel.isTimerRunning());
+    panel.setEnabled (false);
+    EXPECT_FALSE (panel.isTimerRunning()) << "switched off";
+    panel.setEnabled (true);
+    EXPECT_TRUE (panel.isTimerRunning());
+
+    editor.unitPanel.setVisible (false);
+    VoShownAware::tellAll (editor.unitPanel);
+    EXPECT_FALSE (panel.isTimerRunning()) << "hidden";
+    editor.unitPanel.setVisible (true);
+    VoShownAware::tellAll (editor.unitPanel);
+    EXPECT_TRUE (panel.isTimerRunning());
+}
+
 TEST_F (ButtonPanel, TriggerModeWritesOneOnPressAndZeroOnRelease)
 {
     panel.button.isTrigger = true;

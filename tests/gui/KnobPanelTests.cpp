@@ -371,3 +371,56 @@ TEST_F (KnobPanel, DisablingStopsTheRingAndEnablingRestartsThePoll)
     panel.setEnabled (true);
     EXPECT_TRUE (panel.isTimerRunning());
 }
+
+// The ring's poll runs only while it can show something: a slot has a source, the panel is
+// enabled and on screen (its lane shown, its unit not folded or scrolled away).
+TEST_F (KnobPanel, RingPollRunsOnlyWhileASlotHasASourceAndThePanelShows)
+{
+    panel.setEnabled (false);
+    panel.setEnabled (true);
+    EXPECT_FALSE (panel.isTimerRunning()) << "no source: nothing to poll";
+
+    drop (0, "MA10100");
+    EXPECT_TRUE (panel.isTimerRunning());
+
+    auto& unitPanel = editor.unitPanel;
+    unitPanel.setVisible (false);
+    VoShownAware::tellAll (unitPanel);
+    EXPECT_FALSE (panel.isTimerRunning()) << "hidden";
+    unitPanel.setVisible (true);
+    VoShownAware::tellAll (unitPanel);
+    EXPECT_TRUE (panel.isTimerRunning());
+
+    // Folded: the unit is as narrow as its title strip and the knob lies beyond it.
+    const auto unfolded = unitPanel.getBounds();
+    panel.setTopLeftPosition (30, 0);
+    unitPanel.setSize (24, unfolded.getHeight());
+    VoShownAware::tellAll (unitPanel);
+    EXPECT_FALSE (panel.isTimerRunning()) << "folded";
+    unitPanel.setBounds (unfolded);
+    VoShownAware::tellAll (unitPanel);
+    EXPECT_TRUE (panel.isTimerRunning());
+}
+
+// A ring that did not move is not drawn again; one that moved, or whose knob moved, is.
+TEST_F (KnobPanel, AnUnchangedRingIsNotRedrawn)
+{
+    drop (0, "MA10100");
+    panel.knob.setValue (0.2);
+    auto& repaints = watchRepaints (panel.knob.modRing);
+    editor.masterData->fxDispSigMap.set (panel.dispKey, 0.3f);
+    panel.timerCallback();
+    const int first = repaints.count;
+    EXPECT_GT (first, 0);
+    for (int i = 0; i < 5; ++i)
+        panel.timerCallback();
+    EXPECT_EQ (repaints.count, first);
+
+    editor.masterData->fxDispSigMap.set (panel.dispKey, 0.4f);
+    panel.timerCallback();
+    EXPECT_GT (repaints.count, first);
+    const int second = repaints.count;
+    panel.knob.setValue (0.3);
+    panel.timerCallback();
+    EXPECT_GT (repaints.count, second);
+}

@@ -108,6 +108,26 @@ TEST_F (LevMeterTest, ASteadyLevelAsksForNoFurtherRepaint)
     EXPECT_TRUE (meter.pollTracker());
 }
 
+// In silence the tracked level keeps falling below the scale: the picture stays the same and
+// nothing is painted again.
+TEST_F (LevMeterTest, LevelsFallingBelowTheScaleAskForNoRepaint)
+{
+    feedDb (-12.0f);
+    EXPECT_TRUE (meter.pollTracker());
+    auto& repaints = watchRepaints (meter);
+    feedDb (-70.0f);
+    EXPECT_TRUE (meter.pollTracker()) << "the bar leaves the scale";
+    const int gone = repaints.count;
+    for (float db : { -80.0f, -99.0f, -101.0f, -140.0f })
+    {
+        feedDb (db);
+        EXPECT_FALSE (meter.pollTracker()) << db;
+    }
+    EXPECT_EQ (repaints.count, gone);
+    feedDb (-59.0f);
+    EXPECT_TRUE (meter.pollTracker()) << "back on the scale";
+}
+
 TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
 {
     EXPECT_FALSE (meter.isPolling());

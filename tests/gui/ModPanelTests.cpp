@@ -212,7 +212,8 @@ TEST (ModPanelTree, TheTriChorusCenterKnobWritesTheCentreVoiceAndShowsItsKey)
 }
 
 // Each knob's ring follows the offset the unit publishes for its letter (key id x 100 + k, k
-// in letter order), and polling a key that nobody publishes creates no entry.
+// in letter order), and polling a key that nobody publishes creates no entry. Every knob has
+// a source in its first slot, so every ring polls.
 template <typename Panel>
 void ringsFollowKey (int unitId, int published)
 {
@@ -222,6 +223,9 @@ void ringsFollowKey (int unitId, int published)
     auto& panel = *scene.panel;
     auto& map = scene.editor.masterData->fxDispSigMap;
     const auto ringShown = [&] (int k) { return ! panel.getKnob (k).knob.modRing.getPath().isEmpty(); };
+    for (int k = 0; k < panel.getNumKnobs(); ++k)
+        panel.getKnob (k).slots[0]->itemDropped ({ "MA10100", nullptr, {} });
+    pumpPending();
 
     map.set (unitId * 100 + published, 0.3f);
     ASSERT_TRUE (pumpUntil ([&] { return ringShown (published); }));

@@ -111,10 +111,10 @@ TEST (ModRackPanels, EachTypeHasItsNumberedTitleWidthAndStripColour)
         EXPECT_EQ (panel->titleBar.titleText, c.title);
         EXPECT_EQ (panel->getPnlW(), c.width);
         EXPECT_EQ (panel->titleBar.barColour.getARGB(), c.strip) << hexArgb (panel->titleBar.barColour.getARGB());
-        // The note pad is no source: no power, no handle. The 2-D LFO's two outputs have
-        // handles of their own in its body.
+        // The note pad is no source: no power, no handle. The 2-D LFO's and the XY pad's two
+        // outputs have handles of their own in their bodies.
         EXPECT_EQ (panel->titleBar.powerButton.isVisible(), c.id / 1000 != 25);
-        EXPECT_EQ (panel->titleBar.dragHandle.isVisible(), c.id / 1000 != 25 && c.id / 1000 != 11);
+        EXPECT_EQ (panel->titleBar.dragHandle.isVisible(), c.id / 1000 != 25 && c.id / 1000 != 11 && c.id / 1000 != 15);
     }
     for (const int type : { 12, 16, 20, 24, 9, 26 })
     {
@@ -323,19 +323,20 @@ TEST (ModRackDelete, TheTreeStaysAndALaterSourceOfThatInstanceBindsToIt)
     ModRackRig rig ([] (juce::ValueTree t)
                     {
                         setRack (t, "MOD:13100 10100 21100");
-                        sourceTree (t, 13100, { { "a", 0 }, { "e0", 0.9 } });
+                        // ("q": a property that initialising leaves alone)
+                        sourceTree (t, 13100, { { "a", 0 }, { "q", 0.9 } });
                     });
     rig.panel (0).panelMenuItemChosen (RackPanelBase::menuDelete);
     ASSERT_TRUE (rig.orderBecomes ("MOD:10100 21100"));
     rig.panel (1).postCommandMessage (RackPanelBase::deleteButtonCommand); // the delete button
     ASSERT_TRUE (rig.orderBecomes ("MOD:10100"));
     EXPECT_TRUE (rig.tree().getChildWithName ("M21100").isValid());
-    EXPECT_EQ ((double) rig.tree().getChildWithName ("M13100")["e0"], 0.9);
+    EXPECT_EQ ((double) rig.tree().getChildWithName ("M13100")["q"], 0.9);
 
     EXPECT_EQ (rig.rack().addSource (13, 0), 13100);
     const auto kept = rig.tree().getChildWithName ("M13100");
     EXPECT_EQ ((int) kept["a"], 1); // what initialising sets
-    EXPECT_EQ ((double) kept["e0"], 0.9);
+    EXPECT_EQ ((double) kept["q"], 0.9);
     EXPECT_TRUE (rig.panel (0).titleBar.powerButton.getToggleState());
 }
 

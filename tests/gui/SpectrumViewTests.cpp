@@ -504,6 +504,23 @@ TEST (SpectrumView, PollsFromOneSecondAndRedrawsOnlyNewSpectra)
     EXPECT_TRUE (section.getDisplay().isPolling());
 }
 
+// In silence the analyser keeps announcing spectra that all lie below the floor: the outline
+// is the same, and it is not drawn again.
+TEST (SpectrumView, AnUnchangedSpectrumIsNotRedrawn)
+{
+    View v;
+    v.show (0.5f);
+    auto& repaints = watchRepaints (const_cast<juce::DrawablePath&> (v.display.getSpectrumLine()));
+    v.show (1.0e-5f); // -100 dB: on the floor
+    const int floor = repaints.count;
+    EXPECT_GT (floor, 0);
+    for (float quieter : { 1.0e-5f, 1.0e-6f, 0.0f })
+        v.show (quieter);
+    EXPECT_EQ (repaints.count, floor);
+    v.show (0.01f);
+    EXPECT_GT (repaints.count, floor);
+}
+
 // The real analyser, fed a 1 kHz tone by the test: the spectrum peaks on the 1K line.
 TEST (SpectrumView, AToneFedToTheAnalyserPeaksOnItsGridLine)
 {

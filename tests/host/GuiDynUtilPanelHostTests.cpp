@@ -69,7 +69,7 @@ TEST (GuiDynUtilPanels, AddedThroughTheChooserWithASinePlayingDrawnEditedAndSave
         actions.addArray (openChooser);
         actions.addArray ({ clickType (chooser, a.column, a.row), "await-tree 3000 Z_c0 FX:" + order, "until no-menu" });
     }
-    actions.addArray ({ untilColourIn (scopeView, traceColour, 100, thinLine), untilColourIn (envDisplay, outlineColour, 15, thinLine),
+    actions.addArray ({ untilColour (scopeView, traceColour, 100, thinLine), untilColour (envDisplay, outlineColour, 15, thinLine),
                         "move 700 300",
                         "png " + session.path ("added.png"), "state " + session.path ("added.bin"),
                         "click " + pointArg (trigButton), "click " + pointArg (scopeRight), "await-tree 3000 F51100/b 1.0",
@@ -79,17 +79,17 @@ TEST (GuiDynUtilPanels, AddedThroughTheChooserWithASinePlayingDrawnEditedAndSave
                         "until still " + juce::String (scopeView.getX()) + " 500 164 145", "png " + session.path ("off.png") });
     session.runOk (atScale1, actions);
 
-    expectSavedUnit (session, "added.bin", 39100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 }, { "b1", 0 } });
-    expectSavedUnit (session, "added.bin", 40100, { { "a", 1 }, { "b0", 0.84 }, { "c0", 0.5 }, { "d0", 0.7 } });
-    expectSavedUnit (session, "added.bin", 47100,
+    expectSaved (session, "added.bin", 39100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 1 }, { "b1", 0 } });
+    expectSaved (session, "added.bin", 40100, { { "a", 1 }, { "b0", 0.84 }, { "c0", 0.5 }, { "d0", 0.7 } });
+    expectSaved (session, "added.bin", 47100,
                      { { "a", 1 }, { "b0", 0 }, { "c0", 0.25 }, { "d0", 0.5 }, { "e0", 1 }, { "f", 0.5 }, { "g", 0.5 }, { "h0", 0 }, { "h1", 0 } });
-    expectSavedUnit (session, "added.bin", 48100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 } });
-    expectSavedUnit (session, "added.bin", 49100, { { "a", 1 }, { "b0", 0.5 } });
-    expectSavedUnit (session, "added.bin", 50100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 } });
-    expectSavedUnit (session, "added.bin", 51100, { { "a", 1 }, { "b", 0 }, { "c", 0.25 } });
-    expectSavedUnit (session, "fired.bin", 47100, { { "h0", 0 } });
-    expectSavedUnit (session, "fired.bin", 51100, { { "b", 1 } });
-    expectSavedUnit (session, "fired.bin", 49100, { { "b0", 0 } });
+    expectSaved (session, "added.bin", 48100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 } });
+    expectSaved (session, "added.bin", 49100, { { "a", 1 }, { "b0", 0.5 } });
+    expectSaved (session, "added.bin", 50100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 } });
+    expectSaved (session, "added.bin", 51100, { { "a", 1 }, { "b", 0 }, { "c", 0.25 } });
+    expectSaved (session, "fired.bin", 47100, { { "h0", 0 } });
+    expectSaved (session, "fired.bin", 51100, { { "b", 1 } });
+    expectSaved (session, "fired.bin", 49100, { { "b0", 0 } });
 
     const auto added = keptImage (session, "added.png", "GuiDynUtilPanels.added.png"),
                off = keptImage (session, "off.png", "GuiDynUtilPanels.scope_off.png");
@@ -116,8 +116,8 @@ TEST (GuiDynUtilPanels, RestoredAndDrawnAt1point5)
                                          { 48100, "a=\"1\" b0=\"0.5\" c0=\"0.5\" d0=\"0.5\"" } },
                                        oneBandInSeries);
     session.runOk ({ "--scale", "1.5", "--state-in", state },
-                   { racksFilled, gui::waitForStrip, "play sine:440", untilColourIn (scopeView, traceColour, 40),
-                     untilColourIn (envDisplay, outlineColour, 20), "move 10 10", "png " + session.path ("panels.png") });
+                   { racksFilled, gui::waitForStrip, "play sine:440", untilColour (scopeView, traceColour, 40),
+                     untilColour (envDisplay, outlineColour, 20), "move 10 10", "png " + session.path ("panels.png") });
     const auto image = keptImage (session, "panels.png", "GuiDynUtilPanels.panels_x1.5.png");
     ASSERT_TRUE (image.isValid());
     const float s = (float) image.getWidth() / 1276.0f;

@@ -67,10 +67,10 @@ TEST (GuiEqPanels, AddedThroughTheChooserWhileNoisePlaysAndEditedByDragAndKnob)
     actions.add ("play noise");
     actions.addArray (openChooser);
     actions.addArray ({ clickType (chooser, 2, 2), "await-tree 3000 Z_c0 FX:26100", "until no-menu",
-                        untilColourIn (firstEq.zeroDbBand(), eqCurveColour, 20) });
+                        untilColour (firstEq.zeroDbBand(), eqCurveColour, 20) });
     actions.addArray (openChooser);
     actions.addArray ({ clickType (chooser, 2, 4), "await-tree 3000 Z_c0 FX:28100 26100", "until no-menu",
-                        untilColourIn (tilt.zeroDbBand(), tiltCurveColour, 30), "move 700 300", laneSettled,
+                        untilColour (tilt.zeroDbBand(), tiltCurveColour, 30), "move 700 300", laneSettled,
                         "png " + session.path ("added.png"), "state " + session.path ("added.bin") });
 
     // The mid handle 20 right and 10 up: 102 of the mid area's 44 .. 121 (f 58 / 77) and 12 of 45
@@ -91,10 +91,10 @@ TEST (GuiEqPanels, AddedThroughTheChooserWhileNoisePlaysAndEditedByDragAndKnob)
                         "move 700 300", laneSettled, "png " + session.path ("edited.png"), "state " + session.path ("edited.bin") });
     session.runOk (atScale1, actions);
 
-    expectSavedUnit (session, "added.bin", 26100,
+    expectSaved (session, "added.bin", 26100,
                  { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 0.5 }, { "g0", 0.5 }, { "i", 0 }, { "j", 0.8f }, { "b1", 0 } });
-    expectSavedUnit (session, "added.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
-    expectSavedUnit (session, "edited.bin", 26100, { { "f0", 58.0 / 77.0 }, { "c0", 1.0 - 12.0 / 45.0 }, { "d0", 1 }, { "b0", 0.5 } });
+    expectSaved (session, "added.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0.5 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
+    expectSaved (session, "edited.bin", 26100, { { "f0", 58.0 / 77.0 }, { "c0", 1.0 - 12.0 / 45.0 }, { "d0", 1 }, { "b0", 0.5 } });
     const auto tiltSaved = savedUnit (session, "edited.bin", 28100);
     const double centre = (100.0 / 162.0 - 0.135268) / 0.809117;
     EXPECT_NEAR (tiltSaved["b0"].getDoubleValue(), centre, 0.001) << "the Center on the curve's axis";
@@ -132,11 +132,11 @@ TEST (GuiEqPanels, RestoredWithSilencePlayingBothCurvesShowWithNothingChangedAt1
     // The EQ's bell at +10 dB around 1 kHz (0.57 of the axis): near the top.
     const juce::Rectangle<int> eqPeak { eq.display().getX() + 86, eq.display().getY(), 20, 10 };
     session.runOk ({ "--scale", "1.5", "--state-in", state },
-                   { racksFilled, gui::waitForStrip, "play silence", untilColourIn (tiltLows, tiltCurveColour, 8),
-                     untilColourIn (eqPeak, eqCurveColour, 8), laneSettled, "png " + session.path ("panels.png"),
+                   { racksFilled, gui::waitForStrip, "play silence", untilColour (tiltLows, tiltCurveColour, 8),
+                     untilColour (eqPeak, eqCurveColour, 8), laneSettled, "png " + session.path ("panels.png"),
                      "state " + session.path ("out.bin") });
-    expectSavedUnit (session, "out.bin", 26100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 1 }, { "d0", 0.5 }, { "f0", 0.5 }, { "j", 0.8 } });
-    expectSavedUnit (session, "out.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
+    expectSaved (session, "out.bin", 26100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 1 }, { "d0", 0.5 }, { "f0", 0.5 }, { "j", 0.8 } });
+    expectSaved (session, "out.bin", 28100, { { "a", 1 }, { "b0", 0.5 }, { "c0", 0 }, { "d0", 0.5 }, { "e", 0 }, { "f", 1 } });
 
     const auto image = keptImage (session, "panels.png", "GuiEqPanels.panels_x1.5.png");
     ASSERT_TRUE (image.isValid());

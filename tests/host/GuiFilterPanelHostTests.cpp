@@ -68,9 +68,9 @@ TEST (GuiFilterPanels, AddedThroughTheChooserWithSilencePlayingDrawTheirCurvesAn
         juce::String drawn; // what the newest panel, first in the lane, draws
     };
     const Add adds[] = {
-        { 0, "FX:24100", untilColourIn (first.zeroDbBand (0.02f, 0.4f), curveColour, 20) },
-        { 1, "FX:25100 24100", untilColourIn (first.zeroDbBand (0.02f, 0.4f), curveColour, 20) },
-        { 3, "FX:27100 25100 24100", untilColourIn (first.readout(), letterColour, 40) },
+        { 0, "FX:24100", untilColour (first.zeroDbBand (0.02f, 0.4f), curveColour, 20) },
+        { 1, "FX:25100 24100", untilColour (first.zeroDbBand (0.02f, 0.4f), curveColour, 20) },
+        { 3, "FX:27100 25100 24100", untilColour (first.readout(), letterColour, 40) },
     };
     for (const auto& a : adds)
     {
@@ -80,9 +80,9 @@ TEST (GuiFilterPanels, AddedThroughTheChooserWithSilencePlayingDrawTheirCurvesAn
     actions.addArray ({ "play noise", laneSettled, "png " + session.path ("added.png"), "state " + session.path ("out.bin") });
     session.runOk (atScale1, actions);
 
-    expectSavedUnit (session, "out.bin", 24100, { { "a", 1 }, { "b", 0 }, { "c0", 0.7f }, { "d0", 0.5 }, { "e0", 0.5 }, { "c1", 0 }, { "e6", 0 } });
-    expectSavedUnit (session, "out.bin", 25100, { { "a", 1 }, { "b", 0 }, { "c0", 0.7f }, { "d0", 0.5 }, { "e0", 0 }, { "f", 0.3f } });
-    expectSavedUnit (session, "out.bin", 27100, { { "a", 1 }, { "b", 0 }, { "c0", 0 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 1 } });
+    expectSaved (session, "out.bin", 24100, { { "a", 1 }, { "b", 0 }, { "c0", 0.7f }, { "d0", 0.5 }, { "e0", 0.5 }, { "c1", 0 }, { "e6", 0 } });
+    expectSaved (session, "out.bin", 25100, { { "a", 1 }, { "b", 0 }, { "c0", 0.7f }, { "d0", 0.5 }, { "e0", 0 }, { "f", 0.3f } });
+    expectSaved (session, "out.bin", 27100, { { "a", 1 }, { "b", 0 }, { "c0", 0 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 1 } });
 
     const auto image = keptImage (session, "added.png", "GuiFilterPanels.added.png");
     ASSERT_TRUE (image.isValid());
@@ -112,9 +112,9 @@ TEST (GuiFilterPanels, TheBiquadsHighPassIsDrawnAndItsCircleDraggedSetsCutoff)
     const auto circle = d.getPosition() + juce::Point<int> (115, 43);
     const auto target = d.getPosition() + juce::Point<int> (40, 20);
     session.runOk ({ "--scale", "1.0", "--state-in", state },
-                   { racksFilled, "play noise", untilColourIn (biquad.zeroDbBand (0.02f, 0.4f), curveColour, 20), laneSettled,
+                   { racksFilled, "play noise", untilColour (biquad.zeroDbBand (0.02f, 0.4f), curveColour, 20), laneSettled,
                      "png " + session.path ("lowpass.png"), "click " + pointArg (biquad.biquadButton (2).getCentre()),
-                     "await-tree 3000 F24100/b 2.0", untilColourIn (biquad.zeroDbBand (0.85f, 0.98f), curveColour, 10), "move 700 300",
+                     "await-tree 3000 F24100/b 2.0", untilColour (biquad.zeroDbBand (0.85f, 0.98f), curveColour, 10), "move 700 300",
                      laneSettled, "png " + session.path ("highpass.png"), "drag " + pointArg (circle) + " " + pointArg (target) + " 600",
                      "move " + pointArg (biquad.knob (0).getCentre()), "until text KnobBase = 110.5 Hz", "state " + session.path ("out.bin") });
 
@@ -145,15 +145,15 @@ TEST (GuiFilterPanels, TheLaddersModeAndTheFormantsVoiceAndVowelAreEditedAndTheR
     const FilterPanel ladder { firstPanelX }, formant { firstPanelX + 219 };
     const auto vowel = formant.vowelKnob().getCentre();
     session.runOk ({ "--scale", "1.0", "--state-in", state },
-                   { racksFilled, "play noise", untilColourIn (formant.readout(), letterColour, 40), laneSettled,
+                   { racksFilled, "play noise", untilColour (formant.readout(), letterColour, 40), laneSettled,
                      "png " + session.path ("before.png"), "click " + pointArg (ladder.ladderButton (1).getCentre()),
                      "await-tree 3000 F25100/b 1.0", "click " + pointArg (formant.voiceButton (1).getCentre()),
                      "await-tree 3000 F27100/b 1.0", "drag " + pointArg (vowel) + " " + pointArg (vowel - juce::Point<int> (0, 450)) + " 600",
-                     "await-tree 3000 F27100/c0 1.0", untilColourIn (formant.letterUpperLeft(), letterColour, 6), "move 700 300",
+                     "await-tree 3000 F27100/c0 1.0", untilColour (formant.letterUpperLeft(), letterColour, 6), "move 700 300",
                      laneSettled, "png " + session.path ("after.png"), "state " + session.path ("out.bin") });
 
-    expectSavedUnit (session, "out.bin", 25100, { { "b", 1 } });
-    expectSavedUnit (session, "out.bin", 27100, { { "b", 1 }, { "c0", 1 } });
+    expectSaved (session, "out.bin", 25100, { { "b", 1 } });
+    expectSaved (session, "out.bin", 27100, { { "b", 1 }, { "c0", 1 } });
     const auto before = keptImage (session, "before.png", "GuiFilterPanels.edit_before.png"),
                after = keptImage (session, "after.png", "GuiFilterPanels.edit_after.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
@@ -172,8 +172,8 @@ TEST (GuiFilterPanels, ThreePanelsRestoredFromAStateAreDrawnAt1point5)
                                        { { 24100, "b=\"5\" c0=\"0.5\" d0=\"0.5\" e0=\"1\"" } });
     const FilterPanel biquad { firstPanelX }, ladder { firstPanelX + 219 }, formant { firstPanelX + 438 };
     session.runOk ({ "--scale", "1.5", "--state-in", state },
-                   { racksFilled, gui::waitForStrip, "play noise", untilColourIn (ladder.zeroDbBand (0.02f, 0.4f), curveColour, 20),
-                     untilColourIn (formant.readout(), letterColour, 40), laneSettled, "png " + session.path ("panels.png") });
+                   { racksFilled, gui::waitForStrip, "play noise", untilColour (ladder.zeroDbBand (0.02f, 0.4f), curveColour, 20),
+                     untilColour (formant.readout(), letterColour, 40), laneSettled, "png " + session.path ("panels.png") });
     const auto image = keptImage (session, "panels.png", "GuiFilterPanels.panels_x1.5.png");
     ASSERT_TRUE (image.isValid());
     const float s = (float) image.getWidth() / 1276.0f;

@@ -108,7 +108,8 @@ TEST (GuiModRack, SourcesAreDuplicatedReorderedAndDeletedInTheWindow)
               // ENVF1 dragged by its strip onto LFO1, now third (x 66 + 2 x 220 = 506)
               // (slowly: a strip starts its drag only after a press of 40 ms, inside the strip)
               "drag " + onStrip (firstPanelX) + " " + onStrip (506) + " 3000",
-              "await-tree 3000 Z_b MOD:10100 14101 14100 21100", "until still", // the drag image has gone
+              // the drag image has gone (below the displays: the followers' traces run on)
+              "await-tree 3000 Z_b MOD:10100 14101 14100 21100", "until still 0 332 1276 150",
               "png " + session.path ("rack.png"),
               "rclick " + onStrip (firstPanelX), "until item Delete This Device", "menu-click Delete This Device",
               "await-tree 3000 Z_b MOD:14101 14100 21100", "until gone M10100", "tree M10100/a" });

@@ -154,4 +154,21 @@ struct OnScreenPanelScene : EffectPanelScene<Panel>
     }
     ~OnScreenPanelScene() { this->editor.removeFromDesktop(); }
 };
+
+// The four ways a panel's display stops polling, each undone by its own call with false:
+// folded, hidden, disabled and switched off.
+struct PollStopper
+{
+    const char* what;
+    std::function<void (bool)> stop; // true stops, false lets it poll again
+};
+inline std::vector<PollStopper> pollStoppers (FX_EffectPanelBase& p)
+{
+    return {
+        { "folded", [&p] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); } },
+        { "hidden", [&p] (bool on) { p.setVisible (! on); } },
+        { "disabled", [&p] (bool on) { p.setEnabled (! on); } },
+        { "switched off", [&p] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
+    };
+}
 } // namespace vo::test

@@ -123,6 +123,33 @@ inline std::vector<Case> allCases()
                                                  + param ("Z_i", 0.6),
                                              attrs, units + sourceTrees()) });
     }
+    // The heavy project of the editor's cost benchmark: three bands, every unit type that has a
+    // panel of its own spread over the three lanes, and the eight macros in the units' slots
+    // (a few slots each, so every panel's knob rings poll). To take a new panel kind in, add
+    // its type to a lane and remake this case (scripts/make-golden.sh editor_heavy).
+    {
+        const juce::String lanes[3] = { "FX:10100 11100 12100 13100 14100", "FX:15100 16100 17100 44100 45100",
+                                        "FX:46100 41100 42100 43100" };
+        juce::String attrs ("Z_b=\"MOD:\"");
+        juce::String units;
+        int macro = 0;
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            attrs << " Z_c" << lane << "=\"" << lanes[lane] << "\"";
+            for (const auto& token : juce::StringArray::fromTokens (lanes[lane].fromFirstOccurrenceOf ("FX:", false, false), " ", ""))
+            {
+                const int id = token.getIntValue();
+                units << "<F" << id << " " << exerciseAttributes (id / 1000);
+                for (const char* letter : { "c", "d", "e" })
+                    units << " " << letter << "1=\"" << 20100 + (macro++ % 8) << "\" " << letter << "2=\"30\"";
+                units << "/>";
+            }
+        }
+        cases.push_back ({ "editor_heavy", stateXml ("editor heavy",
+                                                     param ("Z_a", 2) + param ("Z_h", 2) + param ("Z_g", 1) + param ("Z_p", 0.8)
+                                                         + param ("Z_i", 0.6),
+                                                     attrs, units) });
+    }
     return cases;
 }
 } // namespace vo::golden

@@ -20,6 +20,7 @@ struct EditorStub : juce::Component, juce::DragAndDropContainer, VoEditorLink
     EditorStub()
     {
         setSize (1276, 836);
+        setVisible (true); // as an open editor is: controls that poll only while seen do
         addAndMakeVisible (mainPanel);
         mainPanel.setBounds (getLocalBounds());
         mainPanel.addAndMakeVisible (unitPanel);

@@ -71,27 +71,6 @@ inline juce::String pointArg (juce::Point<int> p)
     return juce::String (p.x) + " " + juce::String (p.y);
 }
 
-// "until colour": at least n pixels of the design rectangle within `tolerance` of the colour
-// (thin lines drawn at scale 1 are blended into their neighbours: a larger tolerance takes them).
-inline juce::String untilColourIn (juce::Rectangle<int> r, juce::uint32 colour, int n, int tolerance = 2)
-{
-    return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
-           + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
-           + " " + juce::String (n) + (tolerance != 2 ? " " + juce::String (tolerance) : juce::String());
-}
-
-// The unit's tree in a state the driver saved holds the properties (within 1e-6).
-inline void expectSavedUnit (const GuiSession& session, const juce::String& state, int id,
-                             std::initializer_list<std::pair<const char*, double>> properties)
-{
-    const auto saved = savedUnit (session, state, id);
-    for (const auto& [name, value] : properties)
-    {
-        ASSERT_TRUE (saved.containsKey (name)) << id << " " << name;
-        EXPECT_NEAR (saved[name].getDoubleValue(), value, 1.0e-6) << id << " " << name;
-    }
-}
-
 // Exactly: the share of a design rectangle's pixels within 2 of the colour.
 inline double shareNear (const juce::Image& image, juce::Rectangle<float> design, float scale, juce::uint32 colour)
 {

@@ -173,6 +173,24 @@ inline void mouseAt (juce::ComponentPeer& peer, juce::Point<float> pos, juce::Mo
                            timeMs != 0 ? timeMs : juce::Time::currentTimeMillis());
 }
 
+// Counts the repaints a component asks for (it then paints nothing itself): the component
+// owns the counter from watchRepaints on.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    int count = 0;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++count > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++count > 0; }
+    void releaseResources() override {}
+};
+
+inline RepaintCounter& watchRepaints (juce::Component& c)
+{
+    auto* counter = new RepaintCounter();
+    c.setCachedComponentImage (counter);
+    return *counter;
+}
+
 // Installs the editor's look-and-feel as the desktop default for the scope, as the editor
 // does while it is open.
 struct ScopedEditorLookAndFeel

@@ -66,4 +66,26 @@ inline juce::StringPairArray savedUnit (const GuiSession& session, const juce::S
                     out.set (unit->getAttributeName (i), unit->getAttributeValue (i));
     return out;
 }
+
+// Each property is in the unit's saved tree with its value (within 1e-6).
+inline void expectSaved (const GuiSession& session, const juce::String& state, int id,
+                         std::initializer_list<std::pair<const char*, double>> properties)
+{
+    const auto saved = savedUnit (session, state, id);
+    for (const auto& [name, value] : properties)
+    {
+        ASSERT_TRUE (saved.containsKey (name)) << id << " " << name;
+        EXPECT_NEAR (saved[name].getDoubleValue(), value, 1.0e-6) << id << " " << name;
+    }
+}
+
+// The driver's "until colour": at least n pixels of the design rectangle within `tolerance` of
+// the colour (thin lines drawn at scale 1 are blended into their neighbours: a larger tolerance
+// takes them).
+inline juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n, int tolerance = 2)
+{
+    return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+           + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
+           + " " + juce::String (n) + (tolerance != 2 ? " " + juce::String (tolerance) : juce::String());
+}
 } // namespace vo::test

@@ -1,10 +1,15 @@
 #include "BundleProbe.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -37,19 +42,20 @@ ElfW (Addr) loadBase (const std::string& path)
     return search.found ? search.base : 0;
 }
 
-// The values of the named symbols in the file's symbol table (local symbols included).
-std::map<std::string, ElfW (Addr)> findSymbols (const juce::File& file, const std::vector<std::string>& names)
+// Calls `each` with the value, size and name of every function symbol of the file's symbol
+// tables (local symbols included).
+template <typename Each>
+void forEachFunctionSymbol (const juce::File& file, Each&& each)
 {
-    std::map<std::string, ElfW (Addr)> found;
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data) || data.getSize() < sizeof (ElfW (Ehdr)))
-        return found;
+        return;
     const auto* bytes = static_cast<const char*> (data.getData());
     const auto size = data.getSize();
     const auto* header = reinterpret_cast<const ElfW (Ehdr)*> (bytes);
     if (std::memcmp (header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != ELFCLASS64
         || header->e_shentsize != sizeof (ElfW (Shdr)) || header->e_shoff + (size_t) header->e_shnum * sizeof (ElfW (Shdr)) > size)
-        return found;
+        return;
     const auto* sections = reinterpret_cast<const ElfW (Shdr)*> (bytes + header->e_shoff);
     for (int i = 0; i < header->e_shnum; ++i)
     {
@@ -66,13 +72,20 @@ std::map<std::string, ElfW (Addr)> findSymbols (const juce::File& file, const st
             if (symbols[k].st_name >= strtab.sh_size || ELF64_ST_TYPE (symbols[k].st_info) != STT_FUNC)
                 continue;
             const auto* name = bytes + strtab.sh_offset + symbols[k].st_name;
-            const auto nameLength = strnlen (name, strtab.sh_size - symbols[k].st_name);
-            const std::string symbolName (name, nameLength);
-            for (const auto& wanted : names)
-                if (symbolName == wanted)
-                    found[wanted] = symbols[k].st_value;
+            each (symbols[k].st_value, symbols[k].st_size, std::string (name, strnlen (name, strtab.sh_size - symbols[k].st_name)));
         }
     }
+}
+
+// The values of the named symbols in the file's symbol table (local symbols included).
+std::map<std::string, ElfW (Addr)> findSymbols (const juce::File& file, const std::vector<std::string>& names)
+{
+    std::map<std::string, ElfW (Addr)> found;
+    forEachFunctionSymbol (file, [&] (ElfW (Addr) value, size_t, const std::string& name)
+                           {
+                               if (std::find (names.begin(), names.end(), name) != names.end())
+                                   found[name] = value;
+                           });
     return found;
 }
 
@@ -131,8 +144,9 @@ bool typeNamed (const juce::Component& c, const char* mangledClassName)
 BundleProbe::BundleProbe (const juce::String& bundle)
 {
     const auto bundleFolder = juce::File (bundle);
-    const auto library = bundleFolder.getChildFile ("Contents/x86_64-linux/" + bundleFolder.getFileNameWithoutExtension() + ".so");
+    library = bundleFolder.getChildFile ("Contents/x86_64-linux/" + bundleFolder.getFileNameWithoutExtension() + ".so");
     const auto base = loadBase (library.getFullPathName().toStdString());
+    loadAddress = base;
     if (base == 0)
     {
         error = "the plug-in's library is not loaded";
@@ -253,6 +267,61 @@ std::vector<BundleProbe::Shown> BundleProbe::showingComponents() const
         if (auto* c = componentAt (&desktop, i))
             collectShown (*c, focused, shown);
     return shown;
+}
+
+std::vector<BundleProbe::Placed> BundleProbe::allComponents() const
+{
+    std::vector<Placed> all;
+    if (! available)
+        return all;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        all.push_back ({ typeid (c).name(), c.getWidth(), c.getHeight(), isShowing (&c) });
+        for (int i = 0; i < c.getNumChildComponents(); ++i)
+            if (auto* child = c.getChildComponent (i))
+                walk (*child);
+    };
+    const auto& desktop = desktopInstance();
+    for (int i = 0; i < numComponents (&desktop); ++i)
+        if (auto* c = componentAt (&desktop, i))
+            walk (*c);
+    return all;
+}
+
+std::vector<BundleProbe::Calls> BundleProbe::editorCallCounts() const
+{
+    std::vector<Calls> out;
+    using Reader = int (*) (void (*) (const void*, unsigned long long, void*), void*);
+    auto* handle = loadAddress != 0 ? dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+    auto* read = handle != nullptr ? reinterpret_cast<Reader> (dlsym (handle, "vo_editor_call_counts")) : nullptr;
+    if (read == nullptr)
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+        return out;
+    }
+    std::vector<std::pair<ElfW (Addr), unsigned long long>> counts;
+    read ([] (const void* fn, unsigned long long count, void* context)
+          { static_cast<decltype (counts)*> (context)->emplace_back ((ElfW (Addr)) fn, count); },
+          &counts);
+    dlclose (handle);
+
+    // Names of the counted functions, from the symbol table (read once).
+    static std::map<ElfW (Addr), std::string> names;
+    if (names.empty())
+        forEachFunctionSymbol (library, [&] (ElfW (Addr) value, size_t, const std::string& name)
+                               {
+                                   int status = 0;
+                                   char* demangled = abi::__cxa_demangle (name.c_str(), nullptr, nullptr, &status);
+                                   names[value] = status == 0 && demangled != nullptr ? std::string (demangled) : name;
+                                   std::free (demangled);
+                               });
+    for (const auto& [address, count] : counts)
+    {
+        const auto it = names.find (address - loadAddress);
+        out.push_back ({ it != names.end() ? it->second : std::string ("?"), count });
+    }
+    return out;
 }
 
 std::vector<BundleProbe::Menu> BundleProbe::openMenus() const

@@ -54,12 +54,33 @@ public:
     // Every showing component of every window (menus included), depth first in desktop order.
     std::vector<Shown> showingComponents() const;
 
+    // Every component of the plug-in's windows, shown or not: its class and size.
+    struct Placed
+    {
+        std::string type; // the mangled class name
+        int width = 0, height = 0;
+        bool showing = false;
+    };
+    std::vector<Placed> allComponents() const;
+
+    // A build of the plug-in made with VO_GUI_CALL_COUNTS counts every call of its editor's
+    // functions; this reads the counts so far, by the functions' (demangled) names. Empty for
+    // any other build.
+    struct Calls
+    {
+        std::string function;
+        unsigned long long count = 0;
+    };
+    std::vector<Calls> editorCallCounts() const;
+
 private:
     void collectMenus (juce::Component& c, std::vector<Menu>& out) const;
     void collectShown (juce::Component& c, const juce::Component* focused, std::vector<Shown>& out) const;
 
     bool available = false;
     juce::String error;
+    juce::File library;
+    unsigned long long loadAddress = 0;
     juce::Desktop& (*desktopInstance)() = nullptr;
     int (*numComponents) (const juce::Desktop*) = nullptr;
     juce::Component* (*componentAt) (const juce::Desktop*, int) = nullptr;

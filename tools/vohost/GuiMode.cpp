@@ -5,6 +5,7 @@
 //                       [--settings-out f] [--at X Y] [--script file] [action]...
 //
 // --scale writes the editor's opening scale into the settings file before the plug-in loads.
+// --state-in takes a state as a host saves it or one in the plug-in's own format (a golden state).
 // --open-after runs the message loop MS milliseconds (default 100) between restoring the state
 // and opening the editor, as a host that loads a project long before the editor is opened.
 // Actions come one per argument and then one per line of the script file (blank lines and
@@ -90,6 +91,7 @@
 #include "GuiMode.h"
 
 #include "BundleProbe.h"
+#include "HostWindow.h"
 #include "HostCore.h"
 #include "LivePlayback.h"
 #include "XDriver.h"
@@ -104,11 +106,6 @@
 #include <iostream>
 #include <optional>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace vohost
 {
 namespace
@@ -117,16 +114,6 @@ constexpr double designWidth = 1276.0;
 // The host's audio settings, as a DAW's at 48 kHz with 512-sample buffers.
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-void runLoopFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounterHiRes() < end);
-}
 
 juce::File settingsFile()
 {
@@ -173,41 +160,6 @@ juce::String textAfterWords (const juce::String& line, int count)
         p = p.fromFirstOccurrenceOf (juce::StringArray::fromTokens (p, " \t", "")[0], false, false).trimStart();
     return p;
 }
-
-// The top-level window the host puts the editor in; it follows the editor's size.
-class HostWindow : public juce::Component, private juce::ComponentListener
-{
-public:
-    HostWindow (juce::AudioProcessorEditor& e, juce::Point<int> at) : editor (e)
-    {
-        setOpaque (true);
-        addAndMakeVisible (editor);
-        editor.setTopLeftPosition (0, 0);
-        editor.addComponentListener (this);
-        setBounds (editor.getBounds() + at);
-        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        setVisible (true);
-    }
-
-    ~HostWindow() override { release(); }
-
-    // Stops following the editor before it is deleted: a DAW deletes the editor while the
-    // window it lives in still exists, so the plug-in's embedded X window goes before its parent.
-    void release()
-    {
-        if (! released)
-            editor.removeComponentListener (this);
-        released = true;
-    }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
-
-private:
-    void componentMovedOrResized (juce::Component&, bool, bool) override { setSize (editor.getWidth(), editor.getHeight()); }
-
-    juce::AudioProcessorEditor& editor;
-    bool released = false;
-};
 
 class Session
 {
@@ -928,16 +880,13 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
         return 1;
     }
 
-    auto loaded = loadPlugin (bundle, sampleRate, blockSize);
+    auto loaded = loadPrepared (bundle, sampleRate, blockSize);
     if (loaded.instance == nullptr)
     {
         std::cerr << loaded.error << "\n";
         return 1;
     }
     auto& p = *loaded.instance;
-    setStandardLayout (p, false);
-    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    p.prepareToPlay (sampleRate, blockSize);
 
     if (stateIn.isNotEmpty())
     {
@@ -947,7 +896,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
             std::cerr << "cannot read " << stateIn << "\n";
             return 1;
         }
-        restoreState (p, mb);
+        restoreState (p, asHostState (mb));
         runLoopFor (openAfterMs);
     }
 

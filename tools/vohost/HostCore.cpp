@@ -43,6 +43,18 @@ bool setStandardLayout (juce::AudioPluginInstance& p, bool withSidechain)
     return p.setBusesLayout (layout);
 }
 
+Loaded loadPrepared (const juce::String& path, double sampleRate, int blockSize)
+{
+    auto loaded = loadPlugin (path, sampleRate, blockSize);
+    if (auto* p = loaded.instance.get())
+    {
+        setStandardLayout (*p, false);
+        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p->prepareToPlay (sampleRate, blockSize);
+    }
+    return loaded;
+}
+
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& input,
                                  const juce::AudioBuffer<float>* sidechain, const juce::MidiBuffer& midi,
                                  const RenderSpec& spec)
@@ -119,6 +131,11 @@ juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState)
         if (auto* component = xml->getChildByName ("IComponent"))
             out.fromBase64Encoding (component->getAllSubText());
     return out;
+}
+
+juce::MemoryBlock asHostState (const juce::MemoryBlock& state)
+{
+    return unwrapPluginState (state).isEmpty() ? wrapPluginState (state) : state;
 }
 
 juce::AudioBuffer<float> makeSine (double freq, double sampleRate, int numSamples, float amplitude, int channels)

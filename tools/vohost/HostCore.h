@@ -24,6 +24,10 @@ Loaded loadPlugin (const juce::String& path, double sampleRate, int blockSize);
 // Enables the main stereo input and output and, when present, a mono side-chain.
 bool setStandardLayout (juce::AudioPluginInstance& p, bool withSidechain);
 
+// Loads the bundle as loadPlugin does, with the stereo layout and no side-chain, ready to play
+// at the given rate and block size.
+Loaded loadPrepared (const juce::String& path, double sampleRate, int blockSize);
+
 struct RenderSpec
 {
     double sampleRate = 48000.0;
@@ -46,6 +50,9 @@ void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
 // The same wrapping for a state blob in the plug-in's own format, made by a test, and back.
 juce::MemoryBlock wrapPluginState (const juce::MemoryBlock& pluginState);
 juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState);
+// A state as the host keeps it: a host state as it is, a blob in the plug-in's own format
+// (a golden state) wrapped.
+juce::MemoryBlock asHostState (const juce::MemoryBlock& state);
 
 // A MIDI event a host sends: "note:N:VEL@AT" (a note-on) or "cc:N:VAL@AT" (a controller), on
 // channel 1, N and the value 0..127, AT a non-negative time whose unit is the caller's

@@ -1,7 +1,10 @@
 #include "LivePlayback.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <pthread.h>
 
 namespace vohost
 {
@@ -138,6 +141,27 @@ void LivePlayback::stop()
     taken.store (requested.load());
 }
 
+std::vector<float> LivePlayback::blockMicrosFrom (std::uint64_t first) const
+{
+    const auto last = blocksPlayed();
+    if (last > timedBlocks)
+        first = std::max (first, last - timedBlocks);
+    std::vector<float> out;
+    for (auto n = first; n < last; ++n)
+        out.push_back (blockMicros[(size_t) (n % timedBlocks)]);
+    return out;
+}
+
+double LivePlayback::audioThreadCpuSeconds() const
+{
+    clockid_t clock {};
+    timespec t {};
+    if (! thread.joinable() || pthread_getcpuclockid (const_cast<std::thread&> (thread).native_handle(), &clock) != 0
+        || clock_gettime (clock, &t) != 0)
+        return 0.0;
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
 void LivePlayback::takeSignal() noexcept
 {
     const auto r = requested.load (std::memory_order_acquire);
@@ -244,7 +268,11 @@ void LivePlayback::run() noexcept
             captured = 0;
             captureState.store (captureNow = captureRunning, std::memory_order_relaxed);
         }
+        const auto began = Clock::now();
         plugin.processBlock (io, midi);
+        const auto n = played.load (std::memory_order_relaxed);
+        blockMicros[(size_t) (n % timedBlocks)] = (float) std::chrono::duration<double, std::micro> (Clock::now() - began).count();
+        played.store (n + 1, std::memory_order_release);
         if (captureNow == captureRunning)
             keepCapture (blockSize);
         playHead.advance (blockSize);

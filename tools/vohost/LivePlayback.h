@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace vohost
 {
@@ -72,6 +73,15 @@ public:
     // Message thread. Stops the audio thread and the transport; the next play starts from zero.
     void stop();
 
+    // Timing of the blocks played so far, for the editor's cost benchmark: the number of
+    // blocks processed, the time each of the blocks from number `first` on took in its
+    // processBlock call (microseconds; only the last `timedBlocks` are kept), and the audio
+    // thread's CPU time (seconds, 0 while no audio plays).
+    static constexpr int timedBlocks = 1 << 16;
+    std::uint64_t blocksPlayed() const noexcept { return played.load (std::memory_order_acquire); }
+    std::vector<float> blockMicrosFrom (std::uint64_t first) const;
+    double audioThreadCpuSeconds() const;
+
 private:
     enum CaptureState : int
     {
@@ -113,6 +123,9 @@ private:
     juce::AudioBuffer<float> captureBuffer;
     int captureLength = 0, captured = 0;
     std::atomic<int> captureState { captureFree };
+
+    std::vector<float> blockMicros = std::vector<float> ((size_t) timedBlocks);
+    std::atomic<std::uint64_t> played { 0 };
 
     std::atomic<bool> quit { false };
     std::thread thread;

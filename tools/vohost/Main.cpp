@@ -6,6 +6,8 @@
 //                  [--seconds 1] [--set NAME=VALUE]... [--midi note:N:VEL@SAMPLE | cc:N:VAL@SAMPLE]...
 //                  [--state-in file] [--state-out file] [--out file.wav]
 //   vohost gui <bundle> [options] [actions]   (see GuiMode.cpp)
+//   vohost editor-cost <bundle> --heavy STATE [--reps R] [--seconds S]   (see EditorCost.h)
+#include "EditorCost.h"
 #include "GuiMode.h"
 #include "HostCore.h"
 
@@ -190,7 +192,7 @@ int main (int argc, char** argv)
 
     if (args.size() < 2)
     {
-        std::cerr << "usage: vohost info|process|gui <bundle> [options]\n";
+        std::cerr << "usage: vohost info|process|gui|editor-cost <bundle> [options]\n";
         return 2;
     }
 
@@ -210,6 +212,9 @@ int main (int argc, char** argv)
 
     if (args[0] == "process")
         return process (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
+
+    if (args[0] == "editor-cost")
+        return vohost::runEditorCost (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
 
     if (args[0] == "gui")
         return vohost::runGui (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));

@@ -8,10 +8,14 @@
 #if VO_HAVE_XTEST
  #include <X11/extensions/XTest.h>
 #endif
+#if VO_HAVE_XDAMAGE
+ #include <X11/extensions/Xdamage.h>
+#endif
 
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 namespace vohost::x
 {
@@ -106,6 +110,46 @@ Driver::~Driver()
 void Driver::flush()
 {
     XSync (display, False);
+}
+
+bool Driver::watchDamage (unsigned long window)
+{
+#if VO_HAVE_XDAMAGE
+    int errorBase = 0;
+    if (display == nullptr || window == 0 || ! XDamageQueryExtension (display, &damageEventBase, &errorBase))
+        return false;
+    if (damage != 0)
+        XDamageDestroy (display, damage);
+    damage = XDamageCreate (display, window, XDamageReportRawRectangles);
+    XSync (display, False);
+    damageSoFar = {};
+    return damage != 0;
+#else
+    (void) window;
+    return false;
+#endif
+}
+
+Driver::Damage Driver::takeDamage()
+{
+#if VO_HAVE_XDAMAGE
+    if (display != nullptr && damage != 0)
+    {
+        XSync (display, False);
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type == damageEventBase + XDamageNotify)
+            {
+                const auto& notify = reinterpret_cast<const XDamageNotifyEvent&> (event);
+                ++damageSoFar.rectangles;
+                damageSoFar.pixels += (std::uint64_t) notify.area.width * notify.area.height;
+            }
+        }
+    }
+#endif
+    return std::exchange (damageSoFar, {});
 }
 
 unsigned long Driver::findPluginWindow (unsigned long hostWindow) const

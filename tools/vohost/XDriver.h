@@ -55,6 +55,16 @@ public:
     bool dropFiles (int x, int y, const std::vector<std::string>& uris, const std::function<void()>& runLoop,
                     std::string& error);
 
+    // What the plug-in draws on the screen, through the X server's Damage extension: after
+    // watchDamage (window), takeDamage returns the drawing requests (rectangles) that reached
+    // the window and their pixels since the last call. False | zeros without the extension.
+    struct Damage
+    {
+        std::uint64_t rectangles = 0, pixels = 0;
+    };
+    bool watchDamage (unsigned long window);
+    Damage takeDamage();
+
 private:
     void flush();
     unsigned long deepestWindowAt (int x, int y) const;
@@ -62,6 +72,9 @@ private:
 
     ::_XDisplay* display = nullptr;
     bool xtest = false;
+    int damageEventBase = -1;
+    unsigned long damage = 0;
+    Damage damageSoFar;
     int pointerX = 0, pointerY = 0;
     unsigned int buttonState = 0;
 };

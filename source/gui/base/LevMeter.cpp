@@ -11,6 +11,7 @@ LevMeter::LevMeter (const LevTracker& t)
       hotColour (juce::Colour (0xffef857d).darker (0.2f))
 {
     setInterceptsMouseClicks (false, false);
+    setOpaque (true);
     VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this] { startTimer (pollMs); });
 }
 
@@ -26,6 +27,7 @@ bool LevMeter::pollTracker()
         return false;
 
     lastLevel = { l0, l1 };
+    const std::array<float, 2> before { barTop (0), barTop (1) };
     for (size_t c = 0; c < 2; ++c)
     {
         const float level = lastLevel[c];
@@ -40,8 +42,15 @@ bool LevMeter::pollTracker()
             drawLevel[c] = -120.0f;
         }
     }
+    if (std::abs (barTop (0) - before[0]) < 1.0e-3f && std::abs (barTop (1) - before[1]) < 1.0e-3f)
+        return false;
     repaint();
     return true;
+}
+
+float LevMeter::barTop (size_t c) const noexcept
+{
+    return gain[c] > 0.0f ? juce::jmin (yOf (drawLevel[c]), scaleBottom) : scaleBottom;
 }
 
 void LevMeter::resized()

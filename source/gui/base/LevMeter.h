@@ -10,7 +10,8 @@
 
 // Vertical two-channel peak meter over a LevTracker of the processor: bars on a scale from
 // +6.5 dB (top) to -60 dB (bottom), the part above 0 dB in a warning colour. Polls the
-// tracker every 16 ms, from 500 ms after construction, and repaints only on a change.
+// tracker every 16 ms, from 500 ms after construction, and repaints only when the bars move.
+// It paints all of its area (opaque), so nothing behind it is painted again.
 class LevMeter : public juce::Component, private juce::Timer
 {
 public:
@@ -20,7 +21,8 @@ public:
     explicit LevMeter (const LevTracker& tracker);
     ~LevMeter() override;
 
-    // Reads the tracker; true (and a repaint) when either level changed since the last read.
+    // Reads the tracker; true (and a repaint) when the bars' picture changed since the last
+    // read (levels moving below the scale change nothing on it).
     bool pollTracker();
 
     bool isPolling() const { return isTimerRunning(); }
@@ -31,6 +33,8 @@ public:
 private:
     void timerCallback() override { pollTracker(); }
     float yOf (float db) const noexcept;
+    // The top of channel c's bar as drawn, the bottom of the scale when none is drawn.
+    float barTop (size_t c) const noexcept;
 
     const LevTracker& tracker;
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;

@@ -120,12 +120,13 @@ void MBtnPanel::handleCommandMessage (int commandId)
 {
     if (commandId != slotsChangedCommand)
         return;
-    if (VoSlotPanel::anySlotActive (slots))
+    if (VoSlotPanel::pollWanted (*this, slots))
         startTimer (pollMs);
     else
     {
         stopTimer();
-        setCaptionColours (Colour (litText), Colour (unlitText));
+        if (! VoSlotPanel::anySlotActive (slots))
+            setCaptionColours (Colour (litText), Colour (unlitText));
     }
     resized();
 }
@@ -148,6 +149,15 @@ void MBtnPanel::enablementChanged()
     if (! listenersAttached)
         updateListeners();
     button.repaint();
+    shownChanged();
+}
+
+void MBtnPanel::shownChanged()
+{
+    if (! VoSlotPanel::pollWanted (*this, slots))
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (pollMs);
 }
 
 void MBtnPanel::resized()

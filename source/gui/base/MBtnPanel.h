@@ -7,6 +7,7 @@
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Knobs.h"
 #include "VoGuiBase.h"
+#include "VoGuiTiming.h"
 #include "engine/SharedFuncs.h"
 
 class MasterData;
@@ -32,7 +33,7 @@ private:
 // modulation slots below it. The caption is lit when the switch plus the modulation offset
 // the engine publishes under dispKey exceeds 0.5. The slots show while one is in use or
 // while a source is being dragged.
-class MBtnPanel : public VoGuiBase, public juce::Timer, public juce::Value::Listener
+class MBtnPanel : public VoGuiBase, public juce::Timer, public juce::Value::Listener, public VoShownAware
 {
 public:
     static constexpr int slotsChangedCommand = 1000;
@@ -62,6 +63,8 @@ public:
     void handleCommandMessage (int commandId) override;
     void timerCallback() override;
     void valueChanged (juce::Value&) override;
+    // The caption's poll runs while a slot has a source and the panel is enabled and on screen.
+    void shownChanged() override;
 
     juce::SharedResourcePointer<VoCLAF_Knob> knobLaf;
     juce::SharedResourcePointer<SharedFuncs> sharedFuncs;

@@ -75,6 +75,8 @@ void KnobBase::updatePath()
     innerGradient = ColourGradient (grey.brighter (0.1f), inner.getCentreX(), inner.getY(), grey.darker (0.55f),
                                     inner.getCentreX(), inner.getBottom(), false);
 
+    ringValid = false; // the ring is drawn on the new circle at the next poll
+
     GlyphArrangement glyphs;
     glyphs.addFittedText (VoFont::withHeight ("Medium", captionHeight), getName(), b.getX(), b.getBottom() - c,
                           b.getWidth(), c, Justification::centred, 1, 0.9f);
@@ -102,12 +104,17 @@ double KnobBase::modulatedValue (float m) const
 void KnobBase::setModVal (float m)
 {
     const double v = getValue(), t = modulatedValue (m);
-    if (std::abs (t - v) < 1.0e-6)
-    {
-        modRing.setPath (Path());
+    const bool none = std::abs (t - v) < 1.0e-6;
+    const double from = none ? -1.0 : v, to = none ? -1.0 : t;
+    if (ringValid && from == ringFrom && to == ringTo)
         return;
-    }
-    modRing.setPath (strokedArc (centre, radius, arcStart + arcSpan * (float) v, arcStart + arcSpan * (float) t));
+    ringValid = true;
+    ringFrom = from;
+    ringTo = to;
+    if (none)
+        modRing.setPath (Path());
+    else
+        modRing.setPath (strokedArc (centre, radius, arcStart + arcSpan * (float) v, arcStart + arcSpan * (float) t));
 }
 
 //==============================================================================
@@ -128,6 +135,11 @@ bool anySlotActive (const OwnedArray<AsgmKnob>& slots)
         if (s->isModActive())
             return true;
     return false;
+}
+
+bool pollWanted (const Component& panel, const OwnedArray<AsgmKnob>& slots)
+{
+    return anySlotActive (slots) && panel.isEnabled() && VoGuiTiming::isOnScreen (panel);
 }
 
 void clearSlots (OwnedArray<AsgmKnob>& slots, UndoManager* undo)
@@ -249,14 +261,27 @@ void MKnobPanel::handleCommandMessage (int commandId)
 {
     if (commandId != slotsChangedCommand)
         return;
-    if (VoSlotPanel::anySlotActive (slots) && isEnabled())
-        startTimer (pollMs);
-    else
-    {
-        stopTimer();
-        knob.setModVal (0.0f);
-    }
+    updatePoll (true);
     resized();
+}
+
+void MKnobPanel::updatePoll (bool restart)
+{
+    if (VoSlotPanel::pollWanted (*this, slots))
+    {
+        if (restart || ! isTimerRunning())
+            startTimer (pollMs);
+        return;
+    }
+    stopTimer();
+    // Off screen the ring keeps its picture for when it shows again.
+    if (! VoSlotPanel::anySlotActive (slots) || ! isEnabled())
+        knob.setModVal (0.0f);
+}
+
+void MKnobPanel::shownChanged()
+{
+    updatePoll (false);
 }
 
 void MKnobPanel::timerCallback()
@@ -279,13 +304,7 @@ void MKnobPanel::enablementChanged()
         knob.setMouseCursor (on ? MouseCursor::UpDownResizeCursor : MouseCursor::NormalCursor);
         knob.repaint();
     }
-    if (isEnabled())
-        startTimer (pollMs);
-    else
-    {
-        stopTimer();
-        knob.setModVal (0.0f);
-    }
+    updatePoll (true);
 }
 
 void MKnobPanel::resized()

@@ -3,6 +3,7 @@
 #include "AsgmKnob.h"
 #include "gui/laf/VoCLAF_Knobs.h"
 #include "VoGuiBase.h"
+#include "VoGuiTiming.h"
 #include "engine/SharedTable.h"
 
 class MasterData;
@@ -21,7 +22,8 @@ public:
     void resized() override;
     void handleCommandMessage (int commandId) override;
 
-    // Shows the modulation ring for a published offset m (0 hides it).
+    // Shows the modulation ring for a published offset m (0 hides it); a ring that would not
+    // move is not drawn again.
     void setModVal (float m);
     // Target value of the ring for offset m: value + sign(m)|m|^0.95 within 0..1.
     double modulatedValue (float m) const;
@@ -38,15 +40,19 @@ public:
 private:
     void updatePath();
 
+    // The ring last drawn (from and to as values; -1 for none); invalid after a layout.
+    double ringFrom = -1.0, ringTo = -1.0;
+    bool ringValid = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobBase)
 };
 
 // A modulatable knob of a unit panel: the knob bound to letter + "0" (0..1), its caption,
-// and three modulation slots bound to letter + "1".."6". While a slot has a source, the
-// modulation offset the engine publishes under dispKey is polled every 60 ms and drawn as a
-// ring. The slots take a column beside the knob only while one is in use or while a source
-// is being dragged; otherwise two thin bars frame the knob.
-class MKnobPanel : public VoGuiBase, public juce::Timer, public juce::Value::Listener
+// and three modulation slots bound to letter + "1".."6". While a slot has a source and the
+// panel is enabled and on screen, the modulation offset the engine publishes under dispKey is
+// polled every 60 ms and drawn as a ring. The slots take a column beside the knob only while
+// one is in use or while a source is being dragged; otherwise two thin bars frame the knob.
+class MKnobPanel : public VoGuiBase, public juce::Timer, public juce::Value::Listener, public VoShownAware
 {
 public:
     static constexpr int slotsChangedCommand = 1000;
@@ -71,6 +77,7 @@ public:
     void handleCommandMessage (int commandId) override;
     void timerCallback() override;
     void valueChanged (juce::Value&) override;
+    void shownChanged() override;
 
     juce::SharedResourcePointer<VoCLAF_Knob> knobLaf;
     bool readFromModSourceMap = true;
@@ -84,6 +91,11 @@ public:
     juce::Value modChainValue, srcDragValue;
 
 private:
+    // Starts (restarting it when `restart`) or stops the ring's poll: it runs while a slot has
+    // a source and the panel is enabled and on screen; without a source or while disabled the
+    // ring is cleared.
+    void updatePoll (bool restart);
+
     juce::ValueTree unitTree;
     juce::UndoManager* undoManager;
 
@@ -93,6 +105,9 @@ private:
 // Shared by the knob and button panels.
 namespace VoSlotPanel
 {
+// Whether a panel's modulation poll can show anything: a slot has a source and the panel is
+// enabled and on screen.
+bool pollWanted (const juce::Component& panel, const juce::OwnedArray<AsgmKnob>& slots);
 // Slot i of three: source letter + (2i + 1), depth letter + (2i + 2).
 void attachSlots (juce::OwnedArray<AsgmKnob>& slots, juce::ValueTree tree, juce::UndoManager*,
                   const juce::String& letter);

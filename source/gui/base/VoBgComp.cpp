@@ -35,6 +35,7 @@ VoBgComp::VoBgComp()
     for (int i = 0; i < 4; ++i)
         labelGlyphs[i] = verticalWord (words[i]);
     setInterceptsMouseClicks (false, false);
+    setOpaque (true); // it fills all of itself: the editor is not painted under it
 }
 
 void VoBgComp::paint (Graphics& g)

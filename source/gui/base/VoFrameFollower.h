@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// Steps a display once per frame (VoStepAnimator, about 60 Hz) while it is showing and enabled,
-// for displays that follow values an engine publishes. The display calls update() from its
+// Steps a display once per frame (VoStepAnimator, about 60 Hz; or at an interval of its own)
+// while it is showing and enabled, for displays that follow values an engine publishes. The display calls update() from its
 // visibilityChanged and parentHierarchyChanged, and enablementChanged() from its own. A check
 // every second (every 50 ms from the first change of enablement on) catches what sends the
 // display no message of its own, such as a hidden parent. `activeChanged` (optional) hears the
@@ -18,8 +18,9 @@ public:
     static constexpr int slowCheckMs = 1000, fastCheckMs = 50;
 
     VoFrameFollower (juce::Component& display, std::function<void()> stepFunction,
-                     std::function<void (bool)> activeChanged = {})
-        : owner (display), step (std::move (stepFunction)), onActive (std::move (activeChanged))
+                     std::function<void (bool)> activeChanged = {}, int stepIntervalMs = VoStepAnimator::frameMs)
+        : owner (display), step (std::move (stepFunction)), onActive (std::move (activeChanged)),
+          intervalMs (stepIntervalMs)
     {
         startTimer (slowCheckMs);
     }
@@ -33,7 +34,7 @@ public:
         if (onActive)
             onActive (active);
         if (active && ! animator.isRunning())
-            animator.start (VoStepAnimator::frameMs);
+            animator.start (intervalMs);
         else if (! active && animator.isRunning())
             animator.stop();
     }
@@ -62,5 +63,6 @@ private:
     juce::Component& owner;
     std::function<void()> step;
     std::function<void (bool)> onActive;
+    const int intervalMs;
     VoStepAnimator animator { [this] { step(); return true; } };
 };

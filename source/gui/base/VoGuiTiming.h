@@ -32,7 +32,48 @@ void callAsyncIfAlive (juce::Component* c, Fn fn)
                                              fn();
                                      });
 }
+
+// Whether `c` can be seen: it and all its parents are visible, and no laid-out parent clips it
+// away entirely (a folded unit panel, a unit scrolled out of its lane's view).
+inline bool isOnScreen (const juce::Component& c)
+{
+    auto area = c.getLocalBounds();
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (! p->isVisible())
+            return false;
+        auto* parent = p->getParentComponent();
+        if (parent == nullptr)
+            continue;
+        area = parent->getLocalArea (p, area);
+        if (parent->getLocalBounds().isEmpty() || c.getLocalBounds().isEmpty())
+            continue; // not laid out yet
+        area = area.getIntersection (parent->getLocalBounds());
+        if (area.isEmpty())
+            return false;
+    }
+    return true;
+}
 } // namespace VoGuiTiming
+
+// A control whose polling runs only while it is on screen. Containers that hide, show, fold,
+// unfold or scroll what they hold call VoShownAware::tellAll on it afterwards.
+class VoShownAware
+{
+public:
+    virtual ~VoShownAware() = default;
+    // Whether it is on screen may have changed.
+    virtual void shownChanged() = 0;
+
+    // Calls shownChanged on `root` and on every component below it that is shown-aware.
+    static void tellAll (juce::Component& root)
+    {
+        if (auto* aware = dynamic_cast<VoShownAware*> (&root))
+            aware->shownChanged();
+        for (auto* child : root.getChildren())
+            tellAll (*child);
+    }
+};
 
 // Calls a step function at a fixed interval until it returns false or stop() is called:
 // the stand-in for an animator. A fixed interval keeps the speed of a fade independent of

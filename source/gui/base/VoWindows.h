@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VoGuiTiming.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Scroll bar that scrolls with the ordinary (vertical) wheel whatever its orientation.
@@ -20,6 +22,13 @@ class MyViewport : public juce::Viewport
 {
 public:
     explicit MyViewport (const juce::String& name = {}) : juce::Viewport (name) { recreateScrollbars(); }
+
+    // What scrolls into or out of view starts or stops its polling.
+    void visibleAreaChanged (const juce::Rectangle<int>&) override
+    {
+        if (auto* viewed = getViewedComponent())
+            VoShownAware::tellAll (*viewed);
+    }
 
 protected:
     juce::ScrollBar* createScrollBarComponent (bool isVertical) override;

@@ -17,9 +17,16 @@ namespace ModSourceParts
 // A switch of a source panel ("sync", "Bi", ...): a click toggles it; font height 12, corner
 // 2; on 0xffd0d0d0, off the panel background 0xff171819, text on 0xff393838, text off
 // 0xff949494; the hover fade of the panel; drawn by `iconLook` as the icon its text names, with
-// the corners that `cornerFlags` rounds (top-left, top-right, bottom-left, bottom-right).
+// the corners that `cornerFlags` rounds (top-left, top-right, bottom-left, bottom-right). A
+// button that does not toggle (`toggles` false, "Dice") has the same look.
 void setUpSwitch (AniButton&, const juce::String& text, const juce::String& tooltip, const juce::String& cornerFlags,
-                  VoGuiBase& panel, juce::LookAndFeel& iconLook);
+                  VoGuiBase& panel, juce::LookAndFeel& iconLook, bool toggles = true);
+
+// A source panel's number box ("Ph1", "size"): named, its tooltip, drawn by `look` with an
+// outline and font share 0.7; dragged either way, no text box; the panel background behind
+// the text 0xffdddddd, outline 0xff686868, the value bar in `barColour`. Added to the panel.
+void setUpNumberBox (juce::Slider&, const juce::String& name, const juce::String& tooltip, juce::LookAndFeel& look,
+                     juce::Colour barColour, VoGuiBase& panel);
 
 // An LFO-type rate knob's text: synced, the tempo name of (int) (x * 25.5) ("64" .. "1/64");
 // free, 0.01 + 19.99 (300^x - 1) / 299 with two decimals and " Hz" (0.01 .. 20.00 Hz).
@@ -43,6 +50,21 @@ void attachKnobs (const juce::ValueTree& unitTree, juce::UndoManager&, int unitI
 // while the panel is unfolded and powered. Returns the content area inside the inner margin, or
 // nothing while folded (then nothing more is laid out).
 std::optional<juce::Rectangle<int>> layOutFrame (RackPanelBase& panel, juce::Component& display, bool powered);
+
+// The start of a source panel's construction: its width, its title strip in its accent darkened
+// by 1.1, and the backing drawable (the panel background, no clicks) added first.
+void startPanel (RackPanelBase& panel, int width, juce::Colour accent);
+
+// The rows of a source panel with a display on top, in its content area: the display takes
+// min (H, displayCap) less 1; from the bottom up the bottom row and the middle row take at most
+// rowCap each, 2 px apart; the switch row takes what is left below the display, less 5 px.
+struct DisplayRows
+{
+    juce::Rectangle<int> display, switches, middle, bottom;
+};
+DisplayRows displayRows (juce::Rectangle<int> area, int displayCap, int rowCap);
+// The backing of such a display: its rectangle with rounded top corners.
+void addDisplayBacking (juce::Path&, juce::Rectangle<int> display, float corner);
 
 // Passes the macro marks array to every slot of the knobs, in order.
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse);

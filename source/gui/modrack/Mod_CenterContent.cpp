@@ -1,15 +1,19 @@
 #include "Mod_CenterContent.h"
 
 #include "Mod_EmptyPanel.h"
+#include "Mod_EnvfPanel.h"
+#include "Mod_GateSeqPanel.h"
 #include "Mod_LfoPanel.h"
-#include "Mod_TdLfoPanel.h"
 #include "Mod_MainPanel.h"
 #include "Mod_MidiCcPanel.h"
 #include "Mod_MidiNotePanel.h"
 #include "Mod_MidiVelPanel.h"
 #include "Mod_NotePanel.h"
+#include "Mod_RndPanel.h"
 #include "Mod_ShaperPanel.h"
 #include "Mod_StepSeqPanel.h"
+#include "Mod_TdLfoPanel.h"
+#include "Mod_XyPanel.h"
 
 #include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
@@ -84,6 +88,10 @@ void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int 
     {
         case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 13: out = std::make_unique<Mod_RndPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 14: out = std::make_unique<Mod_EnvfPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 15: out = std::make_unique<Mod_XyPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
+        case 18: out = std::make_unique<Mod_GateSeqPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 19: out = std::make_unique<Mod_ShaperPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 21: out = std::make_unique<Mod_MidiNotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
         case 22: out = std::make_unique<Mod_MidiVelPanel> (unitId, type->name, unitTree, undoManager, masterData); return;

@@ -1,7 +1,6 @@
 #include "Mod_LfoPanel.h"
 
 #include "ModSourceParts.h"
-#include "Mod_CenterContent.h"
 
 #include "gui/base/VoParamAttacher2.h"
 
@@ -20,13 +19,7 @@ Mod_LfoPanel::Mod_LfoPanel (int id, const String& title, const ValueTree& tree, 
       morph (hub, &undo, "Morph", id * 100 + 1),
       level (hub, &undo, "Level", id * 100 + 2)
 {
-    const auto& theme = *colours;
-    panelWidth = width;
-    titleBar.setBarColor (Colour (accentColour).darker (Mod_CenterContent::stripDarkening));
-
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (theme.panelBgColour);
-    panelPath.setInterceptsMouseClicks (false, false);
+    ModSourceParts::startPanel (*this, width, Colour (accentColour));
     addChildComponent (centreLine);
     centreLine.setFill (Colour (centreLineColour));
     centreLine.setInterceptsMouseClicks (false, false);
@@ -68,22 +61,8 @@ Mod_LfoPanel::~Mod_LfoPanel()
 
 void Mod_LfoPanel::setUpPhaseBox (Slider& s, const String& name, const String& tooltip)
 {
-    const auto& theme = *colours;
-    addAndMakeVisible (s);
-    s.setName (name);
-    s.setTooltip (tooltip);
-    s.setLookAndFeel (&numboxLaf.get());
-    s.getProperties().set ("outline", 1);
-    s.getProperties().set ("fontsize", 0.7);
+    ModSourceParts::setUpNumberBox (s, name, tooltip, numboxLaf.get(), Colour (phaseThumbColour), *this);
     s.getProperties().set ("preval", name);
-    s.setSliderStyle (Slider::RotaryHorizontalVerticalDrag);
-    s.setTextBoxStyle (Slider::NoTextBox, false, 20, 20);
-    s.setRotaryParameters (MathConstants<float>::pi * 1.25f, MathConstants<float>::pi * 2.75f, true);
-    s.setColour (Slider::textBoxBackgroundColourId, theme.panelBgColour);
-    s.setColour (Slider::rotarySliderOutlineColourId, Colour (0xff686868));
-    s.setColour (Slider::textBoxOutlineColourId, Colour (0x00a0a0a0));
-    s.setColour (Slider::thumbColourId, Colour (phaseThumbColour));
-    s.setColour (Slider::textBoxTextColourId, Colour (0xffdddddd));
 }
 
 //==============================================================================
@@ -177,38 +156,30 @@ void Mod_LfoPanel::resized()
     const auto area = ModSourceParts::layOutFrame (*this, display, isPowerOn());
     if (! area)
         return;
-    const int X = area->getX(), Y = area->getY(), W = area->getWidth(), H = area->getHeight();
-    const int cap = colours->knobRowHeight;
-
-    const int D = jmin (H, displayHeightCap);
-    const int displayH = jmax (D - 1, 0);
-    display.setBounds (X, Y, W, displayH);
+    const int X = area->getX(), Y = area->getY(), W = area->getWidth();
+    const auto rows = ModSourceParts::displayRows (*area, displayHeightCap, colours->knobRowHeight);
+    const int displayH = rows.display.getHeight();
+    display.setBounds (rows.display);
     Path line;
     line.addRectangle ((float) X, (float) (Y + displayH / 2), (float) W, 1.0f);
     centreLine.setPath (line);
 
-    // Rows from the bottom: the bottom knobs, a 2 px gap, the middle row; the switch row takes
-    // what is left below the display, less 5 px.
-    const int R = H - D;
-    const int B = jmin (R, cap);
-    const int g = jmin (R - B, 2);
-    const int M = jmin (R - B - g, cap);
-    const int Q = jmax (R - B - g - M - 5, 0);
+    const int M = rows.middle.getHeight(), B = rows.bottom.getHeight(), Q = rows.switches.getHeight();
     const int half = jmin ((int) ((float) W * 0.5f), W);
 
-    const int middleTop = Y + H - B - g - M;
+    const int middleTop = rows.middle.getY();
     rate.setBounds (X, middleTop, jmax (half - 2, 0), M);
     const int boxX = X + half + 3, boxW = jmax (W - half - 6, 0);
     const int k = jmax (M - 4, 0), hk = jmin ((int) ((float) k * 0.5f), k);
     phase1.setBounds (boxX, middleTop + 4, boxW, jmax (k - hk - 4, 0));
     phase2.setBounds (boxX, middleTop + k - hk + 4, boxW, jmax (hk - 4, 0));
 
-    const int bottomTop = Y + H - B;
+    const int bottomTop = rows.bottom.getY();
     level.setBounds (X, bottomTop, jmax (half - 2, 0), B);
     morph.setBounds (X + half + 2, bottomTop, jmax (W - half - 2, 0), B);
 
     // The switch row, left to right with 1 px gaps: sync, Bi, the two chooser boxes.
-    const int rowY = Y + D;
+    const int rowY = rows.switches.getY();
     int x = X, left = W;
     auto take = [&] (int w)
     {
@@ -231,7 +202,7 @@ void Mod_LfoPanel::resized()
 
     const float corner = colours->btnCorner;
     Path backing;
-    backing.addRoundedRectangle ((float) X, (float) Y, (float) W, (float) displayH, corner, corner, true, true, false, false);
+    ModSourceParts::addDisplayBacking (backing, rows.display, corner);
     backing.addRectangle (box1.toFloat());
     backing.addRoundedRectangle ((float) box2.getX(), (float) box2.getY(), (float) box2.getWidth(),
                                  (float) box2.getHeight(), corner, corner, false, false, false, true);

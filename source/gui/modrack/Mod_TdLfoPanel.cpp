@@ -15,14 +15,10 @@ Mod_TdLfoPanel::Mod_TdLfoPanel (int id, const String& title, const ValueTree& tr
       shape (hub, &undo, "Shape", id * 100 + 1),
       size (hub, &undo, "Size", id * 100 + 2)
 {
-    const auto& theme = *colours;
-    panelWidth = width;
-    titleBar.setBarColor (Colour (accentColour).darker (Mod_CenterContent::stripDarkening));
+    ModSourceParts::startPanel (*this, width, Colour (accentColour));
     titleBar.dragHandle.setVisible (false); // the outputs have handles of their own
 
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (theme.panelBgColour);
-    for (auto* d : { &panelPath, &crosshair, &letters })
+    for (auto* d : { &crosshair, &letters })
         d->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (crosshair);
     crosshair.setFill (Colour (crosshairColour));

@@ -55,7 +55,7 @@ void FX_EffectPanelBase::buildControls (FxPanelControls c)
         setUpNumberBox (*boxes[(int) i], controls.boxes[i]);
 
     updateSideWidgetBgColor();
-    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this]
+    VoGuiTiming::callAfterDelayIfAlive (this, controls.startDelayMs, [this]
                                          {
                                              started = true;
                                              startStep();

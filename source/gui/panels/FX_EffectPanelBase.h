@@ -69,6 +69,7 @@ struct FxSelectorDef
 struct FxPanelControls
 {
     int width = 0; // the unfolded panel width in design pixels
+    int startDelayMs = 300; // the start step runs this long after construction
     std::vector<FxSelectorDef> selectors;
     std::vector<FxToggleDef> toggles;
     std::vector<FxKnobDef> knobs; // in the engine's order: knob k shows display key id x 100 + firstKnobKey + k

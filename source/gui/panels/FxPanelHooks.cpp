@@ -25,6 +25,11 @@ const std::vector<Row> rows {
     { 27, "FX_FormantPnl", { { M::selectors, shown }, { M::caption, shown }, { M::knobs, enabled } }, false, 4 },
     { 28, "FX_TiltEqPnl", { { M::caption, shown }, { M::display, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
       false, 3 },
+    // The undo refresh redraws the transfer curve from Thresh and Ratio.
+    { 37, "FX_CompPnl",
+      { { M::caption, shown }, { M::display, shown }, { M::toggles, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
+      true, 4 },
+    { 38, "FX_GatePnl", { { M::caption, shown }, { M::display, shown }, { M::boxes, enabled }, { M::knobs, enabled } }, true, 2 },
     // The narrow panels draw no caption: their power rule is their knobs alone.
     { 39, "FX_EnvShprPnl", { { M::knobs, enabled } }, false, 3 },
     { 40, "FX_LimiterPnl", { { M::knobs, enabled } }, false, 3 },

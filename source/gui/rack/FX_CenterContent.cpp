@@ -32,8 +32,10 @@
 #include "gui/panels/tone/FX_3BndEQPnl.h"
 #include "gui/panels/tone/FX_BassMonoPnl.h"
 #include "gui/panels/tone/FX_BiquadPnl.h"
+#include "gui/panels/tone/FX_CompPnl.h"
 #include "gui/panels/tone/FX_EnvShprPnl.h"
 #include "gui/panels/tone/FX_FormantPnl.h"
+#include "gui/panels/tone/FX_GatePnl.h"
 #include "gui/panels/tone/FX_HaasPnl.h"
 #include "gui/panels/tone/FX_LadderPnl.h"
 #include "gui/panels/tone/FX_LimiterPnl.h"
@@ -190,6 +192,8 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 34: out = std::make_unique<FX_RingPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 37: out = std::make_unique<FX_CompPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 38: out = std::make_unique<FX_GatePnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 40: out = std::make_unique<FX_LimiterPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, title, unitTree, undoManager, masterData); break;
@@ -302,7 +306,10 @@ void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 void FX_CenterContent::visibilityChanged()
 {
     for (auto& p : unitPanels)
+    {
         p->setVisible (isVisible());
+        VoShownAware::tellAll (*p);
+    }
 }
 
 void FX_CenterContent::startSave()

@@ -49,6 +49,7 @@ AnalyzDispPanel::AnalyzDispPanel (AudioProcessorValueTreeState&)
         addAndMakeVisible (*d);
     }
     setInterceptsMouseClicks (false, false);
+    setOpaque (true); // the grid covers it: nothing behind is painted again with each spectrum
     poll.armAfter (firstPollDelayMs, pollMs);
 }
 
@@ -130,6 +131,10 @@ void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, floa
     outline.lineTo (w, h);
     outline.lineTo (0.0f, h);
     outline.lineTo (0.0f, 0.0f);
+    // In silence every bin sits on the floor: the same outline again, nothing to redraw.
+    if (outline == shownOutline)
+        return;
+    shownOutline = outline;
 
     stroke.clear();
     PathStrokeType (lineThickness, PathStrokeType::mitered, PathStrokeType::butt).createStrokedPath (stroke, outline);
@@ -199,6 +204,7 @@ void AnalyzDispPanel::drawGrid (Image& image, float W, float H, float s) const
 
 void AnalyzDispPanel::paint (Graphics& g)
 {
+    g.fillAll (colours->sectionBgColour); // under the scaled image's edge pixels
     if (gridImage.isValid())
         g.drawImageTransformed (gridImage, AffineTransform::scale (invScale));
 }

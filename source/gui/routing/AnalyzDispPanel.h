@@ -69,7 +69,7 @@ public:
 
     // Renders the grid for the current size at the primary display's scale.
     void createBgImg();
-    // The poll: reads a new spectrum, when there is one, and redraws the outline.
+    // The poll: reads a new spectrum, when there is one, and redraws the outline when it moved.
     void refresh();
     // Starts or stops the poll as the view is shown or hidden (after the first second).
     void updatePolling();
@@ -100,6 +100,7 @@ private:
     juce::Image gridImage;
     juce::DrawablePath spectrumFill, spectrumLine;
     juce::Path outline, stroke;
+    juce::Path shownOutline; // the outline drawn last: an unchanged spectrum is not drawn again
     VoShownPoll poll { *this, [this] { refresh(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyzDispPanel)

@@ -49,19 +49,8 @@ TEST (FormantReadoutOnScreen, ShowsTheUnitsVowelWhileShownAndDrawsItAgainWhenItS
     }
     EXPECT_EQ (p.knobText (FX_FormantPnl::vowelKnob), "A");
 
-    struct Case
-    {
-        const char* what;
-        std::function<void (bool)> stop; // true stops, false lets it poll again
-    };
-    const Case cases[] = {
-        { "folded", [&] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); } },
-        { "hidden", [&] (bool on) { p.setVisible (! on); } },
-        { "disabled", [&] (bool on) { p.setEnabled (! on); } },
-        { "switched off", [&] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
-    };
     float vowel = 1.0f;
-    for (const auto& c : cases)
+    for (const auto& c : pollStoppers (p))
     {
         SCOPED_TRACE (c.what);
         c.stop (true);

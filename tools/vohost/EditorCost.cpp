@@ -1,0 +1,566 @@
+// The editor's cost benchmark (see EditorCost.h): one process, one plug-in instance, audio
+// playing in real time on its own thread all along, and the editor opened and closed between
+// the rows, so every row of a repetition runs beside the others on the same machine state.
+#include "EditorCost.h"
+
+#include "BundleProbe.h"
+#include "HostCore.h"
+#include "HostWindow.h"
+#include "LivePlayback.h"
+#include "XDriver.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <tuple>
+
+namespace vohost
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+double clockSeconds (clockid_t clock)
+{
+    timespec t {};
+    clock_gettime (clock, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+// The message loop as a DAW runs it: asleep in the event loop until a message or an event
+// arrives. `alarm` wakes it when the time is up.
+struct Alarm : juce::Timer
+{
+    void timerCallback() override { stopTimer(); }
+};
+
+void runBlocking (double ms)
+{
+    static Alarm alarm;
+    const auto end = nowMs() + ms;
+    for (double left; (left = end - nowMs()) > 0.0;)
+    {
+        if (! alarm.isTimerRunning())
+            alarm.startTimer (juce::jmax (1, (int) std::ceil (left)));
+        juce::dispatchNextMessageOnSystemQueue (false);
+    }
+}
+
+
+struct ThreadTime
+{
+    std::string name;
+    double cpu = 0.0;        // seconds
+    double switches = 0.0;   // context switches, voluntary and not
+};
+
+// CPU time and context switches of each thread of this process, with its name.
+std::map<int, ThreadTime> threadTimes()
+{
+    std::map<int, ThreadTime> out;
+    const double tick = (double) sysconf (_SC_CLK_TCK);
+    for (const auto& dir : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = dir.getChildFile ("stat").loadFileAsString();
+        const auto open = stat.indexOfChar ('('), close = stat.lastIndexOfChar (')');
+        if (open < 0 || close < open)
+            continue;
+        const auto fields = juce::StringArray::fromTokens (stat.substring (close + 2), " ", "");
+        // Fields after the name: state is 0, utime 11, stime 12.
+        if (fields.size() <= 12)
+            continue;
+        double switches = 0.0;
+        for (const auto& line : juce::StringArray::fromLines (dir.getChildFile ("status").loadFileAsString()))
+            if (line.contains ("ctxt_switches:"))
+                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
+        out[dir.getFileName().getIntValue()] = { stat.substring (open + 1, close).toStdString(),
+                                                 (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / tick, switches };
+    }
+    return out;
+}
+
+enum class Project { empty, heavy };
+
+struct Row
+{
+    const char* name;
+    Project project;
+    bool open;
+    bool noise;
+    bool polling = false; // the GUI driver's message loop instead of a DAW's
+};
+
+const Row rows[] = {
+    { "closed, empty project, silence", Project::empty, false, false },
+    { "open, empty project, silence", Project::empty, true, false },
+    { "closed, heavy project, silence", Project::heavy, false, false },
+    { "open, heavy project, silence", Project::heavy, true, false },
+    { "closed, heavy project, noise", Project::heavy, false, true },
+    { "open, heavy project, noise", Project::heavy, true, true },
+    { "closed, empty project, silence, 1 ms polling loop", Project::empty, false, false, true },
+};
+constexpr int numRows = (int) std::size (rows);
+
+// One row's figures from one repetition.
+struct Figures
+{
+    double processPct = 0, otherPct = 0, messagePct = 0, audioPct = 0; // % of one core
+    double medianBlockUs = 0;
+    double switchesPerS = 0;
+    double screenRectsPerS = 0, screenPixelsPerS = 0;
+    double timerCallbacksPerS = -1, paintsPerS = -1; // -1: not a counting build
+    std::map<std::string, double> timerBy, paintBy;   // per class, per second
+    std::string busiestThreads;
+};
+
+// Opening and reloading figures.
+struct Build
+{
+    double wallMs = 0, messageCpuMs = 0;
+};
+
+double median (std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort (v.begin(), v.end());
+    const auto n = v.size();
+    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The class part of a demangled member function's name ("Foo::timerCallback()" gives "Foo").
+std::string classOf (const std::string& function, const std::string& member)
+{
+    return function.substr (0, function.find (member));
+}
+
+class Bench
+{
+public:
+    Bench (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle, juce::MemoryBlock heavyState, int count)
+        : plugin (p), xd (d), probe (bundle), playback (p, sampleRate, blockSize), heavy (std::move (heavyState)),
+          heavyUnits (count)
+    {
+        empty = saveState (plugin);
+    }
+
+    ~Bench()
+    {
+        close();
+        playback.stop();
+    }
+
+    juce::String run (int reps, double seconds)
+    {
+        if (const auto error = playback.play ({}, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
+            return error;
+        std::vector<std::vector<Figures>> all ((size_t) numRows);
+        for (int r = 0; r < reps; ++r)
+            for (int k = 0; k < numRows; ++k)
+            {
+                // Each repetition starts one row later, so slow drifts of the machine spread over the rows.
+                const int i = (k + r) % numRows;
+                std::cerr << "repetition " << r + 1 << "/" << reps << ": " << rows[i].name << std::endl;
+                Figures f;
+                if (const auto error = measure (rows[i], seconds, f); error.isNotEmpty())
+                    return error;
+                all[(size_t) i].push_back (f);
+            }
+        report (all, reps, seconds);
+        return {};
+    }
+
+private:
+    juce::String measure (const Row& row, double seconds, Figures& f)
+    {
+        close();
+        restoreState (plugin, row.project == Project::heavy ? heavy : empty);
+        runBlocking (300);
+        const TestSignal noise { TestSignal::Kind::noise }, silence {};
+        // The heavy project at rest comes to rest after noise played through it.
+        if (auto error = playback.play (row.noise || row.project == Project::heavy ? noise : silence, {}, [] { runBlocking (1); }, 10000);
+            error.isNotEmpty())
+            return error;
+
+        if (row.open)
+        {
+            Build opening;
+            if (auto error = open (row.project == Project::heavy ? heavyUnits : 0, opening); error.isNotEmpty())
+                return error;
+            if (row.project == Project::heavy && ! row.noise)
+                openings.push_back (opening);
+        }
+        // Every delayed step of the editor has run by then (the last comes 2 s after the content).
+        runBlocking (row.open ? 3000 : 1000);
+        if (row.open)
+        {
+            // As a user does now and then: Master Power off and on again, which switches every
+            // section off and on.
+            if (auto* power = findParameter (plugin, "Z_q"))
+            {
+                power->setValue (0.0f);
+                runBlocking (700);
+                power->setValue (1.0f);
+                runBlocking (1000);
+            }
+        }
+        if (! row.noise)
+            if (auto error = playback.play (silence, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
+                return error;
+        runBlocking (row.noise ? 500 : 2500);
+
+        xd.takeDamage();
+        const auto calls0 = probe.editorCallCounts();
+        const auto threads0 = threadTimes();
+        rusage u0 {};
+        getrusage (RUSAGE_SELF, &u0);
+        const auto blocks0 = playback.blocksPlayed();
+        const auto t0 = nowMs();
+        const auto process0 = clockSeconds (CLOCK_PROCESS_CPUTIME_ID), message0 = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto audio0 = playback.audioThreadCpuSeconds();
+
+        if (row.polling)
+            runLoopFor (seconds * 1000.0);
+        else
+            runBlocking (seconds * 1000.0);
+
+        const auto process1 = clockSeconds (CLOCK_PROCESS_CPUTIME_ID), message1 = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto audio1 = playback.audioThreadCpuSeconds();
+        const auto wall = (nowMs() - t0) / 1000.0;
+        rusage u1 {};
+        getrusage (RUSAGE_SELF, &u1);
+        const auto threads1 = threadTimes();
+        const auto calls1 = probe.editorCallCounts();
+        const auto damage = xd.takeDamage();
+
+        f.processPct = 100.0 * (process1 - process0) / wall;
+        f.audioPct = 100.0 * (audio1 - audio0) / wall;
+        f.otherPct = f.processPct - f.audioPct;
+        f.messagePct = 100.0 * (message1 - message0) / wall;
+        std::vector<double> blocks;
+        for (auto us : playback.blockMicrosFrom (blocks0))
+            blocks.push_back (us);
+        f.medianBlockUs = median (blocks);
+        f.switchesPerS = (double) ((u1.ru_nvcsw + u1.ru_nivcsw) - (u0.ru_nvcsw + u0.ru_nivcsw)) / wall;
+        f.screenRectsPerS = (double) damage.rectangles / wall;
+        f.screenPixelsPerS = (double) damage.pixels / wall;
+
+        if (! calls1.empty())
+        {
+            std::map<std::string, unsigned long long> before;
+            for (const auto& c : calls0)
+                before[c.function] += c.count;
+            f.timerCallbacksPerS = f.paintsPerS = 0.0;
+            std::map<std::string, unsigned long long> after;
+            for (const auto& c : calls1)
+                after[c.function] += c.count;
+            for (const auto& [function, count] : after)
+            {
+                const auto perS = (double) (count - before[function]) / wall;
+                if (perS <= 0.0)
+                    continue;
+                if (function.find ("::timerCallback(") != std::string::npos)
+                {
+                    f.timerCallbacksPerS += perS;
+                    f.timerBy[classOf (function, "::timerCallback(")] += perS;
+                }
+                else if (function.find ("::paint(juce::Graphics&)") != std::string::npos
+                         || function.find ("::paintOverChildren(juce::Graphics&)") != std::string::npos)
+                {
+                    f.paintsPerS += perS;
+                    f.paintBy[classOf (function, "::paint")] += perS;
+                }
+            }
+        }
+
+        std::vector<std::tuple<double, double, std::string>> busy;
+        for (const auto& [tid, t] : threads1)
+            if (const auto it = threads0.find (tid); it != threads0.end())
+                busy.push_back ({ 100.0 * (t.cpu - it->second.cpu) / wall, (t.switches - it->second.switches) / wall, t.name });
+        std::sort (busy.rbegin(), busy.rend(), [] (const auto& a, const auto& b) { return std::get<1> (a) < std::get<1> (b); });
+        std::ostringstream s;
+        s << std::fixed << std::setprecision (2);
+        for (size_t i = 0; i < std::min<size_t> (5, busy.size()); ++i)
+            s << (i > 0 ? ", " : "") << std::get<2> (busy[i]) << " " << std::get<0> (busy[i]) << " % " << std::setprecision (0)
+              << std::get<1> (busy[i]) << "/s" << std::setprecision (2);
+        f.busiestThreads = s.str();
+
+        if (row.open && row.project == Project::empty && ! row.noise && ! row.polling)
+        {
+            // A host loads the heavy project while the editor is open.
+            Build reload;
+            const auto start = nowMs();
+            const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+            restoreState (plugin, heavy);
+            double probing = 0.0;
+            if (! waitForPanels (heavyUnits, probing))
+                return "the heavy project's panels did not appear after a state load";
+            reload.wallMs = nowMs() - start;
+            reload.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
+            reloads.push_back (reload);
+        }
+        close();
+        return {};
+    }
+
+    // Opens the editor and waits until its content is built and `units` unit panels exist,
+    // those of the shown lane laid out.
+    juce::String open (int units, Build& b)
+    {
+        const auto start = nowMs();
+        const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+        editor.reset (plugin.createEditorIfNeeded());
+        if (editor == nullptr)
+            return "the plug-in has no editor";
+        window = std::make_unique<HostWindow> (*editor, juce::Point<int> (10, 10));
+        double probing = 0.0;
+        if (! waitForPanels (units, probing))
+            return "the editor's content did not appear";
+        b.wallMs = nowMs() - start;
+        b.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
+
+        unsigned long pluginWindow = 0;
+        for (int i = 0; i < 100 && pluginWindow == 0; ++i)
+        {
+            if (auto* peer = window->getPeer())
+                pluginWindow = xd.findPluginWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+            if (pluginWindow == 0)
+                runBlocking (20);
+        }
+        xd.watchDamage (pluginWindow);
+        return {};
+    }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+        // As a DAW does: the editor goes first, while its window still exists.
+        if (window != nullptr)
+            window->release();
+        editor.reset();
+        runBlocking (50);
+        window.reset();
+        runBlocking (250);
+    }
+
+    // Runs the message loop until the editor's main panel and `units` unit panels exist, every
+    // shown one laid out; the probe's own message-thread time is added to `probing` (ms).
+    bool waitForPanels (int units, double& probing)
+    {
+        static const std::regex unitPanel ("^[0-9]+FX_[A-Za-z0-9]+Pnl$");
+        const auto end = nowMs() + 30000.0;
+        while (nowMs() < end)
+        {
+            runBlocking (10);
+            const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+            bool content = false;
+            int panels = 0;
+            bool laidOut = true;
+            for (const auto& c : probe.allComponents())
+            {
+                if (c.type.find ("Plugin_MainPanel") != std::string::npos && c.width > 0)
+                    content = true;
+                if (std::regex_match (c.type, unitPanel) && c.type.find ("UnFocus") == std::string::npos)
+                {
+                    ++panels;
+                    laidOut = laidOut && (c.width > 0 || ! c.showing);
+                }
+            }
+            probing += 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu);
+            if (content && panels == units && laidOut)
+                return true;
+        }
+        return false;
+    }
+
+    static void topOf (const std::vector<Figures>& reps, std::map<std::string, double> Figures::*what, const char* label)
+    {
+        std::map<std::string, std::vector<double>> by;
+        for (const auto& f : reps)
+            for (const auto& [name, perS] : f.*what)
+                by[name].push_back (perS);
+        std::vector<std::pair<double, std::string>> sorted;
+        for (auto& [name, v] : by)
+        {
+            v.resize (reps.size(), 0.0);
+            sorted.push_back ({ median (v), name });
+        }
+        std::sort (sorted.rbegin(), sorted.rend());
+        if (sorted.empty())
+            return;
+        std::cout << "      " << label << ":";
+        for (size_t i = 0; i < std::min<size_t> (8, sorted.size()); ++i)
+            std::cout << (i > 0 ? "," : "") << " " << sorted[i].second << " " << sorted[i].first;
+        std::cout << "\n";
+    }
+
+    void report (const std::vector<std::vector<Figures>>& all, int reps, double seconds) const
+    {
+        const auto med = [&] (int row, double Figures::*what)
+        {
+            std::vector<double> v;
+            for (const auto& f : all[(size_t) row])
+                v.push_back (f.*what);
+            return median (v);
+        };
+        std::cout << std::fixed << std::setprecision (2);
+        std::cout << "Editor cost: " << reps << " repetitions of " << seconds
+                  << " s per row, rows interleaved; medians. CPU in % of one core (process; process less the audio "
+                     "thread; message thread; audio thread). Audio: 512-sample blocks at 48 kHz in real time.\n";
+        for (int i = 0; i < numRows; ++i)
+        {
+            std::cout << "  " << rows[i].name << ": process " << med (i, &Figures::processPct) << " %, less audio "
+                      << med (i, &Figures::otherPct) << " %, message thread " << med (i, &Figures::messagePct) << " %, audio "
+                      << med (i, &Figures::audioPct) << " %; median block " << med (i, &Figures::medianBlockUs)
+                      << " us; context switches " << std::setprecision (0) << med (i, &Figures::switchesPerS)
+                      << "/s; screen updates " << med (i, &Figures::screenRectsPerS) << "/s, "
+                      << med (i, &Figures::screenPixelsPerS) << " px/s" << std::setprecision (2);
+            if (med (i, &Figures::timerCallbacksPerS) >= 0.0)
+                std::cout << "; timer callbacks " << std::setprecision (1) << med (i, &Figures::timerCallbacksPerS) << "/s, paints "
+                          << med (i, &Figures::paintsPerS) << "/s" << std::setprecision (2);
+            std::cout << "\n      threads with the most context switches (last repetition; CPU, switches): " << all[(size_t) i].back().busiestThreads << "\n";
+            topOf (all[(size_t) i], &Figures::timerBy, "timer callbacks/s by class");
+            topOf (all[(size_t) i], &Figures::paintBy, "paints/s by class");
+        }
+
+        // The figures the goals are set on: differences and ratios of one run.
+        const auto added = [&] (int openRow, int closedRow, double Figures::*what)
+        {
+            std::vector<double> v;
+            for (int r = 0; r < reps; ++r)
+                v.push_back (all[(size_t) openRow][(size_t) r].*what - all[(size_t) closedRow][(size_t) r].*what);
+            return median (v);
+        };
+        const auto ratio = [&] (int openRow, int closedRow)
+        {
+            return med (openRow, &Figures::medianBlockUs) / juce::jmax (1.0e-9, med (closedRow, &Figures::medianBlockUs));
+        };
+        std::cout << "Goals (median over the repetitions of open minus closed, in the same repetition):\n"
+                  << "  the editor adds, empty project, silence: " << added (1, 0, &Figures::processPct) << " % of a core (less audio "
+                  << added (1, 0, &Figures::otherPct) << " %)  [goal: at most 1 %]\n"
+                  << "  the editor adds, heavy project, silence: " << added (3, 2, &Figures::processPct) << " % (less audio "
+                  << added (3, 2, &Figures::otherPct) << " %)  [goal: at most 1 %]\n"
+                  << "  the editor adds, heavy project, noise: " << added (5, 4, &Figures::processPct) << " % (less audio "
+                  << added (5, 4, &Figures::otherPct) << " %)  [goal: at most 4 %]\n"
+                  << "  the GUI driver's polling loop adds, editor closed: " << added (6, 0, &Figures::processPct) << " %\n"
+                  << std::setprecision (3) << "  median audio block, open / closed: heavy noise " << ratio (5, 4)
+                  << ", heavy silence " << ratio (3, 2) << ", empty silence " << ratio (1, 0) << "  [goal: at most 1.03]\n"
+                  << std::setprecision (0);
+        const auto builds = [] (const std::vector<Build>& v, double Build::*what)
+        {
+            std::vector<double> x;
+            for (const auto& b : v)
+                x.push_back (b.*what);
+            return median (x);
+        };
+        std::cout << "  opening on the heavy project, to its last panel laid out: " << builds (openings, &Build::wallMs)
+                  << " ms after opening (the content is built 1000 ms after opening and the lanes fill 500 ms after that, as "
+                     "designed); message thread busy "
+                  << builds (openings, &Build::messageCpuMs) << " ms of it  [goal: at most 300 ms]\n"
+                  << "  the heavy project loaded by the host while the editor is open: panels laid out after "
+                  << builds (reloads, &Build::wallMs) << " ms; message thread busy " << builds (reloads, &Build::messageCpuMs)
+                  << " ms  [goal: at most 300 ms]\n";
+    }
+
+    juce::AudioPluginInstance& plugin;
+    x::Driver& xd;
+    BundleProbe probe;
+    LivePlayback playback;
+    juce::MemoryBlock empty, heavy;
+    int heavyUnits;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> window;
+    std::vector<Build> openings, reloads;
+};
+
+// The number of units in the lanes of a state blob of ours.
+int unitsInState (const juce::MemoryBlock& blob)
+{
+    if (blob.getSize() < 8)
+        return -1;
+    juce::MemoryInputStream in (blob, false);
+    if (in.readInt() != 0x21324356) // "VC2!"
+        return -1;
+    const auto length = in.readInt();
+    if (length <= 0 || (size_t) length > blob.getSize() - 8)
+        return -1;
+    auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
+    const auto* tree = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
+    if (tree == nullptr)
+        return -1;
+    int units = 0;
+    for (int lane = 0; lane < 3; ++lane)
+        units += juce::StringArray::fromTokens (tree->getStringAttribute ("Z_c" + juce::String (lane)).fromFirstOccurrenceOf ("FX:", false, false), " ", "").size();
+    return units;
+}
+} // namespace
+
+int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
+{
+    juce::String heavyPath;
+    int reps = 3;
+    double seconds = 10.0;
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        if (args[i] == "--heavy") heavyPath = next();
+        else if (args[i] == "--reps") reps = juce::jlimit (1, 50, next().getIntValue());
+        else if (args[i] == "--seconds") seconds = juce::jlimit (1.0, 600.0, next().getDoubleValue());
+        else { std::cerr << "unknown option " << args[i] << "\n"; return 2; }
+    }
+    juce::MemoryBlock heavy;
+    if (heavyPath.isEmpty() || ! juce::File::getCurrentWorkingDirectory().getChildFile (heavyPath).loadFileAsData (heavy))
+    {
+        std::cerr << "editor-cost needs --heavy STATE (a state of the plug-in, e.g. tests/golden/states/editor_heavy.vc2)\n";
+        return 2;
+    }
+    heavy = asHostState (heavy);
+    const int units = unitsInState (unwrapPluginState (heavy));
+    if (units < 0)
+    {
+        std::cerr << "cannot read the units of " << heavyPath << "\n";
+        return 2;
+    }
+
+    x::Driver xd;
+    if (! xd.isOpen() || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        std::cerr << "editor-cost needs an X display (set DISPLAY)\n";
+        return 1;
+    }
+    auto loaded = loadPrepared (bundle, sampleRate, blockSize);
+    if (loaded.instance == nullptr)
+    {
+        std::cerr << loaded.error << "\n";
+        return 1;
+    }
+    auto& p = *loaded.instance;
+
+    juce::String error;
+    {
+        Bench bench (p, xd, bundle, std::move (heavy), units);
+        error = bench.run (reps, seconds);
+    }
+    p.releaseResources();
+    if (error.isNotEmpty())
+    {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+} // namespace vohost
