@@ -23,8 +23,9 @@ void ScopeComponent::setZoom (float z)
 
 void ScopeComponent::tick()
 {
-    queue.pop (frame.data());
-    repaint();
+    // An empty queue leaves the trace as it is: nothing to redraw.
+    if (queue.pop (frame.data()))
+        repaint();
 }
 
 void ScopeComponent::timerCallback()

@@ -10,8 +10,8 @@
 
 // The oscilloscope view: pops one frame of its queue every 33 ms for its whole life (showing
 // or not, enabled or not, so frames never pile up) and draws the last frame it got, a sample of
-// 1 / (2 zoom) at the top edge, levels beyond +-1 held there. An empty queue keeps the trace;
-// nothing is drawn while the view is disabled.
+// 1 / (2 zoom) at the top edge, levels beyond +-1 held there. An empty queue keeps the trace
+// (and repaints nothing); nothing is drawn while the view is disabled.
 class ScopeComponent : public juce::Component, private juce::Timer
 {
 public:
@@ -24,7 +24,7 @@ public:
 
     void setZoom (float z);
     float getZoom() const noexcept { return zoom; }
-    // One pop into the frame on display and a repaint, as each tick does.
+    // One pop into the frame on display (and a repaint when a frame came), as each tick does.
     void tick();
 
     void paint (juce::Graphics&) override;
