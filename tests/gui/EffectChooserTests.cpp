@@ -139,7 +139,7 @@ TEST (EffectChooser, LabelsButtonsAndBackgroundAtTheirColoursAtBothScales)
 //==============================================================================
 TEST (EffectChooser, AChoiceMakesTheUnitAtTheSlotsPlaceAndWritesTheOrderSoonAfter)
 {
-    // "Scope" in an empty configuration (a scope panel needs the editor).
+    // "Scope" in an empty configuration.
     EditorRig editorRig;
     editorRig.openBuilt();
     auto& rack = editorRig.panel().getLaneView().getRack (0);
@@ -205,7 +205,7 @@ TEST (EffectChooser, TypesWithoutAFreeInstanceAndTheSlotsOfAFullLaneAreDisabled)
                   });
     const auto table = rig.rack (0).chooserEnableTable();
     for (int t = 0; t < Chooser::numTypeCodes; ++t)
-        EXPECT_EQ (table[(size_t) t], t >= 10 && t <= 50 && t != 12) << t; // the scope only inside an editor
+        EXPECT_EQ (table[(size_t) t], t >= 10 && t <= 51 && t != 12) << t; // the scope outside an editor too
     auto chooser = chooserFor (*rig.rack (0).getAddSlots().front(), table);
     EXPECT_FALSE (chooser->getTypeButton (12).isEnabled());
     EXPECT_TRUE (chooser->getTypeButton (11).isEnabled());

@@ -76,7 +76,7 @@ TEST (LaneOrderText, EachIdOnceInItsFirstPlaceAndOnlyTypesThatHaveAPanel)
     }
 }
 
-TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
+TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeInsideAnEditorOrNot)
 {
     LanesRig rig;
     auto& rack = rig.rack (0);
@@ -88,7 +88,9 @@ TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
     };
     for (const auto& c : { Case { 10, "DELAY", 262 }, Case { 11, "GRAIN DELAY", 383 }, Case { 12, "FILTER DELAY", 383 },
                            Case { 13, "MOD DELAY", 383 }, Case { 14, "TAPE DELAY", 383 }, Case { 23, "WOW FLUTTER", 148 }, Case { 31, "OD|DIST", 200 }, Case { 41, "REVERB", 200 },
-                           Case { 50, "BASS MONO", 24 } })
+                           Case { 39, "ENV SHAPER", 89 }, Case { 40, "LIMITER", 89 }, Case { 47, "ENVTRIG", 262 },
+                           Case { 48, "UTILITY", 89 }, Case { 49, "HAAS", 89 }, Case { 50, "BASS MONO", 89 },
+                           Case { 51, "SCOPE", 200 } })
     {
         std::unique_ptr<FX_UnitPanelBase> panel;
         rack.getFxPtr (panel, c.type * 1000 + 100, c.type, juce::ValueTree ("F" + juce::String (c.type * 1000 + 100)));
@@ -97,7 +99,7 @@ TEST (LaneRackPanels, EveryTypeShowsItsTitleAndTheScopeOnlyInsideAnEditor)
         EXPECT_EQ (dynamic_cast<FX_StripOnlyPnl*> (panel.get()) != nullptr, c.width == 24) << c.type;
         EXPECT_EQ (panel->getPnlW(), c.width) << c.type;
     }
-    for (const int type : { 9, 52, 0, 51 })
+    for (const int type : { 9, 52, 0 })
     {
         std::unique_ptr<FX_UnitPanelBase> panel;
         rack.getFxPtr (panel, type * 1000 + 100, type, juce::ValueTree ("F" + juce::String (type * 1000 + 100)));

@@ -79,11 +79,13 @@ inline void expectSaved (const GuiSession& session, const juce::String& state, i
     }
 }
 
-// The driver's "until colour": at least n pixels of the design rectangle in the colour.
-inline juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n)
+// The driver's "until colour": at least n pixels of the design rectangle within `tolerance` of
+// the colour (thin lines drawn at scale 1 are blended into their neighbours: a larger tolerance
+// takes them).
+inline juce::String untilColour (juce::Rectangle<int> r, juce::uint32 colour, int n, int tolerance = 2)
 {
     return "until colour " + juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
            + juce::String (r.getHeight()) + " " + juce::String::toHexString ((juce::int64) (colour & 0xffffff)).paddedLeft ('0', 6)
-           + " " + juce::String (n);
+           + " " + juce::String (n) + (tolerance != 2 ? " " + juce::String (tolerance) : juce::String());
 }
 } // namespace vo::test

@@ -15,9 +15,11 @@
 //   wait MS                      runs the message loop for MS milliseconds
 //   until CONDITION              runs the message loop until the condition holds (an error after
 //                                30 s); CONDITION is one of
-//                                  colour X Y W H RRGGBB N   at least N pixels of a design
-//                                                     rectangle on the screen lie within 2 of
-//                                                     the colour (a display has drawn it)
+//                                  colour X Y W H RRGGBB N [T]   at least N pixels of a design
+//                                                     rectangle on the screen lie within T
+//                                                     (default 2) of the colour in every channel
+//                                                     (a display has drawn it; a larger T takes
+//                                                     the blended edges of thin lines)
 //                                  content            the editor's content is built (its top bar's
 //                                                     "Save As" button shows)
 //                                  shown NAME | gone NAME   a component whose id, name or class
@@ -551,13 +553,14 @@ private:
                 return frames->repeats >= 2;
             };
         }
-        if (what == "colour" && words.size() == 7)
+        if (what == "colour" && (words.size() == 7 || words.size() == 8))
         {
             const juce::Rectangle<double> design (words[1].getDoubleValue(), words[2].getDoubleValue(),
                                                   words[3].getDoubleValue(), words[4].getDoubleValue());
             const auto want = (std::uint32_t) words[5].getHexValue32();
             const int atLeast = words[6].getIntValue();
-            return [this, design, want, atLeast]
+            const int tolerance = words.size() == 8 ? words[7].getIntValue() : 2;
+            return [this, design, want, atLeast, tolerance]
             {
                 x::Rect r;
                 std::vector<std::uint32_t> picture;
@@ -566,10 +569,10 @@ private:
                 const auto area = (design * (r.w / designWidth)).getSmallestIntegerContainer();
                 if (! xd.capture ({ r.x + area.getX(), r.y + area.getY(), area.getWidth(), area.getHeight() }, picture))
                     return false;
-                const auto near = [want] (std::uint32_t p)
+                const auto near = [want, tolerance] (std::uint32_t p)
                 {
                     for (const int shift : { 0, 8, 16 })
-                        if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((want >> shift) & 0xff)) > 2)
+                        if (std::abs ((int) ((p >> shift) & 0xff) - (int) ((want >> shift) & 0xff)) > tolerance)
                             return false;
                     return true;
                 };

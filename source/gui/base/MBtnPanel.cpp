@@ -72,6 +72,25 @@ void MBtnPanel::setAttaches (ValueTree tree, UndoManager* undo, const String& le
     VoSlotPanel::attachSlots (slots, tree, undo, letter);
 }
 
+void MBtnPanel::initialize (UndoManager* undo)
+{
+    button.setToggleState (false, sendNotificationSync);
+    VoSlotPanel::clearSlots (slots, undo);
+}
+
+void MBtnPanel::checkMacroAssignState (std::array<int, 8>& macrosInUse) const
+{
+    for (auto* slot : slots)
+        slot->checkMacroAssignState (macrosInUse);
+}
+
+void MBtnPanel::panelVisibilityChanged (bool panelShowing)
+{
+    if (panelShowing && ! listenersAttached)
+        updateListeners();
+    button.repaint();
+}
+
 void MBtnPanel::updateListeners()
 {
     if (isShowing())

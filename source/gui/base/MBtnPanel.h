@@ -2,6 +2,8 @@
 
 
 #include "AsgmKnob.h"
+
+#include <array>
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Knobs.h"
 #include "VoGuiBase.h"
@@ -43,6 +45,13 @@ public:
     ~MBtnPanel() override;
 
     void setAttaches (juce::ValueTree unitTree, juce::UndoManager*, const juce::String& letter);
+    // A new unit's switch: off (written through the undo manager) and its slots cleared.
+    void initialize (juce::UndoManager*);
+    // Marks the macros that drive any of its slots; never clears.
+    void checkMacroAssignState (std::array<int, 8>& macrosInUse) const;
+    // For the panel it sits in, as that panel's visibility changes: once showing, connects to the
+    // editor's values (unless it already has) and redraws.
+    void panelVisibilityChanged (bool panelShowing);
     // While showing: connects to the editor's values.
     void updateListeners();
     // Connects the two values to the editor's (nothing without an editor).

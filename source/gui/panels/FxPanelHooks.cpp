@@ -41,6 +41,20 @@ const std::vector<Row> rows {
       { { M::caption, shown }, { M::display, shown }, { M::toggles, enabled }, { M::boxes, enabled }, { M::knobs, enabled } },
       true, 4 },
     { 38, "FX_GatePnl", { { M::caption, shown }, { M::display, shown }, { M::boxes, enabled }, { M::knobs, enabled } }, true, 2 },
+    // The narrow panels draw no caption: their power rule is their knobs alone.
+    { 39, "FX_EnvShprPnl", { { M::knobs, enabled } }, false, 3 },
+    { 40, "FX_LimiterPnl", { { M::knobs, enabled } }, false, 3 },
+    // Then the envelope display takes Shape, Decay, Hold and Attack again and redraws. The
+    // trigger's slots mark macros too (FX_TrigEnvPnl).
+    { 47, "FX_TrigEnvPnl",
+      { { M::boxes, enabled }, { M::trigger, enabled }, { M::caption, shown }, { M::display, shown }, { M::knobs, enabled } },
+      true, 4 },
+    { 48, "FX_UtilPnl", { { M::knobs, enabled } }, false, 3 },
+    { 49, "FX_HaasPnl", { { M::knobs, enabled } }, false, 1 },
+    { 50, "FX_BassMonoPnl", { { M::knobs, enabled } }, false, 2 },
+    // The zoom box is the panel's one box; the source selector its one selector.
+    { 51, "FX_ScopePnl", { { M::caption, shown }, { M::display, enabled }, { M::selectors, enabled }, { M::boxes, enabled } },
+      false, 0 },
 };
 } // namespace
 

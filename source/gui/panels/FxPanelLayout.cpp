@@ -12,6 +12,13 @@ Rectangle<int> inset (Rectangle<int> area, int margin)
              jmax (0, area.getHeight() - 2 * margin) };
 }
 
+Rectangle<int> knobThird (Rectangle<int> work, int row)
+{
+    const int h = jmax (0, work.getHeight() - 1);
+    const int t = (int) (0.333333f * (float) h);
+    return { work.getX(), work.getY() + 2 + row * t, knobColumnWidth, jmax (0, t - 2) };
+}
+
 std::vector<Rectangle<int>> columns (Rectangle<int> row, int count, int width, int gap)
 {
     std::vector<Rectangle<int>> out;

@@ -19,6 +19,10 @@ juce::Rectangle<int> inset (juce::Rectangle<int> area, int margin);
 std::vector<juce::Rectangle<int>> columns (juce::Rectangle<int> row, int count, int width = knobColumnWidth,
                                            int gap = knobColumnGap);
 
+// Row `row` of the narrow panels' knob column in a work area: the height less 1 in thirds
+// t = (int) (0.333333 h), row r from y + 2 + r t, knobColumnWidth wide and t - 2 high.
+juce::Rectangle<int> knobThird (juce::Rectangle<int> work, int row);
+
 // Two knob rows taken from the bottom of `area` (each at most what is left): the lower one
 // `rowHeight` high, the upper one `rowHeight + 2` above it, of which its knobs take the height
 // less 2 from the top. `area` keeps what lies above them.

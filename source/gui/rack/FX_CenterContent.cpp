@@ -30,20 +30,26 @@
 #include "gui/panels/time/FX_TapeStpPnl.h"
 #include "gui/panels/time/FX_TremverbPnl.h"
 #include "gui/panels/tone/FX_3BndEQPnl.h"
+#include "gui/panels/tone/FX_BassMonoPnl.h"
 #include "gui/panels/tone/FX_BiquadPnl.h"
 #include "gui/panels/tone/FX_ClipPnl.h"
 #include "gui/panels/tone/FX_CompPnl.h"
+#include "gui/panels/tone/FX_EnvShprPnl.h"
 #include "gui/panels/tone/FX_FoldPnl.h"
 #include "gui/panels/tone/FX_FormantPnl.h"
 #include "gui/panels/tone/FX_GatePnl.h"
+#include "gui/panels/tone/FX_HaasPnl.h"
 #include "gui/panels/tone/FX_LadderPnl.h"
+#include "gui/panels/tone/FX_LimiterPnl.h"
 #include "gui/panels/tone/FX_LofiPnl.h"
 #include "gui/panels/tone/FX_OdDistPnl.h"
+#include "gui/panels/tone/FX_ScopePnl.h"
 #include "gui/panels/tone/FX_TiltEqPnl.h"
+#include "gui/panels/tone/FX_TrigEnvPnl.h"
+#include "gui/panels/tone/FX_UtilPnl.h"
 
 #include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
-#include "gui/base/VoEditorLink.h"
 #include "gui/base/VoGuiTiming.h"
 
 #include <algorithm>
@@ -121,10 +127,8 @@ FX_CenterContent* FX_CenterContent::rackOfLane (int laneIndex) const
 
 bool FX_CenterContent::hasPanelFor (int typeCode) const
 {
-    if (titleOf (typeCode).isEmpty())
-        return false;
-    // The scope's panel reads its queue through the editor.
-    return typeCode != scopeType || VoEditorLink::findOf (*this) != nullptr;
+    // The scope's panel takes its queue from the hub, so it is built inside an editor or not.
+    return titleOf (typeCode).isNotEmpty();
 }
 
 int FX_CenterContent::getUnitIdx (int typeCode) const
@@ -198,6 +202,13 @@ void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int uni
         case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 37: out = std::make_unique<FX_CompPnl> (unitId, title, unitTree, undoManager, masterData); break;
         case 38: out = std::make_unique<FX_GatePnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 40: out = std::make_unique<FX_LimiterPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 48: out = std::make_unique<FX_UtilPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 49: out = std::make_unique<FX_HaasPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 50: out = std::make_unique<FX_BassMonoPnl> (unitId, title, unitTree, undoManager, masterData); break;
+        case 51: out = std::make_unique<FX_ScopePnl> (unitId, title, unitTree, undoManager, masterData); break;
         // Every other type shows its title strip until its own panel is there.
         default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
     }

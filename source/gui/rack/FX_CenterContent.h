@@ -82,8 +82,7 @@ public:
     // The types the effect chooser offers: a type is enabled while it has a panel and a free
     // instance (one flag per type code 0..51).
     std::array<bool, 52> chooserEnableTable() const;
-    // Builds the panel of a unit type with its title; empty for a type without a panel, and
-    // for a scope unit outside an editor.
+    // Builds the panel of a unit type with its title; empty for a type without a panel.
     void getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int typeCode, juce::ValueTree unitTree);
     // A new unit of the type chosen in add slot `position`: created, initialised, scrolled
     // into view, its order text written 10 ms later. Returns its id; 0 when refused (no panel

@@ -23,11 +23,7 @@ void FX_RingPnl::resized()
     resizedGlobalItems();
     if (foldButton.getToggleState())
         return;
-    // One column: each knob in a third of the height, less 1 above and below.
-    const int margin = colours->innerMargin;
-    const int x = contentBounds.getX() + margin, y = contentBounds.getY() + margin + 1;
-    const int h = jmax (0, jmax (0, contentBounds.getHeight() - 2 * margin) - 1);
-    const int d = (int) (0.333333f * (float) h);
+    // One column: each knob in a third of the work area, less 1 above and below.
     for (int k = 0; k < getNumKnobs(); ++k)
-        getKnob (k).setBounds (x, y + k * d + 1, FxLayout::knobColumnWidth, jmax (0, d - 2));
+        getKnob (k).setBounds (FxLayout::knobThird (workArea(), k));
 }

@@ -38,15 +38,13 @@ void FX_BufferPanelBase::setAttaches (ValueTree tree)
 void FX_BufferPanelBase::initialize()
 {
     FX_EffectPanelBase::initialize();
-    trigger.button.setToggleState (false, sendNotificationSync);
-    VoSlotPanel::clearSlots (trigger.slots, &undoManager);
+    trigger.initialize (&undoManager);
 }
 
 void FX_BufferPanelBase::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 {
     FX_EffectPanelBase::checkMacroAssignState (macrosInUse);
-    for (auto* slot : trigger.slots)
-        slot->checkMacroAssignState (macrosInUse);
+    trigger.checkMacroAssignState (macrosInUse);
 }
 
 void FX_BufferPanelBase::pwrStateChanged()
@@ -67,9 +65,7 @@ void FX_BufferPanelBase::releaseTrigger (UndoManager* undo)
 void FX_BufferPanelBase::visibilityChanged()
 {
     FX_EffectPanelBase::visibilityChanged();
-    if (isShowing() && ! trigger.listenersAttached)
-        trigger.updateListeners();
-    trigger.button.repaint();
+    trigger.panelVisibilityChanged (isShowing());
 }
 
 bool FX_BufferPanelBase::isSynced() const
