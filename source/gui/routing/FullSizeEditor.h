@@ -40,7 +40,7 @@ public:
     // After an undo or redo: reload what the editor shows from its unit tree.
     virtual void loadStateFromVt() {}
 
-    // The product's editors of each kind; nothing while a kind has no editor of its own.
+    // The product's editor of each kind.
     static std::unique_ptr<FullSizeEditor> make (Kind, const Source&);
 
 private:
