@@ -1,11 +1,13 @@
 #include "ModSourceParts.h"
 
 #include "Mod_CenterContent.h"
+#include "Mod_MainPanel.h"
 
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxValueTexts.h"
 #include "gui/rack/RackPanelBase.h"
 #include "gui/rack/TimeData.h"
+#include "gui/shell/MainPanel.h"
 
 using namespace juce;
 
@@ -107,5 +109,37 @@ void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& m
     for (auto* k : knobs)
         for (auto* slot : k->slots)
             slot->checkMacroAssignState (macrosInUse);
+}
+void switchFullSizeEditor (RackPanelBase& panel, FullSizeKind kind, bool open)
+{
+    auto* main = panel.findParentComponentOfClass<Plugin_MainPanel>();
+    if (main == nullptr)
+        return;
+    auto& strip = main->getRoutingPanel();
+    const auto id = panel.unitId;
+    if (open)
+    {
+        if (kind == FullSizeKind::shaper)
+            strip.openShaperAdvPanel (id, panel);
+        else
+            strip.openStepSeqAdvPanel (id, panel);
+        return;
+    }
+    if (kind == FullSizeKind::shaper)
+        strip.closeShaperAdvPanel (id);
+    else
+        strip.closeStepSeqAdvPanel (id);
+    for (auto* unitPanel : main->getModRackView().getUnitPanels())
+        if (unitPanel != nullptr && unitPanel->unitId == id)
+            unitPanel->postCommandMessage (RoutingMainPanel::editorClosedCommand);
+}
+
+bool takeEditorClosed (juce::Button& openButton, int commandId)
+{
+    if (commandId != RoutingMainPanel::editorClosedCommand)
+        return false;
+    if (openButton.getToggleState())
+        openButton.setToggleState (false, juce::sendNotification);
+    return true;
 }
 } // namespace ModSourceParts

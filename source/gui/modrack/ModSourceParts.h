@@ -68,4 +68,16 @@ void addDisplayBacking (juce::Path&, juce::Rectangle<int> display, float corner)
 
 // Passes the macro marks array to every slot of the knobs, in order.
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse);
+
+// A source's full-size editor over the routing strip, switched by the panel's "Open".
+enum class FullSizeKind
+{
+    shaper,
+    stepSeq
+};
+// Opens the unit's editor (one already open, of either kind, closes first), or closes it and
+// tells the unit's panels (command 1000), as `open` says. Nothing outside an editor.
+void switchFullSizeEditor (RackPanelBase& panel, FullSizeKind, bool open);
+// Command 1000 (the unit's editor closed elsewhere) switches "Open" off; true when it was it.
+bool takeEditorClosed (juce::Button& openButton, int commandId);
 } // namespace ModSourceParts

@@ -185,38 +185,13 @@ void Mod_ShaperPanel::advButtonClicked()
     if (! open)
         display.loadStateFromTree(); // what the editor wrote, shown and handed over
 
-    auto* main = findParentComponentOfClass<Plugin_MainPanel>();
-    if (main == nullptr)
-        return;
-    auto& strip = main->getRoutingPanel();
-    if (open)
-    {
-        // An open editor of either kind closes first, and its unit's panels hear of it.
-        strip.openShaperAdvPanel (unitId, *this);
-    }
-    else
-    {
-        strip.closeShaperAdvPanel (unitId);
-        postToUnitPanels (*main, editorClosedCommand);
-    }
-}
-
-void Mod_ShaperPanel::postToUnitPanels (Plugin_MainPanel& main, int command)
-{
-    for (auto* panel : main.getModRackView().getUnitPanels())
-        if (panel != nullptr && panel->unitId == unitId)
-            panel->postCommandMessage (command);
+    ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::shaper, open);
 }
 
 void Mod_ShaperPanel::closeAdvPanel()
 {
-    if (! openButton.getToggleState())
-        return;
-    if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
-    {
-        main->getRoutingPanel().closeShaperAdvPanel (unitId);
-        postToUnitPanels (*main, editorClosedCommand);
-    }
+    if (openButton.getToggleState())
+        ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::shaper, false);
 }
 
 bool Mod_ShaperPanel::isAdvPnlActive()
@@ -226,13 +201,8 @@ bool Mod_ShaperPanel::isAdvPnlActive()
 
 void Mod_ShaperPanel::handleCommandMessage (int commandId)
 {
-    if (commandId == editorClosedCommand)
-    {
-        if (openButton.getToggleState())
-            openButton.setToggleState (false, sendNotification);
-        return;
-    }
-    Mod_UnitPanelBase::handleCommandMessage (commandId);
+    if (! ModSourceParts::takeEditorClosed (openButton, commandId))
+        Mod_UnitPanelBase::handleCommandMessage (commandId);
 }
 
 //==============================================================================

@@ -75,7 +75,6 @@ private:
     // position only while "Open" is off.
     void updateEnablement();
     // Posts the command to every rack panel of this unit in the editor's modulation rack.
-    void postToUnitPanels (Plugin_MainPanel&, int command);
 
     ShapeDispPanel display;
     ShaperPosPanel position;

@@ -276,38 +276,13 @@ void Mod_StepSeqPanel::advButtonClicked()
     if (! open)
         updateMsliderSteps(); // what the editor changed
 
-    auto* main = findParentComponentOfClass<Plugin_MainPanel>();
-    if (main == nullptr)
-        return;
-    auto& strip = main->getRoutingPanel();
-    if (open)
-    {
-        // An open editor of either kind closes first, and its unit's panels hear of it.
-        strip.openStepSeqAdvPanel (unitId, *this);
-    }
-    else
-    {
-        strip.closeStepSeqAdvPanel (unitId);
-        postToUnitPanels (*main, editorClosedCommand);
-    }
-}
-
-void Mod_StepSeqPanel::postToUnitPanels (Plugin_MainPanel& main, int command)
-{
-    for (auto* panel : main.getModRackView().getUnitPanels())
-        if (panel != nullptr && panel->unitId == unitId)
-            panel->postCommandMessage (command);
+    ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::stepSeq, open);
 }
 
 void Mod_StepSeqPanel::closeAdvPanel()
 {
-    if (! openButton.getToggleState())
-        return;
-    if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
-    {
-        main->getRoutingPanel().closeStepSeqAdvPanel (unitId);
-        postToUnitPanels (*main, editorClosedCommand);
-    }
+    if (openButton.getToggleState())
+        ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::stepSeq, false);
 }
 
 bool Mod_StepSeqPanel::isAdvPnlActive()
@@ -317,13 +292,8 @@ bool Mod_StepSeqPanel::isAdvPnlActive()
 
 void Mod_StepSeqPanel::handleCommandMessage (int commandId)
 {
-    if (commandId == editorClosedCommand)
-    {
-        if (openButton.getToggleState())
-            openButton.setToggleState (false, sendNotification);
-        return;
-    }
-    Mod_UnitPanelBase::handleCommandMessage (commandId);
+    if (! ModSourceParts::takeEditorClosed (openButton, commandId))
+        Mod_UnitPanelBase::handleCommandMessage (commandId);
 }
 
 //==============================================================================

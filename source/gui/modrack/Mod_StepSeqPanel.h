@@ -97,7 +97,6 @@ private:
     // Missing or unusable loop ends are stored as the loop-range slider holds them.
     static void storeLegalLoop (juce::ValueTree tree);
     // Posts the command to every rack panel of this unit in the editor's modulation rack.
-    void postToUnitPanels (Plugin_MainPanel&, int command);
 
     StpSqDispPanel display;
     std::array<std::unique_ptr<MKnobPanel>, numKnobs> knobs;
