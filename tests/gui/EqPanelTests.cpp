@@ -11,6 +11,7 @@
 #include "LanesTestRig.h"
 #include "UnitPanelChecks.h"
 
+#include "gui/panels/tone/EqCurveCommon.h"
 #include "gui/panels/tone/FX_3BndEQPnl.h"
 #include "gui/panels/tone/FX_TiltEqPnl.h"
 
@@ -304,6 +305,17 @@ TEST (EqPanelDisplay, TheCurvesAreTheUnitsMeasuredResponses)
 // The tilt display takes a curve published while it draws one at its next frame (the flag is
 // lowered before the curve is read), and places its circle where Center lies on the curve's
 // own axis: where the unit's curve at Tilt 0 crosses 0 dB, for Center 0, 0.5 and 1.
+// A host that has not run the unit yet has published no curve: the displays draw none (an
+// empty list once drew a stray stroke along the plot's top-left edge).
+TEST (EqPanelDisplay, NoCurveIsDrawnBeforeTheUnitPublishesOne)
+{
+    const auto outline = vo::eq::curveOutline ({}, 160.0f, [] (float dB) { return 30.0f - dB; }, 60.0f, 1.5f);
+    EXPECT_TRUE (outline.isEmpty()) << outline.getBounds().toString();
+    const auto one = vo::eq::curveOutline ({ 1.0 }, 160.0f, [] (float dB) { return 30.0f - dB; }, 60.0f, 1.5f);
+    EXPECT_NEAR (one.getBounds().getCentreY(), 30.0f, 0.01f);
+    EXPECT_NEAR (one.getBounds().getWidth(), 16.0f, 0.01f);
+}
+
 TEST (EqPanelDisplay, TheTiltDisplayKeepsACurvePublishedWhileItDrawsAndPutsItsCircleAtTheCurvesCentre)
 {
     EffectPanelScene<Tilt> scene (tiltId);

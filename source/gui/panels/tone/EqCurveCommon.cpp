@@ -46,6 +46,9 @@ bool takeNewCurve (MasterData& md, int unitId, std::vector<double>& out)
 Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const std::function<float (float)>& yOfDb,
                    float floorY, float thickness)
 {
+    // Nothing published yet (a host that has not run the unit): no curve, not a stray stroke.
+    if (magnitudes.empty())
+        return {};
     Path line;
     line.preallocateSpace (3 * (int) magnitudes.size() + 8);
     float e = 0.0f;
@@ -61,8 +64,6 @@ Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const
             line.lineTo (last);
         e += pointStep;
     }
-    if (magnitudes.empty())
-        line.startNewSubPath (last);
     line.lineTo (last.x + 0.1f * plotWidth, last.y);
 
     Path outline;

@@ -37,8 +37,8 @@ void copyCurve (const MasterData&, int unitId, std::vector<double>& out);
 
 // The stroked outline of a curve in a plot `plotWidth` wide: point i at x = plotWidth e_i
 // (e_i the single-precision sum of i steps), y = yOfDb (dB) for a magnitude above 0 and above
-// -100 dB, else `floorY`; one more segment 0.1 of the width right of the last point (from the
-// origin when there is none). Mitered joints, butt ends.
+// -100 dB, else `floorY`; one more segment 0.1 of the width right of the last point. Mitered
+// joints, butt ends. Empty when no magnitudes were published yet.
 juce::Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const std::function<float (float)>& yOfDb,
                          float floorY, float thickness);
 
