@@ -7,6 +7,9 @@
 #include "GuiTestSupport.h"
 #include "MessagePump.h"
 
+#include <string>
+#include <vector>
+
 using namespace vo::test;
 
 namespace
@@ -99,23 +102,77 @@ TEST (WowFlutterDisplayOnScreen, TheDotFollowsThePhaseOnlyWhileShowingAndEnabled
     md.fxDispSigMap.set (key, -1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return display.dot.getPath().isEmpty(); }, timeoutMs)) << "no position, no dot";
 
-    for (const bool byEnablement : { false, true })
+    struct Case
     {
-        SCOPED_TRACE (byEnablement ? "disabled" : "hidden");
+        const char* what;
+        std::function<void (bool)> stop; // true stops the following, false lets it go on
+    };
+    const Case cases[] = {
+        { "hidden", [&] (bool off) { display.setVisible (! off); } },
+        { "disabled", [&] (bool off) { display.setEnabled (! off); } },
+        // A folded panel or a scrolled lane clips the display away; the rack tells it at once.
+        { "clipped away", [&] (bool off)
+          {
+              display.setTopLeftPosition (off ? 200 : 10, 10);
+              VoShownAware::tellAll (screen.host);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         md.fxDispSigMap.set (key, 0.5f);
         ASSERT_TRUE (pumpUntil ([&] { return dotAt (0.5f); }, timeoutMs));
-        byEnablement ? display.setEnabled (false) : display.setVisible (false);
+        c.stop (true);
         ASSERT_TRUE (pumpUntil ([&] { return ! display.isFollowing(); }, timeoutMs));
         md.fxDispSigMap.set (key, 0.75f);
         pumpPending();
         EXPECT_TRUE (dotAt (0.5f)) << "the dot keeps its place while stopped";
-        if (byEnablement)
-        {
-            EXPECT_FALSE (display.curve.isVisible());
-        }
+        EXPECT_EQ (display.curve.isVisible(), std::string (c.what) != "disabled");
 
-        byEnablement ? display.setEnabled (true) : display.setVisible (true);
+        c.stop (false);
         ASSERT_TRUE (pumpUntil ([&] { return dotAt (0.75f); }, timeoutMs));
         EXPECT_TRUE (display.curve.isVisible());
+    }
+}
+
+// The dot follows the phase every frame: it moves no component (on X11 each move of a showing
+// component is a round trip to the server) and asks to repaint only the places it leaves and
+// enters, not the display.
+TEST (WowFlutterDisplayOnScreen, TheDotMovesNoComponentAndRepaintsOnlyWhereItWasAndGoes)
+{
+    struct Areas : juce::CachedComponentImage
+    {
+        std::vector<juce::Rectangle<int>> asked;
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return asked.push_back ({ 0, 0, 1 << 20, 1 << 20 }), true; }
+        bool invalidate (const juce::Rectangle<int>& r) override { return asked.push_back (r), true; }
+        void releaseResources() override {}
+    };
+    MasterData md (nullptr);
+    WowFlutterDispPanel display (md, 14100, juce::Colour (0xffb0b0b0));
+    OnScreen screen (display);
+    const int key = 14100 * 100 + 50;
+    md.fxDispSigMap.set (key, 0.1f);
+    ASSERT_TRUE (pumpUntil ([&] { return ! display.dot.getPath().isEmpty(); }, timeoutMs));
+    auto* areas = new Areas();
+    display.dot.setCachedComponentImage (areas); // the dot owns it
+    const auto bounds = display.dot.getBounds();
+    EXPECT_EQ (bounds, display.getLocalBounds());
+
+    for (float phase : { 0.3f, 0.6f, 0.9f })
+    {
+        SCOPED_TRACE (phase);
+        const auto from = display.dot.getPath().getBounds();
+        areas->asked.clear();
+        md.fxDispSigMap.set (key, phase);
+        display.updatePosPath();
+        const auto to = display.dot.getPath().getBounds();
+        ASSERT_NE (to, from);
+        EXPECT_EQ (display.dot.getBounds(), bounds) << "the dot moved a component";
+        ASSERT_FALSE (areas->asked.empty());
+        for (const auto& r : areas->asked)
+            EXPECT_TRUE (r.toFloat().contains (from) || r.toFloat().contains (to)) << r.toString();
+        for (const auto& r : areas->asked)
+            EXPECT_LE (r.getWidth() * r.getHeight(), (int) ((from.getWidth() + 4.0f) * (from.getHeight() + 4.0f))) << r.toString();
     }
 }
