@@ -6,7 +6,7 @@
 // it, in its parent's coordinates. Unlike a DrawablePath it always covers its whole parent, so
 // a new path moves no component: on Linux every move of a showing component asks the X server
 // whether its window is minimised, once per frame for a dot that follows a phase. A new path
-// repaints only the areas that the old and the new path cover.
+// repaints only the areas that the old and the new path cover (one area when they are close).
 class VoMovingShape : public juce::Component
 {
 public:
@@ -16,9 +16,20 @@ public:
     {
         if (p == path)
             return;
-        repaintArea (path);
+        const auto from = areaOf (path), to = areaOf (p);
         path = p;
-        repaintArea (path);
+        // A step of a few pixels: one area over both places (the screen takes every area on
+        // its own); a jump: the two places.
+        const auto both = from.getUnion (to);
+        if (from.isEmpty() || to.isEmpty() || both.getWidth() * both.getHeight() > 2 * (from.getWidth() * from.getHeight() + to.getWidth() * to.getHeight()))
+        {
+            repaintIfAny (from);
+            repaintIfAny (to);
+        }
+        else
+        {
+            repaint (both);
+        }
     }
 
     const juce::Path& getPath() const noexcept { return path; }
@@ -48,10 +59,15 @@ private:
     }
 
     // The area a path's pixels can reach, edge pixels of its antialiasing included.
-    void repaintArea (const juce::Path& p)
+    static juce::Rectangle<int> areaOf (const juce::Path& p)
     {
-        if (! p.isEmpty())
-            repaint (p.getBounds().getSmallestIntegerContainer().expanded (1));
+        return p.isEmpty() ? juce::Rectangle<int>() : p.getBounds().getSmallestIntegerContainer().expanded (1);
+    }
+
+    void repaintIfAny (juce::Rectangle<int> area)
+    {
+        if (! area.isEmpty())
+            repaint (area);
     }
 
     juce::Path path;

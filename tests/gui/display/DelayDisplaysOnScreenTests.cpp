@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "MessagePump.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ TEST (WowFlutterDisplayOnScreen, TheDotMovesNoComponentAndRepaintsOnlyWhereItWas
     const auto bounds = display.dot.getBounds();
     EXPECT_EQ (bounds, display.getLocalBounds());
 
-    for (float phase : { 0.3f, 0.6f, 0.9f })
+    for (float phase : { 0.3f, 0.6f, 0.9f, 0.905f })
     {
         SCOPED_TRACE (phase);
         const auto from = display.dot.getPath().getBounds();
@@ -172,7 +173,12 @@ TEST (WowFlutterDisplayOnScreen, TheDotMovesNoComponentAndRepaintsOnlyWhereItWas
         ASSERT_FALSE (areas->asked.empty());
         for (const auto& r : areas->asked)
             EXPECT_TRUE (r.toFloat().contains (from) || r.toFloat().contains (to)) << r.toString();
+        const auto covered = [&] (juce::Rectangle<float> dot)
+        { return std::any_of (areas->asked.begin(), areas->asked.end(), [&] (auto r) { return r.toFloat().contains (dot); }); };
+        EXPECT_TRUE (covered (from) && covered (to)) << "a place of the dot left unpainted";
+        int asked = 0;
         for (const auto& r : areas->asked)
-            EXPECT_LE (r.getWidth() * r.getHeight(), (int) ((from.getWidth() + 4.0f) * (from.getHeight() + 4.0f))) << r.toString();
+            asked += r.getWidth() * r.getHeight();
+        EXPECT_LE (asked, (int) (4.0f * (from.getWidth() + 4.0f) * (from.getHeight() + 4.0f))) << "more than the dot's places";
     }
 }
