@@ -16,10 +16,10 @@ namespace
 // STPSQ1 is the rack's first panel at design (66, 286), 262 x 180: its compact grid at
 // (97, 308), 224 x 71, fourteen pixels per step; "Open" at (265, 383, 59, 22). A panel 262
 // wide follows 20 further right: SHAPER1 at (348, 286), its "Open" at (547, 383, 59, 22).
-const juce::Rectangle<float> compactGrid { 97, 308, 224, 71 }, stepOpen { 265, 383, 59, 22 }, shaperOpen { 547, 383, 59, 22 };
+const juce::Rectangle<float> stepOpen { 265, 383, 59, 22 }, shaperOpen { 547, 383, 59, 22 };
 const juce::String clickStepOpen = "click 294 394", clickShaperOpen = "click 576 394", rclickStepPanel = "rclick 78 380";
-// The compact grid's first four steps and the twelve after them.
-const juce::Rectangle<float> compactFirstFour { 97, 308, 56, 71 }, compactRest { 153, 308, 168, 71 };
+// The compact grid's steps 2 to 4 (joined to step 1) and the twelve after them.
+const juce::Rectangle<float> compactJoined { 111, 308, 42, 71 }, compactRest { 153, 308, 168, 71 };
 
 // The editor fills the strip's editor area from (56, 43), 996 x 218: its grid at (70, 65),
 // 832 x 107, 52 px a step; the join toggles under it at y 174, 16 high, toggle k (joining step
@@ -151,7 +151,7 @@ TEST (GuiStepSeqEditor, JoinedStepsWithADownShapeAreHeardAndSurviveSaveAndReload
     EXPECT_GT (pixelsChanged (start, open, stepOpen, s, 2), 100) << "\"Open\" did not light";
     EXPECT_GT (pixelsChanged (open, edited, editorGrid, s, 2), 1000) << "the editor's grid kept the old steps";
     EXPECT_EQ (pixelsChanged (start, closed, stepOpen, s, 2), 0) << "Close left \"Open\" on";
-    EXPECT_GT (pixelsChanged (start, closed, compactFirstFour, s, 2), 100) << "the compact grid does not show the joins";
+    EXPECT_GT (pixelsChanged (start, closed, compactJoined, s, 2), 100) << "the compact grid does not show the joins";
     EXPECT_EQ (pixelsChanged (start, closed, compactRest, s, 2), 0) << "the compact grid changed beyond step 4";
 
     const auto heard = quarterStepLevels (session.audio ("out.wav"));
