@@ -224,6 +224,50 @@ TEST (RoutingStripEditors, OutsideAnEditorWindowNothingIsBuilt)
     EXPECT_TRUE (strip.getSelector().isVisible());
 }
 
+// Before the main panel takes the strip in (the second after the editor opens) nothing can be
+// built: the panel that asked hears that its editor is closed, so its "Open" does not stay on
+// over an editor that never came. Once the strip is in the editor, an open builds.
+TEST (RoutingStripEditors, AnOpenThatBuildsNothingSwitchesTheAskersOpenOff)
+{
+    struct Asker : juce::Component
+    {
+        void handleCommandMessage (int command) override { commands.push_back (command); }
+        std::vector<int> commands;
+    };
+    for (const auto kind : { Kind::stepSeq, Kind::shaper })
+    {
+        SCOPED_TRACE (kind == Kind::stepSeq ? "step sequencer" : "shaper");
+        ProcessorRig p;
+        LevTracker in, out;
+        RoutingMainPanel strip (p.params(), p.processor.getMasterData(), p.processor.masterTree, p.undo(), in, out);
+        strip.setSize (1264, 240);
+        int builds = 0;
+        strip.setEditorMaker ([&] (Kind k, const FullSizeEditor::Source& src)
+                              {
+                                  ++builds;
+                                  return std::make_unique<StandInEditor> (k, src);
+                              });
+        Asker asker;
+        if (kind == Kind::stepSeq)
+            strip.openStepSeqAdvPanel (stepSeqA, asker);
+        else
+            strip.openShaperAdvPanel (shaperA, asker);
+        ASSERT_TRUE (pumpUntil ([&] { return ! asker.commands.empty(); }, 3000));
+        EXPECT_EQ (asker.commands, std::vector<int> { RoutingMainPanel::editorClosedCommand });
+        EXPECT_EQ (builds, 0);
+        EXPECT_TRUE (strip.getSelector().isVisible());
+    }
+
+    // The same for an editor that the maker could not build, inside the editor window.
+    EditorHosting s;
+    s.strip().setEditorMaker ([] (Kind, const FullSizeEditor::Source&) { return std::unique_ptr<FullSizeEditor>(); });
+    auto& panel = s.rackPanel (stepSeqA);
+    s.strip().openStepSeqAdvPanel (stepSeqA, panel);
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.commands.empty(); }, 3000));
+    EXPECT_EQ (panel.commands, std::vector<int> { RoutingMainPanel::editorClosedCommand });
+    EXPECT_TRUE (s.sectionsShown (true));
+}
+
 // An undo through the top bar reloads an open shaper editor from its unit tree.
 TEST (RoutingStripEditors, AnUndoReloadsAnOpenShaperEditor)
 {
