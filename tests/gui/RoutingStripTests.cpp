@@ -75,6 +75,25 @@ struct EditorHosting : StripInEditor
     int builds = 0;
 };
 
+// A strip on its own, in no editor window, with stand-in editors.
+struct LoneStrip
+{
+    LoneStrip()
+    {
+        strip.setSize (1264, 240);
+        strip.setEditorMaker ([this] (Kind kind, const FullSizeEditor::Source& src)
+                              {
+                                  ++builds;
+                                  return std::make_unique<StandInEditor> (kind, src);
+                              });
+    }
+
+    ProcessorRig p;
+    LevTracker in, out;
+    RoutingMainPanel strip { p.params(), p.processor.getMasterData(), p.processor.masterTree, p.undo(), in, out };
+    int builds = 0;
+};
+
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
@@ -205,28 +224,20 @@ TEST (RoutingStripEditors, APanelGoneBeforeTheBuildGetsNoEditor)
 // Outside an editor window (and so for every step of a strip on its own) nothing is built.
 TEST (RoutingStripEditors, OutsideAnEditorWindowNothingIsBuilt)
 {
-    ProcessorRig p;
-    LevTracker in, out;
-    RoutingMainPanel strip (p.params(), p.processor.getMasterData(), p.processor.masterTree, p.undo(), in, out);
-    strip.setSize (1264, 240);
-    int builds = 0;
-    strip.setEditorMaker ([&] (Kind kind, const FullSizeEditor::Source& src)
-                          {
-                              ++builds;
-                              return std::make_unique<StandInEditor> (kind, src);
-                          });
+    LoneStrip lone;
+    auto& strip = lone.strip;
     juce::Component asker;
     strip.openStepSeqAdvPanel (stepSeqA, asker);
     strip.closeShaperAdvPanel(); // nothing open: only the re-show check
     pumpMessages (200);
-    EXPECT_EQ (builds, 0);
+    EXPECT_EQ (lone.builds, 0);
     EXPECT_EQ (strip.getStepSeqEditor(), nullptr);
     EXPECT_TRUE (strip.getSelector().isVisible());
 }
 
 // Before the main panel takes the strip in (the second after the editor opens) nothing can be
 // built: the panel that asked hears that its editor is closed, so its "Open" does not stay on
-// over an editor that never came. Once the strip is in the editor, an open builds.
+// over an editor that never came.
 TEST (RoutingStripEditors, AnOpenThatBuildsNothingSwitchesTheAskersOpenOff)
 {
     struct Asker : juce::Component
@@ -237,25 +248,16 @@ TEST (RoutingStripEditors, AnOpenThatBuildsNothingSwitchesTheAskersOpenOff)
     for (const auto kind : { Kind::stepSeq, Kind::shaper })
     {
         SCOPED_TRACE (kind == Kind::stepSeq ? "step sequencer" : "shaper");
-        ProcessorRig p;
-        LevTracker in, out;
-        RoutingMainPanel strip (p.params(), p.processor.getMasterData(), p.processor.masterTree, p.undo(), in, out);
-        strip.setSize (1264, 240);
-        int builds = 0;
-        strip.setEditorMaker ([&] (Kind k, const FullSizeEditor::Source& src)
-                              {
-                                  ++builds;
-                                  return std::make_unique<StandInEditor> (k, src);
-                              });
+        LoneStrip lone;
         Asker asker;
         if (kind == Kind::stepSeq)
-            strip.openStepSeqAdvPanel (stepSeqA, asker);
+            lone.strip.openStepSeqAdvPanel (stepSeqA, asker);
         else
-            strip.openShaperAdvPanel (shaperA, asker);
+            lone.strip.openShaperAdvPanel (shaperA, asker);
         ASSERT_TRUE (pumpUntil ([&] { return ! asker.commands.empty(); }, 3000));
         EXPECT_EQ (asker.commands, std::vector<int> { RoutingMainPanel::editorClosedCommand });
-        EXPECT_EQ (builds, 0);
-        EXPECT_TRUE (strip.getSelector().isVisible());
+        EXPECT_EQ (lone.builds, 0);
+        EXPECT_TRUE (lone.strip.getSelector().isVisible());
     }
 
     // The same for an editor that the maker could not build, inside the editor window.
