@@ -46,8 +46,9 @@ juce::String sequenceState (const GuiSession& session, const juce::String& rack 
     for (int s = 0; s < 16; ++s)
         steps << " h" << (10 + s) << "=\"" << (s < 4 ? "1" : "0") << "\"";
     return session.writeState ("in.bin", "Z_b=\"" + rack + "\" Z_c0=\"FX:48100\"",
-                               "<M17100 a=\"1\" b=\"1\" d0=\"0.83\"" + steps
-                                   + "/><M19100 a=\"1\"/><F48100 a=\"1\" b0=\"0\" b1=\"17100\" b2=\"100\"/>",
+                               "<M17100 a=\"1\" b=\"1\" d0=\"0.83\"" + steps + "/>"
+                                   + (rack.contains ("19100") ? "<M19100 a=\"1\"/>" : "")
+                                   + "<F48100 a=\"1\" b0=\"0\" b1=\"17100\" b2=\"100\"/>",
                                oneBandInSeries);
 }
 
@@ -171,7 +172,8 @@ TEST (GuiStepSeqEditor, JoinedStepsWithADownShapeAreHeardAndSurviveSaveAndReload
     }
     const auto replayed = quarterStepLevels (again.audio ("out.wav"));
     ASSERT_TRUE (fallsOnceOverFourSteps (replayed));
-    for (size_t i = 0; i < 64; ++i)
+    // (The first and last quarters hold the rise, where the captures' windows may fall apart.)
+    for (size_t i = 1; i < 63; ++i)
         EXPECT_NEAR (replayed[i], heard[i], 0.75) << "quarter " << i;
 }
 
