@@ -147,14 +147,6 @@ TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
 // new top, and what those rows repaint makes the same picture as a full paint.
 TEST_F (LevMeterTest, AMovingBarRepaintsOnlyTheRowsItCrosses)
 {
-    struct Areas : juce::CachedComponentImage
-    {
-        juce::RectangleList<int> asked;
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return asked.add ({ 0, 0, 1 << 20, 1 << 20 }), true; }
-        bool invalidate (const juce::Rectangle<int>& r) override { return asked.add (r), true; }
-        void releaseResources() override {}
-    };
     struct Step
     {
         float from, to; // dB, both channels unless `leftOnly`
@@ -172,9 +164,7 @@ TEST_F (LevMeterTest, AMovingBarRepaintsOnlyTheRowsItCrosses)
             meter.pollTracker();
             auto before = renderComponent (meter, scale);
 
-            auto* areas = new Areas();
-            meter.setCachedComponentImage (areas); // the meter owns it
-            areas->asked.clear();
+            auto* areas = &watchRepaintAreas (meter);
             if (s.leftOnly)
             {
                 juce::AudioBuffer<float> block (2, 16);
@@ -190,7 +180,7 @@ TEST_F (LevMeterTest, AMovingBarRepaintsOnlyTheRowsItCrosses)
             ASSERT_TRUE (meter.pollTracker());
             const auto askedAreas = areas->asked;
             meter.setCachedComponentImage (nullptr);
-            ASSERT_FALSE (askedAreas.isEmpty());
+            ASSERT_FALSE (askedAreas.empty());
             const auto after = renderComponent (meter, scale);
 
             int asked = 0;

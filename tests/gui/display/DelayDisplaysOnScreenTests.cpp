@@ -141,22 +141,13 @@ TEST (WowFlutterDisplayOnScreen, TheDotFollowsThePhaseOnlyWhileShowingAndEnabled
 // enters, not the display.
 TEST (WowFlutterDisplayOnScreen, TheDotMovesNoComponentAndRepaintsOnlyWhereItWasAndGoes)
 {
-    struct Areas : juce::CachedComponentImage
-    {
-        std::vector<juce::Rectangle<int>> asked;
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return asked.push_back ({ 0, 0, 1 << 20, 1 << 20 }), true; }
-        bool invalidate (const juce::Rectangle<int>& r) override { return asked.push_back (r), true; }
-        void releaseResources() override {}
-    };
     MasterData md (nullptr);
     WowFlutterDispPanel display (md, 14100, juce::Colour (0xffb0b0b0));
     OnScreen screen (display);
     const int key = 14100 * 100 + 50;
     md.fxDispSigMap.set (key, 0.1f);
     ASSERT_TRUE (pumpUntil ([&] { return ! display.dot.getPath().isEmpty(); }, timeoutMs));
-    auto* areas = new Areas();
-    display.dot.setCachedComponentImage (areas); // the dot owns it
+    auto* areas = &watchRepaintAreas (display.dot);
     const auto bounds = display.dot.getBounds();
     EXPECT_EQ (bounds, display.getLocalBounds());
 
