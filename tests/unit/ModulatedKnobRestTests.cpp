@@ -27,6 +27,7 @@ struct ModCase
     bool rests;
     double rate = 48000.0;
     bool synced = false; // the host plays at 128 BPM
+    bool holdAtRest = false; // the sources stand still while the unit rests (its glides arrive meanwhile)
 };
 
 void PrintTo (const ModCase& c, std::ostream* os) { *os << c.name; }
@@ -46,6 +47,17 @@ const std::vector<ModCase> modCases {
     // delays: the time glides for seconds behind a moving time
     { "ModDelayTime", 13, { { "e1", sourceA }, { "e2", 20 }, { "h0", 0.1f } }, true },
     { "SimpleDelayTimes", 10, { { "e1", sourceB }, { "e2", 10 }, { "f1", sourceA }, { "f2", 30 }, { "g1", sourceB }, { "g2", -20 }, { "h0", 0.1f } }, true },
+    // tilt and three-band EQs: shelves and bands that glide per chunk
+    { "TiltEqCentreTiltQuality", 28, { { "b1", sourceA }, { "b2", 30 }, { "c1", sourceB }, { "c2", 40 }, { "d1", sourceA }, { "d2", -20 }, { "e", 0.3f }, { "f", 0.7f } }, true },
+    { "ThreeBandGainsAndFrequency", 26, { { "b1", sourceA }, { "b2", 40 }, { "d1", sourceB }, { "d2", -30 }, { "f1", sourceB }, { "f2", 30 } }, true, 44100.0 },
+    // Sources that stand still while the unit rests: its glides arrive during the rest, and
+    // the coefficients they lead must be where the twin's are when it wakes.
+    { "BiquadSourcesHoldAtRest", 24, { { "c1", sourceA }, { "c2", 40 }, { "d1", sourceB }, { "d2", 30 } }, true, 48000.0, false, true },
+    { "PhaserSourcesHoldAtRest", 20, { { "d1", sourceB }, { "d2", 30 }, { "f1", sourceA }, { "f2", 40 } }, true, 48000.0, false, true },
+    { "LadderSourcesHoldAtRest", 25, { { "c1", sourceA }, { "c2", 30 } }, true, 48000.0, false, true },
+    { "TiltEqSourcesHoldAtRest", 28, { { "b1", sourceA }, { "b2", 30 }, { "c1", sourceB }, { "c2", 40 } }, true, 48000.0, false, true },
+    { "ThreeBandSourcesHoldAtRest", 26, { { "b1", sourceA }, { "b2", 40 }, { "e1", sourceB }, { "e2", 30 } }, true, 48000.0, false, true },
+    { "DelayTimeSourcesHoldAtRest", 10, { { "e1", sourceA }, { "e2", 10 }, { "h0", 0.1f } }, true, 48000.0, false, true },
     // Knobs that drive a ramp the unit cannot skip keep it running.
     { "PhaserMix", 20, { { "h1", sourceA }, { "h2", 30 } }, false },
     { "LadderResonance", 25, { { "d1", sourceA }, { "d2", 30 } }, false },
@@ -70,9 +82,13 @@ protected:
     ModulatedKnobRest()
     {
         u.beforeBlock = [this] (int n) {
-            const auto [a, b] = sourcesAt (samples, u.rate);
-            u.rig.md.modSigMap.set (sourceA, a);
-            u.rig.md.modSigMap.set (sourceB, b);
+            const bool hold = GetParam().holdAtRest && u.resting->isResting();
+            if (! hold)
+            {
+                const auto [a, b] = sourcesAt (samples, u.rate);
+                u.rig.md.modSigMap.set (sourceA, a);
+                u.rig.md.modSigMap.set (sourceB, b);
+            }
             samples += n;
         };
         if (GetParam().synced)
