@@ -92,10 +92,10 @@ void VoLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
         if (const float offset1 = record.phase1.load(); offset1 != 0.0f)
             shiftPhases (out, n, offset1);
 
-        // The phases are finite (0..1): both waves are read four at a time, the values
-        // processSample gives.
-        waves.shape (record.wave1.load()).processFiniteInPlace (out, n);
-        waves.shape (record.wave2.load()).processFiniteInPlace (lane2, n);
+        // The phases are finite (0..1) and move slowly: both waves are read four at a time,
+        // the values processSample gives.
+        waves.shape (record.wave1.load()).processSlowInPlace (out, n);
+        waves.shape (record.wave2.load()).processSlowInPlace (lane2, n);
         for (int i = 0; i < n; ++i)
             out[i] = out[i] * (1.0f - m) + lane2[i] * m;
     }
