@@ -76,7 +76,31 @@ public:
 
     // processFinite over n values in place, four at a time where the type is float (the same
     // arithmetic lane by lane, so the same values).
-    void processFiniteInPlace (FloatType* io, int n) const noexcept
+    void processFiniteInPlace (FloatType* io, int n) const noexcept { lookUpInPlace<false> (io, n); }
+
+    // processFiniteInPlace for inputs that move slowly from one value to the next (the phases
+    // of an LFO): where four neighbours fall into one segment, its two points are read once
+    // for all four (the same values).
+    void processSlowInPlace (FloatType* io, int n) const noexcept { lookUpInPlace<true> (io, n); }
+
+    void process (const FloatType* input, FloatType* output, int numSamples) const noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = processSample (input[i]);
+    }
+
+    // The stored value of point i (clamped to 0..127).
+    FloatType point (int i) const noexcept
+    {
+        return data[(size_t) (i < 0 ? 0 : (i > numPoints - 1 ? numPoints - 1 : i))];
+    }
+
+    FloatType getMinInput() const noexcept { return minIn; }
+    FloatType getMaxInput() const noexcept { return maxIn; }
+
+private:
+    template <bool shareSegments>
+    void lookUpInPlace (FloatType* io, int n) const noexcept
     {
         int i = 0;
         if constexpr (std::is_same_v<FloatType, float>)
@@ -96,50 +120,16 @@ public:
                 index = last < index ? last : index;
                 const IntLanes whole = __builtin_convertvector (index, IntLanes);
                 const Lanes f = index - __builtin_convertvector (whole, Lanes);
-                const Lanes y0 { data[(size_t) whole[0]], data[(size_t) whole[1]], data[(size_t) whole[2]], data[(size_t) whole[3]] };
-                const Lanes y1 { data[(size_t) whole[0] + 1], data[(size_t) whole[1] + 1], data[(size_t) whole[2] + 1], data[(size_t) whole[3] + 1] };
-                const Lanes y = y0 + f * (y1 - y0);
-                std::memcpy (io + i, &y, sizeof (y));
-            }
-        }
-        for (; i < n; ++i)
-            io[i] = processFinite (io[i]);
-    }
-
-    // processFiniteInPlace for inputs that move slowly from one value to the next (the phases
-    // of an LFO): where four neighbours fall into one segment, its two points are read once
-    // for all four (the same values).
-    void processSlowInPlace (FloatType* io, int n) const noexcept
-    {
-        int i = 0;
-        if constexpr (std::is_same_v<FloatType, float>)
-        {
-            typedef float Lanes __attribute__ ((vector_size (16)));
-            typedef int IntLanes __attribute__ ((vector_size (16)));
-            const Lanes lo { minIn, minIn, minIn, minIn }, hi { maxIn, maxIn, maxIn, maxIn };
-            const Lanes zero {}, last { FloatType (numPoints - 1), FloatType (numPoints - 1), FloatType (numPoints - 1), FloatType (numPoints - 1) };
-            for (; i + 4 <= n; i += 4)
-            {
-                Lanes x;
-                std::memcpy (&x, io + i, sizeof (x));
-                x = x < lo ? lo : x;
-                x = hi < x ? hi : x;
-                Lanes index = scaler * x + offset;
-                index = index < zero ? zero : index;
-                index = last < index ? last : index;
-                const IntLanes whole = __builtin_convertvector (index, IntLanes);
-                const Lanes f = index - __builtin_convertvector (whole, Lanes);
-                const auto w = (size_t) whole[0];
                 Lanes y0, y1;
-                if (whole[1] == whole[0] && whole[2] == whole[0] && whole[3] == whole[0])
+                if (shareSegments && whole[1] == whole[0] && whole[2] == whole[0] && whole[3] == whole[0])
                 {
-                    y0 = Lanes {} + data[w];
-                    y1 = Lanes {} + data[w + 1];
+                    y0 = Lanes {} + data[(size_t) whole[0]];
+                    y1 = Lanes {} + data[(size_t) whole[0] + 1];
                 }
                 else
                 {
-                    y0 = Lanes { data[w], data[(size_t) whole[1]], data[(size_t) whole[2]], data[(size_t) whole[3]] };
-                    y1 = Lanes { data[w + 1], data[(size_t) whole[1] + 1], data[(size_t) whole[2] + 1], data[(size_t) whole[3] + 1] };
+                    y0 = Lanes { data[(size_t) whole[0]], data[(size_t) whole[1]], data[(size_t) whole[2]], data[(size_t) whole[3]] };
+                    y1 = Lanes { data[(size_t) whole[0] + 1], data[(size_t) whole[1] + 1], data[(size_t) whole[2] + 1], data[(size_t) whole[3] + 1] };
                 }
                 const Lanes y = y0 + f * (y1 - y0);
                 std::memcpy (io + i, &y, sizeof (y));
@@ -149,22 +139,6 @@ public:
             io[i] = processFinite (io[i]);
     }
 
-    void process (const FloatType* input, FloatType* output, int numSamples) const noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = processSample (input[i]);
-    }
-
-    // The stored value of point i (clamped to 0..127).
-    FloatType point (int i) const noexcept
-    {
-        return data[(size_t) (i < 0 ? 0 : (i > numPoints - 1 ? numPoints - 1 : i))];
-    }
-
-    FloatType getMinInput() const noexcept { return minIn; }
-    FloatType getMaxInput() const noexcept { return maxIn; }
-
-private:
     std::array<FloatType, (size_t) numPoints + 1> data {};
     FloatType minIn = FloatType (0), maxIn = FloatType (1);
     FloatType scaler = FloatType (numPoints - 1), offset = FloatType (0);
