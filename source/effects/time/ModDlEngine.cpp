@@ -97,8 +97,7 @@ void ModDlEngine::shapeLfo (int channels, int n) noexcept
     const auto& table = modItem.shape();
     for (int c = 0; c < channels; ++c)
     {
-        float* w = lfoBlk.getWritePointer (c);
-        table.process (w, w, n);
+        table.processFiniteInPlace (lfoBlk.getWritePointer (c), n); // phases are finite
     }
 }
 
