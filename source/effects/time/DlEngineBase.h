@@ -376,16 +376,31 @@ protected:
         // the check for memory not yet written since the last reset. Where every read lies
         // at least `run` frames back, runs of that many frames read only what was written
         // before them.
+        using vo::lanes::Vec4;
+        Vec4 longest4 = vo::lanes::splat (0.0f), shortest4 = vo::lanes::splat (maxDelaySamples);
         float longest = 0.0f, shortest = maxDelaySamples;
         for (int c = 0; c < 2; ++c)
         {
             const float* t = timeChannel (c);
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
             {
-                const float d = t[i] > 0.0f ? t[i] : 0.0f; // NaN reads 0
+                const Vec4 v = vo::lanes::load (t + i);
+                const Vec4 d = v > 0.0f ? v : 0.0f; // NaN reads 0
+                longest4 = v > longest4 ? v : longest4;
+                shortest4 = d < shortest4 ? d : shortest4;
+            }
+            for (; i < n; ++i)
+            {
+                const float d = t[i] > 0.0f ? t[i] : 0.0f;
                 longest = t[i] > longest ? t[i] : longest;
                 shortest = d < shortest ? d : shortest;
             }
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            longest = std::max (longest, longest4[k]);
+            shortest = std::min (shortest, shortest4[k]);
         }
         const bool holds = delayLine.holds (juce::jmin (longest, maxDelaySamples));
         const int run = juce::jmin (n, delayLine.wholeFrames (shortest));
@@ -488,8 +503,9 @@ protected:
     }
 
     // The loops above in runs of at most `run` frames, where every read lies at least `run`
-    // frames back: a run's reads come first, then pre, the filters and post frame by frame,
-    // the saturations four at a time, then the run's writes. The same values.
+    // frames back: a run's reads come first, then pre, the filters and post frame by frame
+    // (each channel's frames in order, the channels side by side), the saturations four at
+    // a time, then the run's writes. The same values.
     template <bool Checked, typename Pre, typename Post>
     void runLoop (const juce::dsp::AudioBlock<float>& block, int channels, bool pingPong, int run, float g, Pre& pre, Post& post) noexcept
     {
@@ -510,13 +526,16 @@ protected:
             for (int c = 0; c < channels; ++c)
                 delayLine.readRun<Checked> (buf[c], at, timeChannel (c) + from, limit, delayLine.getFramesWritten() + from, y[c], m);
 
+            // The channels side by side, so that their recursions overlap.
+            for (int k = 0; k < m; ++k)
+            {
+                y[0][k] = post (0, from + k, filterL.processSample (pre (0, from + k, y[0][k])));
+                if (channels > 1)
+                    y[1][k] = post (1, from + k, filterR.processSample (pre (1, from + k, y[1][k])));
+            }
+
             if (pingPong)
             {
-                for (int k = 0; k < m; ++k)
-                {
-                    y[0][k] = post (0, from + k, filterL.processSample (pre (0, from + k, y[0][k])));
-                    y[1][k] = post (1, from + k, filterR.processSample (pre (1, from + k, y[1][k])));
-                }
                 float* sum = fb[0] + 1; // the folded input of the run
                 for (int k = 0; k < m; ++k)
                     sum[k] = (x[0][from + k] + x[1][from + k]) * 0.707f;
@@ -529,25 +548,7 @@ protected:
             else
             {
                 for (int c = 0; c < channels; ++c)
-                    for (int k = 0; k < m; ++k)
-                        y[c][k] = pre (c, from + k, y[c][k]);
-                if (channels == 2)
                 {
-                    for (int k = 0; k < m; ++k)
-                    {
-                        y[0][k] = filterL.processSample (y[0][k]);
-                        y[1][k] = filterR.processSample (y[1][k]);
-                    }
-                }
-                else
-                {
-                    for (int k = 0; k < m; ++k)
-                        y[0][k] = filterL.processSample (y[0][k]);
-                }
-                for (int c = 0; c < channels; ++c)
-                {
-                    for (int k = 0; k < m; ++k)
-                        y[c][k] = post (c, from + k, y[c][k]);
                     saturateRun (y[c], fb[c], c, g, m);
                     delayLine.writeRun (buf[c], at, x[c] + from, fb[c], m);
                     fbSample[(size_t) c] = fb[c][m];
