@@ -345,6 +345,12 @@ protected:
     // The per-sample delay times (samples) of the current block, channel 0 left, 1 right.
     float* timeChannel (int ch) const noexcept { return timeBlk.getChannelPointer ((size_t) ch); }
 
+    // A pre or post step may also offer run (x, channels, from, m): the step over frames
+    // from .. from + m - 1 of the channels, x[c][k] being frame from + k of channel c, in
+    // place (the same values as the frame calls).
+    template <typename Step>
+    static constexpr bool HasRunForm = requires (std::decay_t<Step>& s, float* const* x) { s.run (x, 0, 0, 0); };
+
     // The "leave the sample as it is" step of runDelayLoop.
     struct Identity
     {
@@ -526,13 +532,21 @@ protected:
             for (int c = 0; c < channels; ++c)
                 delayLine.readRun<Checked> (buf[c], at, timeChannel (c) + from, limit, delayLine.getFramesWritten() + from, y[c], m);
 
-            // The channels side by side, so that their recursions overlap.
+            // A step with a run form takes the run at once; the rest frame by frame, the
+            // channels side by side so that their recursions overlap.
+            constexpr bool preRuns = HasRunForm<Pre>, postRuns = HasRunForm<Post>;
+            auto preStep = [&pre] (int c, int i, float v) noexcept { return preRuns ? v : pre (c, i, v); };
+            auto postStep = [&post] (int c, int i, float v) noexcept { return postRuns ? v : post (c, i, v); };
+            if constexpr (preRuns)
+                pre.run (y, channels, from, m);
             for (int k = 0; k < m; ++k)
             {
-                y[0][k] = post (0, from + k, filterL.processSample (pre (0, from + k, y[0][k])));
+                y[0][k] = postStep (0, from + k, filterL.processSample (preStep (0, from + k, y[0][k])));
                 if (channels > 1)
-                    y[1][k] = post (1, from + k, filterR.processSample (pre (1, from + k, y[1][k])));
+                    y[1][k] = postStep (1, from + k, filterR.processSample (preStep (1, from + k, y[1][k])));
             }
+            if constexpr (postRuns)
+                post.run (y, channels, from, m);
 
             if (pingPong)
             {
