@@ -165,9 +165,11 @@ TEST (BbpFlanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
     }
 }
 
-// The flanger's loop also runs four samples at a time (its delays are never shorter than 31
-// samples) and one at a time in blocks shorter than four: the same samples while the delay,
-// the feedback and the right channel's LFO phase glide and the loop saturates.
+// The flanger's loop runs in runs of samples whose reads lie behind the run's writes (its
+// delays are never shorter than 31 samples; blocks of 512 hold runs of one delay's length,
+// blocks of 7 a run of four and three) and one sample at a time in blocks shorter than four:
+// the same samples while the delay, the feedback and the right channel's LFO phase glide and
+// the loop saturates.
 TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
 {
     const auto render = [] (int block, float feedback) {
