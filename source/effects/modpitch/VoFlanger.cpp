@@ -129,8 +129,18 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
                 d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
             }
         }
-        for (int i = 0; i < n; ++i)
+        // Four running minima, so that the comparisons do not wait on each other.
+        vo::lanes::Vec4 least = vo::lanes::splat (shortest);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const vo::lanes::Vec4 v = vo::lanes::load (d + i);
+            least = v < least ? v : least;
+        }
+        for (; i < n; ++i)
             shortest = std::min (shortest, d[i]);
+        for (int k = 0; k < 4; ++k)
+            shortest = std::min (shortest, least[k]);
         if (feedbackRamp[c].isSmoothing())
             for (int i = 0; i < n; ++i)
                 f[i] = feedbackRamp[c].getNextValue();
@@ -201,12 +211,14 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
             vo::lanes::store (c.sat + 1 + k, saturate (vo::lanes::load (c.y + k), vo::lanes::load (c.fb + from + k)));
         for (; k < m; ++k)
             c.sat[1 + k] = saturate (vo::lanes::splat (c.y[k]), vo::lanes::splat (c.fb[from + k]))[0];
-        // The writes go down from the position.
-        for (k = 0; k < m; ++k)
-        {
-            c.buf[c.pos] = c.x[from + k] + c.sat[k];
-            c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
-        }
+        // The writes go down from the position, wrapping from 0 to the top.
+        const int first = std::min (m, c.pos + 1);
+        for (k = 0; k < first; ++k)
+            c.buf[c.pos - k] = c.x[from + k] + c.sat[k];
+        for (k = first; k < m; ++k)
+            c.buf[size - 1 - (k - first)] = c.x[from + k] + c.sat[k];
+        c.pos -= m;
+        c.pos += c.pos < 0 ? size : 0;
         c.s = c.sat[m];
         std::copy_n (c.y, m, c.x + from);
     };
