@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace
@@ -250,6 +251,10 @@ TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
         l[i] = rnd.bipolar();
         r[i] = 0.5f * rnd.bipolar();
     }
+    // Input the shifter limits on its way in.
+    l[101] = std::numeric_limits<float>::quiet_NaN();
+    l[2002] = 3.0e6f;
+    r[3003] = -std::numeric_limits<float>::infinity();
     auto l1 = l, r1 = r, l2 = l, r2 = r, l3 = l, r3 = r, l4 = l, r4 = r;
 
     for (size_t i = 0; i < l.size(); ++i)

@@ -218,6 +218,23 @@ void VoGrainShifter5::beginFrames (int n) noexcept
     }
 }
 
+namespace
+{
+// vo::fx::limitInput over m samples in place, four at a time (the same values).
+void limitRun (float* x, int m) noexcept
+{
+    int k = 0;
+    for (; k + 4 <= m; k += 4)
+    {
+        const vo::lanes::Vec4 v = vo::lanes::load (x + k);
+        const vo::lanes::Vec4 c = vo::lanes::limit (v, -vo::fx::kMaxSignal, vo::fx::kMaxSignal);
+        vo::lanes::store (x + k, v == v ? c : vo::lanes::splat (0.0f));
+    }
+    for (; k < m; ++k)
+        x[k] = vo::fx::limitInput (x[k]);
+}
+} // namespace
+
 void VoGrainShifter5::shiftRun (float* const* x, int channels, int from, int m) noexcept
 {
     channels = std::min (channels, numChannels);
@@ -246,12 +263,14 @@ void VoGrainShifter5::shiftRun (float* const* x, int channels, int from, int m) 
 
     float *mem0 = ring.channel (0), *mem1 = ring.channel (1);
     float *l = x[0], *r = x[1];
+    limitRun (l, m);
+    limitRun (r, m);
     for (int k = 0; k < m; ++k)
     {
         const auto i = (size_t) (from + k);
         const int at = ring.frameIndex (from + k);
-        mem0[at] = vo::fx::limitInput (l[k]);
-        mem1[at] = vo::fx::limitInput (r[k]);
+        mem0[at] = l[k];
+        mem1[at] = r[k];
         const int a1 = (at - f.whole1[i]) & mask, a2 = (at - f.whole2[i]) & mask;
         const int b1 = (a1 - 1) & mask, b2 = (a2 - 1) & mask;
         const float w1 = f.w1[i], w2 = f.w2[i], frac1 = f.frac1[i], frac2 = f.frac2[i];
