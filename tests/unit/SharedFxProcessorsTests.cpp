@@ -297,6 +297,7 @@ TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
     EXPECT_EQ (l1, l4);
     EXPECT_EQ (r1, r4);
     EXPECT_FALSE (vo::test::allZero (l1));
+    EXPECT_TRUE (allFinite (l1) && allFinite (r1));
 }
 
 TEST (VoGrainShifter5Test, HostileInputGivesFiniteOutput)
