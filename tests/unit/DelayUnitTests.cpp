@@ -460,30 +460,3 @@ TEST (DelayBase, PublishesTheModulationSumsOfItsKnobs)
     for (int k = 0; k < 8; ++k)
         EXPECT_NEAR (u.rig.md.fxDispSigMap.get (u.fxId * 100 + k), 0.05f * (float) (k + 1), 1.0e-6f) << "key " << k;
 }
-#include <chrono>
-TEST (ZZTiming, Delays)
-{
-    for (int type : { 10, 11, 12, 13, 14 })
-    {
-        DelayUnit a (type, {}), b (type, {});
-        b.delay->setSampleLoopsOnly (true);
-        juce::AudioBuffer<float> buf (2, 256);
-        std::vector<double> ta, tb;
-        for (int rep = 0; rep < 4000; ++rep)
-            for (int which = 0; which < 2; ++which)
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 256; ++i)
-                        buf.setSample (ch, i, std::sin (0.01f * (float) (i + rep * 256 + ch * 7)));
-                juce::dsp::AudioBlock<float> blk (buf);
-                auto& u = which == 0 ? a : b;
-                const auto t0 = std::chrono::steady_clock::now();
-                u.engine->process (juce::dsp::ProcessContextReplacing<float> (blk));
-                const auto t1 = std::chrono::steady_clock::now();
-                (which == 0 ? ta : tb).push_back (std::chrono::duration<double, std::nano> (t1 - t0).count());
-            }
-        std::nth_element (ta.begin(), ta.begin() + 2000, ta.end());
-        std::nth_element (tb.begin(), tb.begin() + 2000, tb.end());
-        printf ("type %d runs %.0f ns frames %.0f ns ratio %.3f\n", type, ta[2000], tb[2000], ta[2000] / tb[2000]);
-    }
-}
