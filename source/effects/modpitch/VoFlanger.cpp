@@ -237,16 +237,26 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
             for (int ch = 0; ch < channels; ++ch)
                 reads (chans[ch], from, m);
             if (channels == 2)
+            {
+                // The saturations and writes wait on the filters' recursions but nothing waits
+                // on them: in the same loop they run in the recursions' shadow.
                 for (int k = 0; k < m; ++k)
-                {
-                    chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
-                    chans[1].y[k] = chans[1].lane.processSample (chans[1].y[k]);
-                }
+                    for (auto& c : chans)
+                    {
+                        const float y = c.lane.processSample (c.y[k]);
+                        const float x = c.x[from + k];
+                        c.buf[c.pos] = x + c.s;
+                        c.s = vo::fx::flushTiny (vo::fx::saturate (y * c.fb[from + k]));
+                        c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
+                        c.x[from + k] = y;
+                    }
+            }
             else
+            {
                 for (int k = 0; k < m; ++k)
                     chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
-            for (int ch = 0; ch < channels; ++ch)
-                saturateAndWrite (chans[ch], from, m);
+                saturateAndWrite (chans[0], from, m);
+            }
         }
     }
     else
