@@ -239,8 +239,27 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
             if (channels == 2)
             {
                 // The saturations and writes wait on the filters' recursions but nothing waits
-                // on them: in the same loop they run in the recursions' shadow.
-                for (int k = 0; k < m; ++k)
+                // on them: in the same loop they run in the recursions' shadow, four samples
+                // at a time (their saturations side by side).
+                int k = 0;
+                for (; k + 4 <= m; k += 4)
+                    for (auto& c : chans)
+                    {
+                        Vec4 y;
+                        for (int j = 0; j < 4; ++j)
+                            y[j] = c.lane.processSample (c.y[k + j]);
+                        const Vec4 sat = saturate (y, vo::lanes::load (c.fb + from + k));
+                        const float* x = c.x + from + k;
+                        const float prev[4] = { c.s, sat[0], sat[1], sat[2] };
+                        for (int j = 0; j < 4; ++j)
+                        {
+                            c.buf[c.pos] = x[j] + prev[j];
+                            c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
+                        }
+                        c.s = sat[3];
+                        vo::lanes::store (c.x + from + k, y);
+                    }
+                for (; k < m; ++k)
                     for (auto& c : chans)
                     {
                         const float y = c.lane.processSample (c.y[k]);
