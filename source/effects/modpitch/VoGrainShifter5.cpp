@@ -36,7 +36,7 @@ VoGrainShifter5::VoGrainShifter5()
         window[(size_t) i] = std::abs (std::sin (juce::MathConstants<float>::pi * p));
     }
     window[windowPoints] = window[windowPoints - 1];
-    frames.resize (1 + 4);
+    frames.resize (1);
 }
 
 float VoGrainShifter5::windowAt (float t) const noexcept
@@ -59,7 +59,7 @@ void VoGrainShifter5::prepare (const juce::dsp::ProcessSpec& spec)
     const auto capacity = std::max (8000, (int) std::ceil (8000.0f * sampleRate / 44100.0f));
     ring.allocate (numChannels, capacity);
     ringRest.prepare (ring);
-    frames.resize ((size_t) std::max<juce::uint32> (1, spec.maximumBlockSize) + 4);
+    frames.resize ((size_t) std::max<juce::uint32> (1, spec.maximumBlockSize));
 
     grainRamp.reset (250);
     pitchRamp.reset (250);
@@ -238,29 +238,16 @@ void limitRun (float* x, int m) noexcept
 void VoGrainShifter5::shiftRun (float* const* x, int channels, int from, int m) noexcept
 {
     channels = std::min (channels, numChannels);
-    const auto& f = frames;
-    const int mask = ring.getMask();
-    const auto shiftChannel = [&] (int ch) noexcept {
-        float* mem = ring.channel (ch);
-        float* io = x[ch];
-        for (int k = 0; k < m; ++k)
-        {
-            const auto i = (size_t) (from + k);
-            const int at = ring.frameIndex (from + k);
-            mem[at] = vo::fx::limitInput (io[k]);
-            const int a1 = (at - f.whole1[i]) & mask, a2 = (at - f.whole2[i]) & mask;
-            const float p1 = mem[a1], q1 = mem[(a1 - 1) & mask];
-            const float p2 = mem[a2], q2 = mem[(a2 - 1) & mask];
-            io[k] = f.w1[i] * (p1 + f.frac1[i] * (q1 - p1)) + f.w2[i] * (p2 + f.frac2[i] * (q2 - p2));
-        }
-    };
     if (channels != 2)
     {
         for (int ch = 0; ch < channels; ++ch)
-            shiftChannel (ch);
+            for (int k = 0; k < m; ++k)
+                x[ch][k] = shiftFrame (x[ch][k], ch, from + k);
         return;
     }
 
+    const auto& f = frames;
+    const int mask = ring.getMask();
     float *mem0 = ring.channel (0), *mem1 = ring.channel (1);
     float *l = x[0], *r = x[1];
     limitRun (l, m);
@@ -307,13 +294,18 @@ void VoGrainShifter5::process (const juce::dsp::ProcessContextReplacing<float>& 
     vo::fx::forEachPiece (block, (size_t) channels, (size_t) getMaxFrames(), [this, channels] (const juce::dsp::AudioBlock<float>& piece) {
         const int n = (int) piece.getNumSamples();
         beginFrames (n);
-        float* chans[2] = { piece.getChannelPointer (0), channels > 1 ? piece.getChannelPointer (1) : nullptr };
-        if (channels <= 2)
-            shiftRun (chans, channels, 0, n);
+        if (channels == 2)
+        {
+            float* const lr[2] = { piece.getChannelPointer (0), piece.getChannelPointer (1) };
+            shiftRun (lr, 2, 0, n);
+        }
         else
             for (int ch = 0; ch < channels; ++ch)
+            {
+                float* x = piece.getChannelPointer ((size_t) ch);
                 for (int i = 0; i < n; ++i)
-                    piece.getChannelPointer ((size_t) ch)[i] = shiftFrame (piece.getChannelPointer ((size_t) ch)[i], ch, i);
+                    x[i] = shiftFrame (x[i], ch, i);
+            }
         endFrames (n);
     });
 }

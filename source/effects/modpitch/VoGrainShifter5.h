@@ -52,15 +52,15 @@ public:
              + frames.w2[f] * ring.read (mem, at, { frames.whole2[f], frames.frac2[f] });
     }
     // shiftFrame for frames from .. from + m - 1 of the first `channels` channels, x[c][k]
-    // being frame from + k of channel c, in place: the channels' frames side by side, the
-    // heads' positions worked out once for them all (the same values).
+    // being frame from + k of channel c, in place (the same values): two channels side by
+    // side, the heads' positions worked out once for both.
     void shiftRun (float* const* x, int channels, int from, int m) noexcept;
     void endFrames (int n) noexcept
     {
         ring.advance (n);
         ringRest.written();
     }
-    int getMaxFrames() const noexcept { return (int) frames.w1.size() - 4; }
+    int getMaxFrames() const noexcept { return (int) frames.w1.size(); }
 
     // Silent input, not processed: the grain phase, its counter and the glides move on by n
     // frames exactly as processing would move them, and the memory takes n frames of silence.
@@ -99,8 +99,8 @@ private:
     float sampleRate = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
     vo::fx::DelayRing ring;
-    // The heads of the current block's frames, field by field (four frames of room beyond
-    // the largest block), and the grain phase and length of each frame.
+    // The heads of the current block's frames, field by field, and the grain phase and
+    // length of each frame.
     struct Frames
     {
         std::vector<float> w1, w2, frac1, frac2, phase, seconds;
