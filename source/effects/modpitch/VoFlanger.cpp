@@ -151,8 +151,9 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     // Every delay is at least 31 samples: where each read of the block lies `run` samples or
     // more behind its write, a run of that many samples reads only what was written before
     // it. Each run reads first (four samples at a time), then runs the tone filters sample
-    // by sample (the channels side by side, so that their recursions overlap), saturates
-    // four samples at a time and writes last: the same values as one sample at a time.
+    // by sample (the channels side by side, so that their recursions overlap), saturating
+    // four samples at a time, and writes what it read past: the same values as one sample
+    // at a time.
     using vo::lanes::Int4;
     using vo::lanes::Vec4;
     const int size = line.getSize();
@@ -265,7 +266,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
                         const float y = c.lane.processSample (c.y[k]);
                         const float x = c.x[from + k];
                         c.buf[c.pos] = x + c.s;
-                        c.s = vo::fx::flushTiny (vo::fx::saturate (y * c.fb[from + k]));
+                        c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[from + k]))[0];
                         c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
                         c.x[from + k] = y;
                     }
