@@ -160,6 +160,9 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
         timeBlk = juce::dsp::AudioBlock<float> (ownTimeBuffer);
     }
 
+    scratchStride = (int) maxBlock + 8;
+    loopScratch.allocate ((size_t) (4 * scratchStride), true);
+
     ducker.prepare (stereo);
     glide.coef = [&] { const double g = std::tan (juce::MathConstants<double>::pi * glideHz / rate); return g / (1.0 + g); }();
     feedbackFilters.prepare (stereo);
