@@ -102,8 +102,10 @@ void LadderEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
         for (size_t start = 0; start < n; start += (size_t) glideChunk)
         {
             glide.value = glide.next();
-            const double w = vo::clampFinite (glide.value, knobLo, 1.0f, knobLo);
-            ladder.setCutoff ((float) std::min (cutoffHz (w), maxHz));
+            const float w = vo::clampFinite (glide.value, knobLo, 1.0f, knobLo);
+            if (w != cutoffInUse.knob || maxHz != cutoffInUse.limit) // an arrived glide asks for the same cutoff
+                cutoffInUse = { w, maxHz, (float) std::min (cutoffHz ((double) w), maxHz) };
+            ladder.setCutoff (cutoffInUse.hz);
             ladder.setResonance (resonance);
             ladder.process (up.getSubBlock (start, std::min ((size_t) glideChunk, n - start)));
         }

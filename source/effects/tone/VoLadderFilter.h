@@ -13,6 +13,14 @@
 // feedback takes the last pole through the saturation, scaled by the resonance
 // (0.1 + 0.9 x resonance, ramped over 0.05 s): at 1 the ladder rings on its own. The
 // outputs of the mode mix the input and the four poles. Two channels.
+//
+// How it runs: the two channels side by side in lanes. Within a sample each pole's output
+// is linear in the loop's input u, and u is linear in the saturated feedback: so every pole
+// is written as (what the states and the input make) + (a gain) x (the saturated feedback),
+// and the last pole's first part is one sum over the states. The loop that one sample waits
+// on is then the feedback's table look-up and one product and sum, instead of the four poles
+// one after the other. The same arithmetic in another order: the output differs from the
+// poles' own order by float rounding only (well below -120 dB).
 class VoLadderFilter
 {
 public:
@@ -60,11 +68,33 @@ private:
     // The saturation table. Its segment through 0 is a straight line, computed as one: the
     // table's index arithmetic would round tiny inputs to steps of 5e-7, and at high
     // resonance that rounding keeps the ladder ringing near -100 dB for ever.
-    float saturate (float x) const noexcept { return std::abs (x) < centreEdge ? centreSlope * x : sat (x); }
-
     VoLookupTable<float> sat;
     float centreEdge = 0.0f, centreSlope = 1.0f;
-    std::array<std::array<float, 5>, 2> s {};
+    // The table's index arithmetic (index = scaler x + offset), and its segments as lines
+    // base + slope a over a = scaler x (the one through 0 is the straight line there).
+    float scaler = 1.0f, offset = 0.0f;
+    std::array<float, VoLookupTable<float>::numPoints> lineBase {}, lineSlope {};
+
+    // The poles' recurrence for the cutoff in use: the last pole as a sum over the five
+    // states (u and the four poles of the sample before) and this sample's u (b0^4).
+    void updateRecurrence() noexcept;
+    std::array<float, 5> lastPoleOfStates {}, b0Powers {};
+    // The mode's output as the same kind of sum.
+    std::array<float, 5> outputOfStates {};
+    float outputOfU = 0.0f;
+    float b0 = 0.0f, b1 = 0.0f, hzInUse = -1.0f;
+
+    // [state][channel]: u and the four poles of the sample before.
+    std::array<std::array<float, 2>, 5> s {};
+    // [channel]: the last pole x drive2 x scaler, the feedback's look-up input (its table
+    // index less the offset). Carried from sample to sample; rebuilt from the last pole after
+    // a reset or a new drive.
+    std::array<float, 2> lookupAt {};
+    bool lookupStale = true;
+
+    // drive x, saturated and x gain, in place; n rounded up to a multiple of 4 is read.
+    void saturateInputs (float* io, int n) const noexcept;
+
     std::array<float, 5> weights {};
     float comp = 0.5f;
     int modeInUse = -1;
