@@ -127,6 +127,52 @@ private:
             return x;
         }
 
+        // run over n samples: in (i) gives sample i's lanes, out (i, y) takes its result. For
+        // the section counts the stage has (2 and 3, with or without the delayed path's last
+        // section), the states stay in registers and the passed-by lanes are known: the same
+        // arithmetic in fewer instructions.
+        template <typename In, typename Out>
+        void runSamples (size_t n, In&& in, Out&& out) noexcept
+        {
+            const int delayed = (int) std::count (bothPaths.begin(), bothPaths.begin() + sections, true);
+            if (sections == 2 && delayed == 2)
+                runFixed<2, 2> (n, in, out);
+            else if (sections == 2 && delayed == 1)
+                runFixed<2, 1> (n, in, out);
+            else if (sections == 3 && delayed == 3)
+                runFixed<3, 3> (n, in, out);
+            else if (sections == 3 && delayed == 2)
+                runFixed<3, 2> (n, in, out);
+            else
+                for (size_t i = 0; i < n; ++i)
+                    out (i, run (in (i)));
+        }
+
+        // N sections, the first D on both paths (bothPaths).
+        template <size_t N, size_t D, typename In, typename Out>
+        void runFixed (size_t n, In& in, Out& out) noexcept
+        {
+            Lanes a[N], s[N];
+            for (size_t k = 0; k < N; ++k)
+            {
+                a[k] = alpha[k];
+                s[k] = state[k];
+            }
+            for (size_t i = 0; i < n; ++i)
+            {
+                Lanes x = in (i);
+                for (size_t k = 0; k < N; ++k)
+                {
+                    const Lanes y = a[k] * x + s[k];
+                    s[k] = x - a[k] * y;
+                    x = k < D ? y : Lanes { y[0], y[1], x[2], x[3] };
+                }
+                out (i, x);
+            }
+            for (size_t k = 0; k < N; ++k)
+                state[k] = s[k];
+        }
+
         // The framework's snap to zero of its states after each block.
         void snapToZero() noexcept
         {
@@ -147,14 +193,14 @@ private:
         float* outL = buffer.getWritePointer (0);
         float* outR = buffer.getWritePointer (1);
         const auto kept = up.state; // a mono block leaves the right channel's states alone
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Lanes y = up.run (Lanes { l[i], r[i], l[i], r[i] });
-            outL[2 * i] = y[0];
-            outR[2 * i] = y[1];
-            outL[2 * i + 1] = y[2];
-            outR[2 * i + 1] = y[3];
-        }
+        up.runSamples (
+            n, [&] (size_t i) { return Lanes { l[i], r[i], l[i], r[i] }; },
+            [&] (size_t i, Lanes y) {
+                outL[2 * i] = y[0];
+                outR[2 * i] = y[1];
+                outL[2 * i + 1] = y[2];
+                outR[2 * i + 1] = y[3];
+            });
         if (! stereo)
             keepRightLanes (up, kept);
         up.snapToZero();
@@ -171,15 +217,15 @@ private:
         const float* inR = stereo ? buffer.getReadPointer (1) : inL;
         const auto kept = down.state;
         float dl = delayDown[0], dr = delayDown[1];
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Lanes y = down.run (Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] });
-            outL[i] = (dl + y[0]) * 0.5f;
-            dl = y[2];
-            if (outR != nullptr)
-                outR[i] = (dr + y[1]) * 0.5f;
-            dr = y[3];
-        }
+        down.runSamples (
+            n, [&] (size_t i) { return Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] }; },
+            [&] (size_t i, Lanes y) {
+                outL[i] = (dl + y[0]) * 0.5f;
+                dl = y[2];
+                if (outR != nullptr)
+                    outR[i] = (dr + y[1]) * 0.5f;
+                dr = y[3];
+            });
         delayDown[0] = dl;
         if (stereo)
             delayDown[1] = dr;
