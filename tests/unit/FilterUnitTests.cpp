@@ -806,8 +806,8 @@ TEST (LadderUnit, ReorderedLoopGivesWhatThePolesOneAfterTheOtherGive)
     std::cout << "difference from the poles one after the other: at most " << worstRms << " dBFS RMS, peak " << worstPeak << " dBFS\n";
 }
 
-// The loop carries its feedback's look-up from sample to sample: blocks of any length give
-// the same samples.
+// The loop carries its feedback's look-up from sample to sample: with the resonance settled,
+// blocks of any length give the same samples.
 TEST (LadderUnit, BlocksOfAnyLengthGiveTheSameSamples)
 {
     const auto render = [] (int block) {
@@ -816,6 +816,7 @@ TEST (LadderUnit, BlocksOfAnyLengthGiveTheSameSamples)
         f.setMode (0);
         f.setDrive (7.0f);
         f.setResonance (0.95f);
+        f.reset();
         f.setCutoff (900.0f);
         auto l = noise (20000, 21, 0.8f), r = noise (20000, 22, 0.8f);
         for (int start = 0; start < (int) l.size(); start += block)

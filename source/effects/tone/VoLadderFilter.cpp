@@ -37,11 +37,13 @@ VoLadderFilter::VoLadderFilter()
     {
         const double p0 = (double) sat.point (i), p1 = (double) sat.point (std::min (i + 1, numPoints - 1));
         const double node = (double) i - (double) offset;
-        lineSlope[(size_t) i] = (float) (p1 - p0);
-        lineBase[(size_t) i] = (float) (p0 - (p1 - p0) * node);
+        lines[(size_t) i] = { (float) (p0 - (p1 - p0) * node), (float) (p1 - p0) };
     }
-    lineSlope[(size_t) above - 1] = centreSlope / scaler;
-    lineBase[(size_t) above - 1] = 0.0f;
+    lines[(size_t) above - 1] = { 0.0f, centreSlope / scaler };
+    // The feedback's rows: a flat one below the table, then its segments (the last is flat).
+    rows[0] = { sat.point (0), 0.0f, 0.0f, 0.0f };
+    for (size_t i = 0; i < lines.size(); ++i)
+        rows[i + 1] = { lines[i][0], lines[i][1], 0.0f, 0.0f };
 
     setDrive (1.2f);
     setCutoff (200.0f);
@@ -106,8 +108,8 @@ void VoLadderFilter::updateRecurrence() noexcept
     b0 = b0Share * (1.0f - a1);
     b1 = b1Share * (1.0f - a1);
     // Pole k as weights of (s0..s4, u): y1 = b1 s0 + a1 s1 + b0 u, yk = b1 s[k-1] + a1 s[k] + b0 y[k-1];
-    // the mode's output as weights of the same, so that it sums the states, not the poles (the
-    // high-pass takes small differences of large poles).
+    // the high-pass output as weights of the same, so that it sums the states, not the poles
+    // (it takes small differences of large poles). Pole k takes b0^k of u.
     std::array<double, 6> y {}, out {};
     out[5] = (double) weights[0];
     for (size_t k = 1; k <= 4; ++k)
@@ -122,10 +124,7 @@ void VoLadderFilter::updateRecurrence() noexcept
             out[j] += (double) weights[k] * y[j];
     }
     for (size_t j = 0; j < 5; ++j)
-    {
-        lastPoleOfStates[j] = (float) y[j];
         outputOfStates[j] = (float) out[j];
-    }
     outputOfU = (float) out[5];
     double p = 1.0;
     for (auto& v : b0Powers)
@@ -142,23 +141,61 @@ using Lanes = __m128;
 inline Lanes splat (float x) noexcept { return _mm_set1_ps (x); }
 } // namespace
 
-void VoLadderFilter::saturateInputs (float* io, int n) const noexcept
+namespace
 {
-    // Four values at a time: NaN reads as 0, the look-up input is limited to the table's range.
+// Lanes 0..3 of the table's lines at the look-up inputs a (limited to its range): base + slope a.
+inline Lanes segmentsAt (const std::array<float, 2>* lines, Lanes a, Lanes shift) noexcept
+{
+    alignas (16) unsigned idx[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (idx), _mm_cvttps_epi32 (a + shift));
+    const auto pair = [&] (int k) { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (lines[idx[k]].data()))); };
+    const Lanes low = _mm_unpacklo_ps (pair (0), pair (1)), high = _mm_unpacklo_ps (pair (2), pair (3));
+    return _mm_movelh_ps (low, high) + _mm_movehl_ps (high, low) * a;
+}
+} // namespace
+
+void VoLadderFilter::saturateInputs (const float* l, const float* r, float* out, size_t n) const noexcept
+{
+    // Four samples of a channel at a time, left and right side by side into out: NaN reads as
+    // 0, the look-up input is limited to the table's range.
     const Lanes lo = splat (-offset), hi = splat (offset), shift = splat (offset);
     const Lanes toLookup = splat (scaler * drive), inGain = splat (gain);
-    const float* base = lineBase.data();
-    const float* slope = lineSlope.data();
-    for (int i = 0; i < n; i += 4)
-    {
-        Lanes a = toLookup * _mm_loadu_ps (io + i);
+    const auto saturate = [&] (Lanes x) noexcept {
+        Lanes a = toLookup * x;
         a = _mm_and_ps (_mm_cmpord_ps (a, a), a);
         a = _mm_min_ps (_mm_max_ps (a, lo), hi);
-        alignas (16) unsigned idx[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (idx), _mm_cvttps_epi32 (a + shift));
-        const Lanes b = _mm_setr_ps (base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
-        const Lanes d = _mm_setr_ps (slope[idx[0]], slope[idx[1]], slope[idx[2]], slope[idx[3]]);
-        _mm_storeu_ps (io + i, inGain * (b + d * a));
+        return inGain * segmentsAt (lines.data(), a, shift);
+    };
+    for (size_t i = 0; i < n; i += 4)
+    {
+        Lanes left, right;
+        if (i + 4 <= n)
+        {
+            left = _mm_loadu_ps (l + i);
+            right = _mm_loadu_ps (r + i);
+        }
+        else
+        {
+            alignas (16) float tailL[4] {}, tailR[4] {};
+            std::copy (l + i, l + n, tailL);
+            std::copy (r + i, r + n, tailR);
+            left = _mm_load_ps (tailL);
+            right = _mm_load_ps (tailR);
+        }
+        _mm_store_ps (out + 2 * i, saturate (_mm_unpacklo_ps (left, right)));
+        _mm_store_ps (out + 2 * i + 4, saturate (_mm_unpackhi_ps (left, right)));
+    }
+}
+
+void VoLadderFilter::scaleRows (float g) noexcept
+{
+    if (g == rowsScale)
+        return;
+    rowsScale = g;
+    for (auto& r : rows)
+    {
+        r[2] = g * r[0];
+        r[3] = g * r[1];
     }
 }
 
@@ -173,11 +210,14 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     float* r = channels == 2 ? block.getChannelPointer (1) : l;
     const bool stereo = channels == 2;
 
-    const float qScale = scaler * drive2;
+    const float qScale = scaler * drive2, rowShift = offset + 1.0f;
     if (lookupStale)
     {
         for (size_t ch = 0; ch < 2; ++ch)
+        {
             lookupAt[ch] = qScale * s[4][ch];
+            lookupRow[ch] = lookupAt[ch] + rowShift;
+        }
         lookupStale = false;
     }
 
@@ -185,16 +225,14 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     for (size_t k = 0; k < 5; ++k)
         st[k] = _mm_setr_ps (s[k][0], stereo ? s[k][1] : s[k][0], 0.0f, 0.0f);
     Lanes at = _mm_setr_ps (lookupAt[0], stereo ? lookupAt[1] : lookupAt[0], 0.0f, 0.0f);
+    Lanes row = _mm_setr_ps (lookupRow[0], stereo ? lookupRow[1] : lookupRow[0], 0.0f, 0.0f);
 
     // Everything the loop reads, in locals (the output's stores could alias the members).
-    const float* base = lineBase.data();
-    const float* slope = lineSlope.data();
-    const Lanes lo = splat (-offset), hi = splat (offset), shift = splat (offset);
+    const auto* feedbackRows = rows.data();
+    const Lanes zero = splat (0.0f), lastRow = splat ((float) (rows.size() - 1)), vRowShift = splat (rowShift);
     const Lanes o0 = splat (outputOfStates[0]), o1 = splat (outputOfStates[1]), o2 = splat (outputOfStates[2]),
                 o3 = splat (outputOfStates[3]), o4 = splat (outputOfStates[4]), ou = splat (outputOfU);
     const Lanes vb0 = splat (b0), vb1 = splat (b1), va1 = splat (a1);
-    const Lanes k0 = splat (lastPoleOfStates[0]), k1 = splat (lastPoleOfStates[1]), k2 = splat (lastPoleOfStates[2]),
-                k3 = splat (lastPoleOfStates[3]), k4 = splat (lastPoleOfStates[4]), ku = splat (b0Powers[4]);
     const Lanes scaleAt = splat (qScale);
     const float fbGain = gain2, fbComp = comp, outU = outputOfU;
     const std::array<float, 5> bp = b0Powers;
@@ -218,6 +256,8 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     alignas (16) std::array<float, 2 * piece> dx;
     const bool ramping = resRamp.isSmoothing();
     Share share = shareOf (-4.0f * resRamp.getCurrentValue());
+    if (! ramping)
+        scaleRows (share.g4At[0]);
 
     // One piece in a mode (a std::integral_constant): the low-pass and the band-pass mix the
     // poles as they come; the high-pass mixes the states (its poles are large and their mix
@@ -234,20 +274,31 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
             const Lanes r1 = (vb1 * st[0] + va1 * st[1]) + vb0 * e;
             const Lanes r2 = (vb1 * st[1] + va1 * st[2]) + vb0 * r1;
             const Lanes r3 = (vb1 * st[2] + va1 * st[3]) + vb0 * r2;
-            const Lanes r4 = ((k0 * st[0] + k1 * st[1]) + (k2 * st[2] + k3 * st[3])) + (k4 * st[4] + ku * e);
+            const Lanes r4 = (vb1 * st[3] + va1 * st[4]) + vb0 * r3;
             const Lanes r4At = scaleAt * r4;
             Lanes fromStates {};
             if constexpr (decltype (mode)::value == highPass)
                 fromStates = ((o0 * st[0] + o1 * st[1]) + (o2 * st[2] + o3 * st[3])) + (o4 * st[4] + ou * e);
 
-            // The feedback: the table's segment at the carried input (NaN reads as the lowest).
-            const Lanes a = _mm_min_ps (_mm_max_ps (at, lo), hi);
-            const __m128i whole = _mm_cvttps_epi32 (a + shift);
-            const auto i0 = (unsigned) _mm_cvtsi128_si32 (whole), i1 = (unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 0x55));
-            const Lanes sigma = _mm_unpacklo_ps (_mm_load_ss (base + i0), _mm_load_ss (base + i1))
-                              + _mm_unpacklo_ps (_mm_load_ss (slope + i0), _mm_load_ss (slope + i1)) * a;
-
-            at = r4At + share.g4At * sigma;
+            // The feedback: the table's segment at the carried input, from the carried row
+            // (NaN reads as the lowest). Settled, the last pole's next input is read off the
+            // rows' scaled line at once.
+            const __m128i whole = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (row, zero), lastRow));
+            const Lanes rowL = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (whole)].data());
+            const Lanes rowR = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 0x55))].data());
+            const Lanes line = _mm_unpacklo_ps (rowL, rowR), scaledLine = _mm_unpackhi_ps (rowL, rowR);
+            const Lanes sigma = line + _mm_movehl_ps (line, line) * at;
+            if (ramping)
+            {
+                at = r4At + share.g4At * sigma;
+                row = at + vRowShift;
+            }
+            else
+            {
+                const Lanes fed = _mm_movehl_ps (scaledLine, scaledLine) * at;
+                at = (r4At + scaledLine) + fed;
+                row = ((r4At + vRowShift) + scaledLine) + fed;
+            }
             st[0] = e + share.k * sigma;
             st[1] = r1 + share.g1 * sigma;
             st[2] = r2 + share.g2 * sigma;
@@ -269,13 +320,7 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     for (size_t start = 0; start < n; start += piece)
     {
         const size_t len = std::min (piece, n - start);
-        for (size_t i = 0; i < len; ++i)
-        {
-            dx[2 * i] = l[start + i];
-            dx[2 * i + 1] = r[start + i];
-        }
-        std::fill (dx.begin() + (std::ptrdiff_t) (2 * len), dx.begin() + (std::ptrdiff_t) ((2 * len + 3) & ~size_t (3)), 0.0f);
-        saturateInputs (dx.data(), (int) (2 * len));
+        saturateInputs (l + start, r + start, dx.data(), len);
 
         if (modeInUse == highPass)
             run (std::integral_constant<int, highPass> {}, l + start, r + start, len);
@@ -296,6 +341,8 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
         // A last pole flushed to 0 feeds back 0, as it does from 0.
         _mm_store_ps (lanes, at);
         lookupAt[ch] = s[4][ch] == 0.0f ? 0.0f : lanes[ch];
+        _mm_store_ps (lanes, row);
+        lookupRow[ch] = s[4][ch] == 0.0f ? rowShift : lanes[ch];
     }
 }
 

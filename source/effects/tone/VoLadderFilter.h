@@ -73,27 +73,34 @@ private:
     // The table's index arithmetic (index = scaler x + offset), and its segments as lines
     // base + slope a over a = scaler x (the one through 0 is the straight line there).
     float scaler = 1.0f, offset = 0.0f;
-    std::array<float, VoLookupTable<float>::numPoints> lineBase {}, lineSlope {};
+    std::array<std::array<float, 2>, VoLookupTable<float>::numPoints> lines {}; // base, slope
+    // The feedback's rows over the look-up input plus offset + 1: a flat row below the table,
+    // then its lines; each base, slope, and both x the last pole's share of the feedback
+    // (scaleRows; while the resonance glides that share changes every sample, and the rows'
+    // scaled half is not read).
+    alignas (16) std::array<std::array<float, 4>, VoLookupTable<float>::numPoints + 1> rows {};
+    float rowsScale = 0.0f;
+    void scaleRows (float g) noexcept;
 
-    // The poles' recurrence for the cutoff in use: the last pole as a sum over the five
-    // states (u and the four poles of the sample before) and this sample's u (b0^4).
+    // The poles' recurrence for the cutoff in use: what each pole takes of u (b0^k), and the
+    // high-pass output as a sum over the five states (u and the four poles of the sample
+    // before) and this sample's u.
     void updateRecurrence() noexcept;
-    std::array<float, 5> lastPoleOfStates {}, b0Powers {};
-    // The mode's output as the same kind of sum.
-    std::array<float, 5> outputOfStates {};
+    std::array<float, 5> b0Powers {}, outputOfStates {};
     float outputOfU = 0.0f;
     float b0 = 0.0f, b1 = 0.0f, hzInUse = -1.0f;
 
     // [state][channel]: u and the four poles of the sample before.
     std::array<std::array<float, 2>, 5> s {};
     // [channel]: the last pole x drive2 x scaler, the feedback's look-up input (its table
-    // index less the offset). Carried from sample to sample; rebuilt from the last pole after
-    // a reset or a new drive.
-    std::array<float, 2> lookupAt {};
+    // index less the offset), and its row (see rows). Carried from sample to sample; rebuilt
+    // from the last pole after a reset or a new drive.
+    std::array<float, 2> lookupAt {}, lookupRow {};
     bool lookupStale = true;
 
-    // drive x, saturated and x gain, in place; n rounded up to a multiple of 4 is read.
-    void saturateInputs (float* io, int n) const noexcept;
+    // n samples of each channel x drive, saturated and x gain, left and right side by side
+    // into out (n rounded up to a multiple of 4 pairs are written).
+    void saturateInputs (const float* l, const float* r, float* out, size_t n) const noexcept;
 
     std::array<float, 5> weights {};
     float comp = 0.5f;
