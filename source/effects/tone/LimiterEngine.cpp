@@ -77,6 +77,11 @@ void LimiterEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     auto own = piece;
     juce::dsp::ProcessContextReplacing<float> ctx (own);
-    inGain.process (ctx);
+    // A settled input gain is one product per sample, and none at unity.
+    if (inGain.isSmoothing())
+        inGain.process (ctx);
+    else if (const float g = inGain.getGainLinear(); g != 1.0f)
+        for (size_t ch = 0; ch < own.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (own.getChannelPointer (ch), g, (int) own.getNumSamples());
     limiter.process (ctx);
 }

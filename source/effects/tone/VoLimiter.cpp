@@ -1,6 +1,8 @@
 #include "VoLimiter.h"
 
 #include "DynamicsCommon.h"
+#include "core/SampleGuard.h"
+#include "effects/FourLanes.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -79,47 +81,100 @@ void VoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
         return;
 
     const auto own = block.getSubsetChannelBlock (0, channels).getSubBlock (0, (size_t) n);
+    const float thr = threshold;
+    if (heldPeak == thr && envelope == thr && blockPeak (own) <= thr)
+    {
+        // The detector rests at the threshold and nothing in the block rises above it: every
+        // sample would hold the threshold, keep the level where it is and pass at unity gain.
+        holdCount = (int) (((long long) holdCount + n) % lookAhead);
+        settled = true;
+        delay (own, nullptr);
+        return;
+    }
+
     float* level = detector.data();
     float* g = gainCurve.data();
     vo::dyn::peakOfChannels (own, level);
-
-    const float thr = threshold, atk = attackEnv.coef, rel = releaseEnv.coef;
-    const float unityBelow = thr * (1.0f + FLT_EPSILON); // within single precision of the threshold
+    const float atk = attackEnv.coef, rel = releaseEnv.coef;
     float held = heldPeak, env = envelope;
     int hold = holdCount;
     for (int i = 0; i < n; ++i)
     {
         const float m = std::max (thr, level[i]);
-        if (++hold >= lookAhead || m > held)
-        {
-            hold = 0;
-            held = m;
-        }
+        // Without branches: a new peak is as likely as not on a loud signal.
+        const bool restart = (++hold >= lookAhead) | (m > held);
+        hold = restart ? 0 : hold;
+        held = restart ? m : held;
         env = held + (env - held) * (held > env ? atk : rel);
-        g[i] = env <= unityBelow ? 1.0f : thr / env;
+        g[i] = env;
     }
+    gainsOfLevels (g, n, thr);
     env = std::abs (env) <= 1.0e-8f ? 0.0f : env;
     settled = held == thr && env == envelope;
     heldPeak = held;
     envelope = env;
     holdCount = hold;
+    delay (own, g);
+}
 
-    for (size_t ch = 0; ch < channels; ++ch)
+float VoLimiter::blockPeak (const juce::dsp::AudioBlock<float>& own) noexcept
+{
+    // The largest of the levels the detector would read (NaN samples, which it reads as the
+    // threshold, are skipped).
+    float peak = 0.0f;
+    for (size_t ch = 0; ch < own.getNumChannels(); ++ch)
+        peak = std::max (peak, vo::peakOf (own.getChannelPointer (ch), (int) own.getNumSamples()));
+    return peak;
+}
+
+void VoLimiter::gainsOfLevels (float* g, int n, float thr) noexcept
+{
+    // threshold / level, 1 within single precision of the threshold; a loop of its own, four
+    // at a time (the division is the same, lane by lane).
+    const float unityBelow = thr * (1.0f + FLT_EPSILON);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        float* x = own.getChannelPointer (ch);
+        const auto level = vo::lanes::load (g + i);
+        const auto gain = vo::lanes::splat (thr) / level;
+        vo::lanes::store (g + i, level <= unityBelow ? vo::lanes::splat (1.0f) : gain);
+    }
+    for (; i < n; ++i)
+        g[i] = g[i] <= unityBelow ? 1.0f : thr / g[i];
+}
+
+void VoLimiter::delay (const juce::dsp::AudioBlock<float>& own, const float* g) noexcept
+{
+    // The delay in runs that neither wrap the ring for their reads nor for their writes.
+    const int n = (int) own.getNumSamples();
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
         float* r = ring[ch].data();
+        float* x = ch < own.getNumChannels() ? own.getChannelPointer (ch) : nullptr;
         int w = writeIndex;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n;)
         {
-            const float delayed = r[(w - lookAhead) & ringMask];
-            r[w] = x[i];
-            x[i] = delayed * g[i];
-            w = (w + 1) & ringMask;
+            const int readAt = (w - lookAhead) & ringMask;
+            const int run = std::min ({ n - i, ringSize - w, ringSize - readAt, lookAhead });
+            if (x == nullptr) // a one-channel block leaves silence in the second channel's delay
+            {
+                std::fill (r + w, r + w + run, 0.0f);
+            }
+            else
+            {
+                // The run's reads lie at least a look-ahead behind its writes: read them first.
+                float delayed[maxLookAhead];
+                std::copy (r + readAt, r + readAt + run, delayed);
+                std::copy (x + i, x + i + run, r + w);
+                if (g == nullptr)
+                    std::copy (delayed, delayed + run, x + i);
+                else
+                    for (int k = 0; k < run; ++k)
+                        x[i + k] = delayed[k] * g[i + k];
+            }
+            i += run;
+            w = (w + run) & ringMask;
         }
     }
-    // A one-channel block leaves silence in the second channel's delay.
-    for (size_t ch = channels; ch < 2; ++ch)
-        for (int i = 0, w = writeIndex; i < n; ++i, w = (w + 1) & ringMask)
-            ring[ch][(size_t) w] = 0.0f;
     writeIndex = (writeIndex + n) & ringMask;
 }
