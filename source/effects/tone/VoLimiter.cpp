@@ -162,15 +162,25 @@ void VoLimiter::delay (const juce::dsp::AudioBlock<float>& own, const float* g) 
             }
             else
             {
-                // The run's reads lie at least a look-ahead behind its writes: read them first.
-                float delayed[maxLookAhead];
-                std::copy (r + readAt, r + readAt + run, delayed);
-                std::copy (x + i, x + i + run, r + w);
-                if (g == nullptr)
-                    std::copy (delayed, delayed + run, x + i);
-                else
-                    for (int k = 0; k < run; ++k)
-                        x[i + k] = delayed[k] * g[i + k];
+                // No write of the run lands where a later read of it looks (that is a look-ahead
+                // on), so four samples at a time read before they write, as one at a time does.
+                float* in = r + readAt;
+                float* out = r + w;
+                float* io = x + i;
+                int k = 0;
+                if (lookAhead >= 4)
+                    for (; k + 4 <= run; k += 4)
+                    {
+                        const auto delayed = vo::lanes::load (in + k);
+                        vo::lanes::store (out + k, vo::lanes::load (io + k));
+                        vo::lanes::store (io + k, g == nullptr ? delayed : delayed * vo::lanes::load (g + i + k));
+                    }
+                for (; k < run; ++k)
+                {
+                    const float delayed = in[k];
+                    out[k] = io[k];
+                    io[k] = g == nullptr ? delayed : delayed * g[i + k];
+                }
             }
             i += run;
             w = (w + run) & ringMask;
