@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 // The 2x oversampling of the units whose non-linear stage runs at twice the host rate: one
 // polyphase IIR half-band stage (up: transition 0.06 at -70 dB; down: 0.075 at -60 dB), no
@@ -39,6 +40,7 @@ public:
         up.design (transitionUp, stopbandUp);
         down.design (transitionDown, stopbandDown);
         buffer.setSize (2, (int) maxBlock * factor, false, true, false);
+        pairs.assign (2 * factor * maxBlock, 0.0f);
         prepared = true;
         reset();
     }
@@ -68,6 +70,29 @@ public:
             auto upBlock = processSamplesUp (piece);
             fn (upBlock);
             processSamplesDown (piece);
+        }
+    }
+
+    // The same with the oversampled signal as (left, right) pairs side by side:
+    // fn (float* pairs, size_t n) runs on n oversampled samples in place. In a one-channel
+    // block both of a pair start as the left channel, and the right one is not read back.
+    template <typename Fn>
+    void processInterleaved (const juce::dsp::AudioBlock<float>& block, Fn&& fn)
+    {
+        if (! prepared)
+            return;
+        const auto channels = std::min<size_t> (2, block.getNumChannels());
+        if (channels == 0)
+            return;
+        const auto own = block.getSubsetChannelBlock (0, channels);
+        float* lr = pairs.data();
+        for (size_t start = 0; start < own.getNumSamples(); start += maxBlock)
+        {
+            auto piece = own.getSubBlock (start, std::min<size_t> (maxBlock, own.getNumSamples() - start));
+            // One sample's four lanes are the two pairs it becomes.
+            upSamples (piece, [lr] (size_t i, Lanes y) { vo::lanes::store (lr + 4 * i, y); });
+            fn (lr, piece.getNumSamples() * factor);
+            downSamples (piece, [lr] (size_t i) { return vo::lanes::load (lr + 4 * i); });
         }
     }
 
@@ -184,54 +209,64 @@ private:
         }
     };
 
-    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<float>& piece) noexcept
+    // The up stage of a piece: store (i, y) takes sample i's lanes (left and right of the
+    // two oversampled samples it becomes, the even one first).
+    template <typename Store>
+    void upSamples (const juce::dsp::AudioBlock<float>& piece, Store&& store) noexcept
     {
-        const auto n = piece.getNumSamples();
         const bool stereo = piece.getNumChannels() > 1;
         const float* l = piece.getChannelPointer (0);
         const float* r = stereo ? piece.getChannelPointer (1) : l;
-        float* outL = buffer.getWritePointer (0);
-        float* outR = buffer.getWritePointer (1);
         const auto kept = up.state; // a mono block leaves the right channel's states alone
-        up.runSamples (
-            n, [&] (size_t i) { return Lanes { l[i], r[i], l[i], r[i] }; },
-            [&] (size_t i, Lanes y) {
-                outL[2 * i] = y[0];
-                outR[2 * i] = y[1];
-                outL[2 * i + 1] = y[2];
-                outR[2 * i + 1] = y[3];
-            });
+        up.runSamples (piece.getNumSamples(), [&] (size_t i) { return Lanes { l[i], r[i], l[i], r[i] }; }, store);
         if (! stereo)
             keepRightLanes (up, kept);
         up.snapToZero();
-        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, piece.getNumChannels()).getSubBlock (0, n * factor);
     }
 
-    void processSamplesDown (const juce::dsp::AudioBlock<float>& piece) noexcept
+    // The down stage of a piece: load (i) gives the lanes of the two oversampled samples that
+    // become sample i, laid out as upSamples stores them.
+    template <typename Load>
+    void downSamples (const juce::dsp::AudioBlock<float>& piece, Load&& load) noexcept
     {
-        const auto n = piece.getNumSamples();
         const bool stereo = piece.getNumChannels() > 1;
         float* outL = piece.getChannelPointer (0);
         float* outR = stereo ? piece.getChannelPointer (1) : nullptr;
-        const float* inL = buffer.getReadPointer (0);
-        const float* inR = stereo ? buffer.getReadPointer (1) : inL;
         const auto kept = down.state;
         float dl = delayDown[0], dr = delayDown[1];
-        down.runSamples (
-            n, [&] (size_t i) { return Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] }; },
-            [&] (size_t i, Lanes y) {
-                outL[i] = (dl + y[0]) * 0.5f;
-                dl = y[2];
-                if (outR != nullptr)
-                    outR[i] = (dr + y[1]) * 0.5f;
-                dr = y[3];
-            });
+        down.runSamples (piece.getNumSamples(), load, [&] (size_t i, Lanes y) {
+            outL[i] = (dl + y[0]) * 0.5f;
+            dl = y[2];
+            if (outR != nullptr)
+                outR[i] = (dr + y[1]) * 0.5f;
+            dr = y[3];
+        });
         delayDown[0] = dl;
         if (stereo)
             delayDown[1] = dr;
         else
             keepRightLanes (down, kept);
         down.snapToZero();
+    }
+
+    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<float>& piece) noexcept
+    {
+        float* outL = buffer.getWritePointer (0);
+        float* outR = buffer.getWritePointer (1);
+        upSamples (piece, [&] (size_t i, Lanes y) {
+            outL[2 * i] = y[0];
+            outR[2 * i] = y[1];
+            outL[2 * i + 1] = y[2];
+            outR[2 * i + 1] = y[3];
+        });
+        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, piece.getNumChannels()).getSubBlock (0, piece.getNumSamples() * factor);
+    }
+
+    void processSamplesDown (const juce::dsp::AudioBlock<float>& piece) noexcept
+    {
+        const float* inL = buffer.getReadPointer (0);
+        const float* inR = piece.getNumChannels() > 1 ? buffer.getReadPointer (1) : inL;
+        downSamples (piece, [&] (size_t i) { return Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] }; });
     }
 
     static void keepRightLanes (Cascades& c, const std::array<Lanes, Cascades::maxSections>& kept) noexcept
@@ -246,6 +281,7 @@ private:
     Cascades up, down;
     std::array<float, 2> delayDown {};
     juce::AudioBuffer<float> buffer;
+    std::vector<float> pairs; // processInterleaved's oversampled pairs
     double hostRate = 44100.0;
     size_t maxBlock = 512;
     int latency = 0;

@@ -97,8 +97,8 @@ float LadderEngine::readControls()
 void LadderEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     const double maxHz = vo::fx::kMaxCutoffRatio * oversampler.getOversampledRate();
-    oversampler.process (block, [&] (juce::dsp::AudioBlock<float>& up) {
-        const size_t n = up.getNumSamples();
+    const bool stereo = block.getNumChannels() > 1;
+    oversampler.processInterleaved (block, [&] (float* pairs, size_t n) {
         for (size_t start = 0; start < n; start += (size_t) glideChunk)
         {
             glide.value = glide.next();
@@ -107,7 +107,7 @@ void LadderEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
                 cutoffInUse = { w, maxHz, (float) std::min (cutoffHz ((double) w), maxHz) };
             ladder.setCutoff (cutoffInUse.hz);
             ladder.setResonance (resonance);
-            ladder.process (up.getSubBlock (start, std::min ((size_t) glideChunk, n - start)));
+            ladder.processPairs (pairs + 2 * start, std::min ((size_t) glideChunk, n - start), stereo);
         }
     });
 }

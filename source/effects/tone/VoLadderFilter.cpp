@@ -24,10 +24,10 @@ VoLadderFilter::VoLadderFilter()
 {
     constexpr float lo = -5.0f, hi = 5.0f;
     constexpr int numPoints = VoLookupTable<float>::numPoints;
-    sat.initialise ([] (float x) { return std::tanh (x); }, lo, hi);
+    const VoLookupTable<float> sat ([] (float x) { return std::tanh (x); }, lo, hi);
     constexpr int above = numPoints / 2; // the first point above 0
-    centreEdge = lo + (hi - lo) * (float) above / (float) (numPoints - 1);
-    centreSlope = sat.point (above) / centreEdge;
+    const float centreEdge = lo + (hi - lo) * (float) above / (float) (numPoints - 1);
+    const float centreSlope = sat.point (above) / centreEdge;
 
     // The table's segments as lines over the look-up input a = scaler x (its index less the
     // offset): segment i is base + slope a. The segment through 0 is the straight line there.
@@ -139,10 +139,7 @@ namespace
 using Lanes = __m128;
 
 inline Lanes splat (float x) noexcept { return _mm_set1_ps (x); }
-} // namespace
 
-namespace
-{
 // Lanes 0..3 of the table's lines at the look-up inputs a (limited to its range): base + slope a.
 inline Lanes segmentsAt (const std::array<float, 2>* lines, Lanes a, Lanes shift) noexcept
 {
@@ -154,36 +151,28 @@ inline Lanes segmentsAt (const std::array<float, 2>* lines, Lanes a, Lanes shift
 }
 } // namespace
 
-void VoLadderFilter::saturateInputs (const float* l, const float* r, float* out, size_t n) const noexcept
+void VoLadderFilter::saturateInputs (const float* pairs, float* out, size_t n) const noexcept
 {
-    // Four samples of a channel at a time, left and right side by side into out: NaN reads as
-    // 0, the look-up input is limited to the table's range.
+    // Two pairs at a time: NaN reads as 0, the look-up input is limited to the table's range.
     const Lanes lo = splat (-offset), hi = splat (offset), shift = splat (offset);
     const Lanes toLookup = splat (scaler * drive), inGain = splat (gain);
-    const auto saturate = [&] (Lanes x) noexcept {
-        Lanes a = toLookup * x;
-        a = _mm_and_ps (_mm_cmpord_ps (a, a), a);
-        a = _mm_min_ps (_mm_max_ps (a, lo), hi);
-        return inGain * segmentsAt (lines.data(), a, shift);
-    };
-    for (size_t i = 0; i < n; i += 4)
+    for (size_t i = 0; i < 2 * n; i += 4)
     {
-        Lanes left, right;
-        if (i + 4 <= n)
+        Lanes x;
+        if (i + 4 <= 2 * n)
         {
-            left = _mm_loadu_ps (l + i);
-            right = _mm_loadu_ps (r + i);
+            x = _mm_loadu_ps (pairs + i);
         }
         else
         {
-            alignas (16) float tailL[4] {}, tailR[4] {};
-            std::copy (l + i, l + n, tailL);
-            std::copy (r + i, r + n, tailR);
-            left = _mm_load_ps (tailL);
-            right = _mm_load_ps (tailR);
+            alignas (16) float tail[4] {};
+            std::copy (pairs + i, pairs + 2 * n, tail);
+            x = _mm_load_ps (tail);
         }
-        _mm_store_ps (out + 2 * i, saturate (_mm_unpacklo_ps (left, right)));
-        _mm_store_ps (out + 2 * i + 4, saturate (_mm_unpackhi_ps (left, right)));
+        Lanes a = toLookup * x;
+        a = _mm_and_ps (_mm_cmpord_ps (a, a), a);
+        a = _mm_min_ps (_mm_max_ps (a, lo), hi);
+        _mm_store_ps (out + i, inGain * segmentsAt (lines.data(), a, shift));
     }
 }
 
@@ -205,10 +194,29 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     const size_t channels = std::min<size_t> (2, block.getNumChannels());
     if (channels == 0)
         return;
-    // A mono block runs the left channel in both lanes and keeps the right channel's states.
     float* l = block.getChannelPointer (0);
     float* r = channels == 2 ? block.getChannelPointer (1) : l;
-    const bool stereo = channels == 2;
+    alignas (16) std::array<float, 2 * piece> lr;
+    for (size_t start = 0; start < n; start += piece)
+    {
+        const size_t len = std::min (piece, n - start);
+        for (size_t i = 0; i < len; ++i)
+        {
+            lr[2 * i] = l[start + i];
+            lr[2 * i + 1] = r[start + i];
+        }
+        processPairs (lr.data(), len, channels == 2);
+        for (size_t i = 0; i < len; ++i)
+        {
+            l[start + i] = lr[2 * i];
+            if (channels == 2)
+                r[start + i] = lr[2 * i + 1];
+        }
+    }
+}
+
+void VoLadderFilter::processPairs (float* pairs, size_t n, bool stereo) noexcept
+{
 
     const float qScale = scaler * drive2, rowShift = offset + 1.0f;
     if (lookupStale)
@@ -252,7 +260,6 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     const Lanes w2 = splat (weights[2]), w3 = splat (weights[3]), w4 = splat (weights[4]);
 
     // The saturated inputs of a piece, left and right side by side.
-    constexpr size_t piece = 64;
     alignas (16) std::array<float, 2 * piece> dx;
     const bool ramping = resRamp.isSmoothing();
     Share share = shareOf (-4.0f * resRamp.getCurrentValue());
@@ -262,7 +269,7 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     // One piece in a mode (a std::integral_constant): the low-pass and the band-pass mix the
     // poles as they come; the high-pass mixes the states (its poles are large and their mix
     // small, so it mixes the weights first).
-    auto run = [&] (auto mode, float* outL, float* outR, size_t len) noexcept {
+    auto run = [&] (auto mode, float* io, size_t len) noexcept {
         for (size_t i = 0; i < len; ++i)
         {
             if (ramping)
@@ -281,8 +288,8 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
                 fromStates = ((o0 * st[0] + o1 * st[1]) + (o2 * st[2] + o3 * st[3])) + (o4 * st[4] + ou * e);
 
             // The feedback: the table's segment at the carried input, from the carried row
-            // (NaN reads as the lowest). Settled, the last pole's next input is read off the
-            // rows' scaled line at once.
+            // (limited to the rows, NaN to the lowest). Settled, the last pole's next input is
+            // read off the rows' scaled line at once.
             const __m128i whole = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (row, zero), lastRow));
             const Lanes rowL = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (whole)].data());
             const Lanes rowR = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 0x55))].data());
@@ -311,26 +318,24 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
                 out = (w2 * st[2] + w3 * st[3]) + w4 * st[4];
             else
                 out = fromStates + share.out * sigma;
-            _mm_store_ss (outL + i, out);
-            if (stereo)
-                _mm_store_ss (outR + i, _mm_shuffle_ps (out, out, 0x55));
+            _mm_storel_pi (reinterpret_cast<__m64*> (io + 2 * i), out);
         }
     };
 
     for (size_t start = 0; start < n; start += piece)
     {
         const size_t len = std::min (piece, n - start);
-        saturateInputs (l + start, r + start, dx.data(), len);
-
+        float* io = pairs + 2 * start;
+        saturateInputs (io, dx.data(), len);
         if (modeInUse == highPass)
-            run (std::integral_constant<int, highPass> {}, l + start, r + start, len);
+            run (std::integral_constant<int, highPass> {}, io, len);
         else if (modeInUse == bandPass)
-            run (std::integral_constant<int, bandPass> {}, l + start, r + start, len);
+            run (std::integral_constant<int, bandPass> {}, io, len);
         else
-            run (std::integral_constant<int, lowPass> {}, l + start, r + start, len);
+            run (std::integral_constant<int, lowPass> {}, io, len);
     }
 
-    for (size_t ch = 0; ch < channels; ++ch)
+    for (size_t ch = 0; ch < (stereo ? 2u : 1u); ++ch)
     {
         alignas (16) float lanes[4];
         for (size_t k = 0; k < 5; ++k)

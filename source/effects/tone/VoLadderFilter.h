@@ -17,10 +17,12 @@
 // How it runs: the two channels side by side in lanes. Within a sample each pole's output
 // is linear in the loop's input u, and u is linear in the saturated feedback: so every pole
 // is written as (what the states and the input make) + (a gain) x (the saturated feedback),
-// and the last pole's first part is one sum over the states. The loop that one sample waits
-// on is then the feedback's table look-up and one product and sum, instead of the four poles
-// one after the other. The same arithmetic in another order: the output differs from the
-// poles' own order by float rounding only (well below -120 dB).
+// and the poles' first parts are worked out before the feedback is known. The table is held
+// as lines, one per segment, and while the resonance stands also as those lines times the
+// last pole's gain: the loop that one sample waits on is then the look-up of a row and one
+// product and sum, instead of the look-up and the four poles one after the other. The same
+// arithmetic in another order: the output differs from the poles' own order by float
+// rounding only (below -120 dBFS RMS, its peaks no larger than that rounding itself).
 class VoLadderFilter
 {
 public:
@@ -48,8 +50,12 @@ public:
     // The cutoff in Hz at the running rate, at once.
     void setCutoff (float hz) noexcept;
 
-    // Runs the first two channels of a block in place.
+    // Runs the first two channels of a block in place (a mono block keeps the right
+    // channel's states).
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+    // The same on n samples as (left, right) pairs side by side; not stereo, the left one of
+    // each pair is the channel and the right one is scratch.
+    void processPairs (float* pairs, size_t n, bool stereo) noexcept;
 
     // The linear decay per sample of the ringing feedback loop at a cutoff, scaled
     // resonance and drive (spectral radius of the loop around silence).
@@ -65,13 +71,11 @@ public:
 private:
     static float feedbackGainOf (float d) noexcept { return 0.6103f * std::pow (d, -2.642f) + 0.3903f; }
 
-    // The saturation table. Its segment through 0 is a straight line, computed as one: the
-    // table's index arithmetic would round tiny inputs to steps of 5e-7, and at high
+    // The saturation: a look-up table of tanh over +-5 (VoLookupTable's points and linear
+    // interpolation), its index arithmetic index = scaler x + offset, and its segments as lines
+    // base + slope a over a = scaler x. The segment through 0 is a straight line through 0:
+    // the table's index arithmetic would round tiny inputs to steps of 5e-7, and at high
     // resonance that rounding keeps the ladder ringing near -100 dB for ever.
-    VoLookupTable<float> sat;
-    float centreEdge = 0.0f, centreSlope = 1.0f;
-    // The table's index arithmetic (index = scaler x + offset), and its segments as lines
-    // base + slope a over a = scaler x (the one through 0 is the straight line there).
     float scaler = 1.0f, offset = 0.0f;
     std::array<std::array<float, 2>, VoLookupTable<float>::numPoints> lines {}; // base, slope
     // The feedback's rows over the look-up input plus offset + 1: a flat row below the table,
@@ -98,9 +102,9 @@ private:
     std::array<float, 2> lookupAt {}, lookupRow {};
     bool lookupStale = true;
 
-    // n samples of each channel x drive, saturated and x gain, left and right side by side
-    // into out (n rounded up to a multiple of 4 pairs are written).
-    void saturateInputs (const float* l, const float* r, float* out, size_t n) const noexcept;
+    // n pairs x drive, saturated and x gain, into out (n rounded up to an even count).
+    void saturateInputs (const float* pairs, float* out, size_t n) const noexcept;
+    static constexpr size_t piece = 64; // samples per run of the loop
 
     std::array<float, 5> weights {};
     float comp = 0.5f;
