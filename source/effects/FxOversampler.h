@@ -73,25 +73,35 @@ public:
         }
     }
 
-    // The same with the oversampled signal as (left, right) pairs side by side:
-    // fn (float* pairs, size_t n) runs on n oversampled samples in place. In a one-channel
-    // block both of a pair start as the left channel, and the right one is not read back.
+    // The same with the oversampled signal as (left, right) pairs side by side, in chunks:
+    // fn (float* pairs, size_t n) runs in place on the n oversampled samples of each run of at
+    // most `chunk` host samples, in order. In a one-channel block both of a pair start as the
+    // left channel, and the right one is not read back. For the stage's own section counts
+    // the up stage of the next chunk and the down stage of the last one run in one loop: each
+    // stage's samples wait on its own previous sample only, so the two go side by side.
     template <typename Fn>
-    void processInterleaved (const juce::dsp::AudioBlock<float>& block, Fn&& fn)
+    void processInterleaved (const juce::dsp::AudioBlock<float>& block, size_t chunk, Fn&& fn)
     {
         if (! prepared)
             return;
         const auto channels = std::min<size_t> (2, block.getNumChannels());
         if (channels == 0)
             return;
+        chunk = std::max<size_t> (1, chunk);
         const auto own = block.getSubsetChannelBlock (0, channels);
         float* lr = pairs.data();
         for (size_t start = 0; start < own.getNumSamples(); start += maxBlock)
         {
             auto piece = own.getSubBlock (start, std::min<size_t> (maxBlock, own.getNumSamples() - start));
+            if (up.shapeIs (3, 2) && down.shapeIs (2, 2))
+            {
+                interleavedSideBySide<3, 2, 2, 2> (piece, chunk, fn);
+                continue;
+            }
             // One sample's four lanes are the two pairs it becomes.
             upSamples (piece, [lr] (size_t i, Lanes y) { vo::lanes::store (lr + 4 * i, y); });
-            fn (lr, piece.getNumSamples() * factor);
+            for (size_t from = 0; from < piece.getNumSamples(); from += chunk)
+                fn (lr + 4 * from, factor * std::min (chunk, piece.getNumSamples() - from));
             downSamples (piece, [lr] (size_t i) { return vo::lanes::load (lr + 4 * i); });
         }
     }
@@ -152,6 +162,45 @@ private:
             return x;
         }
 
+        // N sections, the first D on both paths (bothPaths), with their states held in
+        // registers while it runs.
+        template <size_t N, size_t D>
+        struct Fixed
+        {
+            Lanes a[N], s[N];
+
+            explicit Fixed (const Cascades& c) noexcept
+            {
+                for (size_t k = 0; k < N; ++k)
+                {
+                    a[k] = c.alpha[k];
+                    s[k] = c.state[k];
+                }
+            }
+
+            Lanes run (Lanes x) noexcept
+            {
+                for (size_t k = 0; k < N; ++k)
+                {
+                    const Lanes y = a[k] * x + s[k];
+                    s[k] = x - a[k] * y;
+                    x = k < D ? y : Lanes { y[0], y[1], x[2], x[3] };
+                }
+                return x;
+            }
+
+            void keep (Cascades& c) const noexcept
+            {
+                for (size_t k = 0; k < N; ++k)
+                    c.state[k] = s[k];
+            }
+        };
+
+        bool shapeIs (int n, int d) const noexcept
+        {
+            return sections == n && (int) std::count (bothPaths.begin(), bothPaths.begin() + sections, true) == d;
+        }
+
         // run over n samples: in (i) gives sample i's lanes, out (i, y) takes its result. For
         // the section counts the stage has (2 and 3, with or without the delayed path's last
         // section), the states stay in registers and the passed-by lanes are known: the same
@@ -173,29 +222,13 @@ private:
                     out (i, run (in (i)));
         }
 
-        // N sections, the first D on both paths (bothPaths).
         template <size_t N, size_t D, typename In, typename Out>
         void runFixed (size_t n, In& in, Out& out) noexcept
         {
-            Lanes a[N], s[N];
-            for (size_t k = 0; k < N; ++k)
-            {
-                a[k] = alpha[k];
-                s[k] = state[k];
-            }
+            Fixed<N, D> f (*this);
             for (size_t i = 0; i < n; ++i)
-            {
-                Lanes x = in (i);
-                for (size_t k = 0; k < N; ++k)
-                {
-                    const Lanes y = a[k] * x + s[k];
-                    s[k] = x - a[k] * y;
-                    x = k < D ? y : Lanes { y[0], y[1], x[2], x[3] };
-                }
-                out (i, x);
-            }
-            for (size_t k = 0; k < N; ++k)
-                state[k] = s[k];
+                out (i, f.run (in (i)));
+            f.keep (*this);
         }
 
         // The framework's snap to zero of its states after each block.
@@ -246,6 +279,66 @@ private:
             delayDown[1] = dr;
         else
             keepRightLanes (down, kept);
+        down.snapToZero();
+    }
+
+    // processInterleaved's piece for up and down stages of UN / DN sections (UD / DD on both
+    // paths): the same arithmetic, sample by sample, as upSamples, fn and downSamples.
+    template <size_t UN, size_t UD, size_t DN, size_t DD, typename Fn>
+    void interleavedSideBySide (const juce::dsp::AudioBlock<float>& piece, size_t chunk, Fn& fn) noexcept
+    {
+        const size_t n = piece.getNumSamples();
+        const bool stereo = piece.getNumChannels() > 1;
+        float* l = piece.getChannelPointer (0);
+        float* r = stereo ? piece.getChannelPointer (1) : l;
+        float* lr = pairs.data();
+        const auto keptUp = up.state, keptDown = down.state; // a mono block keeps the right lanes'
+        typename Cascades::template Fixed<UN, UD> u (up);
+        typename Cascades::template Fixed<DN, DD> d (down);
+        float dl = delayDown[0], dr = delayDown[1];
+        const auto upAt = [&] (size_t i) noexcept { vo::lanes::store (lr + 4 * i, u.run (Lanes { l[i], r[i], l[i], r[i] })); };
+        const auto downAt = [&] (size_t i) noexcept {
+            const Lanes y = d.run (vo::lanes::load (lr + 4 * i));
+            l[i] = (dl + y[0]) * 0.5f;
+            dl = y[2];
+            if (stereo)
+                r[i] = (dr + y[1]) * 0.5f;
+            dr = y[3];
+        };
+
+        for (size_t i = 0; i < std::min (chunk, n); ++i)
+            upAt (i);
+        for (size_t from = 0; from < n; from += chunk)
+        {
+            const size_t len = std::min (chunk, n - from), next = from + len;
+            const size_t nextLen = next < n ? std::min (chunk, n - next) : 0;
+            fn (lr + 4 * from, factor * len);
+            // This chunk goes down while the next one comes up (different samples of the piece).
+            const size_t both = std::min (len, nextLen);
+            for (size_t k = 0; k < both; ++k)
+            {
+                upAt (next + k);
+                downAt (from + k);
+            }
+            for (size_t k = both; k < nextLen; ++k)
+                upAt (next + k);
+            for (size_t k = both; k < len; ++k)
+                downAt (from + k);
+        }
+
+        u.keep (up);
+        d.keep (down);
+        delayDown[0] = dl;
+        if (stereo)
+        {
+            delayDown[1] = dr;
+        }
+        else
+        {
+            keepRightLanes (up, keptUp);
+            keepRightLanes (down, keptDown);
+        }
+        up.snapToZero();
         down.snapToZero();
     }
 

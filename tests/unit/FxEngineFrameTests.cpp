@@ -221,9 +221,10 @@ TEST (FxOversamplerTests, GivesTheFrameworkStagesSamplesBitForBit)
     }
 }
 
-// The stage with the oversampled signal as (left, right) pairs gives what it gives with two
-// channels, bit for bit: stereo and mono blocks, the mono one's right channel's states kept
-// for the next stereo block.
+// The stage with the oversampled signal as (left, right) pairs in chunks (its up and down
+// stages side by side) gives what it gives with two channels, bit for bit: stereo and mono
+// blocks, the mono one's right channel's states kept for the next stereo block, chunks that
+// divide the block and chunks that leave a shorter last one, and the chunks in order.
 TEST (FxOversamplerTests, PairsGiveTheSamplesOfTwoChannels)
 {
     FxOversampler planar, pairs;
@@ -231,8 +232,11 @@ TEST (FxOversamplerTests, PairsGiveTheSamplesOfTwoChannels)
     pairs.prepare ({ 48000.0, 300, 2 });
     const auto shapeOne = [] (float x) { return std::tanh (3.0f * x); };
     vo::test::TestRandom rnd (9);
+    size_t k = 0;
+    const size_t chunks[] = { 32, 7, 1, 300, 32, 64, 5 };
     for (const auto& [n, channels] : { std::pair { 300, 2 }, { 37, 1 }, { 256, 2 }, { 1, 1 }, { 299, 2 }, { 120, 1 }, { 64, 2 } })
     {
+        const size_t chunk = chunks[k++];
         juce::AudioBuffer<float> a (channels, n), b (channels, n);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -244,10 +248,17 @@ TEST (FxOversamplerTests, PairsGiveTheSamplesOfTwoChannels)
                 for (size_t i = 0; i < up.getNumSamples(); ++i)
                     up.setSample ((int) ch, (int) i, shapeOne (up.getSample ((int) ch, (int) i)));
         });
-        pairs.processInterleaved (bb, [&] (float* lr, size_t m) {
+        const float* expected = nullptr; // where the next chunk starts
+        size_t seen = 0;
+        pairs.processInterleaved (bb, chunk, [&] (float* lr, size_t m) {
+            EXPECT_TRUE (expected == nullptr || lr == expected) << "chunks in order";
+            EXPECT_LE (m, 2 * chunk);
+            expected = lr + 2 * m;
+            seen += m;
             for (size_t i = 0; i < 2 * m; ++i)
                 lr[i] = shapeOne (lr[i]);
         });
+        EXPECT_EQ (seen, 2u * (size_t) n);
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, block " << n << ", sample " << i;
