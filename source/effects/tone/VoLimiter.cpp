@@ -1,7 +1,5 @@
 #include "VoLimiter.h"
 
-#include "DynamicsCommon.h"
-#include "core/SampleGuard.h"
 #include "effects/FourLanes.h"
 
 #include <algorithm>
@@ -81,20 +79,19 @@ void VoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
         return;
 
     const auto own = block.getSubsetChannelBlock (0, channels).getSubBlock (0, (size_t) n);
+    float* level = detector.data();
+    const float peak = delayAndLevels (own, level);
     const float thr = threshold;
-    if (heldPeak == thr && envelope == thr && blockPeak (own) <= thr)
+    if (heldPeak == thr && envelope == thr && peak <= thr)
     {
         // The detector rests at the threshold and nothing in the block rises above it: every
         // sample would hold the threshold, keep the level where it is and pass at unity gain.
         holdCount = (int) (((long long) holdCount + n) % lookAhead);
         settled = true;
-        delay (own, nullptr);
         return;
     }
 
-    float* level = detector.data();
     float* g = gainCurve.data();
-    vo::dyn::peakOfChannels (own, level);
     const float atk = attackEnv.coef, rel = releaseEnv.coef;
     float held = heldPeak, env = envelope;
     int hold = holdCount;
@@ -114,17 +111,16 @@ void VoLimiter::process (const juce::dsp::ProcessContextReplacing<float>& contex
     heldPeak = held;
     envelope = env;
     holdCount = hold;
-    delay (own, g);
-}
 
-float VoLimiter::blockPeak (const juce::dsp::AudioBlock<float>& own) noexcept
-{
-    // The largest of the levels the detector would read (NaN samples, which it reads as the
-    // threshold, are skipped).
-    float peak = 0.0f;
-    for (size_t ch = 0; ch < own.getNumChannels(); ++ch)
-        peak = std::max (peak, vo::peakOf (own.getChannelPointer (ch), (int) own.getNumSamples()));
-    return peak;
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        float* x = own.getChannelPointer (ch);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            vo::lanes::store (x + i, vo::lanes::load (x + i) * vo::lanes::load (g + i));
+        for (; i < n; ++i)
+            x[i] *= g[i];
+    }
 }
 
 void VoLimiter::gainsOfLevels (float* g, int n, float thr) noexcept
@@ -143,48 +139,70 @@ void VoLimiter::gainsOfLevels (float* g, int n, float thr) noexcept
         g[i] = g[i] <= unityBelow ? 1.0f : thr / g[i];
 }
 
-void VoLimiter::delay (const juce::dsp::AudioBlock<float>& own, const float* g) noexcept
+namespace
 {
-    // The delay in runs that neither wrap the ring for their reads nor for their writes.
+// std::abs lane by lane (the sign bit cleared).
+inline vo::lanes::Vec4 magnitude (vo::lanes::Vec4 x) noexcept
+{
+    return (vo::lanes::Vec4) ((vo::lanes::Int4) x & vo::lanes::splat (0x7fffffff));
+}
+} // namespace
+
+float VoLimiter::delayAndLevels (const juce::dsp::AudioBlock<float>& own, float* level) noexcept
+{
+    // The delay in runs that neither wrap the ring for their reads nor for their writes. No
+    // write of a run lands where a later read of it looks (that is a look-ahead on), so four
+    // samples at a time read before they write, as one at a time does. The levels are the
+    // detector's: the larger magnitude of the two channels (std::max's order, so NaN as it
+    // reads them); the peak leaves NaN out, as the detector reads it as the threshold.
     const int n = (int) own.getNumSamples();
-    for (size_t ch = 0; ch < 2; ++ch)
+    const bool stereo = own.getNumChannels() > 1;
+    float* x0 = own.getChannelPointer (0);
+    float* x1 = stereo ? own.getChannelPointer (1) : nullptr;
+    float* ring0 = ring[0].data();
+    float* ring1 = ring[1].data();
+    using vo::lanes::Vec4;
+    Vec4 peaks = vo::lanes::splat (0.0f);
+    float peak = 0.0f;
+    int w = writeIndex;
+    for (int i = 0; i < n;)
     {
-        float* r = ring[ch].data();
-        float* x = ch < own.getNumChannels() ? own.getChannelPointer (ch) : nullptr;
-        int w = writeIndex;
-        for (int i = 0; i < n;)
+        const int readAt = (w - lookAhead) & ringMask;
+        const int run = std::min ({ n - i, ringSize - w, ringSize - readAt, lookAhead });
+        int k = 0;
+        if (lookAhead >= 4)
+            for (; k + 4 <= run; k += 4)
+            {
+                const Vec4 a = vo::lanes::load (x0 + i + k), b = stereo ? vo::lanes::load (x1 + i + k) : Vec4 {};
+                const Vec4 delayed0 = vo::lanes::load (ring0 + readAt + k), delayed1 = vo::lanes::load (ring1 + readAt + k);
+                vo::lanes::store (ring0 + w + k, a);
+                vo::lanes::store (ring1 + w + k, b); // a one-channel block leaves silence in the second
+                vo::lanes::store (x0 + i + k, delayed0);
+                if (stereo)
+                    vo::lanes::store (x1 + i + k, delayed1);
+                const Vec4 magA = magnitude (a), magB = magnitude (b);
+                const Vec4 lv = stereo ? (magA < magB ? magB : magA) : magA;
+                vo::lanes::store (level + i + k, lv);
+                peaks = peaks < lv ? lv : peaks;
+            }
+        for (; k < run; ++k)
         {
-            const int readAt = (w - lookAhead) & ringMask;
-            const int run = std::min ({ n - i, ringSize - w, ringSize - readAt, lookAhead });
-            if (x == nullptr) // a one-channel block leaves silence in the second channel's delay
-            {
-                std::fill (r + w, r + w + run, 0.0f);
-            }
-            else
-            {
-                // No write of the run lands where a later read of it looks (that is a look-ahead
-                // on), so four samples at a time read before they write, as one at a time does.
-                float* in = r + readAt;
-                float* out = r + w;
-                float* io = x + i;
-                int k = 0;
-                if (lookAhead >= 4)
-                    for (; k + 4 <= run; k += 4)
-                    {
-                        const auto delayed = vo::lanes::load (in + k);
-                        vo::lanes::store (out + k, vo::lanes::load (io + k));
-                        vo::lanes::store (io + k, g == nullptr ? delayed : delayed * vo::lanes::load (g + i + k));
-                    }
-                for (; k < run; ++k)
-                {
-                    const float delayed = in[k];
-                    out[k] = io[k];
-                    io[k] = g == nullptr ? delayed : delayed * g[i + k];
-                }
-            }
-            i += run;
-            w = (w + run) & ringMask;
+            const float a = x0[i + k], b = stereo ? x1[i + k] : 0.0f;
+            const float delayed0 = ring0[readAt + k], delayed1 = ring1[readAt + k];
+            ring0[w + k] = a;
+            ring1[w + k] = b;
+            x0[i + k] = delayed0;
+            if (stereo)
+                x1[i + k] = delayed1;
+            const float lv = stereo ? std::max (std::abs (a), std::abs (b)) : std::abs (a);
+            level[i + k] = lv;
+            peak = peak < lv ? lv : peak;
         }
+        i += run;
+        w = (w + run) & ringMask;
     }
-    writeIndex = (writeIndex + n) & ringMask;
+    writeIndex = w;
+    for (int lane = 0; lane < 4; ++lane)
+        peak = peak < peaks[lane] ? peaks[lane] : peak;
+    return peak;
 }
