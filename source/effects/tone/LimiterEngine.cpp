@@ -1,6 +1,7 @@
 #include "LimiterEngine.h"
 
 #include "DynamicsCommon.h"
+#include "engine/BlockGain.h"
 
 #include <cmath>
 
@@ -80,12 +81,6 @@ float LimiterEngine::readControls()
 void LimiterEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     auto own = piece;
-    juce::dsp::ProcessContextReplacing<float> ctx (own);
-    // A settled input gain is one product per sample, and none at unity.
-    if (inGain.isSmoothing())
-        inGain.process (ctx);
-    else if (const float g = inGain.getGainLinear(); g != 1.0f)
-        for (size_t ch = 0; ch < own.getNumChannels(); ++ch)
-            juce::FloatVectorOperations::multiply (own.getChannelPointer (ch), g, (int) own.getNumSamples());
-    limiter.process (ctx);
+    vo::applyGain (inGain, own); // a settled gain is one product per sample, and none at unity
+    limiter.process (juce::dsp::ProcessContextReplacing<float> (own));
 }
