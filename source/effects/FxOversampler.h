@@ -208,14 +208,13 @@ private:
         template <typename In, typename Out>
         void runSamples (size_t n, In&& in, Out&& out) noexcept
         {
-            const int delayed = (int) std::count (bothPaths.begin(), bothPaths.begin() + sections, true);
-            if (sections == 2 && delayed == 2)
+            if (shapeIs (2, 2))
                 runFixed<2, 2> (n, in, out);
-            else if (sections == 2 && delayed == 1)
+            else if (shapeIs (2, 1))
                 runFixed<2, 1> (n, in, out);
-            else if (sections == 3 && delayed == 3)
+            else if (shapeIs (3, 3))
                 runFixed<3, 3> (n, in, out);
-            else if (sections == 3 && delayed == 2)
+            else if (shapeIs (3, 2))
                 runFixed<3, 2> (n, in, out);
             else
                 for (size_t i = 0; i < n; ++i)
