@@ -127,7 +127,8 @@ TEST (FxFrameRates, SyncedAndFreeRates)
 }
 
 // A block of finite inputs looked up in place, four at a time and then one by one: each
-// value as the one-value lookup gives it, inside the range, outside it and at its points.
+// value as the one-value lookup gives it, inside the range, outside it and at its points, and
+// along slow ramps that stay in one segment for many values and wrap (an LFO's phases).
 TEST (FxFrameTables, InPlaceLookupMatchesTheOneValueLookup)
 {
     VoLookupTable<float> table ([] (float x) { return std::sin (3.0f * x) + x * x; }, -0.5f, 2.0f);
@@ -136,13 +137,27 @@ TEST (FxFrameTables, InPlaceLookupMatchesTheOneValueLookup)
         in.push_back (-0.5f + 2.5f * (float) i / 254.0f + (i % 3 == 0 ? 1.0e-3f : 0.0f));
     for (const float x : { -1.0e30f, 1.0e30f, -0.5f, 2.0f, 0.0f })
         in.push_back (x);
-    for (const size_t n : { in.size(), in.size() - 1, size_t { 3 } })
-    {
-        auto out = in;
-        table.processFiniteInPlace (out.data(), (int) n);
-        for (size_t i = 0; i < in.size(); ++i)
-            EXPECT_EQ (out[i], i < n ? table.processFinite (in[i]) : in[i]) << "value " << i << " of " << n;
-    }
+    for (const float step : { 1.0e-4f, 3.0e-3f, -7.0e-3f })
+        for (int i = 0; i < 700; ++i)
+        {
+            const float p = 0.37f + step * (float) i;
+            in.push_back (2.0f * (p - std::floor (p)));
+        }
+    for (const bool slow : { false, true })
+        for (const size_t n : { in.size(), in.size() - 1, size_t { 3 } })
+        {
+            auto out = in;
+            if (slow)
+                table.processSlowInPlace (out.data(), (int) n);
+            else
+                table.processFiniteInPlace (out.data(), (int) n);
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                ASSERT_EQ (out[i], i < n ? table.processFinite (in[i]) : in[i]) << "value " << i << " of " << n << (slow ? ", slow" : "");
+                if (i < n && in[i] >= -0.5f && in[i] <= 2.0f)
+                    ASSERT_EQ (out[i], table.processSample (in[i])) << "value " << i;
+            }
+        }
 }
 } // namespace
 

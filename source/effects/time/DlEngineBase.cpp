@@ -335,6 +335,41 @@ void DlEngineBase::smoothDelayTime (int numSamples)
     }
 }
 
+void DlEngineBase::skipTimeGlide (int numSamples) noexcept
+{
+    if (snapGlide)
+    {
+        glide.state = { (double) timeSecL * sampleRateF, (double) timeSecR * sampleRateF };
+        return;
+    }
+    // Per sample the distance to a steady target shrinks by 1 - 2 coef.
+    const double shrink = std::pow (1.0 - 2.0 * glide.coef, (double) numSamples);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double target = (double) timeChannel (ch)[0];
+        auto& state = glide.state[(size_t) ch];
+        state = std::abs (state - target) < 1.0e-3 ? target : target - (target - state) * shrink;
+    }
+}
+
+bool DlEngineBase::followsControlsAtRest() const noexcept
+{
+    for (const auto* p : { &data.feedback, &data.hpFreq, &data.lpFreq, &data.gain, &data.wetMix })
+        if (p->modulated.load())
+            return false;
+    return data.power.load() && ! ownKnobsModulated();
+}
+
+void DlEngineBase::advanceWhileResting (int numSamples) noexcept
+{
+    if (followsModulation() && followsControlsAtRest())
+        vo::fx::forEachPieceLength (numSamples, std::max<size_t> (1, spec.maximumBlockSize), [this] (int n) {
+            updateDelayTime (n);
+            skipTimeGlide (n);
+        });
+    delayLine.writeSilence (numSamples);
+}
+
 //==============================================================================
 void DlEngineBase::preProcess (const juce::dsp::AudioBlock<float>& block)
 {

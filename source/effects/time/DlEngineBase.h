@@ -215,15 +215,24 @@ protected:
     // Silence does not hold a reversing window's position, the ducker's envelope or a time
     // glide that has not arrived: a delay keeps running through silence while any is active.
     // At rest the line goes on taking silence, so that a longer time set later reads the
-    // silence it would have read, not what the line held before the rest.
-    void advanceWhileResting (int numSamples) noexcept override { delayLine.writeSilence (numSamples); }
+    // silence it would have read, not what the line held before the rest. Time knobs that
+    // follow modulation are read block by block and the time glide moves on towards them.
+    void advanceWhileResting (int numSamples) noexcept override;
 
     bool keepsRunningInSilence() const noexcept override
     {
         const bool arrived = std::abs (glide.state[0] - (double) (timeSecL * sampleRateF)) < 1.0e-3
                           && std::abs (glide.state[1] - (double) (timeSecR * sampleRateF)) < 1.0e-3;
-        return data.reverse.load() || data.duckSens.load() > 0.0f || ! arrived;
+        const bool glideSkips = followsModulation() && followsControlsAtRest();
+        return data.reverse.load() || data.duckSens.load() > 0.0f || ! (arrived || glideSkips);
     }
+
+    // Only the time knobs (time, offset, right offset) follow sources, and the unit is on:
+    // their glide moves on at rest. Other knobs' smoothing does not skip.
+    bool followsControlsAtRest() const noexcept override;
+    // Some knob of the engine's own follows a source; an engine that does not answer for its
+    // own knobs keeps running while any follows one.
+    virtual bool ownKnobsModulated() const noexcept { return true; }
 
     // What an engine's own processor adds to the feedback loop, for the tail estimate.
     struct LoopTraits
@@ -251,6 +260,9 @@ protected:
     // Glides the time block (or sets the glide after a reset). Expects the block as
     // updateDelayTime filled it: one value per channel.
     void smoothDelayTime (int numSamples);
+    // The time glide moved on by numSamples as smoothDelayTime would move it over a piece
+    // of silence after updateDelayTime (numSamples).
+    void skipTimeGlide (int numSamples) noexcept;
     // Wet gain, ducking, dry/wet mix.
     void postProcess (const juce::dsp::AudioBlock<float>& block);
 

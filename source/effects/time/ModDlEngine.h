@@ -43,6 +43,10 @@ protected:
     // At rest the LFO moves on by the skipped samples; a depth or stereo ramp under way keeps
     // the unit running.
     void advanceWhileResting (int numSamples) noexcept override;
+    bool ownKnobsModulated() const noexcept override
+    {
+        return rate.modulated.load() || depth.modulated.load() || stereo.modulated.load();
+    }
     bool keepsRunningInSilence() const noexcept override
     {
         return modItem.depthSm.isSmoothing() || modItem.stereoSm.isSmoothing() || DlEngineBase::keepsRunningInSilence();

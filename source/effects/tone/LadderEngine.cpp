@@ -110,6 +110,16 @@ void LadderEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
     });
 }
 
+void LadderEngine::skipSilence (int numSamples) noexcept
+{
+    // One cutoff glide step per chunk of each oversampled piece (the coefficient follows at
+    // the next processed chunk).
+    vo::fx::forEachPieceLength (numSamples, pieceLimit(), [this] (int n) {
+        for (int start = 0; start < n * FxOversampler::factor; start += glideChunk)
+            glide.value = glide.next();
+    });
+}
+
 void LadderEngine::publishDisplay (int, bool)
 {
     // Switched off the panel shows the settings (unmodulated).

@@ -49,6 +49,9 @@ private:
     float readControls() override;
     void processPiece (const juce::dsp::AudioBlock<float>& block) override;
     void publishDisplay (int numSamples, bool atRest) override;
+    void skipSilence (int numSamples) noexcept override;
+    // The resonance's ramp runs per sample inside the ladder and does not skip.
+    bool glidesSkipAtRest() const noexcept override { return ! ladder.isMoving(); }
     float resonanceOf (float v) const noexcept;
 
     FxOversampler oversampler;
