@@ -142,3 +142,62 @@ TEST_F (LevMeterTest, PollingStartsHalfASecondAfterConstruction)
     feedDb (3.0f);
     EXPECT_TRUE (pumpUntil ([&] { return (bool) barsAre (renderComponent (meter), 1.0f, 7.0f, 13.0f, hot); }));
 }
+
+// Noise moves the bars every frame: a moving bar repaints only the rows between its old and
+// new top, and what those rows repaint makes the same picture as a full paint.
+TEST_F (LevMeterTest, AMovingBarRepaintsOnlyTheRowsItCrosses)
+{
+    struct Step
+    {
+        float from, to; // dB, both channels unless `leftOnly`
+        bool leftOnly = false;
+    };
+    meter.setVisible (true); // an invisible component asks for no repaint at all
+    const auto yOfDb = [] (float db)
+    { return juce::jlimit (0.0f, 133.0f, (db - LevMeter::topDb) * 133.0f / (LevMeter::bottomDb - LevMeter::topDb)); };
+    const Step steps[] = { { -12.0f, -11.0f }, { -30.0f, 3.0f }, { 3.0f, -70.0f }, { -70.0f, -6.0f }, { -6.0f, -40.0f, true } };
+    for (float scale : { 1.0f, secondScale })
+        for (const auto& s : steps)
+        {
+            SCOPED_TRACE (juce::String (s.from) + " to " + juce::String (s.to) + " dB at scale " + juce::String (scale));
+            feedDb (s.from);
+            meter.pollTracker();
+            auto before = renderComponent (meter, scale);
+
+            auto* areas = &watchRepaintAreas (meter);
+            if (s.leftOnly)
+            {
+                juce::AudioBuffer<float> block (2, 16);
+                block.clear();
+                block.setSample (0, 3, juce::Decibels::decibelsToGain (s.to));
+                block.setSample (1, 3, juce::Decibels::decibelsToGain (s.from));
+                tracker.trackBuffer (block);
+            }
+            else
+            {
+                feedDb (s.to);
+            }
+            ASSERT_TRUE (meter.pollTracker());
+            const auto askedAreas = areas->asked;
+            meter.setCachedComponentImage (nullptr);
+            ASSERT_FALSE (askedAreas.empty());
+            const auto after = renderComponent (meter, scale);
+
+            int asked = 0;
+            {
+                juce::Graphics g (before);
+                for (const auto& r : askedAreas)
+                {
+                    const auto pixels = (r.toFloat() * scale).getSmallestIntegerContainer();
+                    asked += r.getWidth() * r.getHeight();
+                    g.drawImage (after, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
+                                 pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight());
+                }
+            }
+            for (int y = 0; y < after.getHeight(); ++y)
+                for (int x = 0; x < after.getWidth(); ++x)
+                    ASSERT_EQ (argbAt (before, x, y), argbAt (after, x, y)) << "a changed pixel left out at " << x << ", " << y;
+            const float rows = std::abs (yOfDb (s.to) - yOfDb (s.from));
+            EXPECT_LE (asked, (int) ((rows + 4.0f) * (float) meter.getWidth())) << "more than the rows the bars crossed";
+        }
+}

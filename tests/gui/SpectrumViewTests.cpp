@@ -521,6 +521,58 @@ TEST (SpectrumView, AnUnchangedSpectrumIsNotRedrawn)
     EXPECT_GT (repaints.count, floor);
 }
 
+// At 48 kHz a seventh of the bins lie right of the grid's 20480 Hz edge: the outline leaves
+// them out, and is drawn pixel for pixel as the outline through every bin is, at both scales.
+TEST (SpectrumView, BinsOutOfSightAreLeftOutAndTheSpectrumDrawsAsEveryBinDrawsIt)
+{
+    juce::Random random (47);
+    for (float rate : { 40960.0f, 48000.0f })
+        for (float scale : { 1.0f, secondScale })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, scale " + juce::String (scale));
+            View v (scale);
+            v.feed.rate = rate;
+            for (size_t i = 0; i < v.feed.bins.size(); ++i)
+                v.feed.bins[i] = random.nextFloat() * 0.3f / std::sqrt ((float) i + 1.0f);
+            v.feed.fresh = true;
+            v.display.refresh();
+            const auto drawn = renderComponent (v.display, scale);
+
+            int lines = 0;
+            for (juce::Path::Iterator it (v.display.getSpectrumFill().getPath()); it.next();)
+                lines += it.elementType == juce::Path::Iterator::lineTo ? 1 : 0;
+            if (rate > 40960.0f)
+                EXPECT_LT (lines, (int) v.feed.bins.size() - 200) << "the bins out of sight are drawn";
+
+            // The outline through every bin, drawn by the same drawables.
+            juce::Path every;
+            const float binHz = rate / 4096.0f;
+            for (int i = 0; i < (int) v.feed.bins.size(); ++i)
+            {
+                const float f = (float) i * binHz;
+                const juce::Point<float> p (f > 0.01f ? AnalyzDispPanel::xForFrequency (f, W) : 0.0f,
+                                            AnalyzDispPanel::yForMagnitude (v.feed.bins[(size_t) i], H));
+                if (i == 0)
+                    every.startNewSubPath (p);
+                every.lineTo (p);
+            }
+            every.lineTo ((float) W, (float) H);
+            every.lineTo (0.0f, (float) H);
+            every.lineTo (0.0f, 0.0f);
+            juce::Path stroke;
+            juce::PathStrokeType (AnalyzDispPanel::lineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+                .createStrokedPath (stroke, every);
+            every.closeSubPath();
+            const_cast<juce::DrawablePath&> (v.display.getSpectrumFill()).setPath (every);
+            const_cast<juce::DrawablePath&> (v.display.getSpectrumLine()).setPath (stroke);
+            const auto reference = renderComponent (v.display, scale);
+
+            for (int y = 0; y < reference.getHeight(); ++y)
+                for (int x = 0; x < reference.getWidth(); ++x)
+                    ASSERT_EQ (argbAt (drawn, x, y), argbAt (reference, x, y)) << x << ", " << y;
+        }
+}
+
 // The real analyser, fed a 1 kHz tone by the test: the spectrum peaks on the 1K line.
 TEST (SpectrumView, AToneFedToTheAnalyserPeaksOnItsGridLine)
 {

@@ -6,6 +6,8 @@
 // scripts/make-golden.sh.
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 #include <vector>
 
 namespace vo::golden
@@ -123,20 +125,20 @@ inline std::vector<Case> allCases()
                                                  + param ("Z_i", 0.6),
                                              attrs, units + sourceTrees()) });
     }
-    // The heavy project of the editor's cost benchmark: three bands, every unit type that has a
-    // panel of its own spread over the three lanes, and the eight macros in the units' slots
-    // (a few slots each, so every panel's knob rings poll). To take a new panel kind in, add
-    // its type to a lane and remake this case (scripts/make-golden.sh editor_heavy).
+    // The heavy projects of the editor's cost benchmark: three bands, unit types spread over
+    // the three lanes, and the eight macros in the units' slots (a few slots each, so every
+    // panel's knob rings poll). `editor_heavy` holds the delay, buffer, reverb and three
+    // modulation kinds (kept as it was, so the benchmark's figures stay comparable);
+    // `editor_full` every unit type, 14 to a lane.
+    const auto heavyProject = [&cases] (const char* name, const char* description, const std::array<juce::String, 3>& lanes)
     {
-        const juce::String lanes[3] = { "FX:10100 11100 12100 13100 14100", "FX:15100 16100 17100 44100 45100",
-                                        "FX:46100 41100 42100 43100" };
         juce::String attrs ("Z_b=\"MOD:\"");
         juce::String units;
         int macro = 0;
         for (int lane = 0; lane < 3; ++lane)
         {
-            attrs << " Z_c" << lane << "=\"" << lanes[lane] << "\"";
-            for (const auto& token : juce::StringArray::fromTokens (lanes[lane].fromFirstOccurrenceOf ("FX:", false, false), " ", ""))
+            attrs << " Z_c" << lane << "=\"" << lanes[(size_t) lane] << "\"";
+            for (const auto& token : juce::StringArray::fromTokens (lanes[(size_t) lane].fromFirstOccurrenceOf ("FX:", false, false), " ", ""))
             {
                 const int id = token.getIntValue();
                 units << "<F" << id << " " << exerciseAttributes (id / 1000);
@@ -145,10 +147,18 @@ inline std::vector<Case> allCases()
                 units << "/>";
             }
         }
-        cases.push_back ({ "editor_heavy", stateXml ("editor heavy",
-                                                     param ("Z_a", 2) + param ("Z_h", 2) + param ("Z_g", 1) + param ("Z_p", 0.8)
-                                                         + param ("Z_i", 0.6),
-                                                     attrs, units) });
+        cases.push_back ({ name, stateXml (description,
+                                           param ("Z_a", 2) + param ("Z_h", 2) + param ("Z_g", 1) + param ("Z_p", 0.8)
+                                               + param ("Z_i", 0.6),
+                                           attrs, units) });
+    };
+    heavyProject ("editor_heavy", "editor heavy",
+                  { "FX:10100 11100 12100 13100 14100", "FX:15100 16100 17100 44100 45100", "FX:46100 41100 42100 43100" });
+    {
+        std::array<juce::String, 3> lanes;
+        for (int type = 10; type <= 51; ++type)
+            lanes[(size_t) ((type - 10) / 14)] << (lanes[(size_t) ((type - 10) / 14)].isEmpty() ? "FX:" : " ") << type * 1000 + 100;
+        heavyProject ("editor_full", "editor full", lanes);
     }
     return cases;
 }

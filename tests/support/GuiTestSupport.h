@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace vo::test
 {
@@ -189,6 +190,25 @@ inline RepaintCounter& watchRepaints (juce::Component& c)
     auto* counter = new RepaintCounter();
     c.setCachedComponentImage (counter);
     return *counter;
+}
+
+// Records the areas a component asks to repaint, the whole of it as a huge rectangle (it then
+// paints nothing itself): the component owns the recorder from watchRepaintAreas on.
+struct RepaintAreas : juce::CachedComponentImage
+{
+    std::vector<juce::Rectangle<int>> asked;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return asked.push_back ({ 0, 0, 1 << 20, 1 << 20 }), true; }
+    bool invalidate (const juce::Rectangle<int>& r) override { return asked.push_back (r), true; }
+    void releaseResources() override {}
+};
+
+inline RepaintAreas& watchRepaintAreas (juce::Component& c)
+{
+    auto* areas = new RepaintAreas();
+    c.setCachedComponentImage (areas);
+    areas->asked.clear(); // the installation's own repaint
+    return *areas;
 }
 
 // Installs the editor's look-and-feel as the desktop default for the scope, as the editor

@@ -92,27 +92,46 @@ std::map<int, ThreadTime> threadTimes()
     return out;
 }
 
-enum class Project { empty, heavy };
+constexpr int emptyProject = -1;
 
 struct Row
 {
-    const char* name;
-    Project project;
+    std::string name;
+    int project; // emptyProject or the index of a heavy project
     bool open;
     bool noise;
     bool polling = false; // the GUI driver's message loop instead of a DAW's
 };
 
-const Row rows[] = {
-    { "closed, empty project, silence", Project::empty, false, false },
-    { "open, empty project, silence", Project::empty, true, false },
-    { "closed, heavy project, silence", Project::heavy, false, false },
-    { "open, heavy project, silence", Project::heavy, true, false },
-    { "closed, heavy project, noise", Project::heavy, false, true },
-    { "open, heavy project, noise", Project::heavy, true, true },
-    { "closed, empty project, silence, 1 ms polling loop", Project::empty, false, false, true },
+// A heavy project: its state, its name (the file's) and its number of unit panels.
+struct Heavy
+{
+    juce::MemoryBlock state;
+    std::string name;
+    int units = 0;
 };
-constexpr int numRows = (int) std::size (rows);
+
+// The rows: the empty project closed and open, each heavy project closed and open in silence
+// and with noise, and the GUI driver's polling loop. Row indices of heavy project k start at
+// heavyRow (k).
+int heavyRow (int k) { return 2 + 4 * k; }
+
+std::vector<Row> makeRows (const std::vector<Heavy>& heavies)
+{
+    std::vector<Row> rows { { "closed, empty project, silence", emptyProject, false, false },
+                            { "open, empty project, silence", emptyProject, true, false } };
+    for (int k = 0; k < (int) heavies.size(); ++k)
+        for (const bool noise : { false, true })
+            for (const bool open : { false, true })
+                rows.push_back ({ std::string (open ? "open, " : "closed, ") + heavies[(size_t) k].name + (noise ? ", noise" : ", silence"),
+                                  k, open, noise });
+    rows.push_back ({ "closed, empty project, silence, 1 ms polling loop", emptyProject, false, false, true });
+    return rows;
+}
+
+// The designed delays before the last panel of a project can be laid out: the content is
+// built 1000 ms after opening and the lanes fill 500 ms after that.
+constexpr double designedDelayMs = 1500.0;
 
 // One row's figures from one repetition.
 struct Figures
@@ -150,9 +169,9 @@ std::string classOf (const std::string& function, const std::string& member)
 class Bench
 {
 public:
-    Bench (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle, juce::MemoryBlock heavyState, int count)
-        : plugin (p), xd (d), probe (bundle), playback (p, sampleRate, blockSize), heavy (std::move (heavyState)),
-          heavyUnits (count)
+    Bench (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle, std::vector<Heavy> heavyProjects)
+        : plugin (p), xd (d), probe (bundle), playback (p, sampleRate, blockSize), heavies (std::move (heavyProjects)),
+          rows (makeRows (heavies)), openings (heavies.size()), reloads (heavies.size())
     {
         empty = saveState (plugin);
     }
@@ -167,17 +186,18 @@ public:
     {
         if (const auto error = playback.play ({}, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
             return error;
+        const int numRows = (int) rows.size();
         std::vector<std::vector<Figures>> all ((size_t) numRows);
         for (int r = 0; r < reps; ++r)
             for (int k = 0; k < numRows; ++k)
             {
                 // Each repetition starts one row later, so slow drifts of the machine spread over the rows.
-                const int i = (k + r) % numRows;
+                const auto i = (size_t) ((k + r) % numRows);
                 std::cerr << "repetition " << r + 1 << "/" << reps << ": " << rows[i].name << std::endl;
                 Figures f;
                 if (const auto error = measure (rows[i], seconds, f); error.isNotEmpty())
                     return error;
-                all[(size_t) i].push_back (f);
+                all[i].push_back (f);
             }
         report (all, reps, seconds);
         return {};
@@ -187,21 +207,21 @@ private:
     juce::String measure (const Row& row, double seconds, Figures& f)
     {
         close();
-        restoreState (plugin, row.project == Project::heavy ? heavy : empty);
+        const bool heavy = row.project != emptyProject;
+        restoreState (plugin, heavy ? heavies[(size_t) row.project].state : empty);
         runBlocking (300);
         const TestSignal noise { TestSignal::Kind::noise }, silence {};
-        // The heavy project at rest comes to rest after noise played through it.
-        if (auto error = playback.play (row.noise || row.project == Project::heavy ? noise : silence, {}, [] { runBlocking (1); }, 10000);
-            error.isNotEmpty())
+        // A heavy project at rest comes to rest after noise played through it.
+        if (auto error = playback.play (row.noise || heavy ? noise : silence, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
             return error;
 
         if (row.open)
         {
             Build opening;
-            if (auto error = open (row.project == Project::heavy ? heavyUnits : 0, opening); error.isNotEmpty())
+            if (auto error = open (heavy ? heavies[(size_t) row.project].units : 0, opening); error.isNotEmpty())
                 return error;
-            if (row.project == Project::heavy && ! row.noise)
-                openings.push_back (opening);
+            if (heavy && ! row.noise)
+                openings[(size_t) row.project].push_back (opening);
         }
         // Every delayed step of the editor has run by then (the last comes 2 s after the content).
         runBlocking (row.open ? 3000 : 1000);
@@ -298,19 +318,30 @@ private:
               << std::get<1> (busy[i]) << "/s" << std::setprecision (2);
         f.busiestThreads = s.str();
 
-        if (row.open && row.project == Project::empty && ! row.noise && ! row.polling)
+        if (row.open && row.project == emptyProject && ! row.noise && ! row.polling)
         {
-            // A host loads the heavy project while the editor is open.
-            Build reload;
-            const auto start = nowMs();
-            const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
-            restoreState (plugin, heavy);
-            double probing = 0.0;
-            if (! waitForPanels (heavyUnits, probing))
-                return "the heavy project's panels did not appear after a state load";
-            reload.wallMs = nowMs() - start;
-            reload.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
-            reloads.push_back (reload);
+            // A host loads each heavy project while the editor is open (the empty one between them).
+            for (size_t k = 0; k < heavies.size(); ++k)
+            {
+                double probing = 0.0;
+                if (k > 0)
+                {
+                    restoreState (plugin, empty);
+                    if (! waitForPanels (0, probing))
+                        return "the empty project's panels did not go after a state load";
+                    runBlocking (500);
+                }
+                Build reload;
+                const auto start = nowMs();
+                const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+                probing = 0.0;
+                restoreState (plugin, heavies[k].state);
+                if (! waitForPanels (heavies[k].units, probing))
+                    return "the heavy project's panels did not appear after a state load";
+                reload.wallMs = nowMs() - start;
+                reload.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
+                reloads[k].push_back (reload);
+            }
         }
         close();
         return {};
@@ -417,6 +448,7 @@ private:
                 v.push_back (f.*what);
             return median (v);
         };
+        const int numRows = (int) rows.size();
         std::cout << std::fixed << std::setprecision (2);
         std::cout << "Editor cost: " << reps << " repetitions of " << seconds
                   << " s per row, rows interleaved; medians. CPU in % of one core (process; process less the audio "
@@ -451,15 +483,21 @@ private:
         };
         std::cout << "Goals (median over the repetitions of open minus closed, in the same repetition):\n"
                   << "  the editor adds, empty project, silence: " << added (1, 0, &Figures::processPct) << " % of a core (less audio "
-                  << added (1, 0, &Figures::otherPct) << " %)  [goal: at most 1 %]\n"
-                  << "  the editor adds, heavy project, silence: " << added (3, 2, &Figures::processPct) << " % (less audio "
-                  << added (3, 2, &Figures::otherPct) << " %)  [goal: at most 1 %]\n"
-                  << "  the editor adds, heavy project, noise: " << added (5, 4, &Figures::processPct) << " % (less audio "
-                  << added (5, 4, &Figures::otherPct) << " %)  [goal: at most 4 %]\n"
-                  << "  the GUI driver's polling loop adds, editor closed: " << added (6, 0, &Figures::processPct) << " %\n"
-                  << std::setprecision (3) << "  median audio block, open / closed: heavy noise " << ratio (5, 4)
-                  << ", heavy silence " << ratio (3, 2) << ", empty silence " << ratio (1, 0) << "  [goal: at most 1.03]\n"
-                  << std::setprecision (0);
+                  << added (1, 0, &Figures::otherPct) << " %)  [goal: at most 1 %]\n";
+        for (int k = 0; k < (int) heavies.size(); ++k)
+        {
+            const int r = heavyRow (k); // closed and open in silence, then with noise
+            std::cout << "  the editor adds, " << heavies[(size_t) k].name << ", silence: " << added (r + 1, r, &Figures::processPct)
+                      << " % (less audio " << added (r + 1, r, &Figures::otherPct) << " %)  [goal: at most 1 %]\n"
+                      << "  the editor adds, " << heavies[(size_t) k].name << ", noise: " << added (r + 3, r + 2, &Figures::processPct)
+                      << " % (less audio " << added (r + 3, r + 2, &Figures::otherPct) << " %)  [goal: at most 4 %]\n";
+        }
+        std::cout << "  the GUI driver's polling loop adds, editor closed: " << added (numRows - 1, 0, &Figures::processPct) << " %\n"
+                  << std::setprecision (3) << "  median audio block, open / closed: empty silence " << ratio (1, 0);
+        for (int k = 0; k < (int) heavies.size(); ++k)
+            std::cout << ", " << heavies[(size_t) k].name << " silence " << ratio (heavyRow (k) + 1, heavyRow (k)) << ", noise "
+                      << ratio (heavyRow (k) + 3, heavyRow (k) + 2);
+        std::cout << "  [goal: at most 1.03]\n" << std::setprecision (0);
         const auto builds = [] (const std::vector<Build>& v, double Build::*what)
         {
             std::vector<double> x;
@@ -467,24 +505,30 @@ private:
                 x.push_back (b.*what);
             return median (x);
         };
-        std::cout << "  opening on the heavy project, to its last panel laid out: " << builds (openings, &Build::wallMs)
-                  << " ms after opening (the content is built 1000 ms after opening and the lanes fill 500 ms after that, as "
-                     "designed); message thread busy "
-                  << builds (openings, &Build::messageCpuMs) << " ms of it  [goal: at most 300 ms]\n"
-                  << "  the heavy project loaded by the host while the editor is open: panels laid out after "
-                  << builds (reloads, &Build::wallMs) << " ms; message thread busy " << builds (reloads, &Build::messageCpuMs)
-                  << " ms  [goal: at most 300 ms]\n";
+        for (size_t k = 0; k < heavies.size(); ++k)
+        {
+            const auto wall = builds (openings[k], &Build::wallMs);
+            std::cout << "  opening on " << heavies[k].name << " (" << heavies[k].units << " unit panels), to its last panel laid out: "
+                      << wall << " ms after opening, " << wall - designedDelayMs
+                      << " ms beyond the designed delays (the content is built 1000 ms after opening and the lanes fill 500 ms "
+                         "after that); message thread busy "
+                      << builds (openings[k], &Build::messageCpuMs) << " ms of it  [goal: at most 300 ms]\n"
+                      << "  " << heavies[k].name << " loaded by the host while the editor is open: panels laid out after "
+                      << builds (reloads[k], &Build::wallMs) << " ms; message thread busy " << builds (reloads[k], &Build::messageCpuMs)
+                      << " ms  [goal: at most 300 ms]\n";
+        }
     }
 
     juce::AudioPluginInstance& plugin;
     x::Driver& xd;
     BundleProbe probe;
     LivePlayback playback;
-    juce::MemoryBlock empty, heavy;
-    int heavyUnits;
+    juce::MemoryBlock empty;
+    const std::vector<Heavy> heavies;
+    const std::vector<Row> rows;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
-    std::vector<Build> openings, reloads;
+    std::vector<std::vector<Build>> openings, reloads; // per heavy project
 };
 
 // The number of units in the lanes of a state blob of ours.
@@ -511,28 +555,41 @@ int unitsInState (const juce::MemoryBlock& blob)
 
 int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
 {
-    juce::String heavyPath;
+    juce::StringArray heavyPaths;
     int reps = 3;
     double seconds = 10.0;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
-        if (args[i] == "--heavy") heavyPath = next();
+        if (args[i] == "--heavy") heavyPaths.add (next());
         else if (args[i] == "--reps") reps = juce::jlimit (1, 50, next().getIntValue());
         else if (args[i] == "--seconds") seconds = juce::jlimit (1.0, 600.0, next().getDoubleValue());
         else { std::cerr << "unknown option " << args[i] << "\n"; return 2; }
     }
-    juce::MemoryBlock heavy;
-    if (heavyPath.isEmpty() || ! juce::File::getCurrentWorkingDirectory().getChildFile (heavyPath).loadFileAsData (heavy))
+    std::vector<Heavy> heavies;
+    for (const auto& path : heavyPaths)
     {
-        std::cerr << "editor-cost needs --heavy STATE (a state of the plug-in, e.g. tests/golden/states/editor_heavy.vc2)\n";
-        return 2;
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+        Heavy h;
+        if (! file.loadFileAsData (h.state))
+        {
+            std::cerr << "cannot read " << path << "\n";
+            return 2;
+        }
+        h.state = asHostState (h.state);
+        h.units = unitsInState (unwrapPluginState (h.state));
+        h.name = file.getFileNameWithoutExtension().toStdString();
+        if (h.units < 0)
+        {
+            std::cerr << "cannot read the units of " << path << "\n";
+            return 2;
+        }
+        heavies.push_back (std::move (h));
     }
-    heavy = asHostState (heavy);
-    const int units = unitsInState (unwrapPluginState (heavy));
-    if (units < 0)
+    if (heavies.empty())
     {
-        std::cerr << "cannot read the units of " << heavyPath << "\n";
+        std::cerr << "editor-cost needs --heavy STATE (a state of the plug-in, e.g. tests/golden/states/editor_heavy.vc2; "
+                     "more than one --heavy gives rows for each)\n";
         return 2;
     }
 
@@ -552,7 +609,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
 
     juce::String error;
     {
-        Bench bench (p, xd, bundle, std::move (heavy), units);
+        Bench bench (p, xd, bundle, std::move (heavies));
         error = bench.run (reps, seconds);
     }
     p.releaseResources();

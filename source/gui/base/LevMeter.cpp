@@ -12,12 +12,12 @@ LevMeter::LevMeter (const LevTracker& t)
 {
     setInterceptsMouseClicks (false, false);
     setOpaque (true);
-    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this] { startTimer (pollMs); });
+    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this] { poll.start (pollMs); });
 }
 
 LevMeter::~LevMeter()
 {
-    stopTimer();
+    poll.stop();
 }
 
 bool LevMeter::pollTracker()
@@ -42,10 +42,20 @@ bool LevMeter::pollTracker()
             drawLevel[c] = -120.0f;
         }
     }
-    if (std::abs (barTop (0) - before[0]) < 1.0e-3f && std::abs (barTop (1) - before[1]) < 1.0e-3f)
-        return false;
-    repaint();
-    return true;
+    bool moved = false;
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const float after = barTop (c);
+        if (std::abs (after - before[c]) < 1.0e-3f)
+            continue;
+        // Only the rows between the old and the new top change (the colours split at a fixed row).
+        const float x = c == 0 ? 0.0f : rightBarX;
+        repaint (juce::Rectangle<float> (x, juce::jmin (before[c], after), barWidth, std::abs (after - before[c]))
+                     .getSmallestIntegerContainer()
+                     .expanded (0, 1));
+        moved = true;
+    }
+    return moved;
 }
 
 float LevMeter::barTop (size_t c) const noexcept

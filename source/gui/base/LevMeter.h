@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VoGuiTiming.h"
 #include "ZiZEDEV3_ColorTheme.h"
 
 #include "core/LevTracker.h"
@@ -10,13 +11,14 @@
 
 // Vertical two-channel peak meter over a LevTracker of the processor: bars on a scale from
 // +6.5 dB (top) to -60 dB (bottom), the part above 0 dB in a warning colour. Polls the
-// tracker every 16 ms, from 500 ms after construction, and repaints only when the bars move.
-// It paints all of its area (opaque), so nothing behind it is painted again.
-class LevMeter : public juce::Component, private juce::Timer
+// tracker every 16 ms (with the other displays' frames), from 500 ms after construction, and
+// repaints only the rows of a bar that moved. It paints all of its area (opaque), so nothing
+// behind it is painted again.
+class LevMeter : public juce::Component
 {
 public:
     static constexpr float topDb = 6.5f, bottomDb = -60.0f;
-    static constexpr int pollMs = 16, startDelayMs = 500;
+    static constexpr int pollMs = VoStepAnimator::frameMs, startDelayMs = 500;
 
     explicit LevMeter (const LevTracker& tracker);
     ~LevMeter() override;
@@ -25,13 +27,12 @@ public:
     // read (levels moving below the scale change nothing on it).
     bool pollTracker();
 
-    bool isPolling() const { return isTimerRunning(); }
+    bool isPolling() const { return poll.isRunning(); }
 
     void resized() override;
     void paint (juce::Graphics&) override;
 
 private:
-    void timerCallback() override { pollTracker(); }
     float yOf (float db) const noexcept;
     // The top of channel c's bar as drawn, the bottom of the scale when none is drawn.
     float barTop (size_t c) const noexcept;
@@ -45,6 +46,7 @@ private:
 
     float barWidth = 0.0f, rightBarX = 0.0f, scaleTop = 0.0f, scaleBottom = 0.0f;
     juce::Colour normalColour, hotColour;
+    VoStepAnimator poll { [this] { pollTracker(); return true; } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevMeter)
 };

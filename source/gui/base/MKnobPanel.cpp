@@ -32,7 +32,11 @@ void drawableOnTop (Component& parent, DrawablePath& d, Colour fill)
 //==============================================================================
 KnobBase::KnobBase()
 {
-    LookAndFeel::setDefaultLookAndFeel (&baseLaf.get());
+    // The editor's look-and-feel is the default. Making it the default again would tell every
+    // component of every window of a change that changes nothing: each knob of a project
+    // would lay out every knob built before it again.
+    if (&LookAndFeel::getDefaultLookAndFeel() != &baseLaf.get())
+        LookAndFeel::setDefaultLookAndFeel (&baseLaf.get());
     drawableOnTop (*this, caption, Colours::white);
     drawableOnTop (*this, trackRing, Colour (0xff252525));
     drawableOnTop (*this, modRing, Colour (0xffc0c0c0));

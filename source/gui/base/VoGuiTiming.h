@@ -77,7 +77,9 @@ public:
 
 // Calls a step function at a fixed interval until it returns false or stop() is called:
 // the stand-in for an animator. A fixed interval keeps the speed of a fade independent of
-// the screen's refresh rate.
+// the screen's refresh rate. Animators at the frame interval all step from one shared timer,
+// so the displays that follow values once per frame wake the message thread once per frame
+// together, not once each.
 class VoStepAnimator : private juce::Timer
 {
 public:
@@ -85,20 +87,64 @@ public:
     static constexpr int frameMs = 16;
 
     explicit VoStepAnimator (std::function<bool()> stepFunction) : step (std::move (stepFunction)) {}
-    ~VoStepAnimator() override { stopTimer(); }
+    ~VoStepAnimator() override { stop(); }
 
-    // Restarts the countdown even when already running at the same interval.
+    // Restarts the countdown even when already running at the same interval (at the frame
+    // interval: steps with the next frame of the shared timer).
     void start (int intervalMs)
     {
-        stopTimer();
-        if (intervalMs > 0)
+        stop();
+        if (intervalMs == frameMs)
+            clock->add (this);
+        else if (intervalMs > 0)
             startTimer (intervalMs);
     }
 
-    void stop() { stopTimer(); }
-    bool isRunning() const { return isTimerRunning(); }
+    void stop()
+    {
+        stopTimer();
+        clock->remove (this);
+    }
+
+    bool isRunning() const { return isTimerRunning() || (clock->contains (this)); }
 
 private:
+    // The shared timer of the animators at the frame interval; it runs while any of them does.
+    class FrameClock : private juce::Timer
+    {
+    public:
+        ~FrameClock() override { stopTimer(); }
+
+        void add (VoStepAnimator* a)
+        {
+            animators.add (a);
+            if (! isTimerRunning())
+                startTimer (frameMs);
+        }
+
+        void remove (VoStepAnimator* a)
+        {
+            animators.remove (a);
+            if (animators.isEmpty())
+                stopTimer();
+        }
+
+        bool contains (const VoStepAnimator* a) const { return animators.contains (const_cast<VoStepAnimator*> (a)); }
+
+    private:
+        // An animator that stops, starts or goes during the round is safe: the list's
+        // iteration takes removals.
+        void timerCallback() override { animators.call ([] (VoStepAnimator& a) { a.frame(); }); }
+
+        juce::ListenerList<VoStepAnimator> animators;
+    };
+
+    void frame()
+    {
+        if (! step())
+            stop();
+    }
+
     void timerCallback() override
     {
         if (! step())
@@ -106,6 +152,7 @@ private:
     }
 
     std::function<bool()> step;
+    juce::SharedResourcePointer<FrameClock> clock;
 };
 
 // A panel's repeating poll: armed once, it starts after a delay and then calls `tick` every

@@ -4,6 +4,7 @@
 #include "engine/WaveTables.h"
 #include "gui/base/VoFrameFollower.h"
 #include "gui/base/VoGuiBase.h"
+#include "gui/base/VoMovingShape.h"
 
 #include <array>
 
@@ -29,7 +30,7 @@ public:
 // setting changed (updatePath) and on layout; the dot moves once per frame while the display is
 // showing and enabled (VoFrameFollower), and only when the phase moved. A disabled display (the
 // unit off or folded) shows no wave and, from the follower's next check on, no dot.
-// It paints nothing itself: the wave and the dot are child drawables.
+// It paints nothing itself: the wave is a child drawable, the dot a child VoMovingShape.
 class LfoWaveDispPanel : public VoGuiBase
 {
 public:
@@ -61,7 +62,8 @@ public:
 
     const int unitId, keyBase;
     const juce::Colour accent;
-    juce::DrawablePath wave, dot;
+    juce::DrawablePath wave;
+    VoMovingShape dot;
 
 private:
     LfoWaveDispOwner& owner;

@@ -3,6 +3,7 @@
 #include "core/MasterData.h"
 #include "gui/base/VoFrameFollower.h"
 #include "gui/base/VoGuiBase.h"
+#include "gui/base/VoMovingShape.h"
 
 #include <limits>
 
@@ -26,7 +27,7 @@ public:
 // changed (updateBaseShapePath) and on layout. While the display is showing and enabled the
 // dot follows once per frame (VoFrameFollower), moved only when the point moved. A disabled
 // display (the unit off or folded) shows neither figure nor dot. It paints nothing itself: the
-// figure and the dot are child drawables.
+// figure is a child drawable, the dot a child VoMovingShape.
 class TdLfoDispPanel : public VoGuiBase
 {
 public:
@@ -53,7 +54,8 @@ public:
     void enablementChanged() override;
 
     const int unitId, keyBase;
-    juce::DrawablePath figure, dot;
+    juce::DrawablePath figure;
+    VoMovingShape dot;
 
 private:
     TdLfoDispOwner& owner;

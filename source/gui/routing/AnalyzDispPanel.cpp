@@ -120,14 +120,12 @@ void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, floa
 
     // Bins on the grid's own axis; bin 0 (0 Hz) on the left edge.
     const float binHz = fftSize > 0 ? sampleRate / (float) fftSize : 0.0f;
-    for (int i = 0; i < numBins; ++i)
+    const auto pointOf = [&] (int i)
     {
         const float f = (float) i * binHz;
-        const Point<float> p (f > 0.01f ? xForFrequency (f, w) : 0.0f, yForMagnitude (magnitudes[i], h));
-        if (i == 0)
-            outline.startNewSubPath (p);
-        outline.lineTo (p);
-    }
+        return Point<float> (f > 0.01f ? xForFrequency (f, w) : 0.0f, yForMagnitude (magnitudes[i], h));
+    };
+    addBins (outline, numBins, w, pointOf);
     outline.lineTo (w, h);
     outline.lineTo (0.0f, h);
     outline.lineTo (0.0f, 0.0f);
@@ -144,6 +142,24 @@ void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, floa
     // crossing (all of the area left of a lone tone).
     outline.closeSubPath();
     spectrumFill.setPath (outline);
+}
+
+void AnalyzDispPanel::addBins (Path& outline, int numBins, float width, const std::function<Point<float> (int)>& pointOf)
+{
+    for (int i = 0; i < numBins; ++i)
+    {
+        const auto p = pointOf (i);
+        if (i == 0)
+            outline.startNewSubPath (p);
+        outline.lineTo (p);
+        // Past the right edge (above 20480 Hz, a seventh of the bins at 48 kHz) nothing shows:
+        // the first bin there and the last keep the edges that cross into view as they were.
+        if (p.x > width + outlineMargin && i < numBins - 1)
+        {
+            outline.lineTo (pointOf (numBins - 1));
+            return;
+        }
+    }
 }
 
 void AnalyzDispPanel::resized()

@@ -43,8 +43,9 @@ private:
 // The spectrum of the signal entering the lanes over a logarithmic grid from 20 Hz to 20 kHz
 // and from 0 dB at the top to -80 dB at the bottom. The grid is rendered once per size into
 // an image at the primary display's scale; the spectrum is a filled outline, rebuilt only
-// when the analyser has averaged a new spectrum. The poll runs every 33 ms from one second
-// after construction, while the view is shown.
+// when the analyser has averaged a new spectrum (bins out of sight right of the grid left
+// out: addBins). The poll runs every 33 ms from one second after construction, while the view
+// is shown.
 class AnalyzDispPanel : public VoGuiBase
 {
 public:
@@ -73,6 +74,12 @@ public:
     void refresh();
     // Starts or stops the poll as the view is shown or hidden (after the first second).
     void updatePolling();
+
+    // The bins' points (pointOf (i), x rising with i) as lines of the outline from its start:
+    // every bin up to the first one more than outlineMargin right of the width, then the last.
+    static void addBins (juce::Path& outline, int numBins, float width,
+                         const std::function<juce::Point<float> (int)>& pointOf);
+    static constexpr float outlineMargin = 2.0f;
 
     // The position of a frequency across a width: 20 Hz at 0, 20 kHz at the width.
     static float xForFrequency (float hz, float width) noexcept;

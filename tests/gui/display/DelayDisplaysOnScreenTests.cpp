@@ -7,6 +7,10 @@
 #include "GuiTestSupport.h"
 #include "MessagePump.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace vo::test;
 
 namespace
@@ -99,23 +103,73 @@ TEST (WowFlutterDisplayOnScreen, TheDotFollowsThePhaseOnlyWhileShowingAndEnabled
     md.fxDispSigMap.set (key, -1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return display.dot.getPath().isEmpty(); }, timeoutMs)) << "no position, no dot";
 
-    for (const bool byEnablement : { false, true })
+    struct Case
     {
-        SCOPED_TRACE (byEnablement ? "disabled" : "hidden");
+        const char* what;
+        std::function<void (bool)> stop; // true stops the following, false lets it go on
+    };
+    const Case cases[] = {
+        { "hidden", [&] (bool off) { display.setVisible (! off); } },
+        { "disabled", [&] (bool off) { display.setEnabled (! off); } },
+        // A folded panel or a scrolled lane clips the display away; the rack tells it at once.
+        { "clipped away", [&] (bool off)
+          {
+              display.setTopLeftPosition (off ? 200 : 10, 10);
+              VoShownAware::tellAll (screen.host);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
         md.fxDispSigMap.set (key, 0.5f);
         ASSERT_TRUE (pumpUntil ([&] { return dotAt (0.5f); }, timeoutMs));
-        byEnablement ? display.setEnabled (false) : display.setVisible (false);
+        c.stop (true);
         ASSERT_TRUE (pumpUntil ([&] { return ! display.isFollowing(); }, timeoutMs));
         md.fxDispSigMap.set (key, 0.75f);
         pumpPending();
         EXPECT_TRUE (dotAt (0.5f)) << "the dot keeps its place while stopped";
-        if (byEnablement)
-        {
-            EXPECT_FALSE (display.curve.isVisible());
-        }
+        EXPECT_EQ (display.curve.isVisible(), std::string (c.what) != "disabled");
 
-        byEnablement ? display.setEnabled (true) : display.setVisible (true);
+        c.stop (false);
         ASSERT_TRUE (pumpUntil ([&] { return dotAt (0.75f); }, timeoutMs));
         EXPECT_TRUE (display.curve.isVisible());
+    }
+}
+
+// The dot follows the phase every frame: it moves no component (on X11 each move of a showing
+// component is a round trip to the server) and asks to repaint only the places it leaves and
+// enters, not the display.
+TEST (WowFlutterDisplayOnScreen, TheDotMovesNoComponentAndRepaintsOnlyWhereItWasAndGoes)
+{
+    MasterData md (nullptr);
+    WowFlutterDispPanel display (md, 14100, juce::Colour (0xffb0b0b0));
+    OnScreen screen (display);
+    const int key = 14100 * 100 + 50;
+    md.fxDispSigMap.set (key, 0.1f);
+    ASSERT_TRUE (pumpUntil ([&] { return ! display.dot.getPath().isEmpty(); }, timeoutMs));
+    auto* areas = &watchRepaintAreas (display.dot);
+    const auto bounds = display.dot.getBounds();
+    EXPECT_EQ (bounds, display.getLocalBounds());
+
+    for (float phase : { 0.3f, 0.6f, 0.9f, 0.905f })
+    {
+        SCOPED_TRACE (phase);
+        const auto from = display.dot.getPath().getBounds();
+        areas->asked.clear();
+        md.fxDispSigMap.set (key, phase);
+        display.updatePosPath();
+        const auto to = display.dot.getPath().getBounds();
+        ASSERT_NE (to, from);
+        EXPECT_EQ (display.dot.getBounds(), bounds) << "the dot moved a component";
+        ASSERT_FALSE (areas->asked.empty());
+        for (const auto& r : areas->asked)
+            EXPECT_TRUE (r.toFloat().contains (from) || r.toFloat().contains (to)) << r.toString();
+        const auto covered = [&] (juce::Rectangle<float> dot)
+        { return std::any_of (areas->asked.begin(), areas->asked.end(), [&] (auto r) { return r.toFloat().contains (dot); }); };
+        EXPECT_TRUE (covered (from) && covered (to)) << "a place of the dot left unpainted";
+        int asked = 0;
+        for (const auto& r : areas->asked)
+            asked += r.getWidth() * r.getHeight();
+        EXPECT_LE (asked, (int) (4.0f * (from.getWidth() + 4.0f) * (from.getHeight() + 4.0f))) << "more than the dot's places";
     }
 }

@@ -103,7 +103,7 @@ void WowFlutterDispPanel::updatePosPath()
 //==============================================================================
 void WowFlutterDispPanel::gateFollowing()
 {
-    if (isShowing() && isEnabled())
+    if (isShowing() && VoGuiTiming::isOnScreen (*this) && isEnabled())
     {
         if (! animator.isRunning())
             animator.start (VoStepAnimator::frameMs);

@@ -2,6 +2,7 @@
 
 #include "core/MasterData.h"
 #include "gui/base/VoGuiBase.h"
+#include "gui/base/VoMovingShape.h"
 #include "gui/base/VoGuiTiming.h"
 
 #include <array>
@@ -25,10 +26,11 @@ public:
 // the nearest WowFlutterDispOwner among its parents when the owner's knobs change, on layout,
 // and after undo or redo; while the display has no width or is disabled it retries every
 // 200 ms. The dot follows the published phase once per frame while the display is showing
-// and enabled (a gate timer checks every 500 ms, from 300 ms after construction), and is
-// redrawn only when the phase moved. It paints nothing itself: the curve and the dot are
-// child drawables.
-class WowFlutterDispPanel : public VoGuiBase, public juce::MultiTimer
+// and enabled and not clipped away by a folded panel or a scrolled lane (a gate timer checks
+// every 500 ms, from 300 ms after construction; folding, scrolling and hiding also tell it at
+// once), and is redrawn only when the phase moved. It paints nothing itself: the curve is a
+// child drawable, the dot a child shape that moves without moving a component.
+class WowFlutterDispPanel : public VoGuiBase, public juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr int startDelayMs = 300, gateTimer = 2, gateMs = 500, retryTimer = 3, retryMs = 200,
@@ -56,13 +58,15 @@ public:
     void enablementChanged() override;
     void resized() override;
     void timerCallback (int timerId) override;
+    void shownChanged() override { gateFollowing(); }
 
     const int unitId, keyBase;
     const juce::Colour colour;
-    juce::DrawablePath curve, dot;
+    juce::DrawablePath curve;
+    VoMovingShape dot;
 
 private:
-    // Follows the dot exactly while the display is showing and enabled.
+    // Follows the dot exactly while the display is on screen and enabled.
     void gateFollowing();
 
     MasterData& masterData;

@@ -41,13 +41,17 @@ DynDispPanel::DynDispPanel (RackPanelBase& panel, MasterData& md, int id, float 
     : owner (panel), masterData (md), unitId (id), keyBase (id * 100), stripShare (strip), barFromFrameTop (barTop)
 {
     setInterceptsMouseClicks (false, false);
-    for (const auto& [d, colour] : { std::pair (&grid, gridColour), std::pair (&curve, curveColour), std::pair (&bar, barColour),
-                                     std::pair (&crosshair, crosshairColour), std::pair (&dot, dotColour) })
+    const auto add = [this] (auto& d, uint32 colour)
     {
-        addAndMakeVisible (*d);
-        d->setFill (Colour (colour));
-        d->setInterceptsMouseClicks (false, false);
-    }
+        addAndMakeVisible (d);
+        d.setFill (Colour (colour));
+        d.setInterceptsMouseClicks (false, false);
+    };
+    add (grid, gridColour);
+    add (curve, curveColour);
+    add (bar, barColour);
+    add (crosshair, crosshairColour);
+    add (dot, dotColour);
     readBuffer.resize ((size_t) vo::CurveData::maxItems());
     startTimer (supervisorTimer, supervisorMs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MasterData.h"
+#include "gui/base/VoMovingShape.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,7 +25,8 @@ juce::String msText (double ms);
 // What the compressor's and the gate's displays share: a static transfer curve on an 8 x 8
 // grid, the threshold crosshair, the current input level as a dot riding on the curve and
 // the current gain reduction as a bar in a strip right of the plot. Everything is drawn by
-// five child drawables, in this order: grid and frames, curve, bar, crosshair, dot.
+// five children, in this order: grid and frames, curve, bar, crosshair, dot (the bar and the
+// dot move with the level: they are VoMovingShapes, the rest drawables).
 //
 // The knee sits where the unit starts to work: the threshold knob t stands for 66 t^0.7 - 60
 // dB, and the knee is drawn at that level on the dot's dB axis (kneeOf), so the dot crosses
@@ -65,7 +67,8 @@ public:
 
     void resized() override;
 
-    juce::DrawablePath grid, curve, bar, crosshair, dot;
+    juce::DrawablePath grid, curve, crosshair;
+    VoMovingShape bar, dot; // they move with the level: no component moves with them
 
 protected:
     // stripShare: the part of the inner width right of the plot (0.14 compressor, 0.10 gate);

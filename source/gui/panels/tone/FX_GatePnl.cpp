@@ -56,7 +56,7 @@ void GateDispPanel::resized()
 void GateDispPanel::enablementChanged()
 {
     startTimer (flagTimer, 10);
-    for (auto* d : { &curve, &bar, &crosshair, &dot })
+    for (auto* d : std::initializer_list<juce::Component*> { &curve, &bar, &crosshair, &dot })
         d->setVisible (isEnabled());
 }
 
