@@ -235,4 +235,48 @@ TEST (FxOversamplerTests, GivesTheFrameworkStagesSamplesBitForBit)
         }
     }
 }
+
+// The stage with the oversampled signal as (left, right) pairs in chunks (its up and down
+// stages side by side) gives what it gives with two channels, bit for bit: stereo and mono
+// blocks, the mono one's right channel's states kept for the next stereo block, chunks that
+// divide the block and chunks that leave a shorter last one, and the chunks in order.
+TEST (FxOversamplerTests, PairsGiveTheSamplesOfTwoChannels)
+{
+    FxOversampler planar, pairs;
+    planar.prepare ({ 48000.0, 300, 2 });
+    pairs.prepare ({ 48000.0, 300, 2 });
+    const auto shapeOne = [] (float x) { return std::tanh (3.0f * x); };
+    vo::test::TestRandom rnd (9);
+    size_t k = 0;
+    const size_t chunks[] = { 32, 7, 1, 300, 32, 64, 5 };
+    for (const auto& [n, channels] : { std::pair { 300, 2 }, { 37, 1 }, { 256, 2 }, { 1, 1 }, { 299, 2 }, { 120, 1 }, { 64, 2 } })
+    {
+        const size_t chunk = chunks[k++];
+        juce::AudioBuffer<float> a (channels, n), b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, 0.8f * rnd.bipolar());
+        b.makeCopyOf (a);
+        juce::dsp::AudioBlock<float> ab (a), bb (b);
+        planar.process (ab, [&] (juce::dsp::AudioBlock<float>& up) {
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    up.setSample ((int) ch, (int) i, shapeOne (up.getSample ((int) ch, (int) i)));
+        });
+        const float* expected = nullptr; // where the next chunk starts
+        size_t seen = 0;
+        pairs.processInterleaved (bb, chunk, [&] (float* lr, size_t m) {
+            EXPECT_TRUE (expected == nullptr || lr == expected) << "chunks in order";
+            EXPECT_LE (m, 2 * chunk);
+            expected = lr + 2 * m;
+            seen += m;
+            for (size_t i = 0; i < 2 * m; ++i)
+                lr[i] = shapeOne (lr[i]);
+        });
+        EXPECT_EQ (seen, 2u * (size_t) n);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, block " << n << ", sample " << i;
+    }
+}
 } // namespace

@@ -66,6 +66,13 @@ private:
         bool isMoving() const noexcept { return next() != value; }
     } glide;
     float resonance = 0.5f;
+    // The cutoff of the last glide step, kept while the glide stands.
+    struct
+    {
+        float knob = -1.0f;
+        double limit = 0.0;
+        float hz = 0.0f;
+    } cutoffInUse;
 
     std::array<float, 3> blockSet {}, shownSet {};
     int shownMode = -1;
