@@ -412,10 +412,11 @@ TEST (DualComb, LoopIsCutFor2560SamplesAfterAReset)
 // The loop runs in runs of frames whose reads in both combs lie behind the run's writes (one
 // frame at a time where a delay is shorter than four samples): the same samples as the frame
 // loop, in stereo and mono, with and without cross feedback, while the delays glide up from 0
-// after preparing, jump between 1 ms and Long's 300 ms, and the loop saturates.
+// after preparing, jump between 1 ms and Long's 300 ms, and stand (settled), and the loop
+// saturates.
 TEST (DualComb, RunsOfFramesGiveTheSameSamplesAsOneFrameAtATime)
 {
-    struct Setting { float delay1, delay2; bool long1, long2; };
+    struct Setting { float delay1, delay2; bool long1, long2, settle = false; };
     const auto render = [] (bool frameLoopOnly, int channels, bool cross, int block) {
         VoDualComb c;
         c.setFrameLoopOnly (frameLoopOnly);
@@ -428,12 +429,15 @@ TEST (DualComb, RunsOfFramesGiveTheSameSamplesAsOneFrameAtATime)
         std::vector<float> out;
         uint32_t seed = 50;
         for (const auto s : { Setting { 0.0f, 0.0f, false, false }, Setting { 1.0f, 0.3f, true, false },
-                              Setting { 0.0f, 1.0f, false, true }, Setting { 0.4f, 0.0f, true, false } })
+                              Setting { 0.0f, 1.0f, false, true }, Setting { 0.4f, 0.0f, true, false },
+                              Setting { 0.0f, 0.1f, false, false, true }, Setting { 0.7f, 0.5f, true, false, true } })
         {
             c.delay1 = s.delay1;
             c.delay2 = s.delay2;
             c.long1 = s.long1;
             c.long2 = s.long2;
+            if (s.settle)
+                c.settle (false);
             auto l = noise (7000, ++seed, 1.5f), r = noise (7000, ++seed, 1.5f);
             runInto (c, l, r, channels, block, out);
         }

@@ -233,9 +233,10 @@ void VoDualComb::processPiece (juce::dsp::AudioBlock<float> block)
         fb = loopGain (feedbackRamp.getNextValue());
 
     float* x[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
-    const int run = frameLoopOnly ? 0 : std::min (n, shortestRead (n));
+    bool steady = false;
+    const int run = frameLoopOnly ? 0 : std::min (n, shortestRead (n, steady));
     if (run >= 4)
-        runLoop (x, channels, n, run, fb, a);
+        runLoop (x, channels, n, run, steady, fb, a);
     else
         frameLoop (x, channels, n, fb, a);
 
@@ -292,17 +293,20 @@ void VoDualComb::frameLoop (float* const* x, int channels, int n, float fb, floa
 
 // Whole samples back of the block's shortest read in either comb, less one: a read whose
 // delay lies within a step of the last one keeps the last one's length, which may be one
-// sample shorter.
-int VoDualComb::shortestRead (int n) const noexcept
+// sample shorter. `steady`: both delays stand through the block.
+int VoDualComb::shortestRead (int n, bool& steady) const noexcept
 {
     const float* d1 = delays.getReadPointer (0);
     const float* d2 = delays.getReadPointer (1);
-    float m1 = d1[0], m2 = d2[0];
+    float m1 = d1[0], m2 = d2[0], top1 = d1[0], top2 = d2[0];
     for (int i = 1; i < n; ++i)
     {
         m1 = d1[i] < m1 ? d1[i] : m1;
         m2 = d2[i] < m2 ? d2[i] : m2;
+        top1 = d1[i] > top1 ? d1[i] : top1;
+        top2 = d2[i] > top2 ? d2[i] : top2;
     }
+    steady = m1 == top1 && m2 == top2;
     // Cross feedback reads comb 1 longer and comb 2 shorter on the right.
     const int w1 = lines[0].wholeSamples (m1, sampleRate);
     const int w2 = lines[1].wholeSamples (crossFeedback ? 0.9f * m2 : m2, sampleRate);
@@ -313,7 +317,7 @@ int VoDualComb::shortestRead (int n) const noexcept
 // least `run` frames back: a run's reads come first (in the frame loop's order), then the
 // first comb's saturations four frames at a time, the filters and the second comb frame by
 // frame with the channels side by side, then the run's writes. The same values.
-void VoDualComb::runLoop (float* const* x, int channels, int n, int run, float fb, float a) noexcept
+void VoDualComb::runLoop (float* const* x, int channels, int n, int run, bool steady, float fb, float a) noexcept
 {
     const bool xfb = crossFeedback;
     const float* d1 = delays.getReadPointer (0);
@@ -328,7 +332,10 @@ void VoDualComb::runLoop (float* const* x, int channels, int n, int run, float f
     for (int from = 0; from < n; from += run)
     {
         const int m = std::min (run, n - from);
-        for (int k = 0; k < m; ++k)
+        // With both delays standing, every read after the run's first frame takes the length
+        // that frame left (each channel's own with cross feedback, where the channels'
+        // delays differ): those reads run with the all-pass states in registers.
+        for (int k = 0; k < (steady ? 1 : m); ++k)
         {
             const int i = from + k;
             for (int ch = 0; ch < channels; ++ch)
@@ -340,6 +347,9 @@ void VoDualComb::runLoop (float* const* x, int channels, int n, int run, float f
                 y2[ch][k] = lines[1].read (ch, at, detune ? 0.9f * d2[i] : d2[i], sampleRate);
             }
         }
+
+        if (steady && m > 1)
+            steadyReads (y1, y2, channels, m);
 
         const auto gain4 = vo::lanes::splat (fb);
         for (int ch = 0; ch < channels; ++ch)
@@ -383,4 +393,56 @@ void VoDualComb::runLoop (float* const* x, int channels, int n, int run, float f
 
     for (int ch = 0; ch < channels; ++ch)
         tone.store (ch, filter[(size_t) ch]);
+}
+
+// Frames 1 .. m - 1 of a run's reads (frame 0 done) with both delays standing.
+void VoDualComb::steadyReads (float* const* y1, float* const* y2, int channels, int m) noexcept
+{
+    const int size = lineLength;
+    struct Tap
+    {
+        const float* d;
+        float coef, p;
+        int a; // frame 0's newer neighbour
+    };
+    std::array<Tap, 4> taps {}; // comb 1 left, right, comb 2 left, right
+    for (int l = 0; l < 2; ++l)
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto& line = lines[(size_t) l];
+            int whole = line.whole;
+            float coef = line.coef;
+            if (crossFeedback && channels > 1 && ch == 0)
+            {
+                // The right channel's read was the last: the left one's length is its own.
+                const float seconds = delays.getReadPointer (l)[0];
+                whole = line.wholeSamples (seconds, sampleRate);
+                coef = 1.0f - (sampleRate * seconds - (float) whole);
+            }
+            int a = line.write[(size_t) ch] - whole;
+            a += a < 0 ? size : 0;
+            taps[(size_t) (2 * l + ch)] = { line.data[ch].data(), coef, line.state[(size_t) ch], a };
+        }
+
+    const auto step = [size] (Tap& t, int k) noexcept {
+        int a = t.a + k;
+        a -= a >= size ? size : 0;
+        int b = a - 1;
+        b += b < 0 ? size : 0;
+        t.p = t.coef * t.d[a] + t.d[b] - t.coef * t.p;
+        return t.p;
+    };
+    for (int k = 1; k < m; ++k)
+    {
+        y1[0][k] = step (taps[0], k);
+        y2[0][k] = step (taps[2], k);
+        if (channels > 1)
+        {
+            y1[1][k] = step (taps[1], k);
+            y2[1][k] = step (taps[3], k);
+        }
+    }
+    for (int l = 0; l < 2; ++l)
+        for (int ch = 0; ch < channels; ++ch)
+            lines[(size_t) l].state[(size_t) ch] = taps[(size_t) (2 * l + ch)].p;
 }

@@ -90,8 +90,9 @@ private:
 
     void processPiece (juce::dsp::AudioBlock<float> block);
     void frameLoop (float* const* x, int channels, int n, float fb, float a) noexcept;
-    void runLoop (float* const* x, int channels, int n, int run, float fb, float a) noexcept;
-    int shortestRead (int n) const noexcept;
+    void runLoop (float* const* x, int channels, int n, int run, bool steady, float fb, float a) noexcept;
+    void steadyReads (float* const* y1, float* const* y2, int channels, int m) noexcept;
+    int shortestRead (int n, bool& steady) const noexcept;
     void smoothDelays (int n) noexcept;
 
     using ToneLane = vo::fx::ToneFilters::Lane;
