@@ -4,6 +4,7 @@
 #include "FxTestSupport.h"
 #include "SignalTestUtils.h"
 #include "effects/modpitch/VoBbpFlanger.h"
+#include "effects/modpitch/VoDualComb.h"
 #include "effects/modpitch/VoFlanger.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,22 @@ std::vector<float> noise (int n, uint32_t seed, float amp = 0.5f)
     for (auto& x : v)
         x = amp * rnd.bipolar();
     return v;
+}
+// Runs p over l (and r with two channels) in blocks of `block`, then appends l (and r) to out.
+void runInto (juce::dsp::ProcessorBase& p, std::vector<float>& l, std::vector<float>& r, int channels, int block, std::vector<float>& out)
+{
+    if (channels == 2)
+        vo::test::runStereo (p, l, r, block);
+    else
+        for (size_t start = 0; start < l.size(); start += (size_t) block)
+        {
+            float* chans[] = { l.data() + start };
+            juce::dsp::AudioBlock<float> b (chans, 1, std::min ((size_t) block, l.size() - start));
+            p.process (juce::dsp::ProcessContextReplacing<float> (b));
+        }
+    out.insert (out.end(), l.begin(), l.end());
+    if (channels == 2)
+        out.insert (out.end(), r.begin(), r.end());
 }
 } // namespace
 
@@ -189,18 +206,7 @@ TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
             f.feedback = feedback;
             f.update();
             auto l = noise (6000, 41, 1.5f), r = noise (6000, 42, 1.5f);
-            if (channels == 2)
-                vo::test::runStereo (f, l, r, block);
-            else
-                for (size_t start = 0; start < l.size(); start += (size_t) block)
-                {
-                    float* chans[] = { l.data() + start };
-                    juce::dsp::AudioBlock<float> b (chans, 1, std::min ((size_t) block, l.size() - start));
-                    f.process (juce::dsp::ProcessContextReplacing<float> (b));
-                }
-            out.insert (out.end(), l.begin(), l.end());
-            if (channels == 2)
-                out.insert (out.end(), r.begin(), r.end());
+            runInto (f, l, r, channels, block, out);
         }
         return out;
     };
@@ -401,6 +407,51 @@ TEST (DualComb, LoopIsCutFor2560SamplesAfterAReset)
         for (int i = 0; i < 2560; ++i)
             ASSERT_NEAR (l[(size_t) i], 0.3f * x2[(size_t) i], 1.0e-6f) << "after reset, sample " << i;
     }
+}
+
+// The loop runs in runs of frames whose reads in both combs lie behind the run's writes (one
+// frame at a time where a delay is shorter than four samples): the same samples as the frame
+// loop, in stereo and mono, with and without cross feedback, while the delays glide up from 0
+// after preparing, jump between 1 ms and Long's 300 ms, and stand (settled), and the loop
+// saturates.
+TEST (DualComb, RunsOfFramesGiveTheSameSamplesAsOneFrameAtATime)
+{
+    struct Setting { float delay1, delay2; bool long1, long2, settle = false; };
+    const auto render = [] (bool frameLoopOnly, int channels, bool cross, int block) {
+        VoDualComb c;
+        c.setFrameLoopOnly (frameLoopOnly);
+        c.prepare ({ 48000.0, 512, (juce::uint32) channels });
+        c.crossFeedback = cross;
+        c.setFeedbackTarget (0.995f);
+        c.setToneTarget (0.5f);
+        c.setGainTarget (1.0f);
+        c.setWet (0.7f);
+        std::vector<float> out;
+        uint32_t seed = 50;
+        for (const auto s : { Setting { 0.0f, 0.0f, false, false }, Setting { 1.0f, 0.3f, true, false },
+                              Setting { 0.0f, 1.0f, false, true }, Setting { 0.4f, 0.0f, true, false },
+                              Setting { 0.0f, 0.1f, false, false, true }, Setting { 0.7f, 0.5f, true, false, true } })
+        {
+            c.delay1 = s.delay1;
+            c.delay2 = s.delay2;
+            c.long1 = s.long1;
+            c.long2 = s.long2;
+            if (s.settle)
+                c.settle (false);
+            auto l = noise (7000, ++seed, 1.5f), r = noise (7000, ++seed, 1.5f);
+            runInto (c, l, r, channels, block, out);
+        }
+        return out;
+    };
+    for (const int channels : { 2, 1 })
+        for (const bool cross : { false, true })
+            for (const int block : { 512, 100 })
+            {
+                const auto frames = render (true, channels, cross, block);
+                ASSERT_TRUE (vo::test::allFinite (frames));
+                EXPECT_EQ (render (false, channels, cross, block), frames)
+                    << channels << " channels, cross feedback " << cross << ", blocks of " << block;
+            }
 }
 
 //==============================================================================

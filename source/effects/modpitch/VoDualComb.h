@@ -60,6 +60,9 @@ public:
     float getLongestDelay() const noexcept;
     float getFeedbackReach() const noexcept { return std::max (feedbackRamp.getCurrentValue(), feedbackRamp.getTargetValue()); }
 
+    // Runs the loop one frame at a time in every block (the run loop's reference).
+    void setFrameLoopOnly (bool on) noexcept { frameLoopOnly = on; }
+
     vo::fx::ToneFilters tone; // in the loop
     float delay1 = 0.3f, delay2 = 0.3f;
     bool long1 = false, long2 = false, crossFeedback = false;
@@ -74,14 +77,25 @@ private:
         int whole = 0;
         float coef = 1.0f;
 
+        // The all-pass read `seconds` behind index `at` (the write position of its frame).
+        [[gnu::always_inline]] inline float read (int ch, int at, float seconds, float fs) noexcept;
         [[gnu::always_inline]] inline float read (int ch, float seconds, float fs) noexcept;
+        // Whole samples back of a read `seconds` behind (as read takes them).
+        int wholeSamples (float seconds, float fs) const noexcept;
         [[gnu::always_inline]] inline void push (int ch, float x) noexcept;
+        // m pushes: first, then next[0 .. m - 2].
+        void pushRun (int ch, float first, const float* next, int m) noexcept;
         void clear() noexcept;
     };
 
     void processPiece (juce::dsp::AudioBlock<float> block);
+    void frameLoop (float* const* x, int channels, int n, float fb, float a) noexcept;
+    void runLoop (float* const* x, int channels, int n, int run, bool steady, float fb, float a) noexcept;
+    void steadyReads (float* const* y1, float* const* y2, int channels, int m) noexcept;
+    int shortestRead (int n, bool& steady) const noexcept;
     void smoothDelays (int n) noexcept;
 
+    using ToneLane = vo::fx::ToneFilters::Lane;
     std::array<Line, 2> lines;
     std::array<float, 2> s1 {}, s2 {};
     vo::fx::Ramp feedbackRamp { 0.0f }, toneRamp { 0.5f };
@@ -89,6 +103,7 @@ private:
     juce::dsp::Gain<float> gain;
     juce::dsp::DryWetMixer<float> mixer;
     juce::AudioBuffer<float> delays;       // channel 0: comb 1's delay, 1: comb 2's, per sample
+    juce::AudioBuffer<float> runScratch;   // the run loop's reads and loop states, per channel
     std::array<std::array<float, 2>, 2> smoother {}; // [comb][stage]
     float sampleRate = 44100.0f;
     float smootherBase = 0.0f;
@@ -96,6 +111,7 @@ private:
     std::array<bool, 2> smootherStill {};  // per comb: its last step towards smootherTarget moved nothing
     std::array<float, 2> smootherTarget {};
     bool statesCleared = false;   // since the last processed block
+    bool frameLoopOnly = false;
     int lineLength = 22051;
     int maxBlock = 512;
 };
