@@ -184,6 +184,8 @@ public:
         if (! log.isOpen())
             return "cannot write the log " + log.file.getFullPathName();
         stalls.start();
+        log.write ("# the replay of a monkey's log");
+        log.write ("!begin");
         for (const auto& line : lines)
         {
             const auto t = line.trim();
@@ -585,6 +587,11 @@ private:
         auto micros = playback.blockMicrosFrom (firstBlock);
         if (! micros.empty())
         {
+            // Every block's time, one a line (microseconds), beside the log.
+            juce::String times;
+            for (const auto m : micros)
+                times << juce::String (m, 1) << "\n";
+            log.file.withFileExtension (".blocks").replaceWithText (times);
             const auto blockMicros = 1.0e6 * blockSize / sampleRate;
             const auto over = std::count_if (micros.begin(), micros.end(), [&] (float m) { return m > blockMicros; });
             std::sort (micros.begin(), micros.end());
