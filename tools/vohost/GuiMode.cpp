@@ -41,9 +41,11 @@
 //                                                     captures 50 ms apart (its repaints have
 //                                                     reached the screen)
 //   move X Y                     moves the pointer
-//   click X Y | rclick X Y | dclick X Y
+//   click X Y [MOD] | rclick X Y [MOD] | dclick X Y [MOD]   MOD: modifier keys held through the
+//                                clicks (ctrl, shift, alt, or joined: ctrl+shift)
 //   hold X Y MS                  presses, holds MS milliseconds, releases
-//   drag X1 Y1 X2 Y2 [MS]        presses at 1, moves to 2 over MS (default 300), releases
+//   drag X1 Y1 X2 Y2 [MS [MOD]]  presses at 1, moves to 2 over MS (default 300), releases (MOD
+//                                as for click)
 //   press X Y | release X Y      moves there and presses | releases the left button
 //   wheel X Y N                  turns the mouse wheel N notches at the point (N > 0: up)
 //   type TEXT                    types the rest of the line (printable ASCII)
@@ -239,10 +241,17 @@ public:
             return until (rest);
         if (verb == "move")
             return pointAt (num (1), num (2), [this] (juce::Point<int> p) { moveTo (p); });
-        if (verb == "click" || verb == "rclick")
-            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, verb == "rclick" ? 3 : 1, 1); });
-        if (verb == "dclick")
-            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, 1, 2); });
+        if (verb == "click" || verb == "rclick" || verb == "dclick")
+        {
+            // Modifier keys held through the clicks: "ctrl", "shift", "alt" or joined by "+".
+            const auto held = need (3) ? words[3] : juce::String();
+            if (const auto error = holdModifiers (held, true); error.isNotEmpty())
+                return error;
+            const auto result = pointAt (num (1), num (2), [&] (juce::Point<int> p)
+                                         { click (p, verb == "rclick" ? 3 : 1, verb == "dclick" ? 2 : 1); });
+            holdModifiers (held, false);
+            return result;
+        }
         if (verb == "hold")
             return pointAt (num (1), num (2), [&] (juce::Point<int> p)
                             {
@@ -252,7 +261,14 @@ public:
                                 press (1, false);
                             });
         if (verb == "drag")
-            return drag (num (1), num (2), num (3), num (4), need (5) ? words[5].getIntValue() : 300);
+        {
+            const auto held = need (6) ? words[6] : juce::String();
+            if (const auto error = holdModifiers (held, true); error.isNotEmpty())
+                return error;
+            const auto result = drag (num (1), num (2), num (3), num (4), need (5) ? words[5].getIntValue() : 300);
+            holdModifiers (held, false);
+            return result;
+        }
         if (verb == "type")
             return type (rest);
         if (verb == "key")
@@ -673,6 +689,21 @@ private:
             press (button, false);
         }
         runLoopFor (50);
+    }
+
+    // Presses (or releases, in reverse order) the modifier keys of "ctrl+shift" and the like.
+    juce::String holdModifiers (const juce::String& keys, bool down)
+    {
+        static const std::map<juce::String, const char*> names { { "ctrl", "Control_L" }, { "shift", "Shift_L" }, { "alt", "Alt_L" } };
+        auto parts = juce::StringArray::fromTokens (keys, "+", "");
+        parts.removeEmptyStrings();
+        for (const auto& p : parts)
+            if (names.count (p.toLowerCase()) == 0)
+                return "unknown modifier " + p;
+        for (int i = 0; i < parts.size(); ++i)
+            xd.key (names.at (parts[down ? i : parts.size() - 1 - i].toLowerCase()), down);
+        runLoopFor (10);
+        return {};
     }
 
     // Wheel notches at a point: `notches` > 0 away from the user (up), < 0 towards.

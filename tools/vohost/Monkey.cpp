@@ -263,6 +263,9 @@ private:
 
     void noteStep()
     {
+        // When the history empties or fills, for a reader of the log.
+        if (const bool on = undoEnabled(); on != undoShown)
+            log.write ((undoShown = on) ? "# Undo enabled" : "# Undo disabled");
         log.write ("!step");
         ++stepsTaken;
         treesSinceHistory.emplace (treeText().hashCode64(), stepsTaken);
@@ -278,6 +281,14 @@ private:
         historyStarts();
     }
 
+    // Master Power off disables the editor's sections, the top bar's Undo among them, as
+    // designed: a user switches it back on to go on.
+    bool powerIsOff()
+    {
+        auto* power = findParameter (host.hostedPlugin(), "Z_q");
+        return power != nullptr && power->getValue() < 0.5f;
+    }
+
     bool undoEnabled()
     {
         for (const auto& c : host.bundleProbe().showingComponents())
@@ -291,7 +302,7 @@ private:
         juce::Rectangle<int> area;
         double scale = 1.0;
         std::vector<juce::Rectangle<double>> controls; // design coordinates
-        bool focused = false;
+        bool textFocused = false; // a text field has the keyboard focus
         std::vector<BundleProbe::Menu> menus;
     };
 
@@ -306,7 +317,8 @@ private:
             const auto b = c.screenBounds.toDouble();
             const juce::Rectangle<double> d ((b.getX() - v.area.getX()) / v.scale, (b.getY() - v.area.getY()) / v.scale,
                                              b.getWidth() / v.scale, b.getHeight() / v.scale);
-            v.focused = v.focused || c.focused;
+            v.textFocused = v.textFocused || (c.focused && c.type.find ("TextEditor") != std::string::npos);
+
             if (c.enabled && d.getWidth() >= 3.0 && d.getHeight() >= 3.0 && d.getWidth() <= 320.0 && d.getHeight() <= 200.0
                 && design.intersects (d))
                 v.controls.push_back (d);
@@ -318,6 +330,8 @@ private:
     double uniform (double lo, double hi) { return lo + (hi - lo) * random.nextDouble(); }
     int below (int n) { return n > 0 ? random.nextInt (n) : 0; }
     bool chance (double p) { return random.nextDouble() < p; }
+
+    static constexpr juce::Point<double> powerButton { 19.0, 17.0 }; // design coordinates
 
     juce::String at (juce::Point<double> p) { return fixed (p.x, 1) + " " + fixed (p.y, 1); }
 
@@ -331,6 +345,13 @@ private:
             return { r.getCentreX() + uniform (-0.4, 0.4) * r.getWidth(), r.getCentreY() + uniform (-0.4, 0.4) * r.getHeight() };
         }
         return { uniform (-10.0, designWidth + 10.0), uniform (-10.0, designHeight + 10.0) };
+    }
+
+    // Now and then a modifier held through a click or a drag (a reset, a fine drag).
+    juce::String modifiers()
+    {
+        static const char* held[] = { " ctrl", " shift", " alt", " ctrl+shift" };
+        return chance (0.15) ? juce::String (held[below (4)]) : juce::String();
     }
 
     juce::String randomText()
@@ -449,6 +470,8 @@ private:
 
         if (! v.menus.empty() && chance (0.7))
             return chance (0.8) ? pickMenuItem (v) : act ("key escape");
+        if (powerIsOff() && chance (0.3))
+            return act ("click " + at (powerButton));
 
         struct Choice
         {
@@ -461,7 +484,7 @@ private:
             playSignal, loadState, resize, dragWhileLoading
         };
         const Choice choices[] = { { 20, click }, { 5, clickAnywhere }, { 7, dclick }, { 6, rclick }, { 14, drag },
-                                   { 6, wheel }, { 7, key }, { v.focused ? 25.0 : 3.0, type }, { 2, hold }, { 3, move },
+                                   { 6, wheel }, { 7, key }, { v.textFocused ? 30.0 : 2.0, type }, { 2, hold }, { 3, move },
                                    { 2, undoRun }, { 8, automation }, { 2, playSignal }, { 1.5, loadState }, { 1, resize },
                                    { 0.7, dragWhileLoading } };
         double total = 0.0;
@@ -479,11 +502,11 @@ private:
         switch (what)
         {
             case click:
-                return act ("click " + at (somewhere (v, 1.0)));
+                return act ("click " + at (somewhere (v, 1.0)) + modifiers());
             case clickAnywhere:
                 return act ("click " + at (somewhere (v, 0.0)));
             case dclick:
-                return act ("dclick " + at (somewhere (v)));
+                return act ("dclick " + at (somewhere (v)) + modifiers());
             case rclick:
                 return act ("rclick " + at (somewhere (v)));
             case drag:
@@ -491,7 +514,8 @@ private:
                 const auto from = somewhere (v);
                 const double length = std::exp (uniform (0.0, std::log (1600.0))), angle = uniform (0.0, juce::MathConstants<double>::twoPi);
                 const juce::Point<double> to (from.x + length * std::cos (angle), from.y + length * std::sin (angle));
-                return act ("drag " + at (from) + " " + at (to) + " " + juce::String (40 + below (900)));
+                const auto mod = modifiers();
+                return act ("drag " + at (from) + " " + at (to) + " " + juce::String (40 + below (900)) + mod);
             }
             case wheel:
                 return act ("wheel " + at (somewhere (v)) + " " + juce::String ((chance (0.5) ? 1 : -1) * (1 + below (chance (0.2) ? 30 : 4))));
@@ -563,6 +587,8 @@ private:
             failures.add (runError);
         log.write ("# the run ends after " + juce::String (stepsTaken) + " actions; the checks follow");
         log.write ("!end");
+        // Where nothing can be undone (Master Power off), the tree stays as the last action left it.
+        treesSinceHistory.emplace (treeText().hashCode64(), stepsTaken + 1);
         act ("key escape");
         act ("key escape");
         act ("wait 500");
@@ -711,6 +737,11 @@ private:
                 act ("click " + fixed (c.x * s, 1) + " " + fixed (c.y * s, 1));
                 ++presses;
             }
+            else if (powerIsOff())
+            {
+                log.write ("# Master Power is off: the sections, Undo among them, are disabled (as designed)");
+                break;
+            }
             else
             {
                 ++quietChecks; // the buttons follow the history every 300 ms
@@ -745,6 +776,7 @@ private:
     juce::Array<juce::AudioProcessorParameter*> parameters;
     int signalTurn = 1; // noise plays from the start
     int stepsTaken = 0;
+    bool undoShown = false;
     std::uint64_t firstBlock = 0;
     juce::String historyTree;
     std::map<juce::int64, int> treesSinceHistory; // tree hash -> the action it came before

@@ -17,8 +17,12 @@
 // with MIDI notes now and then).
 //
 // Every action goes to the log (FILE, default monkey-SEED.log) as a line of the driver's
-// script, written before it runs, with the driver's own findings as comments: monkey-replay
-// runs a log again, action for action, with the same checks.
+// script, written before it runs, with the driver's own findings as comments and marks of its
+// own ("!step" before each action, "!history" where the undo history began, "!end" where the
+// checks start): monkey-replay LOG runs the lines of a log again, in the folder the run was
+// made in (the dropped presets are copies there), with the same checks, into LOG.replay.log.
+// Beside the log: every audio block's time (.blocks) and the state saved at the end (.state,
+// and its tree as .xml).
 //
 // The checks, during the run and after it (a failed check fails the action):
 // - no failed framework assertion, in a bundle that counts them (VoZorve3Checked);
@@ -27,9 +31,12 @@
 //   own duration) and message-thread stalls over 200 ms (each logged with the action during
 //   which it came), reported, never failed on: the machine's load decides them;
 // - the state saved at the end is taken by a fresh instance, which saves the same tree back
-//   and renders the same audio as the instance that ran;
-// - undoing as far as the undo history goes gives the tree the history began with (the start,
-//   or the last load of a state or preset, which clears it).
+//   and renders the same audio as the instance that ran (levels within 1 dB: sources that run
+//   free keep their phase, so the samples need not match);
+// - undoing as far as the undo history goes comes back to a tree the project had before one
+//   of the actions since the history began (the start, or the monkey's last load of a state
+//   or preset; a preset a click loads clears the history too), leaving aside what the master
+//   tree keeps outside the history by design (the editor's view, the shaper's hand-off flag).
 // The host process crashing fails the run too: the log holds every action up to the crash.
 #include "BundleProbe.h"
 #include "LivePlayback.h"
