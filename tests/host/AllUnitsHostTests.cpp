@@ -116,4 +116,28 @@ TEST (AllUnitsHost, AClipperThenALimiterReportTheirSumToTheHost)
     vo::test::pumpUntil ([&] { return instance.loaded.instance->getLatencySamples() == 98; });
     EXPECT_EQ (instance.loaded.instance->getLatencySamples(), 98);
 }
+
+// The host's bypass (the parameter the framework's VST3 wrapper adds) gives the input delayed
+// by the latency the plug-in reports, as Master Power off does: the host's latency
+// compensation keeps a bypassed track in time with the others.
+TEST (AllUnitsHost, TheHostsBypassDelaysTheInputByTheReportedLatency)
+{
+    const juce::String xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"latency\"><mainparams><PARAM id=\"Z_a\" value=\"0\"/>"
+                             "<PARAM id=\"Z_h\" value=\"1\"/></mainparams><mastertree Z_c0=\"FX:30100 40100\">"
+                             "<F30100 a=\"1\"/><F40100 a=\"1\"/></mastertree></ZIZEDEV3>";
+    Instance instance (pluginStateBlob (xml));
+    ASSERT_NE (instance.loaded.instance, nullptr) << instance.loaded.error;
+    instance.render (vohost::makeNoise ((int) rate / 2));
+    vo::test::pumpUntil ([&] { return instance.loaded.instance->getLatencySamples() == 98; });
+    ASSERT_EQ (instance.loaded.instance->getLatencySamples(), 98);
+
+    auto* bypass = instance.loaded.instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValue (1.0f);
+    const auto x = vohost::makeNoise (8 * block, 2, 3);
+    const auto out = instance.render (x);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 98; i < x.getNumSamples(); ++i)
+            ASSERT_NEAR (out.getSample (ch, i), x.getSample (ch, i - 98), 1.0e-6f) << "channel " << ch << " sample " << i;
+}
 } // namespace

@@ -84,14 +84,16 @@ private:
     std::unique_ptr<juce::FileOutputStream> out;
 };
 
-// What the master tree holds outside the undo history by design: the editor's view (the
+// What a saved state holds outside the undo history by design: the preset name ("pname",
+// which saving a preset under a new name sets), the editor's view in the master tree (the
 // expanded lane "Z_f", the scroll positions of the modulation rack "Z_l" and of the three
 // lanes "z_m", "z_n", "z_o") and the shaper's hand-off toggle ("Z" of its editor tree
 // "edtrvt", flipped at every hand-off of a new shape to the audio thread). Undo leaves them.
 bool isOutsideHistory (const juce::XmlElement& element, const juce::String& attribute)
 {
     static const juce::StringArray view { "Z_f", "Z_l", "z_m", "z_n", "z_o" };
-    return (element.hasTagName ("mastertree") && view.contains (attribute)) || (element.hasTagName ("edtrvt") && attribute == "Z");
+    return (element.hasTagName ("ZIZEDEV3") && attribute == "pname") || (element.hasTagName ("mastertree") && view.contains (attribute))
+           || (element.hasTagName ("edtrvt") && attribute == "Z");
 }
 
 void removeOutsideHistory (juce::XmlElement& element)
