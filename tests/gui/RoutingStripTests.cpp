@@ -75,6 +75,25 @@ struct EditorHosting : StripInEditor
     int builds = 0;
 };
 
+// A strip on its own, in no editor window, with stand-in editors.
+struct LoneStrip
+{
+    LoneStrip()
+    {
+        strip.setSize (1264, 240);
+        strip.setEditorMaker ([this] (Kind kind, const FullSizeEditor::Source& src)
+                              {
+                                  ++builds;
+                                  return std::make_unique<StandInEditor> (kind, src);
+                              });
+    }
+
+    ProcessorRig p;
+    LevTracker in, out;
+    RoutingMainPanel strip { p.params(), p.processor.getMasterData(), p.processor.masterTree, p.undo(), in, out };
+    int builds = 0;
+};
+
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
@@ -205,23 +224,50 @@ TEST (RoutingStripEditors, APanelGoneBeforeTheBuildGetsNoEditor)
 // Outside an editor window (and so for every step of a strip on its own) nothing is built.
 TEST (RoutingStripEditors, OutsideAnEditorWindowNothingIsBuilt)
 {
-    ProcessorRig p;
-    LevTracker in, out;
-    RoutingMainPanel strip (p.params(), p.processor.getMasterData(), p.processor.masterTree, p.undo(), in, out);
-    strip.setSize (1264, 240);
-    int builds = 0;
-    strip.setEditorMaker ([&] (Kind kind, const FullSizeEditor::Source& src)
-                          {
-                              ++builds;
-                              return std::make_unique<StandInEditor> (kind, src);
-                          });
+    LoneStrip lone;
+    auto& strip = lone.strip;
     juce::Component asker;
     strip.openStepSeqAdvPanel (stepSeqA, asker);
     strip.closeShaperAdvPanel(); // nothing open: only the re-show check
     pumpMessages (200);
-    EXPECT_EQ (builds, 0);
+    EXPECT_EQ (lone.builds, 0);
     EXPECT_EQ (strip.getStepSeqEditor(), nullptr);
     EXPECT_TRUE (strip.getSelector().isVisible());
+}
+
+// Before the main panel takes the strip in (the second after the editor opens) nothing can be
+// built: the panel that asked hears that its editor is closed, so its "Open" does not stay on
+// over an editor that never came.
+TEST (RoutingStripEditors, AnOpenThatBuildsNothingSwitchesTheAskersOpenOff)
+{
+    struct Asker : juce::Component
+    {
+        void handleCommandMessage (int command) override { commands.push_back (command); }
+        std::vector<int> commands;
+    };
+    for (const auto kind : { Kind::stepSeq, Kind::shaper })
+    {
+        SCOPED_TRACE (kind == Kind::stepSeq ? "step sequencer" : "shaper");
+        LoneStrip lone;
+        Asker asker;
+        if (kind == Kind::stepSeq)
+            lone.strip.openStepSeqAdvPanel (stepSeqA, asker);
+        else
+            lone.strip.openShaperAdvPanel (shaperA, asker);
+        ASSERT_TRUE (pumpUntil ([&] { return ! asker.commands.empty(); }, 3000));
+        EXPECT_EQ (asker.commands, std::vector<int> { RoutingMainPanel::editorClosedCommand });
+        EXPECT_EQ (lone.builds, 0);
+        EXPECT_TRUE (lone.strip.getSelector().isVisible());
+    }
+
+    // The same for an editor that the maker could not build, inside the editor window.
+    EditorHosting s;
+    s.strip().setEditorMaker ([] (Kind, const FullSizeEditor::Source&) { return std::unique_ptr<FullSizeEditor>(); });
+    auto& panel = s.rackPanel (stepSeqA);
+    s.strip().openStepSeqAdvPanel (stepSeqA, panel);
+    ASSERT_TRUE (pumpUntil ([&] { return ! panel.commands.empty(); }, 3000));
+    EXPECT_EQ (panel.commands, std::vector<int> { RoutingMainPanel::editorClosedCommand });
+    EXPECT_TRUE (s.sectionsShown (true));
 }
 
 // An undo through the top bar reloads an open shaper editor from its unit tree.

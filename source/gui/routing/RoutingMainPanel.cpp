@@ -127,12 +127,19 @@ void RoutingMainPanel::openEditor (Kind kind, int unitId, Component& rackPanel)
                 return;
             pendingOpen.reset();
             auto& slot = slotOf (kind);
-            if (slot != nullptr || asker == nullptr || VoEditorLink::findOf (*this) == nullptr)
+            if (slot != nullptr || asker == nullptr)
                 return;
-            auto editor = editorMaker (kind, { masterTree.getChildWithName ("M" + String (unitId)), undoManager,
-                                               masterData, unitId, *asker });
+            std::unique_ptr<FullSizeEditor> editor;
+            if (VoEditorLink::findOf (*this) != nullptr)
+                editor = editorMaker (kind, { masterTree.getChildWithName ("M" + String (unitId)), undoManager,
+                                              masterData, unitId, *asker });
             if (editor == nullptr)
+            {
+                // Nothing to show (the strip is not in the editor yet, as in the second after
+                // the editor opens): the panel that asked switches its "Open" off again.
+                asker->postCommandMessage (editorClosedCommand);
                 return;
+            }
             slot = std::move (editor);
             addAndMakeVisible (*slot);
             showSections (false);
