@@ -89,11 +89,15 @@ private:
 // expanded lane "Z_f", the scroll positions of the modulation rack "Z_l" and of the three
 // lanes "z_m", "z_n", "z_o") and the shaper's hand-off toggle ("Z" of its editor tree
 // "edtrvt", flipped at every hand-off of a new shape to the audio thread). Undo leaves them.
+// A knob's empty modulation slot ("d1", "d3", "d5": no source) is created as 0 outside the
+// history where it is missing, when its panel initialises the knob: missing and 0 are one.
 bool isOutsideHistory (const juce::XmlElement& element, const juce::String& attribute)
 {
     static const juce::StringArray view { "Z_f", "Z_l", "z_m", "z_n", "z_o" };
+    const bool emptySlot = attribute.length() == 2 && juce::CharacterFunctions::isLowerCase (attribute[0])
+                           && juce::String ("135").containsChar (attribute[1]) && element.getStringAttribute (attribute) == "0";
     return (element.hasTagName ("ZIZEDEV3") && attribute == "pname") || (element.hasTagName ("mastertree") && view.contains (attribute))
-           || (element.hasTagName ("edtrvt") && attribute == "Z");
+           || (element.hasTagName ("edtrvt") && attribute == "Z") || emptySlot;
 }
 
 void removeOutsideHistory (juce::XmlElement& element)
@@ -106,7 +110,7 @@ void removeOutsideHistory (juce::XmlElement& element)
 }
 
 // A copy of a saved state's tree without what undo leaves as it is.
-std::unique_ptr<juce::XmlElement> withoutViewState (const juce::XmlElement& state)
+std::unique_ptr<juce::XmlElement> withoutWhatUndoLeaves (const juce::XmlElement& state)
 {
     auto copy = std::make_unique<juce::XmlElement> (state);
     removeOutsideHistory (*copy);
@@ -246,11 +250,11 @@ private:
         return {};
     }
 
-    // The tree the saved state holds now, as text, without the view's own properties.
+    // The tree the saved state holds now, as text, without what undo leaves as it is.
     juce::String treeText()
     {
         auto xml = pluginStateXml (saveState (host.hostedPlugin()));
-        return xml != nullptr ? withoutViewState (*xml)->toString (juce::XmlElement::TextFormat().withoutHeader()) : juce::String();
+        return xml != nullptr ? withoutWhatUndoLeaves (*xml)->toString (juce::XmlElement::TextFormat().withoutHeader()) : juce::String();
     }
 
     // The undo history begins here (the start, or after a load): the trees before each later
@@ -280,6 +284,14 @@ private:
         act ("wait " + juce::String (settleAfterLoadMs));
         for (int i = 0; i < 50 && undoEnabled(); ++i)
             act ("wait 100");
+        if (undoEnabled() || powerIsOff())
+        {
+            // No sign that the history was cleared: the load did not take (a drop while a
+            // menu held the input), or Master Power off hides it. The history goes on.
+            log.write ("# the undo history was not seen cleared: it goes on");
+            treesSinceHistory.emplace (treeText().hashCode64(), stepsTaken);
+            return;
+        }
         historyStarts();
     }
 
@@ -655,13 +667,15 @@ private:
         if (auto xml = pluginStateXml (state))
             xml->writeTo (log.file.withFileExtension (".xml"));
         auto fresh = loadPrepared (host.bundlePath(), sampleRate, blockSize);
-        if (fresh.instance == nullptr)
-            return "a fresh instance did not load: " + fresh.error;
-        // Both prepared anew, then given the time the plug-in takes to rebuild its lanes and
-        // its modulation rack on its own message thread after a restore (as the host tests do).
+        auto twin = loadPrepared (host.bundlePath(), sampleRate, blockSize);
+        if (fresh.instance == nullptr || twin.instance == nullptr)
+            return "a fresh instance did not load: " + fresh.error + twin.error;
+        // All prepared anew, then given the time the plug-in takes to rebuild its lanes and its
+        // modulation rack on its own message thread after a restore (as the host tests do).
         plugin.releaseResources();
         plugin.prepareToPlay (sampleRate, blockSize);
         restoreState (*fresh.instance, state);
+        restoreState (*twin.instance, state);
         runLoopFor (2500);
         auto mine = pluginStateXml (state), theirs = pluginStateXml (saveState (*fresh.instance));
         if (mine == nullptr || theirs == nullptr)
@@ -679,17 +693,24 @@ private:
         const auto input = makeNoise (3 * (int) sampleRate, 2, 7, 0.25f);
         const auto renderFrom = [&] (juce::AudioPluginInstance& p)
         {
+            // A block with the transport stopped, then the render from the start with it
+            // playing: its first block resets every unit and source in each instance alike.
+            p.setPlayHead (nullptr);
+            juce::AudioBuffer<float> silence (2, blockSize);
+            silence.clear();
+            render (p, silence, nullptr, {}, { sampleRate, blockSize, false });
             TransportPlayHead head (sampleRate);
             p.setPlayHead (&head);
             auto out = render (p, input, nullptr, {}, { sampleRate, blockSize, false });
             p.setPlayHead (nullptr);
             return out;
         };
-        const auto a = renderFrom (plugin), b = renderFrom (*fresh.instance);
+        const auto a = renderFrom (plugin), b = renderFrom (*fresh.instance), c = renderFrom (*twin.instance);
         fresh.instance->releaseResources();
-        // Sources that run free (an LFO off the transport) keep their phase through a prepare,
-        // so the two renders need not match sample for sample: the levels of each channel over
-        // the last two seconds must (within 1 dB); the largest sample difference is logged.
+        twin.instance->releaseResources();
+        // Random by design (a source's jitter, a gate's probability), two fresh instances need
+        // not match sample for sample either: the levels of each channel over the last two
+        // seconds must, within 1 dB and twice what the two fresh instances differ by.
         double worst = 0.0;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < a.getNumSamples(); ++i)
@@ -702,11 +723,12 @@ private:
         const int from = (int) sampleRate, count = a.getNumSamples() - from;
         for (int ch = 0; ch < 2; ++ch)
         {
-            const auto la = rmsDb (a, ch, from, count), lb = rmsDb (b, ch, from, count);
-            levels << " channel " << ch << ": " << fixed (la, 2) << " / " << fixed (lb, 2) << " dB;";
-            same = same && (std::abs (la - lb) <= 1.0 || (la < -120.0 && lb < -120.0));
+            const auto la = rmsDb (a, ch, from, count), lb = rmsDb (b, ch, from, count), lc = rmsDb (c, ch, from, count);
+            levels << " channel " << ch << ": " << fixed (la, 2) << " / " << fixed (lb, 2) << " / " << fixed (lc, 2) << " dB;";
+            same = same && (std::abs (la - lb) <= 1.0 + 2.0 * std::abs (lb - lc) || (la < -120.0 && lb < -120.0));
         }
-        log.write ("# fresh instance renders (levels this / fresh):" + levels + " largest sample difference " + juce::String (worst));
+        log.write ("# fresh instances render (levels this / fresh / another fresh):" + levels + " largest sample difference "
+                   + juce::String (worst));
         if (! same)
             return "a fresh instance given the saved state renders other audio (levels" + levels + ")";
         return {};
