@@ -31,12 +31,15 @@
 //   own duration) and message-thread stalls over 200 ms (each logged with the action during
 //   which it came), reported, never failed on: the machine's load decides them;
 // - the state saved at the end is taken by a fresh instance, which saves the same tree back
-//   and renders the same audio as the instance that ran (levels within 1 dB: sources that run
-//   free keep their phase, so the samples need not match);
+//   and renders the same audio as the instance that ran, both started from a stopped
+//   transport (the levels of each channel within 1 dB and twice what a second fresh instance
+//   differs by: what is random by design, a source's jitter, keeps samples from matching);
 // - undoing as far as the undo history goes comes back to a tree the project had before one
 //   of the actions since the history began (the start, or the monkey's last load of a state
-//   or preset; a preset a click loads clears the history too), leaving aside what the master
-//   tree keeps outside the history by design (the editor's view, the shaper's hand-off flag).
+//   or preset; a preset a click loads clears the history too), leaving aside what a state
+//   keeps outside the history by design (the preset name, the editor's view, the shaper's
+//   hand-off flag, empty modulation slots created as 0). Master Power off disables the
+//   editor's sections, Undo among them, as designed: there the undoing stops.
 // The host process crashing fails the run too: the log holds every action up to the crash.
 #include "BundleProbe.h"
 #include "LivePlayback.h"
