@@ -68,6 +68,8 @@ public:
     void advance (int frames) noexcept { base = (base + frames) & mask; }
 
     int getNumChannels() const noexcept { return channels; }
+    // Ring index = position & mask.
+    int getMask() const noexcept { return mask; }
     float getMaxDelay() const noexcept { return maxDelay; }
 
 private:

@@ -32,6 +32,15 @@ namespace vo::fx
 {
 using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
+// Moves a ramp on by `steps` getNextValue calls, step by step (the same float as processing
+// reaches, where one skip of all steps at once rounds differently); returns where it stands.
+inline float stepRamp (Ramp& ramp, int steps) noexcept
+{
+    for (int i = 0; i < steps && ramp.isSmoothing(); ++i)
+        ramp.getNextValue();
+    return ramp.getCurrentValue();
+}
+
 // An index read from a property (already truncated toward zero), limited to 0..count-1.
 inline int clampIndex (int index, int count) noexcept
 {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 // The 2x oversampling of the units whose non-linear stage runs at twice the host rate: one
 // polyphase IIR half-band stage (up: transition 0.06 at -70 dB; down: 0.075 at -60 dB), no
@@ -39,6 +40,7 @@ public:
         up.design (transitionUp, stopbandUp);
         down.design (transitionDown, stopbandDown);
         buffer.setSize (2, (int) maxBlock * factor, false, true, false);
+        pairs.assign (2 * factor * maxBlock, 0.0f);
         prepared = true;
         reset();
     }
@@ -68,6 +70,39 @@ public:
             auto upBlock = processSamplesUp (piece);
             fn (upBlock);
             processSamplesDown (piece);
+        }
+    }
+
+    // The same with the oversampled signal as (left, right) pairs side by side, in chunks:
+    // fn (float* pairs, size_t n) runs in place on the n oversampled samples of each run of at
+    // most `chunk` host samples, in order. In a one-channel block both of a pair start as the
+    // left channel, and the right one is not read back. For the stage's own section counts
+    // the up stage of the next chunk and the down stage of the last one run in one loop: each
+    // stage's samples wait on its own previous sample only, so the two go side by side.
+    template <typename Fn>
+    void processInterleaved (const juce::dsp::AudioBlock<float>& block, size_t chunk, Fn&& fn)
+    {
+        if (! prepared)
+            return;
+        const auto channels = std::min<size_t> (2, block.getNumChannels());
+        if (channels == 0)
+            return;
+        chunk = std::max<size_t> (1, chunk);
+        const auto own = block.getSubsetChannelBlock (0, channels);
+        float* lr = pairs.data();
+        for (size_t start = 0; start < own.getNumSamples(); start += maxBlock)
+        {
+            auto piece = own.getSubBlock (start, std::min<size_t> (maxBlock, own.getNumSamples() - start));
+            if (up.shapeIs (3, 2) && down.shapeIs (2, 2))
+            {
+                interleavedSideBySide<3, 2, 2, 2> (piece, chunk, fn);
+                continue;
+            }
+            // One sample's four lanes are the two pairs it becomes.
+            upSamples (piece, [lr] (size_t i, Lanes y) { vo::lanes::store (lr + 4 * i, y); });
+            for (size_t from = 0; from < piece.getNumSamples(); from += chunk)
+                fn (lr + 4 * from, factor * std::min (chunk, piece.getNumSamples() - from));
+            downSamples (piece, [lr] (size_t i) { return vo::lanes::load (lr + 4 * i); });
         }
     }
 
@@ -127,6 +162,74 @@ private:
             return x;
         }
 
+        // N sections, the first D on both paths (bothPaths), with their states held in
+        // registers while it runs.
+        template <size_t N, size_t D>
+        struct Fixed
+        {
+            Lanes a[N], s[N];
+
+            explicit Fixed (const Cascades& c) noexcept
+            {
+                for (size_t k = 0; k < N; ++k)
+                {
+                    a[k] = c.alpha[k];
+                    s[k] = c.state[k];
+                }
+            }
+
+            Lanes run (Lanes x) noexcept
+            {
+                for (size_t k = 0; k < N; ++k)
+                {
+                    const Lanes y = a[k] * x + s[k];
+                    s[k] = x - a[k] * y;
+                    x = k < D ? y : Lanes { y[0], y[1], x[2], x[3] };
+                }
+                return x;
+            }
+
+            void keep (Cascades& c) const noexcept
+            {
+                for (size_t k = 0; k < N; ++k)
+                    c.state[k] = s[k];
+            }
+        };
+
+        bool shapeIs (int n, int d) const noexcept
+        {
+            return sections == n && (int) std::count (bothPaths.begin(), bothPaths.begin() + sections, true) == d;
+        }
+
+        // run over n samples: in (i) gives sample i's lanes, out (i, y) takes its result. For
+        // the section counts the stage has (2 and 3, with or without the delayed path's last
+        // section), the states stay in registers and the passed-by lanes are known: the same
+        // arithmetic in fewer instructions.
+        template <typename In, typename Out>
+        void runSamples (size_t n, In&& in, Out&& out) noexcept
+        {
+            if (shapeIs (2, 2))
+                runFixed<2, 2> (n, in, out);
+            else if (shapeIs (2, 1))
+                runFixed<2, 1> (n, in, out);
+            else if (shapeIs (3, 3))
+                runFixed<3, 3> (n, in, out);
+            else if (shapeIs (3, 2))
+                runFixed<3, 2> (n, in, out);
+            else
+                for (size_t i = 0; i < n; ++i)
+                    out (i, run (in (i)));
+        }
+
+        template <size_t N, size_t D, typename In, typename Out>
+        void runFixed (size_t n, In& in, Out& out) noexcept
+        {
+            Fixed<N, D> f (*this);
+            for (size_t i = 0; i < n; ++i)
+                out (i, f.run (in (i)));
+            f.keep (*this);
+        }
+
         // The framework's snap to zero of its states after each block.
         void snapToZero() noexcept
         {
@@ -138,54 +241,124 @@ private:
         }
     };
 
-    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<float>& piece) noexcept
+    // The up stage of a piece: store (i, y) takes sample i's lanes (left and right of the
+    // two oversampled samples it becomes, the even one first).
+    template <typename Store>
+    void upSamples (const juce::dsp::AudioBlock<float>& piece, Store&& store) noexcept
     {
-        const auto n = piece.getNumSamples();
         const bool stereo = piece.getNumChannels() > 1;
         const float* l = piece.getChannelPointer (0);
         const float* r = stereo ? piece.getChannelPointer (1) : l;
-        float* outL = buffer.getWritePointer (0);
-        float* outR = buffer.getWritePointer (1);
         const auto kept = up.state; // a mono block leaves the right channel's states alone
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Lanes y = up.run (Lanes { l[i], r[i], l[i], r[i] });
-            outL[2 * i] = y[0];
-            outR[2 * i] = y[1];
-            outL[2 * i + 1] = y[2];
-            outR[2 * i + 1] = y[3];
-        }
+        up.runSamples (piece.getNumSamples(), [&] (size_t i) { return Lanes { l[i], r[i], l[i], r[i] }; }, store);
         if (! stereo)
             keepRightLanes (up, kept);
         up.snapToZero();
-        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, piece.getNumChannels()).getSubBlock (0, n * factor);
     }
 
-    void processSamplesDown (const juce::dsp::AudioBlock<float>& piece) noexcept
+    // The down stage of a piece: load (i) gives the lanes of the two oversampled samples that
+    // become sample i, laid out as upSamples stores them.
+    template <typename Load>
+    void downSamples (const juce::dsp::AudioBlock<float>& piece, Load&& load) noexcept
     {
-        const auto n = piece.getNumSamples();
         const bool stereo = piece.getNumChannels() > 1;
         float* outL = piece.getChannelPointer (0);
         float* outR = stereo ? piece.getChannelPointer (1) : nullptr;
-        const float* inL = buffer.getReadPointer (0);
-        const float* inR = stereo ? buffer.getReadPointer (1) : inL;
         const auto kept = down.state;
         float dl = delayDown[0], dr = delayDown[1];
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Lanes y = down.run (Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] });
+        down.runSamples (piece.getNumSamples(), load, [&] (size_t i, Lanes y) {
             outL[i] = (dl + y[0]) * 0.5f;
             dl = y[2];
             if (outR != nullptr)
                 outR[i] = (dr + y[1]) * 0.5f;
             dr = y[3];
-        }
+        });
         delayDown[0] = dl;
         if (stereo)
             delayDown[1] = dr;
         else
             keepRightLanes (down, kept);
         down.snapToZero();
+    }
+
+    // processInterleaved's piece for up and down stages of UN / DN sections (UD / DD on both
+    // paths): the same arithmetic, sample by sample, as upSamples, fn and downSamples.
+    template <size_t UN, size_t UD, size_t DN, size_t DD, typename Fn>
+    void interleavedSideBySide (const juce::dsp::AudioBlock<float>& piece, size_t chunk, Fn& fn) noexcept
+    {
+        const size_t n = piece.getNumSamples();
+        const bool stereo = piece.getNumChannels() > 1;
+        float* l = piece.getChannelPointer (0);
+        float* r = stereo ? piece.getChannelPointer (1) : l;
+        float* lr = pairs.data();
+        const auto keptUp = up.state, keptDown = down.state; // a mono block keeps the right lanes'
+        typename Cascades::template Fixed<UN, UD> u (up);
+        typename Cascades::template Fixed<DN, DD> d (down);
+        float dl = delayDown[0], dr = delayDown[1];
+        const auto upAt = [&] (size_t i) noexcept { vo::lanes::store (lr + 4 * i, u.run (Lanes { l[i], r[i], l[i], r[i] })); };
+        const auto downAt = [&] (size_t i) noexcept {
+            const Lanes y = d.run (vo::lanes::load (lr + 4 * i));
+            l[i] = (dl + y[0]) * 0.5f;
+            dl = y[2];
+            if (stereo)
+                r[i] = (dr + y[1]) * 0.5f;
+            dr = y[3];
+        };
+
+        for (size_t i = 0; i < std::min (chunk, n); ++i)
+            upAt (i);
+        for (size_t from = 0; from < n; from += chunk)
+        {
+            const size_t len = std::min (chunk, n - from), next = from + len;
+            const size_t nextLen = next < n ? std::min (chunk, n - next) : 0;
+            fn (lr + 4 * from, factor * len);
+            // This chunk goes down while the next one comes up (different samples of the piece).
+            const size_t both = std::min (len, nextLen);
+            for (size_t k = 0; k < both; ++k)
+            {
+                upAt (next + k);
+                downAt (from + k);
+            }
+            for (size_t k = both; k < nextLen; ++k)
+                upAt (next + k);
+            for (size_t k = both; k < len; ++k)
+                downAt (from + k);
+        }
+
+        u.keep (up);
+        d.keep (down);
+        delayDown[0] = dl;
+        if (stereo)
+        {
+            delayDown[1] = dr;
+        }
+        else
+        {
+            keepRightLanes (up, keptUp);
+            keepRightLanes (down, keptDown);
+        }
+        up.snapToZero();
+        down.snapToZero();
+    }
+
+    juce::dsp::AudioBlock<float> processSamplesUp (const juce::dsp::AudioBlock<float>& piece) noexcept
+    {
+        float* outL = buffer.getWritePointer (0);
+        float* outR = buffer.getWritePointer (1);
+        upSamples (piece, [&] (size_t i, Lanes y) {
+            outL[2 * i] = y[0];
+            outR[2 * i] = y[1];
+            outL[2 * i + 1] = y[2];
+            outR[2 * i + 1] = y[3];
+        });
+        return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, piece.getNumChannels()).getSubBlock (0, piece.getNumSamples() * factor);
+    }
+
+    void processSamplesDown (const juce::dsp::AudioBlock<float>& piece) noexcept
+    {
+        const float* inL = buffer.getReadPointer (0);
+        const float* inR = piece.getNumChannels() > 1 ? buffer.getReadPointer (1) : inL;
+        downSamples (piece, [&] (size_t i) { return Lanes { inL[2 * i], inR[2 * i], inL[2 * i + 1], inR[2 * i + 1] }; });
     }
 
     static void keepRightLanes (Cascades& c, const std::array<Lanes, Cascades::maxSections>& kept) noexcept
@@ -200,6 +373,7 @@ private:
     Cascades up, down;
     std::array<float, 2> delayDown {};
     juce::AudioBuffer<float> buffer;
+    std::vector<float> pairs; // processInterleaved's oversampled pairs
     double hostRate = 44100.0;
     size_t maxBlock = 512;
     int latency = 0;

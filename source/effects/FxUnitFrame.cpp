@@ -187,18 +187,35 @@ void FxUnitFrame::pushDry (const juce::dsp::AudioBlock<float>& piece) noexcept
 //==============================================================================
 void FxUnitFrame::advanceWhileResting (int numSamples) noexcept
 {
-    // A tempo-synced LFO keeps to the song position while the unit rests, as in a powered
+    // Modulated knobs are read as in a powered block, so glides head where the twin's head;
+    // a tempo-synced LFO keeps to the song position while the unit rests, as in a powered
     // block (a unit switched off does not read its controls).
+    const bool following = followsModulation() && followsControlsAtRest();
     if (isPowered())
+    {
+        if (following)
+        {
+            const float wet = readControls();
+            if (setup.mixRule != processorMixes)
+                mixer.setWetMixProportion (wet);
+        }
         lockToHost (false);
+    }
     skipSilence (numSamples);
+    if (following && setup.mixRule != processorMixes)
+        mixer.skipRamps (numSamples);
     // The dry path's past is silence (a unit rests only long after its input fell silent).
     stageDry.reset();
 }
 
 bool FxUnitFrame::keepsRunningInSilence() const noexcept
 {
+    // A moving mix keeps the unit running (a resting block that sets it moving skips its
+    // ramp, and the next block wakes). Following modulation, the unit's glides move on at
+    // rest: only what it cannot skip keeps it running.
     if (setup.mixRule != processorMixes && mixer.isRamping())
         return true;
+    if (followsModulation() && followsControlsAtRest())
+        return holdsAwake();
     return anyWatchedMoves() || holdsAwake();
 }

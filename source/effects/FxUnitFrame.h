@@ -40,7 +40,11 @@
 //   rest       a unit may rest in silence only once nothing it runs still moves: the
 //              frame's mixer and every ramp, glide and processor the unit `watch`es
 //              (VoFxEngineBase); while it rests `skipSilence` moves on what keeps time
-//              (after `lockToHost` when powered);
+//              (after `lockToHost` when powered). A unit whose knobs follow modulation
+//              sources rests only where its skipSilence also moves its glides on
+//              (`glidesSkipAtRest`): each resting block then reads its controls as a
+//              processed block would (the mixer takes its share and skips its ramp), so it
+//              wakes on the glides and the mix of a twin that processed all along;
 //   display    `publishDisplay` runs after every block, processed (on or off) or rested
 //              (VoFxEngineBase), so a panel reads current values whatever the unit does; a
 //              unit asked to publish again (key 60 set to 0) answers within that block.
@@ -102,6 +106,11 @@ protected:
     virtual void skipSilence (int /*numSamples*/) noexcept {}
     // Reasons other than a moving ramp to keep running in silence.
     virtual bool holdsAwake() const noexcept { return false; }
+    // skipSilence moves every glide of the unit on towards the targets its last readControls
+    // set, as processing the silence would (one step per chunk, per control point or per
+    // sample, as the unit's glides step), and nothing that it cannot skip moves now: the unit
+    // may then rest while its knobs follow modulation sources.
+    virtual bool glidesSkipAtRest() const noexcept { return false; }
 
     //==============================================================================
     // What the frame gives the unit.
@@ -138,6 +147,7 @@ protected:
 private:
     void advanceWhileResting (int numSamples) noexcept final;
     bool keepsRunningInSilence() const noexcept final;
+    bool followsControlsAtRest() const noexcept final { return isPowered() && glidesSkipAtRest(); }
 
     void startPoweredBlock() noexcept;
     void runPieces (const juce::dsp::AudioBlock<float>& block) noexcept;

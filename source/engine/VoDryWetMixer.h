@@ -200,6 +200,14 @@ public:
     Gains getCurrentGains() const noexcept { return { dryVolume.getCurrentValue(), wetVolume.getCurrentValue() }; }
     Gains getTargetGains() const noexcept { return { dryVolume.getTargetValue(), wetVolume.getTargetValue() }; }
     bool isRamping() const noexcept { return dryVolume.isSmoothing() || wetVolume.isSmoothing(); }
+    // Both volumes move on by n samples, as mixing n samples would move them (the dry store
+    // and delay are left alone: a unit skips only silence).
+    void skipRamps (int n) noexcept
+    {
+        for (auto* r : { &dryVolume, &wetVolume })
+            for (int i = 0; i < n && r->isSmoothing(); ++i)
+                r->getNextValue();
+    }
     int rampSteps() const noexcept { return vo::rampSteps (rampLengthSec, sampleRate); }
 
 private:

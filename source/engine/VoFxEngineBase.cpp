@@ -124,7 +124,7 @@ void VoFxEngineBase::processOrRest (const juce::dsp::ProcessContextReplacing<flo
     const float tempo = masterData.bpm.load();
     // A setting or the tempo moved: ramps and glides may run again.
     const bool woken = (wakeRaised.load() && wakeRaised.exchange (false)) || (resting && tempo != restTempo);
-    const bool mustRun = followsSources.load() || keepsRunningInSilence();
+    const bool mustRun = (followsSources.load() && ! followsControlsAtRest()) || keepsRunningInSilence();
 
     if (resting)
     {

@@ -46,8 +46,12 @@
 // without the signal, so that it resumes where processing all along would have brought it,
 // and publishDisplay goes on after every block. It processes again
 // at the first block that is not exactly silent, after a setting changed (any property),
-// after a tempo change and after a reset (wake). A unit whose knobs follow modulation
-// sources, or whose settings need it (keepsRunningInSilence), does not rest.
+// after a tempo change and after a reset (wake). A unit whose settings need it
+// (keepsRunningInSilence) does not rest. A unit whose knobs follow modulation sources rests
+// only where it follows its controls through the rest (followsControlsAtRest): each resting
+// block then reads its modulated knobs as a processed block would and advanceWhileResting
+// moves every glide on as processing would have moved it, so that it wakes on the settings
+// (and glides) of a twin that processed all along.
 //
 // Rebuild. An engine that cannot go on as it is (its memory, sized when it was prepared,
 // no longer holds what its settings need) calls `requestRebuild()` from its process; the
@@ -167,6 +171,12 @@ protected:
     // Settings under which a unit of a type that may rest must keep running in silence: by
     // default, while anything the unit `watch`es still moves.
     virtual bool keepsRunningInSilence() const noexcept { return anyWatchedMoves(); }
+    // The unit can rest while its knobs follow modulation sources: its advanceWhileResting
+    // reads the modulated knobs of every resting block and moves its glides on towards them
+    // as processing would. Asked once per block (audio thread).
+    virtual bool followsControlsAtRest() const noexcept { return false; }
+    // Some knob of the unit has a modulation slot with a source.
+    bool followsModulation() const noexcept { return followsSources.load(); }
     // Display values for the unit's panel, after every block of numSamples: processed (the
     // engine calls it) or rested (`resting`; processOrRest calls it), so a panel reads current
     // values whatever the unit does.
@@ -266,7 +276,8 @@ protected:
 private:
     // The unit's child of the master tree, created when missing.
     juce::ValueTree boundTreeOf (juce::ValueTree& masterTree) const;
-    // Any property reached the unit (message thread): wake it; a modulation slot keeps it awake.
+    // Any property reached the unit (message thread): wake it, and note whether a modulation
+    // slot has a source.
     void settingsTouched (const juce::ValueTree& vt) noexcept;
 
     template <typename Thing>

@@ -76,7 +76,31 @@ public:
 
     // processFinite over n values in place, four at a time where the type is float (the same
     // arithmetic lane by lane, so the same values).
-    void processFiniteInPlace (FloatType* io, int n) const noexcept
+    void processFiniteInPlace (FloatType* io, int n) const noexcept { lookUpInPlace<false> (io, n); }
+
+    // processFiniteInPlace for inputs that move slowly from one value to the next (the phases
+    // of an LFO): where four neighbours fall into one segment, its two points are read once
+    // for all four (the same values).
+    void processSlowInPlace (FloatType* io, int n) const noexcept { lookUpInPlace<true> (io, n); }
+
+    void process (const FloatType* input, FloatType* output, int numSamples) const noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            output[i] = processSample (input[i]);
+    }
+
+    // The stored value of point i (clamped to 0..127).
+    FloatType point (int i) const noexcept
+    {
+        return data[(size_t) (i < 0 ? 0 : (i > numPoints - 1 ? numPoints - 1 : i))];
+    }
+
+    FloatType getMinInput() const noexcept { return minIn; }
+    FloatType getMaxInput() const noexcept { return maxIn; }
+
+private:
+    template <bool shareSegments>
+    void lookUpInPlace (FloatType* io, int n) const noexcept
     {
         int i = 0;
         if constexpr (std::is_same_v<FloatType, float>)
@@ -96,8 +120,17 @@ public:
                 index = last < index ? last : index;
                 const IntLanes whole = __builtin_convertvector (index, IntLanes);
                 const Lanes f = index - __builtin_convertvector (whole, Lanes);
-                const Lanes y0 { data[(size_t) whole[0]], data[(size_t) whole[1]], data[(size_t) whole[2]], data[(size_t) whole[3]] };
-                const Lanes y1 { data[(size_t) whole[0] + 1], data[(size_t) whole[1] + 1], data[(size_t) whole[2] + 1], data[(size_t) whole[3] + 1] };
+                Lanes y0, y1;
+                if (shareSegments && whole[1] == whole[0] && whole[2] == whole[0] && whole[3] == whole[0])
+                {
+                    y0 = Lanes {} + data[(size_t) whole[0]];
+                    y1 = Lanes {} + data[(size_t) whole[0] + 1];
+                }
+                else
+                {
+                    y0 = Lanes { data[(size_t) whole[0]], data[(size_t) whole[1]], data[(size_t) whole[2]], data[(size_t) whole[3]] };
+                    y1 = Lanes { data[(size_t) whole[0] + 1], data[(size_t) whole[1] + 1], data[(size_t) whole[2] + 1], data[(size_t) whole[3] + 1] };
+                }
                 const Lanes y = y0 + f * (y1 - y0);
                 std::memcpy (io + i, &y, sizeof (y));
             }
@@ -106,22 +139,6 @@ public:
             io[i] = processFinite (io[i]);
     }
 
-    void process (const FloatType* input, FloatType* output, int numSamples) const noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            output[i] = processSample (input[i]);
-    }
-
-    // The stored value of point i (clamped to 0..127).
-    FloatType point (int i) const noexcept
-    {
-        return data[(size_t) (i < 0 ? 0 : (i > numPoints - 1 ? numPoints - 1 : i))];
-    }
-
-    FloatType getMinInput() const noexcept { return minIn; }
-    FloatType getMaxInput() const noexcept { return maxIn; }
-
-private:
     std::array<FloatType, (size_t) numPoints + 1> data {};
     FloatType minIn = FloatType (0), maxIn = FloatType (1);
     FloatType scaler = FloatType (numPoints - 1), offset = FloatType (0);

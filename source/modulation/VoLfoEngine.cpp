@@ -92,10 +92,12 @@ void VoLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
         if (const float offset1 = record.phase1.load(); offset1 != 0.0f)
             shiftPhases (out, n, offset1);
 
-        const auto& wave1 = waves.shape (record.wave1.load());
-        const auto& wave2 = waves.shape (record.wave2.load());
+        // The phases are finite (0..1) and move slowly: both waves are read four at a time,
+        // the values processSample gives.
+        waves.shape (record.wave1.load()).processSlowInPlace (out, n);
+        waves.shape (record.wave2.load()).processSlowInPlace (lane2, n);
         for (int i = 0; i < n; ++i)
-            out[i] = wave1.processSample (out[i]) * (1.0f - m) + wave2.processSample (lane2[i]) * m;
+            out[i] = out[i] * (1.0f - m) + lane2[i] * m;
     }
 
     const bool bipolar = record.bipolar.load();

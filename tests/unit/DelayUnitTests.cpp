@@ -3,6 +3,8 @@
 #include "DelayTestSupport.h"
 #include "RtCheck.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -186,6 +188,60 @@ TEST (DelayBase, StereoLoopsGiveEachChannelWhatItsOwnLoopGives)
     };
     EXPECT_EQ (stereo.out[0], monoRun (0));
     EXPECT_EQ (stereo.out[1], monoRun (1)) << "the right channel's times equal the left's at these settings";
+}
+
+// Where every read of a block lies further back than a run of frames, the loop reads the
+// run first and writes it last; it gives what the frame-by-frame loop gives, sample for
+// sample, in every delay unit: plain and ping-pong, the line still filling up, times that
+// glide, runs shorter than the block, and each unit's own step in the loop.
+TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        Props props;
+        int block = 256;
+    };
+    const Props strong { { "h0", 0.9f }, { "i0", 0.3f }, { "j0", 0.7f }, { "l0", 0.8f } };
+    const auto with = [&strong] (Props extra) {
+        Props p = strong;
+        p.insert (p.end(), extra.begin(), extra.end());
+        return p;
+    };
+    const Case cases[] = {
+        { "simple", 10, with ({}) },
+        { "simple ping-pong", 10, with ({ { "c", 1 }, { "g0", 0.8f } }) },
+        { "simple, runs shorter than the block", 10, with ({ { "b", 0 }, { "e0", 0.0f }, { "f0", 0.0f }, { "g0", 0.0f } }), 2048 },
+        { "simple ping-pong, short runs", 10, with ({ { "c", 1 }, { "b", 0 }, { "e0", 0.0f }, { "f0", 0.0f }, { "g0", 0.0f } }), 2048 },
+        { "grain in front", 11, with ({ { "s", 0 }, { "p0", 0.7f }, { "r0", 0.3f } }) },
+        { "grain in the loop", 11, with ({ { "s", 1 }, { "p0", 0.3f }, { "r0", 0.6f } }) },
+        { "grain in the loop, ping-pong", 11, with ({ { "s", 1 }, { "c", 1 }, { "p0", 0.7f } }) },
+        { "filter", 12, with ({ { "p0", 0.4f }, { "q0", 0.2f } }) },
+        { "filter ping-pong", 12, with ({ { "c", 1 }, { "p0", 0.6f } }) },
+        { "modulated times", 13, with ({ { "p0", 0.6f }, { "q0", 0.8f }, { "r0", 0.5f } }) },
+        { "modulated level", 13, with ({ { "s", 1 }, { "q0", 0.8f } }) },
+        { "tape", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }) },
+    };
+    const auto input = [] (int ch, int i) {
+        return 0.6f * std::sin (0.013f * (float) i * (1.0f + 0.4f * (float) ch)) * ((i / 900) % 3 == 0 ? 1.0f : 0.1f);
+    };
+    for (const auto& c : cases)
+    {
+        const auto render = [&] (bool framesOnly) {
+            DelayUnit u (c.type, c.props, 48000.0, c.block);
+            u.delay->setSampleLoopsOnly (framesOnly);
+            u.run (20000, input);
+            u.set ({ { "e0", 0.25f }, { "h0", 0.95f } }); // the times glide, the feedback ramps
+            u.run (40000, input);
+            return std::array<std::vector<float>, 2> { u.out[0], u.out[1] };
+        };
+        const auto runs = render (false);
+        const auto frames = render (true);
+        EXPECT_GT (*std::max_element (runs[0].begin(), runs[0].end()), 0.05f) << c.name;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (runs[ch], frames[ch]) << c.name << ", channel " << ch;
+    }
 }
 
 TEST (DelayBase, FeedbackSetsTheDecayOfTheRepeats)

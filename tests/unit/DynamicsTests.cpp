@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -381,6 +383,117 @@ TEST (Limiter, PowerSwitchingStaysTimeAligned)
     u.set ({ { "a", 1.0f } });
     u.run (u.samples (0.2), in);
     checkAligned (u.samples (0.4), u.samples (0.6), 0.9999f, 1.4143f, "fading on");
+}
+
+namespace
+{
+// The limiter's detector and delay as written out one sample at a time (every sample through
+// the detector, the ring read and written sample by sample), fed the coefficients of a
+// VoLimiter: the arithmetic VoLimiter reorders and skips.
+class SampleBySampleLimiter
+{
+public:
+    explicit SampleBySampleLimiter (const VoLimiter& l) : lookAhead (l.getLatency()), ringMask (l.getRingSize() - 1)
+    {
+        for (auto& r : ring)
+            r.assign ((size_t) l.getRingSize(), 0.0f);
+        held = env = l.getThreshold();
+    }
+
+    void process (const VoLimiter& l, float* left, float* right, int n)
+    {
+        const float thr = l.getThreshold(), atk = l.getAttackCoef(), rel = l.getReleaseCoef();
+        const float unityBelow = thr * (1.0f + FLT_EPSILON);
+        std::vector<float> g ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            const float level = right != nullptr ? std::max (std::abs (left[i]), std::abs (right[i])) : std::abs (left[i]);
+            const float m = std::max (thr, level);
+            if (++hold >= lookAhead || m > held)
+            {
+                hold = 0;
+                held = m;
+            }
+            env = held + (env - held) * (held > env ? atk : rel);
+            g[(size_t) i] = env <= unityBelow ? 1.0f : thr / env;
+        }
+        env = std::abs (env) <= 1.0e-8f ? 0.0f : env;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            float* x = ch == 0 ? left : right;
+            int w = writeIndex;
+            for (int i = 0; i < n; ++i, w = (w + 1) & ringMask)
+            {
+                const float delayed = ring[ch][(size_t) ((w - lookAhead) & ringMask)];
+                ring[ch][(size_t) w] = x != nullptr ? x[i] : 0.0f;
+                if (x != nullptr)
+                    x[i] = delayed * g[(size_t) i];
+            }
+        }
+        writeIndex = (writeIndex + n) & ringMask;
+    }
+
+    float level() const { return env; }
+
+private:
+    int lookAhead, ringMask, hold = 0, writeIndex = 0;
+    float held = 1.0f, env = 1.0f;
+    std::vector<float> ring[2];
+};
+} // namespace
+
+// The detector resting at the threshold while nothing rises above it, its loop without
+// branches, the gains four at a time and the delay in runs give the samples of the detector
+// and delay one sample at a time, bit for bit: quiet and loud stretches in turn (the detector
+// settling and waking), a threshold and a release that change, blocks of odd lengths and
+// longer than the ring, one-channel blocks.
+TEST (Limiter, ReorderedDetectorAndDelayGiveTheSamplesOfOneAtATime)
+{
+    VoLimiter fast;
+    fast.prepare ({ 48000.0, 1024, 2 });
+    fast.setThreshold (0.8f);
+    fast.reset();
+    SampleBySampleLimiter slow (fast);
+
+    vo::test::TestRandom rnd (5);
+    int rested = 0, worked = 0;
+    const int blocks[] = { 256, 1, 7, 96, 97, 200, 1024, 64, 3, 500 };
+    for (int k = 0; k < 400; ++k)
+    {
+        const int n = blocks[k % 10];
+        // Quiet (0.5) and loud (up to 2) stretches of noise in turn, and silence; the level
+        // falls back onto the threshold within the quiet ones.
+        const float amp = (k / 40) % 3 == 0 ? 0.5f : ((k / 40) % 3 == 1 ? 2.0f : 0.0f);
+        if (k == 130)
+            fast.setThreshold (0.6f);
+        if (k == 250)
+            fast.setReleaseSeconds (0.002f);
+        std::vector<float> l ((size_t) n), r ((size_t) n);
+        for (int i = 0; i < n; ++i)
+        {
+            l[(size_t) i] = amp * rnd.bipolar();
+            r[(size_t) i] = 0.7f * amp * rnd.bipolar();
+        }
+        auto l2 = l, r2 = r;
+        const bool mono = k % 11 == 5;
+        float* chans[] = { l.data(), r.data() };
+        auto block = juce::dsp::AudioBlock<float> (chans, mono ? 1 : 2, (size_t) n);
+        const bool restingBefore = fast.getLevel() == fast.getThreshold();
+        fast.process (juce::dsp::ProcessContextReplacing<float> (block));
+        slow.process (fast, l2.data(), mono ? nullptr : r2.data(), n);
+        if (restingBefore && amp <= 0.5f)
+            ++rested;
+        else
+            ++worked;
+        ASSERT_EQ (l, l2) << "block " << k;
+        if (! mono)
+        {
+            ASSERT_EQ (r, r2) << "block " << k;
+        }
+        ASSERT_EQ (fast.getLevel(), slow.level()) << "block " << k;
+    }
+    EXPECT_GT (rested, 20);
+    EXPECT_GT (worked, 20);
 }
 
 TEST (Limiter, ResetLeavesNoOldAudioInTheLookAhead)

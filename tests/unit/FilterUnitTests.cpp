@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <complex>
+#include <iostream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -677,6 +678,158 @@ TEST (LadderUnit, GlideSpeedOfTheSmoothSetting)
     EXPECT_EQ (ladder.getGlide(), 0.0f);
     u.render (std::vector<float> (16, 0.0f), 16);
     EXPECT_NEAR (ladder.getGlide(), 0.999999f * (float) LadderEngine::glideCoefficient (0.0f, 88200.0), 1.0e-5);
+}
+
+namespace
+{
+// The ladder as written out pole by pole, one sample at a time: the arithmetic
+// VoLadderFilter reorders for speed (in float), or the same design in double precision.
+template <typename T>
+class PoleByPoleLadder
+{
+public:
+    explicit PoleByPoleLadder (double runningRate) : rate (runningRate)
+    {
+        sat.initialise ([] (T x) { return std::tanh (x); }, T (-5), T (5));
+        constexpr int above = VoLookupTable<T>::numPoints / 2;
+        centreEdge = T (-5) + T (10) * (T) above / (T) (VoLookupTable<T>::numPoints - 1);
+        centreSlope = sat.point (above) / centreEdge;
+        resRamp.reset (vo::rampSteps (0.05, rate));
+    }
+
+    void set (int mode, float hz, float resonance, float d)
+    {
+        static constexpr float weightsOf[3][5] = { { 0, 0, 0, 0, 1.2f }, { 0, 0, 1.2f, -2.4f, 1.2f }, { 1.2f, -4.8f, 7.2f, -4.8f, 1.2f } };
+        std::copy (weightsOf[mode], weightsOf[mode] + 5, w.begin());
+        comp = mode == 2 ? 0.0f : 0.5f;
+        drive = d;
+        drive2 = 0.04f * d + 0.96f;
+        gain = gainOf (drive);
+        gain2 = gainOf (drive2);
+        a1 = (float) std::exp (-juce::MathConstants<double>::twoPi * (double) hz / rate);
+        resRamp.setTargetValue (0.1f + 0.9f * resonance);
+    }
+
+    void process (float* l, float* r, int n)
+    {
+        const T b0 = T (0.7692308f) * (1 - a1), b1 = T (0.23076923f) * (1 - a1);
+        auto step = [&] (std::array<T, 5>& st, T x, T feedback) {
+            const T dx = gain * saturate (drive * x);
+            const T u = dx + feedback * (gain2 * saturate (drive2 * st[4]) - comp * dx);
+            const T y1 = b1 * st[0] + a1 * st[1] + b0 * u;
+            const T y2 = b1 * st[1] + a1 * st[2] + b0 * y1;
+            const T y3 = b1 * st[2] + a1 * st[3] + b0 * y2;
+            const T y4 = b1 * st[3] + a1 * st[4] + b0 * y3;
+            st = { u, y1, y2, y3, y4 };
+            return w[0] * u + w[1] * y1 + w[2] * y2 + w[3] * y3 + w[4] * y4;
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            const T fb = T (-4.0f * resRamp.getNextValue());
+            l[i] = (float) step (s[0], l[i], fb);
+            r[i] = (float) step (s[1], r[i], fb);
+        }
+        for (auto& ch : s)
+            for (auto& v : ch)
+                v = std::abs (v) < T (1.0e-15f) ? T (0) : v;
+    }
+
+private:
+    static float gainOf (float d) { return 0.6103f * std::pow (d, -2.642f) + 0.3903f; }
+    T saturate (T x) const { return std::abs (x) < centreEdge ? centreSlope * x : sat (x); }
+
+    double rate;
+    VoLookupTable<T> sat;
+    T centreEdge = 0, centreSlope = 1;
+    std::array<std::array<T, 5>, 2> s {};
+    std::array<T, 5> w {};
+    T comp = 0.5f, drive = 1, drive2 = 1, gain = 1, gain2 = 1, a1 = 0;
+    vo::fx::Ramp resRamp { 0.1f };
+};
+} // namespace
+
+// The ladder's loop reordered (each pole split into what the states make and what the
+// saturated feedback adds) gives what the poles one after the other give, within float
+// rounding, in every mode, from no resonance to near the edge of ringing on its own, at the
+// lowest and highest drive, hot input, the cutoff moving every 64 samples and the
+// resonance gliding from its start: the difference is below -120 dBFS RMS, and its peak is
+// no larger than the rounding of the pole-by-pole float ladder itself (its difference from
+// the same design in double precision, up to -107 dBFS in the high-pass at high resonance,
+// where the output is a small difference of large poles).
+TEST (LadderUnit, ReorderedLoopGivesWhatThePolesOneAfterTheOtherGive)
+{
+    constexpr double fs = 96000.0;
+    constexpr int chunk = 64, length = 48000;
+    double worstRms = -400.0, worstPeak = -400.0;
+    for (const int mode : { 0, 1, 2 })
+        for (const float resonance : { 0.0f, 0.5f, 0.9f, 0.97f })
+            for (const float drive : { 1.00009f, 5.5f, 9.99999f })
+            {
+                VoLadderFilter fast;
+                fast.prepare (fs);
+                fast.setMode (mode);
+                PoleByPoleLadder<float> slow (fs);
+                PoleByPoleLadder<double> exact (fs);
+                const auto l0 = noise (length, 11, 0.9f), r0 = noise (length, 12, 0.9f);
+                auto l = l0, r = r0, l2 = l0, r2 = r0, l3 = l0, r3 = r0;
+                for (int start = 0; start < length; start += chunk)
+                {
+                    // A cutoff sweeping 100 Hz .. 12 kHz and back.
+                    const float hz = (float) (100.0 * std::pow (120.0, 0.5 - 0.5 * std::cos (start / 4000.0)));
+                    fast.setDrive (drive);
+                    fast.setResonance (resonance);
+                    fast.setCutoff (hz);
+                    slow.set (mode, hz, resonance, drive);
+                    exact.set (mode, hz, resonance, drive);
+                    fast.process (juce::dsp::AudioBlock<float> (std::array<float*, 2> { l.data() + start, r.data() + start }.data(), 2, (size_t) chunk));
+                    slow.process (l2.data() + start, r2.data() + start, chunk);
+                    exact.process (l3.data() + start, r3.data() + start, chunk);
+                }
+                float peak = 0.0f, diff = 0.0f, slowRounding = 0.0f, fastRounding = 0.0f;
+                double energy = 0.0;
+                for (size_t i = 0; i < (size_t) length; ++i)
+                {
+                    peak = std::max ({ peak, std::abs (l2[i]), std::abs (r2[i]) });
+                    diff = std::max ({ diff, std::abs (l[i] - l2[i]), std::abs (r[i] - r2[i]) });
+                    energy += (double) (l[i] - l2[i]) * (l[i] - l2[i]) + (double) (r[i] - r2[i]) * (r[i] - r2[i]);
+                    slowRounding = std::max ({ slowRounding, std::abs (l3[i] - l2[i]), std::abs (r3[i] - r2[i]) });
+                    fastRounding = std::max ({ fastRounding, std::abs (l3[i] - l[i]), std::abs (r3[i] - r[i]) });
+                }
+                const auto at = [&] { return "mode " + std::to_string (mode) + ", resonance " + std::to_string (resonance) + ", drive " + std::to_string (drive); };
+                const double rmsDb = toDb (std::sqrt (energy / (2.0 * length)) + 1.0e-12);
+                worstRms = std::max (worstRms, rmsDb);
+                worstPeak = std::max (worstPeak, toDb (diff + 1.0e-12f));
+                EXPECT_GT (peak, 0.05f) << at();
+                EXPECT_LT (rmsDb, -120.0) << at();
+                EXPECT_LT (toDb (fastRounding), std::max (toDb (slowRounding) + 4.0, -120.0)) << at();
+            }
+    std::cout << "difference from the poles one after the other: at most " << worstRms << " dBFS RMS, peak " << worstPeak << " dBFS\n";
+}
+
+// The loop carries its feedback's look-up from sample to sample: with the resonance settled,
+// blocks of any length give the same samples.
+TEST (LadderUnit, BlocksOfAnyLengthGiveTheSameSamples)
+{
+    const auto render = [] (int block) {
+        VoLadderFilter f;
+        f.prepare (88200.0);
+        f.setMode (0);
+        f.setDrive (7.0f);
+        f.setResonance (0.95f);
+        f.reset();
+        f.setCutoff (900.0f);
+        auto l = noise (20000, 21, 0.8f), r = noise (20000, 22, 0.8f);
+        for (int start = 0; start < (int) l.size(); start += block)
+        {
+            const int len = std::min (block, (int) l.size() - start);
+            f.process (juce::dsp::AudioBlock<float> (std::array<float*, 2> { l.data() + start, r.data() + start }.data(), 2, (size_t) len));
+        }
+        l.insert (l.end(), r.begin(), r.end());
+        return l;
+    };
+    const auto whole = render (20000);
+    for (const int block : { 1, 7, 64 })
+        EXPECT_EQ (render (block), whole) << "blocks of " << block;
 }
 
 //==============================================================================

@@ -127,7 +127,8 @@ TEST (FxFrameRates, SyncedAndFreeRates)
 }
 
 // A block of finite inputs looked up in place, four at a time and then one by one: each
-// value as the one-value lookup gives it, inside the range, outside it and at its points.
+// value as the one-value lookup gives it, inside the range, outside it and at its points, and
+// along slow ramps that stay in one segment for many values and wrap (an LFO's phases).
 TEST (FxFrameTables, InPlaceLookupMatchesTheOneValueLookup)
 {
     VoLookupTable<float> table ([] (float x) { return std::sin (3.0f * x) + x * x; }, -0.5f, 2.0f);
@@ -136,13 +137,27 @@ TEST (FxFrameTables, InPlaceLookupMatchesTheOneValueLookup)
         in.push_back (-0.5f + 2.5f * (float) i / 254.0f + (i % 3 == 0 ? 1.0e-3f : 0.0f));
     for (const float x : { -1.0e30f, 1.0e30f, -0.5f, 2.0f, 0.0f })
         in.push_back (x);
-    for (const size_t n : { in.size(), in.size() - 1, size_t { 3 } })
-    {
-        auto out = in;
-        table.processFiniteInPlace (out.data(), (int) n);
-        for (size_t i = 0; i < in.size(); ++i)
-            EXPECT_EQ (out[i], i < n ? table.processFinite (in[i]) : in[i]) << "value " << i << " of " << n;
-    }
+    for (const float step : { 1.0e-4f, 3.0e-3f, -7.0e-3f })
+        for (int i = 0; i < 700; ++i)
+        {
+            const float p = 0.37f + step * (float) i;
+            in.push_back (2.0f * (p - std::floor (p)));
+        }
+    for (const bool slow : { false, true })
+        for (const size_t n : { in.size(), in.size() - 1, size_t { 3 } })
+        {
+            auto out = in;
+            if (slow)
+                table.processSlowInPlace (out.data(), (int) n);
+            else
+                table.processFiniteInPlace (out.data(), (int) n);
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                ASSERT_EQ (out[i], i < n ? table.processFinite (in[i]) : in[i]) << "value " << i << " of " << n << (slow ? ", slow" : "");
+                if (i < n && in[i] >= -0.5f && in[i] <= 2.0f)
+                    ASSERT_EQ (out[i], table.processSample (in[i])) << "value " << i;
+            }
+        }
 }
 } // namespace
 
@@ -218,6 +233,50 @@ TEST (FxOversamplerTests, GivesTheFrameworkStagesSamplesBitForBit)
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, block " << n << ", sample " << i;
         }
+    }
+}
+
+// The stage with the oversampled signal as (left, right) pairs in chunks (its up and down
+// stages side by side) gives what it gives with two channels, bit for bit: stereo and mono
+// blocks, the mono one's right channel's states kept for the next stereo block, chunks that
+// divide the block and chunks that leave a shorter last one, and the chunks in order.
+TEST (FxOversamplerTests, PairsGiveTheSamplesOfTwoChannels)
+{
+    FxOversampler planar, pairs;
+    planar.prepare ({ 48000.0, 300, 2 });
+    pairs.prepare ({ 48000.0, 300, 2 });
+    const auto shapeOne = [] (float x) { return std::tanh (3.0f * x); };
+    vo::test::TestRandom rnd (9);
+    size_t k = 0;
+    const size_t chunks[] = { 32, 7, 1, 300, 32, 64, 5 };
+    for (const auto& [n, channels] : { std::pair { 300, 2 }, { 37, 1 }, { 256, 2 }, { 1, 1 }, { 299, 2 }, { 120, 1 }, { 64, 2 } })
+    {
+        const size_t chunk = chunks[k++];
+        juce::AudioBuffer<float> a (channels, n), b (channels, n);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                a.setSample (ch, i, 0.8f * rnd.bipolar());
+        b.makeCopyOf (a);
+        juce::dsp::AudioBlock<float> ab (a), bb (b);
+        planar.process (ab, [&] (juce::dsp::AudioBlock<float>& up) {
+            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                    up.setSample ((int) ch, (int) i, shapeOne (up.getSample ((int) ch, (int) i)));
+        });
+        const float* expected = nullptr; // where the next chunk starts
+        size_t seen = 0;
+        pairs.processInterleaved (bb, chunk, [&] (float* lr, size_t m) {
+            EXPECT_TRUE (expected == nullptr || lr == expected) << "chunks in order";
+            EXPECT_LE (m, 2 * chunk);
+            expected = lr + 2 * m;
+            seen += m;
+            for (size_t i = 0; i < 2 * m; ++i)
+                lr[i] = shapeOne (lr[i]);
+        });
+        EXPECT_EQ (seen, 2u * (size_t) n);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << channels << " channels, block " << n << ", sample " << i;
     }
 }
 } // namespace

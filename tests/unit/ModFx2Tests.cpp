@@ -165,14 +165,16 @@ TEST (BbpFlanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
     }
 }
 
-// The flanger's loop also runs four samples at a time (its delays are never shorter than 31
-// samples) and one at a time in blocks shorter than four: the same samples while the delay,
-// the feedback and the right channel's LFO phase glide and the loop saturates.
+// The flanger's loop runs in runs of samples whose reads lie behind the run's writes (its
+// delays are never shorter than 31 samples; blocks of 512 hold runs of one delay's length,
+// blocks of 7 a run of four and three) and one sample at a time in blocks shorter than four:
+// the same samples, in stereo and mono, while the delay, the feedback and the right channel's
+// LFO phase glide and the loop saturates.
 TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
 {
-    const auto render = [] (int block, float feedback) {
+    const auto render = [] (int block, float feedback, int channels) {
         VoFlanger f;
-        f.prepare ({ 48000.0, 512, 2 });
+        f.prepare ({ 48000.0, 512, (juce::uint32) channels });
         f.rate = 0.0f;
         f.depth = 1.0f;
         f.feedback = 0.0f;
@@ -187,19 +189,30 @@ TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
             f.feedback = feedback;
             f.update();
             auto l = noise (6000, 41, 1.5f), r = noise (6000, 42, 1.5f);
-            vo::test::runStereo (f, l, r, block);
+            if (channels == 2)
+                vo::test::runStereo (f, l, r, block);
+            else
+                for (size_t start = 0; start < l.size(); start += (size_t) block)
+                {
+                    float* chans[] = { l.data() + start };
+                    juce::dsp::AudioBlock<float> b (chans, 1, std::min ((size_t) block, l.size() - start));
+                    f.process (juce::dsp::ProcessContextReplacing<float> (b));
+                }
             out.insert (out.end(), l.begin(), l.end());
-            out.insert (out.end(), r.begin(), r.end());
+            if (channels == 2)
+                out.insert (out.end(), r.begin(), r.end());
         }
         return out;
     };
-    for (const float feedback : { 0.95f, -0.95f })
-    {
-        const auto fours = render (512, feedback);
-        EXPECT_TRUE (vo::test::allFinite (fours));
-        for (const int block : { 1, 3, 7 })
-            EXPECT_EQ (render (block, feedback), fours) << "blocks of " << block << ", feedback " << feedback;
-    }
+    for (const int channels : { 2, 1 })
+        for (const float feedback : { 0.95f, -0.95f })
+        {
+            const auto fours = render (512, feedback, channels);
+            EXPECT_TRUE (vo::test::allFinite (fours));
+            for (const int block : { 1, 3, 7 })
+                EXPECT_EQ (render (block, feedback, channels), fours)
+                    << channels << " channels, blocks of " << block << ", feedback " << feedback;
+        }
 }
 
 TEST (BbpFlanger, RateModulationCountsEightTenths)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -93,6 +94,8 @@ public:
     int restedBlocks = 0; // blocks after which the unit was resting
     bool playing = false;
     double ppq = 0.0;
+    // Called with each block's length before both process it (modulation sources, say).
+    std::function<void (int)> beforeBlock;
 
 private:
     // Block lengths taken in turn from the first; `exact` cuts the last block to end on `length`.
@@ -113,6 +116,8 @@ private:
                     buffers[0].setSample (ch, i, x);
                     buffers[1].setSample (ch, i, x);
                 }
+            if (beforeBlock)
+                beforeBlock (n);
             if (playing)
             {
                 rig.md.isPlaying = true;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace
@@ -224,17 +225,17 @@ TEST (VoGrainShifter5Test, NoShiftIsAHalfGrainDelay)
     EXPECT_LT (rest, 1e-6);
 }
 
-// The three ways of driving the shifter (sample by sample, a block in place, and the frame
-// calls of the grain delay's loop, channel after channel) give the same samples, also while
-// the pitch and the grain glide and with blocks that split the four-sample control steps.
+// The four ways of driving the shifter (sample by sample, a block in place, and the frame
+// and run calls of the grain delay's loop, channel after channel) give the same samples, also
+// while the pitch and the grain glide and with blocks that split the four-sample control steps.
 TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
 {
     constexpr double fs = 48000.0;
     constexpr int maxBlock = 96;
     const int blocks[] = { 1, 7, 96, 33, 64, 5 };
 
-    VoGrainShifter5 bySample, byBlock, byFrame;
-    for (auto* s : { &bySample, &byBlock, &byFrame })
+    VoGrainShifter5 bySample, byBlock, byFrame, byRun;
+    for (auto* s : { &bySample, &byBlock, &byFrame, &byRun })
     {
         s->setPitchTarget (0.5f);
         s->setGrainTarget (0.2f);
@@ -250,7 +251,11 @@ TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
         l[i] = rnd.bipolar();
         r[i] = 0.5f * rnd.bipolar();
     }
-    auto l1 = l, r1 = r, l2 = l, r2 = r, l3 = l, r3 = r;
+    // Input the shifter limits on its way in.
+    l[101] = std::numeric_limits<float>::quiet_NaN();
+    l[2002] = 3.0e6f;
+    r[3003] = -std::numeric_limits<float>::infinity();
+    auto l1 = l, r1 = r, l2 = l, r2 = r, l3 = l, r3 = r, l4 = l, r4 = r;
 
     for (size_t i = 0; i < l.size(); ++i)
     {
@@ -273,6 +278,15 @@ TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
         for (size_t i = 0; i < n; ++i)
             l3[start + i] = byFrame.shiftFrame (l3[start + i], 0, (int) i);
         byFrame.endFrames ((int) n);
+
+        // Runs in pieces that split the four-frame control steps.
+        byRun.beginFrames ((int) n);
+        const int cut = (int) n / 3;
+        float* first[] = { l4.data() + start, r4.data() + start };
+        float* rest[] = { l4.data() + start + cut, r4.data() + start + cut };
+        byRun.shiftRun (first, 2, 0, cut);
+        byRun.shiftRun (rest, 2, cut, (int) n - cut);
+        byRun.endFrames ((int) n);
         start += n;
     }
 
@@ -280,7 +294,10 @@ TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
     EXPECT_EQ (r1, r2);
     EXPECT_EQ (l1, l3);
     EXPECT_EQ (r1, r3);
+    EXPECT_EQ (l1, l4);
+    EXPECT_EQ (r1, r4);
     EXPECT_FALSE (vo::test::allZero (l1));
+    EXPECT_TRUE (allFinite (l1) && allFinite (r1));
 }
 
 TEST (VoGrainShifter5Test, HostileInputGivesFiniteOutput)

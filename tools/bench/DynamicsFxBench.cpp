@@ -82,6 +82,10 @@ const bool registered = [] {
         benchmark::RegisterBenchmark (name.c_str(), unitRow, type, props)->Arg (64)->Arg (512);
     }
 
+    // The limiter at work: +12 dB in front of it, so the noise crosses its threshold all along
+    // (the row above stays below it, where its detector rests).
+    benchmark::RegisterBenchmark ("Dynamics/40_LimiterEngine/limiting", unitRow, 40, Props { { "b0", 0.84f }, { "c0", 1.0f } })->Arg (64)->Arg (512);
+
     benchmark::RegisterBenchmark ("Dynamics/juce_Compressor", [] (benchmark::State& s) {
         juceRow<juce::dsp::Compressor<float>> (s, [] (auto& c) {
             c.setThreshold (-20.0f);

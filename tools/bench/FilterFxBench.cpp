@@ -2,6 +2,7 @@
 // the frequency knob modulated every block, beside the framework's IIR filter and ladder
 // filter (at the same 2x oversampling) in the same run.
 #include "../../tests/support/FxTestRig.h"
+#include "effects/tone/VoLadderFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,28 @@ void juceLadder (benchmark::State& state)
     perSample (state, block);
 }
 
+// The ladder unit's loop alone (VoLadderFilter at 96 kHz, chunks of 64 as the unit runs it):
+// its share of the unit's row (per host sample: two of its samples).
+void ladderLoop (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    VoLadderFilter ladder;
+    ladder.prepare (2.0 * rate);
+    ladder.setMode (VoLadderFilter::lowPass);
+    ladder.setDrive (5.5f);
+    ladder.setResonance (0.5f);
+    ladder.setCutoff (1500.0f);
+    auto buffer = noiseBuffer (2 * block);
+    juce::dsp::AudioBlock<float> audio (buffer);
+    for (auto _ : state)
+    {
+        for (int start = 0; start < 2 * block; start += 64)
+            ladder.process (audio.getSubBlock ((size_t) start, (size_t) std::min (64, 2 * block - start)));
+        benchmark::ClobberMemory();
+    }
+    perSample (state, block);
+}
+
 const bool registered = [] {
     struct Row
     {
@@ -119,6 +142,7 @@ const bool registered = [] {
         }
     benchmark::RegisterBenchmark ("FilterFx/JuceIirFilter/steady", juceIir)->Arg (64)->Arg (256)->Arg (512);
     benchmark::RegisterBenchmark ("FilterFx/JuceLadderFilter2x/steady", juceLadder)->Arg (64)->Arg (256)->Arg (512);
+    benchmark::RegisterBenchmark ("FilterFx/LadderLoop/steady", ladderLoop)->Arg (256);
     return true;
 }();
 } // namespace

@@ -92,7 +92,14 @@ public:
     static float pushAndRead (float* buf, int& p, int size, float x, float delay) noexcept
     {
         buf[p] = x;
+        const float v = readBack (buf, p, size, delay);
+        p = p == 0 ? size - 1 : p - 1;
+        return v;
+    }
 
+    // The read of pushAndRead at write position p, without the write.
+    static float readBack (const float* buf, int p, int size, float delay) noexcept
+    {
         delay = std::clamp (delay, 0.0f, (float) (size - 1));
         const int whole = (int) delay; // floor: delay is not negative here
         const float frac = delay - (float) whole;
@@ -103,7 +110,6 @@ public:
             i1 -= i1 >= size ? size : 0;
             i2 -= size;
         }
-        p = p == 0 ? size - 1 : p - 1;
 
         const float v1 = buf[i1];
         return v1 + frac * (buf[i2] - v1);

@@ -31,6 +31,8 @@ private:
     // Resting in silence: the processor moves on by the skipped samples (a synced LFO keeps its
     // lock to the host's position).
     void skipSilence (int numSamples) noexcept override;
+    // The processor's mixer ramp does not skip: a modulated mix keeps the unit running.
+    bool glidesSkipAtRest() const noexcept override { return ! mix.modulated.load(); }
 
     vo::Relaxed<bool> sync { false };
     vo::Relaxed<int> shape { 0 }, stageLetter { 0 };

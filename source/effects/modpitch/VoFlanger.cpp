@@ -29,6 +29,7 @@ void VoFlanger::prepare (const juce::dsp::ProcessSpec& spec)
     maxDelaySamples = line.getMaximumDelayInSamples();
     delayScratch.assign ((size_t) (2 * maxBlock), 0.0f);
     feedbackScratch.assign ((size_t) (2 * maxBlock), 0.0f);
+    runScratch.assign ((size_t) (2 * (2 * maxBlock + 8)), 0.0f);
 
     mixer.prepare (own);
 
@@ -106,17 +107,40 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     // Each channel's delays (samples) and feedback factors for the block: the ramps' values
     // sample by sample (their targets while they stand).
     const auto fixed = (float) fixedDelaySamples;
+    float shortest = maxDelaySamples;
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto c = (size_t) ch;
         float* d = delayScratch.data() + c * (size_t) maxBlock;
         float* f = feedbackScratch.data() + c * (size_t) maxBlock;
         const float* lfo = lfoChannels[c];
-        for (int i = 0; i < n; ++i)
+        if (delayRamp[c].isSmoothing())
+            for (int i = 0; i < n; ++i)
+            {
+                const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
+                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+            }
+        else
         {
-            const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
-            d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+            const float target = delayRamp[c].getTargetValue();
+            for (int i = 0; i < n; ++i)
+            {
+                const float ms = std::max (target + modRangeMs * lfo[i], 1.0f);
+                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+            }
         }
+        // Four running minima, so that the comparisons do not wait on each other.
+        vo::lanes::Vec4 least = vo::lanes::splat (shortest);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            const vo::lanes::Vec4 v = vo::lanes::load (d + i);
+            least = v < least ? v : least;
+        }
+        for (; i < n; ++i)
+            shortest = std::min (shortest, d[i]);
+        for (int k = 0; k < 4; ++k)
+            shortest = std::min (shortest, least[k]);
         if (feedbackRamp[c].isSmoothing())
             for (int i = 0; i < n; ++i)
                 f[i] = feedbackRamp[c].getNextValue();
@@ -124,17 +148,18 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
             std::fill_n (f, n, feedbackRamp[c].getTargetValue());
     }
 
-    // Every delay is at least 31 samples, so a sample's read never reaches a sample written
-    // in the last four: each channel runs four samples at a time (the four reads, the tone
-    // filters sample by sample, four saturations at once, the four writes), the same values
-    // as one sample at a time.
+    // Every delay is at least 31 samples: where each read of the block lies `run` samples or
+    // more behind its write, a run of that many samples reads only what was written before
+    // it. Each run reads first (four samples at a time), then runs the tone filters sample
+    // by sample (the channels side by side, so that their recursions overlap), saturating
+    // four samples at a time, and writes what it read past: the same values as one sample
+    // at a time.
     using vo::lanes::Int4;
     using vo::lanes::Vec4;
     const int size = line.getSize();
     const auto saturate = [] (Vec4 y, Vec4 fb) noexcept {
         return vo::lanes::flushTiny (vo::lanes::saturate (y * fb), vo::fx::kTiny);
     };
-    // The channels side by side, so that their tone filters' recursions overlap.
     struct Channel
     {
         float* x;
@@ -144,6 +169,8 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         int pos;
         vo::fx::ToneFilters::Lane lane;
         float s;
+        float* y;   // a run's reads, then its filtered samples
+        float* sat; // sat[k + 1]: the saturated feedback of the run's sample k; sat[0]: the one before
     };
     Channel chans[2];
     for (int ch = 0; ch < channels; ++ch)
@@ -151,33 +178,50 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         const auto c = (size_t) ch;
         chans[ch] = { block.getChannelPointer (c), delayScratch.data() + c * (size_t) maxBlock,
                       feedbackScratch.data() + c * (size_t) maxBlock, line.channelData (ch), line.channelPosition (ch),
-                      tone.lane (ch), feedbackState[c] };
+                      tone.lane (ch), feedbackState[c], runScratch.data() + c * (size_t) (2 * maxBlock + 8),
+                      runScratch.data() + c * (size_t) (2 * maxBlock + 8) + maxBlock + 4 };
     }
-    const auto four = [&] (Channel& c, int i) noexcept {
-        const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + i), 0.0f, (float) (size - 1));
-        const Int4 whole = __builtin_convertvector (d, Int4);
-        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-        Int4 base = c.pos - Int4 { 0, 1, 2, 3 };
-        base += (base < 0) & size;
-        Int4 i1 = base + whole;
-        i1 -= (i1 >= size) & size;
-        Int4 i2 = i1 + 1;
-        i2 -= (i2 >= size) & size;
-        const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
-        const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
-        const Vec4 t = v1 + frac * (v2 - v1);
-        Vec4 y;
-        for (int j = 0; j < 4; ++j)
-            y[j] = c.lane.processSample (t[j]);
-        const Vec4 sat = saturate (y, vo::lanes::load (c.fb + i));
-        float* x = c.x;
-        c.buf[base[0]] = x[i] + c.s;
-        c.buf[base[1]] = x[i + 1] + sat[0];
-        c.buf[base[2]] = x[i + 2] + sat[1];
-        c.buf[base[3]] = x[i + 3] + sat[2];
-        c.s = sat[3];
-        c.pos = base[3] == 0 ? size - 1 : base[3] - 1;
-        vo::lanes::store (x + i, y);
+    const auto reads = [size] (Channel& c, int from, int m) noexcept {
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from + k), 0.0f, (float) (size - 1));
+            const Int4 whole = __builtin_convertvector (d, Int4);
+            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+            Int4 base = (c.pos - k) - Int4 { 0, 1, 2, 3 };
+            base += (base < 0) & size;
+            Int4 i1 = base + whole;
+            i1 -= (i1 >= size) & size;
+            Int4 i2 = i1 + 1;
+            i2 -= (i2 >= size) & size;
+            const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
+            const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
+            vo::lanes::store (c.y + k, v1 + frac * (v2 - v1));
+        }
+        for (; k < m; ++k)
+        {
+            int p = c.pos - k;
+            p += p < 0 ? size : 0;
+            c.y[k] = vo::fx::moddelay::SweptLine::readBack (c.buf, p, size, c.delay[from + k]);
+        }
+    };
+    const auto saturateAndWrite = [size, &saturate] (Channel& c, int from, int m) noexcept {
+        c.sat[0] = c.s;
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+            vo::lanes::store (c.sat + 1 + k, saturate (vo::lanes::load (c.y + k), vo::lanes::load (c.fb + from + k)));
+        for (; k < m; ++k)
+            c.sat[1 + k] = saturate (vo::lanes::splat (c.y[k]), vo::lanes::splat (c.fb[from + k]))[0];
+        // The writes go down from the position, wrapping from 0 to the top.
+        const int first = std::min (m, c.pos + 1);
+        for (k = 0; k < first; ++k)
+            c.buf[c.pos - k] = c.x[from + k] + c.sat[k];
+        for (k = first; k < m; ++k)
+            c.buf[size - 1 - (k - first)] = c.x[from + k] + c.sat[k];
+        c.pos -= m;
+        c.pos += c.pos < 0 ? size : 0;
+        c.s = c.sat[m];
+        std::copy_n (c.y, m, c.x + from);
     };
     const auto one = [&] (Channel& c, int i) noexcept {
         const float y = c.lane.processSample (line.pushAndRead (c.buf, c.pos, c.x[i] + c.s, c.delay[i]));
@@ -185,17 +229,64 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[i]))[0];
     };
 
-    int i = 0;
-    if (channels == 2)
-        for (; i + 4 <= n; i += 4)
+    const int run = std::min (n, (int) std::max (0.0f, std::min (shortest, (float) (size - 1))));
+    if (run >= 4)
+    {
+        for (int from = 0; from < n; from += run)
         {
-            four (chans[0], i);
-            four (chans[1], i);
+            const int m = std::min (run, n - from);
+            for (int ch = 0; ch < channels; ++ch)
+                reads (chans[ch], from, m);
+            if (channels == 2)
+            {
+                // The saturations and writes wait on the filters' recursions but nothing waits
+                // on them: in the same loop they run in the recursions' shadow, four samples
+                // at a time (their saturations side by side).
+                int k = 0;
+                for (; k + 4 <= m; k += 4)
+                    for (auto& c : chans)
+                    {
+                        Vec4 y;
+                        for (int j = 0; j < 4; ++j)
+                            y[j] = c.lane.processSample (c.y[k + j]);
+                        const Vec4 sat = saturate (y, vo::lanes::load (c.fb + from + k));
+                        const float* x = c.x + from + k;
+                        const float prev[4] = { c.s, sat[0], sat[1], sat[2] };
+                        for (int j = 0; j < 4; ++j)
+                        {
+                            c.buf[c.pos] = x[j] + prev[j];
+                            c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
+                        }
+                        c.s = sat[3];
+                        vo::lanes::store (c.x + from + k, y);
+                    }
+                for (; k < m; ++k)
+                    for (auto& c : chans)
+                    {
+                        const float y = c.lane.processSample (c.y[k]);
+                        const float x = c.x[from + k];
+                        c.buf[c.pos] = x + c.s;
+                        c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[from + k]))[0];
+                        c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
+                        c.x[from + k] = y;
+                    }
+            }
+            else
+            {
+                for (int k = 0; k < m; ++k)
+                    chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
+                saturateAndWrite (chans[0], from, m);
+            }
         }
+    }
+    else
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                one (chans[ch], i);
+    }
     for (int ch = 0; ch < channels; ++ch)
     {
-        for (int k = i; k < n; ++k)
-            one (chans[ch], k);
         line.channelPosition (ch) = chans[ch].pos;
         tone.store (ch, chans[ch].lane);
         feedbackState[(size_t) ch] = chans[ch].s;

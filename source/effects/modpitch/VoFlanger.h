@@ -79,4 +79,5 @@ private:
     vo::fx::ToneFilters tone;
     float maxDelaySamples = 4.0f;
     std::vector<float> delayScratch, feedbackScratch; // a block's delays and feedback factors per channel
+    std::vector<float> runScratch;                    // per channel a run's samples and saturations
 };

@@ -44,18 +44,23 @@ public:
     {
         if (channel < 0 || channel >= numChannels)
             return x;
-        const auto& h = frames[(size_t) frame];
+        const auto f = (size_t) frame;
         float* mem = ring.channel (channel);
         const int at = ring.frameIndex (frame);
         mem[at] = vo::fx::limitInput (x);
-        return h.w1 * ring.read (mem, at, h.tap1) + h.w2 * ring.read (mem, at, h.tap2);
+        return frames.w1[f] * ring.read (mem, at, { frames.whole1[f], frames.frac1[f] })
+             + frames.w2[f] * ring.read (mem, at, { frames.whole2[f], frames.frac2[f] });
     }
+    // shiftFrame for frames from .. from + m - 1 of the first `channels` channels, x[c][k]
+    // being frame from + k of channel c, in place (the same values): two channels side by
+    // side, the heads' positions worked out once for both.
+    void shiftRun (float* const* x, int channels, int from, int m) noexcept;
     void endFrames (int n) noexcept
     {
         ring.advance (n);
         ringRest.written();
     }
-    int getMaxFrames() const noexcept { return (int) frames.size(); }
+    int getMaxFrames() const noexcept { return (int) frames.w1.size(); }
 
     // Silent input, not processed: the grain phase, its counter and the glides move on by n
     // frames exactly as processing would move them, and the memory takes n frames of silence.
@@ -85,6 +90,8 @@ private:
         vo::fx::DelayRing::Tap tap1, tap2;
     };
     Heads nextFrame() noexcept;
+    // The heads at a grain phase and grain length.
+    Heads headsAt (float t1, float seconds) const noexcept;
     // The grain phase of the next frame (the counter's glide step included).
     void nextPhase() noexcept;
     float windowAt (float t) const noexcept;
@@ -92,7 +99,20 @@ private:
     float sampleRate = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
     vo::fx::DelayRing ring;
-    std::vector<Heads> frames { 1 }; // the frames of the current block
+    // The heads of the current block's frames, field by field, and the grain phase and
+    // length of each frame.
+    struct Frames
+    {
+        std::vector<float> w1, w2, frac1, frac2, phase, seconds;
+        std::vector<int> whole1, whole2;
+        void resize (size_t n)
+        {
+            for (auto* v : { &w1, &w2, &frac1, &frac2, &phase, &seconds })
+                v->assign (n, 0.0f);
+            whole1.assign (n, 0);
+            whole2.assign (n, 0);
+        }
+    } frames;
     Heads current {};                // the frame of the last channel-0 processSample
     int numChannels = 2;
     float phase = 0.0f;

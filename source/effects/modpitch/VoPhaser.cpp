@@ -128,17 +128,21 @@ void VoPhaser::skipSilence (int numSamples) noexcept
         statesCleared = true;
     }
 
-    // Only the last control point of a piece sets the coefficient that the next one starts with.
+    // Only the last control point of a piece sets the coefficient that the next one starts
+    // with. The depth and centre glides step once per control point, the loop gain once per
+    // sample (they move while a modulated knob leads them).
     vo::fx::forEachPieceLength (numSamples, (size_t) maxBlock, [this] (int n) {
         const int points = controlPoints (n).second;
         if (points > 0)
         {
             const auto last = phasor.skip (lfo.getWritePointer (0), lfo.getWritePointer (1), points);
             const auto& table = lfoTables[(size_t) vo::fx::clampIndex (shape, 2)];
-            const float d = depthRamp.getTargetValue();
+            const float d = vo::fx::stepRamp (depthRamp, points);
             for (size_t ch = 0; ch < 2; ++ch)
-                coef[ch] = coefficientAt (table (last[ch]) * d, centreRamp[ch].getTargetValue());
+                coef[ch] = coefficientAt (table (last[ch]) * d, vo::fx::stepRamp (centreRamp[ch], points));
         }
+        for (auto& r : feedbackRamp)
+            vo::fx::stepRamp (r, n);
         counter = (counter + n) & 3;
     });
 }

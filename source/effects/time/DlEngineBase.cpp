@@ -160,6 +160,9 @@ void DlEngineBase::prepareGlobalStuff (const juce::dsp::ProcessSpec& newSpec)
         timeBlk = juce::dsp::AudioBlock<float> (ownTimeBuffer);
     }
 
+    scratchStride = (int) maxBlock + 8;
+    loopScratch.allocate ((size_t) (4 * scratchStride), true);
+
     ducker.prepare (stereo);
     glide.coef = [&] { const double g = std::tan (juce::MathConstants<double>::pi * glideHz / rate); return g / (1.0 + g); }();
     feedbackFilters.prepare (stereo);
@@ -333,6 +336,41 @@ void DlEngineBase::smoothDelayTime (int numSamples)
         for (int i = 0; i < numSamples; ++i)
             t[ch][i] = (float) glide.process (ch, (double) t[ch][i]);
     }
+}
+
+void DlEngineBase::skipTimeGlide (int numSamples) noexcept
+{
+    if (snapGlide)
+    {
+        glide.state = { (double) timeSecL * sampleRateF, (double) timeSecR * sampleRateF };
+        return;
+    }
+    // Per sample the distance to a steady target shrinks by 1 - 2 coef.
+    const double shrink = std::pow (1.0 - 2.0 * glide.coef, (double) numSamples);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const double target = (double) timeChannel (ch)[0];
+        auto& state = glide.state[(size_t) ch];
+        state = std::abs (state - target) < 1.0e-3 ? target : target - (target - state) * shrink;
+    }
+}
+
+bool DlEngineBase::followsControlsAtRest() const noexcept
+{
+    for (const auto* p : { &data.feedback, &data.hpFreq, &data.lpFreq, &data.gain, &data.wetMix })
+        if (p->modulated.load())
+            return false;
+    return data.power.load() && ! ownKnobsModulated();
+}
+
+void DlEngineBase::advanceWhileResting (int numSamples) noexcept
+{
+    if (followsModulation() && followsControlsAtRest())
+        vo::fx::forEachPieceLength (numSamples, std::max<size_t> (1, spec.maximumBlockSize), [this] (int n) {
+            updateDelayTime (n);
+            skipTimeGlide (n);
+        });
+    delayLine.writeSilence (numSamples);
 }
 
 //==============================================================================

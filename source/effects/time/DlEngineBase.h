@@ -3,6 +3,7 @@
 #include "core/MyParam.h"
 #include "effects/FxCommon.h"
 #include "effects/FxEngineFrame.h"
+#include "effects/FourLanes.h"
 #include "effects/time/VoDucker.h"
 #include "engine/VoDryWetMixer.h"
 #include "engine/VoFxEngineBase.h"
@@ -93,6 +94,73 @@ public:
         return (int) delay < framesWritten;
     }
 
+    // Whole frames back of the shortest read among delays that are all at least `delay`
+    // (limited as in readAt).
+    int wholeFrames (float delay) const noexcept
+    {
+        delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f;
+        return (int) delay;
+    }
+
+    // readAt for m frames in a row from index `at` (frame k at at + k, wrapped), delay k
+    // min (delays[k], limit), into out[k]: the same values, four frames at a time where
+    // no read needs the check.
+    template <bool Checked>
+    void readRun (const float* buf, int at, const float* delays, float limit, int written, float* out, int m) const noexcept
+    {
+        using vo::lanes::Int4;
+        using vo::lanes::Vec4;
+        int k = 0;
+        if constexpr (! Checked)
+        {
+            const Vec4 lim = vo::lanes::splat (limit), top = vo::lanes::splat (maxDelay), zero = vo::lanes::splat (0.0f);
+            const Int4 wrap = vo::lanes::splat (size);
+            for (; k + 4 <= m; k += 4)
+            {
+                Vec4 d = vo::lanes::load (delays + k);
+                d = lim < d ? lim : d;                          // juce::jmin (t, limit)
+                d = d > zero ? (d < top ? d : top) : zero;      // NaN reads 0
+                const Int4 whole = __builtin_convertvector (d, Int4);
+                const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+                Int4 pos = vo::lanes::countFrom (at);
+                pos -= (pos >= wrap) & wrap;
+                Int4 ia = pos - whole;
+                ia += (ia < 0) & wrap;
+                Int4 ib = ia - 1;
+                ib += (ib < 0) & wrap;
+                const Vec4 a { buf[ia[0]], buf[ia[1]], buf[ia[2]], buf[ia[3]] };
+                const Vec4 b { buf[ib[0]], buf[ib[1]], buf[ib[2]], buf[ib[3]] };
+                vo::lanes::store (out + k, a + frac * (b - a));
+                at += 4;
+                at -= at >= size ? size : 0;
+            }
+        }
+        for (; k < m; ++k)
+        {
+            out[k] = readAt<Checked> (buf, at, juce::jmin (delays[k], limit), written + k);
+            if (++at == size)
+                at = 0;
+        }
+    }
+
+    // buf[at + k] = x[k] + add[k] for m frames from index `at` (wrapped).
+    void writeRun (float* buf, int at, const float* x, const float* add, int m) const noexcept
+    {
+        const int first = std::min (m, size - at);
+        for (int k = 0; k < first; ++k)
+            buf[at + k] = x[k] + add[k];
+        for (int k = first; k < m; ++k)
+            buf[k - first] = x[k] + add[k];
+    }
+
+    // buf[at + k] = x[k] for m frames from index `at` (wrapped).
+    void copyRun (float* buf, int at, const float* x, int m) const noexcept
+    {
+        const int first = std::min (m, size - at);
+        std::copy_n (x, first, buf + at);
+        std::copy_n (x + first, m - first, buf);
+    }
+
     void advance (int frames) noexcept
     {
         writePos = (int) (((int64_t) writePos + frames) % size);
@@ -174,6 +242,10 @@ public:
     // two pass unchanged.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) final;
 
+    // Runs the delay loop frame by frame in every block, as it runs only for very short
+    // delays otherwise (tests compare the two).
+    void setSampleLoopsOnly (bool on) noexcept { sampleLoopsOnly = on; }
+
     // The dry store of the unit's mixer.
     void setDryBlk (juce::dsp::AudioBlock<float>& blk) override { unitMixer.setDryBlock (blk); }
 
@@ -215,15 +287,24 @@ protected:
     // Silence does not hold a reversing window's position, the ducker's envelope or a time
     // glide that has not arrived: a delay keeps running through silence while any is active.
     // At rest the line goes on taking silence, so that a longer time set later reads the
-    // silence it would have read, not what the line held before the rest.
-    void advanceWhileResting (int numSamples) noexcept override { delayLine.writeSilence (numSamples); }
+    // silence it would have read, not what the line held before the rest. Time knobs that
+    // follow modulation are read block by block and the time glide moves on towards them.
+    void advanceWhileResting (int numSamples) noexcept override;
 
     bool keepsRunningInSilence() const noexcept override
     {
         const bool arrived = std::abs (glide.state[0] - (double) (timeSecL * sampleRateF)) < 1.0e-3
                           && std::abs (glide.state[1] - (double) (timeSecR * sampleRateF)) < 1.0e-3;
-        return data.reverse.load() || data.duckSens.load() > 0.0f || ! arrived;
+        const bool glideSkips = followsModulation() && followsControlsAtRest();
+        return data.reverse.load() || data.duckSens.load() > 0.0f || ! (arrived || glideSkips);
     }
+
+    // Only the time knobs (time, offset, right offset) follow sources, and the unit is on:
+    // their glide moves on at rest. Other knobs' smoothing does not skip.
+    bool followsControlsAtRest() const noexcept override;
+    // Some knob of the engine's own follows a source; an engine that does not answer for its
+    // own knobs keeps running while any follows one.
+    virtual bool ownKnobsModulated() const noexcept { return true; }
 
     // What an engine's own processor adds to the feedback loop, for the tail estimate.
     struct LoopTraits
@@ -251,6 +332,9 @@ protected:
     // Glides the time block (or sets the glide after a reset). Expects the block as
     // updateDelayTime filled it: one value per channel.
     void smoothDelayTime (int numSamples);
+    // The time glide moved on by numSamples as smoothDelayTime would move it over a piece
+    // of silence after updateDelayTime (numSamples).
+    void skipTimeGlide (int numSamples) noexcept;
     // Wet gain, ducking, dry/wet mix.
     void postProcess (const juce::dsp::AudioBlock<float>& block);
 
@@ -272,6 +356,12 @@ protected:
 
     // The per-sample delay times (samples) of the current block, channel 0 left, 1 right.
     float* timeChannel (int ch) const noexcept { return timeBlk.getChannelPointer ((size_t) ch); }
+
+    // A pre or post step may also offer run (x, channels, from, m): the step over frames
+    // from .. from + m - 1 of the channels, x[c][k] being frame from + k of channel c, in
+    // place (the same values as the frame calls).
+    template <typename Step>
+    static constexpr bool HasRunForm = requires (std::decay_t<Step>& s, float* const* x) { s.run (x, 0, 0, 0); };
 
     // The "leave the sample as it is" step of runDelayLoop.
     struct Identity
@@ -301,32 +391,52 @@ protected:
         const int channels = juce::jmin (2, (int) block.getNumChannels());
 
         // Once the line has been written further back than the block reads, no read needs
-        // the check for memory not yet written since the last reset.
-        bool holds = true;
-        for (int c = 0; c < 2 && holds; ++c)
+        // the check for memory not yet written since the last reset. Where every read lies
+        // at least `run` frames back, runs of that many frames read only what was written
+        // before them.
+        using vo::lanes::Vec4;
+        Vec4 longest4 = vo::lanes::splat (0.0f), shortest4 = vo::lanes::splat (maxDelaySamples);
+        float longest = 0.0f, shortest = maxDelaySamples;
+        for (int c = 0; c < 2; ++c)
         {
             const float* t = timeChannel (c);
-            float longest = 0.0f;
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const Vec4 v = vo::lanes::load (t + i);
+                const Vec4 d = v > 0.0f ? v : 0.0f; // NaN reads 0
+                longest4 = v > longest4 ? v : longest4;
+                shortest4 = d < shortest4 ? d : shortest4;
+            }
+            for (; i < n; ++i)
+            {
+                const float d = t[i] > 0.0f ? t[i] : 0.0f;
                 longest = t[i] > longest ? t[i] : longest;
-            holds = delayLine.holds (juce::jmin (longest, maxDelaySamples));
+                shortest = d < shortest ? d : shortest;
+            }
         }
+        for (int k = 0; k < 4; ++k)
+        {
+            longest = std::max (longest, longest4[k]);
+            shortest = std::min (shortest, shortest4[k]);
+        }
+        const bool holds = delayLine.holds (juce::jmin (longest, maxDelaySamples));
+        const int run = juce::jmin (n, delayLine.wholeFrames (shortest));
+        const bool pingPong = channels == 2 && pingPongOn;
 
-        if (channels == 2 && pingPongOn)
+        if (run >= 4 && ! sampleLoopsOnly)
+        {
+            if (holds)
+                runLoop<false> (block, channels, pingPong, run, g, pre, post);
+            else
+                runLoop<true> (block, channels, pingPong, run, g, pre, post);
+        }
+        else if (pingPong)
         {
             if (holds)
                 pingPongLoop<false> (block, g, pre, post);
             else
                 pingPongLoop<true> (block, g, pre, post);
-        }
-        else if (channels == 2 && std::is_same_v<std::decay_t<Pre>, Identity> && std::is_same_v<std::decay_t<Post>, Identity>)
-        {
-            // Nothing between the reads and the filters: the two channels side by side, so
-            // that their filters' recursions overlap (the same values as one after the other).
-            if (holds)
-                plainPairLoop<false> (block, g);
-            else
-                plainPairLoop<true> (block, g);
         }
         else
         {
@@ -375,64 +485,16 @@ protected:
         fbSample[(size_t) c] = fb;
     }
 
-    // What the two-channel loops read of the block, the line and the times.
-    struct StereoLoop
-    {
-        StereoLoop (const DlEngineBase& e, const juce::dsp::AudioBlock<float>& block) noexcept
-            : n ((int) block.getNumSamples()), size (e.delayLine.getSize()), written (e.delayLine.getFramesWritten()),
-              limit (e.maxDelaySamples), bufL (e.delayLine.channelPointer (0)), bufR (e.delayLine.channelPointer (1)),
-              l (block.getChannelPointer (0)), r (block.getChannelPointer (1)), t0 (e.timeChannel (0)), t1 (e.timeChannel (1))
-        {
-        }
-
-        int n, size, written;
-        float limit;
-        float *bufL, *bufR, *l, *r;
-        const float *t0, *t1;
-    };
-
-    // plainLoop for both channels at once, without pre and post steps.
-    template <bool Checked>
-    void plainPairLoop (const juce::dsp::AudioBlock<float>& block, float g) noexcept
-    {
-        const StereoLoop s (*this, block);
-        const int n = s.n, size = s.size, written = s.written;
-        const float limit = s.limit;
-        float *bufL = s.bufL, *bufR = s.bufR, *l = s.l, *r = s.r;
-        const float *t0 = s.t0, *t1 = s.t1;
-        auto filterL = feedbackFilters.lane (0);
-        auto filterR = feedbackFilters.lane (1);
-        float fbL = fbSample[0], fbR = fbSample[1];
-
-        int at = delayLine.writeIndex();
-        for (int i = 0; i < n; ++i)
-        {
-            bufL[at] = l[i] + fbL;
-            bufR[at] = r[i] + fbR;
-            const float yL = filterL.processSample (delayLine.readAt<Checked> (bufL, at, juce::jmin (t0[i], limit), written + i));
-            const float yR = filterR.processSample (delayLine.readAt<Checked> (bufR, at, juce::jmin (t1[i], limit), written + i));
-            l[i] = yL;
-            r[i] = yR;
-            fbL = saturate (g * yL);
-            fbR = saturate (g * yR);
-            if (++at == size)
-                at = 0;
-        }
-
-        feedbackFilters.store (0, filterL);
-        feedbackFilters.store (1, filterR);
-        fbSample[0] = fbL;
-        fbSample[1] = fbR;
-    }
-
     template <bool Checked, typename Pre, typename Post>
     void pingPongLoop (const juce::dsp::AudioBlock<float>& block, float g, Pre& pre, Post& post) noexcept
     {
-        const StereoLoop s (*this, block);
-        const int n = s.n, size = s.size, written = s.written;
-        const float limit = s.limit;
-        float *bufL = s.bufL, *bufR = s.bufR, *l = s.l, *r = s.r;
-        const float *t0 = s.t0, *t1 = s.t1;
+        const int n = (int) block.getNumSamples();
+        const int size = delayLine.getSize();
+        const int written = delayLine.getFramesWritten();
+        const float limit = maxDelaySamples;
+        float *bufL = delayLine.channelPointer (0), *bufR = delayLine.channelPointer (1);
+        float *l = block.getChannelPointer (0), *r = block.getChannelPointer (1);
+        const float *t0 = timeChannel (0), *t1 = timeChannel (1);
         auto filterL = feedbackFilters.lane (0);
         auto filterR = feedbackFilters.lane (1);
         float fb = fbSample[1];
@@ -456,6 +518,86 @@ protected:
         feedbackFilters.store (1, filterR);
         fbSample[0] = yL;
         fbSample[1] = fb;
+    }
+
+    // The loops above in runs of at most `run` frames, where every read lies at least `run`
+    // frames back: a run's reads come first, then pre, the filters and post frame by frame
+    // (each channel's frames in order, the channels side by side), the saturations four at
+    // a time, then the run's writes. The same values.
+    template <bool Checked, typename Pre, typename Post>
+    void runLoop (const juce::dsp::AudioBlock<float>& block, int channels, bool pingPong, int run, float g, Pre& pre, Post& post) noexcept
+    {
+        const int n = (int) block.getNumSamples();
+        const int size = delayLine.getSize();
+        const float limit = maxDelaySamples;
+        float* y[2] = { loopScratch.get(), loopScratch.get() + scratchStride };
+        float* fb[2] = { loopScratch.get() + 2 * scratchStride, loopScratch.get() + 3 * scratchStride };
+        float* buf[2] = { delayLine.channelPointer (0), delayLine.channelPointer (1) };
+        float* x[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+        auto filterL = feedbackFilters.lane (0);
+        auto filterR = feedbackFilters.lane (1);
+
+        for (int from = 0; from < n; from += run)
+        {
+            const int m = juce::jmin (run, n - from);
+            const int at = (int) (((int64_t) delayLine.writeIndex() + from) % size);
+            for (int c = 0; c < channels; ++c)
+                delayLine.readRun<Checked> (buf[c], at, timeChannel (c) + from, limit, delayLine.getFramesWritten() + from, y[c], m);
+
+            // A step with a run form takes the run at once; the rest frame by frame, the
+            // channels side by side so that their recursions overlap.
+            constexpr bool preRuns = HasRunForm<Pre>, postRuns = HasRunForm<Post>;
+            auto preStep = [&pre] (int c, int i, float v) noexcept { return preRuns ? v : pre (c, i, v); };
+            auto postStep = [&post] (int c, int i, float v) noexcept { return postRuns ? v : post (c, i, v); };
+            if constexpr (preRuns)
+                pre.run (y, channels, from, m);
+            for (int k = 0; k < m; ++k)
+            {
+                y[0][k] = postStep (0, from + k, filterL.processSample (preStep (0, from + k, y[0][k])));
+                if (channels > 1)
+                    y[1][k] = postStep (1, from + k, filterR.processSample (preStep (1, from + k, y[1][k])));
+            }
+            if constexpr (postRuns)
+                post.run (y, channels, from, m);
+
+            if (pingPong)
+            {
+                float* sum = fb[0] + 1; // the folded input of the run
+                for (int k = 0; k < m; ++k)
+                    sum[k] = (x[0][from + k] + x[1][from + k]) * 0.707f;
+                saturateRun (y[1], fb[1], 1, g, m);
+                delayLine.writeRun (buf[0], at, sum, fb[1], m);
+                delayLine.copyRun (buf[1], at, y[0], m);
+                fbSample[0] = y[0][m - 1];
+                fbSample[1] = fb[1][m];
+            }
+            else
+            {
+                for (int c = 0; c < channels; ++c)
+                {
+                    saturateRun (y[c], fb[c], c, g, m);
+                    delayLine.writeRun (buf[c], at, x[c] + from, fb[c], m);
+                    fbSample[(size_t) c] = fb[c][m];
+                }
+            }
+            for (int c = 0; c < channels; ++c)
+                std::copy_n (y[c], m, x[c] + from);
+        }
+
+        feedbackFilters.store (0, filterL);
+        if (channels > 1)
+            feedbackFilters.store (1, filterR);
+    }
+
+    // out[0] = fbSample[c], out[k + 1] = saturate (g y[k]).
+    void saturateRun (const float* yIn, float* out, int c, float g, int m) const noexcept
+    {
+        out[0] = fbSample[(size_t) c];
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+            vo::lanes::store (out + 1 + k, vo::lanes::saturate (vo::lanes::splat (g) * vo::lanes::load (yIn + k)));
+        for (; k < m; ++k)
+            out[1 + k] = saturate (g * yIn[k]);
     }
 
     //==============================================================================
@@ -525,6 +667,9 @@ private:
 
     juce::dsp::AudioBlock<float> timeBlk;  // workBlk3, or ownTimeBuffer when that is too small
     juce::AudioBuffer<float> ownTimeBuffer;
+    juce::HeapBlock<float> loopScratch; // runLoop's reads and saturations: 4 x scratchStride
+    int scratchStride = 0;
+    bool sampleLoopsOnly = false;
     bool prepared = false;
     bool longerLineRequested = false; // requestRebuild was called for a longer line
 

@@ -60,7 +60,12 @@ void GrnDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
     // 4., 5. Shift in front of the line, or inside the loop (before the feedback filters in
     // the plain loop, after them in the ping-pong loop).
     const int n = (int) block.getNumSamples();
-    auto shift = [this] (int ch, int i, float x) noexcept { return grainShifter.shiftFrame (x, ch, i); };
+    struct Shift
+    {
+        VoGrainShifter5& s;
+        float operator() (int ch, int i, float x) const noexcept { return s.shiftFrame (x, ch, i); }
+        void run (float* const* x, int channels, int from, int m) const noexcept { s.shiftRun (x, channels, from, m); }
+    } shift { grainShifter };
     if (pitchPos.load() == 0)
     {
         auto b = block;

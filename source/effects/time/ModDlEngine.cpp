@@ -35,6 +35,7 @@ void ModDlEngine::prepareOwn (const juce::dsp::ProcessSpec& ownSpec)
     modItem.modRange = modRangeMs * (float) fs / 1000.0f;
 
     lfoBlk.setSize (2, (int) ownSpec.maximumBlockSize, false, true, false);
+    depthBlk.assign ((size_t) ownSpec.maximumBlockSize, 0.0f);
     lfoBlk.clear();
 }
 
@@ -97,8 +98,7 @@ void ModDlEngine::shapeLfo (int channels, int n) noexcept
     const auto& table = modItem.shape();
     for (int c = 0; c < channels; ++c)
     {
-        float* w = lfoBlk.getWritePointer (c);
-        table.process (w, w, n);
+        table.processFiniteInPlace (lfoBlk.getWritePointer (c), n); // phases are finite
     }
 }
 
@@ -124,31 +124,44 @@ void ModDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
         // 6. The wet level follows the shape: y (1 - d (1 - w)).
         runDelayLoop (block, g);
         shapeLfo (channels, n);
-        for (int i = 0; i < n; ++i)
+        const float* depths = depthsOfBlock (n);
+        for (int c = 0; c < channels; ++c)
         {
-            const float d = m.depthSm.getNextValue();
-            for (int c = 0; c < channels; ++c)
-            {
-                float* y = block.getChannelPointer ((size_t) c);
-                y[i] *= 1.0f - d * (1.0f - lfoBlk.getSample (c, i));
-            }
+            float* y = block.getChannelPointer ((size_t) c);
+            const float* w = lfoBlk.getReadPointer (c);
+            for (int i = 0; i < n; ++i)
+                y[i] *= 1.0f - depths[i] * (1.0f - w[i]);
         }
     }
     else
     {
         // 5. Each delay grows by shape x 6 ms x depth.
         shapeLfo (channels, n);
-        for (int i = 0; i < n; ++i)
+        const float* depths = depthsOfBlock (n);
+        for (int c = 0; c < channels; ++c)
         {
-            const float d = m.depthSm.getNextValue() * m.modRange;
-            for (int c = 0; c < channels; ++c)
-                timeChannel (c)[i] += d * lfoBlk.getSample (c, i);
+            float* t = timeChannel (c);
+            const float* w = lfoBlk.getReadPointer (c);
+            for (int i = 0; i < n; ++i)
+                t[i] += depths[i] * m.modRange * w[i];
         }
         runDelayLoop (block, g);
     }
 
     // 7.
     postProcess (block);
+}
+
+const float* ModDlEngine::depthsOfBlock (int n) noexcept
+{
+    // The depth ramp's values, one per sample (its target while it stands).
+    float* d = depthBlk.data();
+    if (modItem.depthSm.isSmoothing())
+        for (int i = 0; i < n; ++i)
+            d[i] = modItem.depthSm.getNextValue();
+    else
+        std::fill_n (d, n, modItem.depthSm.getTargetValue());
+    return d;
 }
 
 void ModDlEngine::advanceWhileResting (int numSamples) noexcept

@@ -4,6 +4,8 @@
 #include "engine/VoLookupTable.h"
 #include "modulation/VoStereoPhasor.h"
 
+#include <vector>
+
 // Modulated delay (effect type 13): the shared delay with a built-in LFO. In "Time" mode
 // the LFO lengthens both delay times by up to 6 ms (pitch movement in the repeats); in
 // "Amp" mode it leaves the times alone and modulates the level of the wet signal.
@@ -43,6 +45,10 @@ protected:
     // At rest the LFO moves on by the skipped samples; a depth or stereo ramp under way keeps
     // the unit running.
     void advanceWhileResting (int numSamples) noexcept override;
+    bool ownKnobsModulated() const noexcept override
+    {
+        return rate.modulated.load() || depth.modulated.load() || stereo.modulated.load();
+    }
     bool keepsRunningInSilence() const noexcept override
     {
         return modItem.depthSm.isSmoothing() || modItem.stereoSm.isSmoothing() || DlEngineBase::keepsRunningInSilence();
@@ -67,6 +73,8 @@ private:
     void updateLfoControls (bool snap) noexcept;
     // Turns the first `channels` phase channels of the LFO block into shapes.
     void shapeLfo (int channels, int n) noexcept;
+    // The depth of each of the block's n samples (the depth ramp moves on by n steps).
+    const float* depthsOfBlock (int n) noexcept;
 
     vo::Relaxed<int> lfoWave { 0 };   // "u"
     vo::Relaxed<bool> lfoSync { false }; // "t"
@@ -77,4 +85,5 @@ private:
 
     ModItem modItem;
     juce::AudioBuffer<float> lfoBlk; // two channels of the largest block: LFO phases, then shapes
+    std::vector<float> depthBlk;     // the largest block's depths
 };

@@ -14,4 +14,5 @@ public:
 
 protected:
     void processDelayBlock (const juce::dsp::AudioBlock<float>& block) override;
+    bool ownKnobsModulated() const noexcept override { return false; } // it has none
 };

@@ -100,6 +100,13 @@ void BiquadEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
         [this] (const juce::dsp::AudioBlock<float>& chunk) { filter.process (chunk); });
 }
 
+void BiquadEngine::skipSilence (int numSamples) noexcept
+{
+    // In ramp mode every chunk of the pieces updates the coefficients, one glide step each.
+    if (rampMode)
+        glides.skip (vo::tone::chunkUpdates (numSamples, pieceLimit()));
+}
+
 void BiquadEngine::updateFilterState() noexcept
 {
     const double c = glides[0].getNextValue();

@@ -66,6 +66,8 @@ private:
     float readControls() override;
     void processPiece (const juce::dsp::AudioBlock<float>& block) override;
     void publishDisplay (int numSamples, bool atRest) override;
+    void skipSilence (int numSamples) noexcept override;
+    bool glidesSkipAtRest() const noexcept override { return true; }
     void updateFilterState() noexcept;
 
     vo::tone::StereoBiquad filter;

@@ -121,6 +121,13 @@ struct GlideSet
         return std::any_of (ramps.begin(), ramps.end(), [] (const auto& r) { return r.isSmoothing(); });
     }
 
+    // Moves every glide on by `steps` coefficient updates (as many getNextValue calls).
+    void skip (int steps) noexcept
+    {
+        for (auto& r : ramps)
+            vo::fx::stepRamp (r, steps);
+    }
+
     vo::fx::Ramp& operator[] (int i) noexcept { return ramps[(size_t) i]; }
     const vo::fx::Ramp& operator[] (int i) const noexcept { return ramps[(size_t) i]; }
 };
@@ -141,6 +148,15 @@ void filterInChunks (const juce::dsp::AudioBlock<float>& block, bool rampMode, U
         update();
         filter (block.getSubBlock (start, std::min ((size_t) rampChunk, n - start)));
     }
+}
+
+// The coefficient updates that filterInChunks makes in ramp mode over numSamples, cut into
+// pieces of at most maxPiece samples as the unit frame cuts a block.
+inline int chunkUpdates (int numSamples, size_t maxPiece) noexcept
+{
+    int updates = 0;
+    vo::fx::forEachPieceLength (numSamples, maxPiece, [&] (int n) { updates += (n + rampChunk - 1) / rampChunk; });
+    return updates;
 }
 
 //==============================================================================

@@ -97,16 +97,26 @@ float LadderEngine::readControls()
 void LadderEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
 {
     const double maxHz = vo::fx::kMaxCutoffRatio * oversampler.getOversampledRate();
-    oversampler.process (block, [&] (juce::dsp::AudioBlock<float>& up) {
-        const size_t n = up.getNumSamples();
-        for (size_t start = 0; start < n; start += (size_t) glideChunk)
-        {
+    const bool stereo = block.getNumChannels() > 1;
+    // One glide step per 64 oversampled samples.
+    oversampler.processInterleaved (block, (size_t) glideChunk / FxOversampler::factor, [&] (float* pairs, size_t n) {
+        glide.value = glide.next();
+        const float w = vo::clampFinite (glide.value, knobLo, 1.0f, knobLo);
+        if (w != cutoffInUse.knob || maxHz != cutoffInUse.limit) // an arrived glide asks for the same cutoff
+            cutoffInUse = { w, maxHz, (float) std::min (cutoffHz ((double) w), maxHz) };
+        ladder.setCutoff (cutoffInUse.hz);
+        ladder.setResonance (resonance);
+        ladder.processPairs (pairs, n, stereo);
+    });
+}
+
+void LadderEngine::skipSilence (int numSamples) noexcept
+{
+    // One cutoff glide step per chunk of each oversampled piece (the coefficient follows at
+    // the next processed chunk).
+    vo::fx::forEachPieceLength (numSamples, pieceLimit(), [this] (int n) {
+        for (int start = 0; start < n * FxOversampler::factor; start += glideChunk)
             glide.value = glide.next();
-            const double w = vo::clampFinite (glide.value, knobLo, 1.0f, knobLo);
-            ladder.setCutoff ((float) std::min (cutoffHz (w), maxHz));
-            ladder.setResonance (resonance);
-            ladder.process (up.getSubBlock (start, std::min ((size_t) glideChunk, n - start)));
-        }
     });
 }
 

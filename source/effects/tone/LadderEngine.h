@@ -49,6 +49,9 @@ private:
     float readControls() override;
     void processPiece (const juce::dsp::AudioBlock<float>& block) override;
     void publishDisplay (int numSamples, bool atRest) override;
+    void skipSilence (int numSamples) noexcept override;
+    // The resonance's ramp runs per sample inside the ladder and does not skip.
+    bool glidesSkipAtRest() const noexcept override { return ! ladder.isMoving(); }
     float resonanceOf (float v) const noexcept;
 
     FxOversampler oversampler;
@@ -63,6 +66,13 @@ private:
         bool isMoving() const noexcept { return next() != value; }
     } glide;
     float resonance = 0.5f;
+    // The cutoff of the last glide step, kept while the glide stands.
+    struct
+    {
+        float knob = -1.0f;
+        double limit = 0.0;
+        float hz = 0.0f;
+    } cutoffInUse;
 
     std::array<float, 3> blockSet {}, shownSet {};
     int shownMode = -1;

@@ -1,6 +1,7 @@
 #include "LimiterEngine.h"
 
 #include "DynamicsCommon.h"
+#include "engine/BlockGain.h"
 
 #include <cmath>
 
@@ -53,7 +54,9 @@ void LimiterEngine::resetUnit()
 float LimiterEngine::readControls()
 {
     thresholdRamp.setTargetValue (evalKnob (thresholdKnob, 0, 0.00001f, 0.999999f).v);
-    inGain.setGainLinear (vo::fx::knobGain (evalKnob (inGainKnob, 1, 0.0f, 1.0f).v));
+    // The knobs' curves run again only when their values move.
+    if (const float g = evalKnob (inGainKnob, 1, 0.0f, 1.0f).v; g != setFrom.gain)
+        inGain.setGainLinear (vo::fx::knobGain (setFrom.gain = g));
     releaseRamp.setTargetValue (evalKnob (releaseKnob, 2, 0.00001f, 0.999999f).v);
     if (settling())
     {
@@ -61,8 +64,10 @@ float LimiterEngine::readControls()
         vo::dyn::snapToTarget (releaseRamp);
     }
 
-    limiter.setThreshold (juce::Decibels::decibelsToGain (6.0f * thresholdRamp.getNextValue() - 6.0f));
-    limiter.setReleaseSeconds (0.001f * releaseMs (releaseRamp.getNextValue()));
+    if (const float t = thresholdRamp.getNextValue(); t != setFrom.threshold)
+        limiter.setThreshold (juce::Decibels::decibelsToGain (6.0f * (setFrom.threshold = t) - 6.0f));
+    if (const float r = releaseRamp.getNextValue(); r != setFrom.release)
+        limiter.setReleaseSeconds (0.001f * releaseMs (setFrom.release = r));
     if (settling() && *startingAs() != Start::poweredOn)
     {
         // Nothing has run since the reset: the detector starts again at this block's threshold
@@ -76,7 +81,6 @@ float LimiterEngine::readControls()
 void LimiterEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
     auto own = piece;
-    juce::dsp::ProcessContextReplacing<float> ctx (own);
-    inGain.process (ctx);
-    limiter.process (ctx);
+    vo::applyGain (inGain, own); // a settled gain is one product per sample, and none at unity
+    limiter.process (juce::dsp::ProcessContextReplacing<float> (own));
 }

@@ -42,4 +42,9 @@ private:
     juce::dsp::Gain<float> inGain;
     VoLimiter limiter;
     vo::fx::Ramp thresholdRamp { 0.961f }, releaseRamp { 0.5f };
+    // The knob values the input gain, the threshold and the release were last set from.
+    struct
+    {
+        float gain = -1.0f, threshold = -1.0f, release = -1.0f;
+    } setFrom;
 };

@@ -1,6 +1,7 @@
 #include "ThrBndEQEngine.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -87,7 +88,7 @@ float ThrBndEQEngine::readControls()
     }
     if (settling()) // the first powered block after a start lands on its own settings
         glides.snap();
-    updateAll = takeNeedsUpdate();
+    updateAll = takeNeedsUpdate() || std::exchange (bandsSkipped, false);
     if (glides.isMoving() || updateAll)
         rampMode = curveDue = true; // ramp mode stays on from here
     return 1.0f;
@@ -106,6 +107,16 @@ void ThrBndEQEngine::processPiece (const juce::dsp::AudioBlock<float>& block)
             for (auto& f : filters)
                 f.process (chunk);
         });
+}
+
+void ThrBndEQEngine::skipSilence (int numSamples) noexcept
+{
+    // In ramp mode every chunk of the pieces updates each band whose glides move, one step.
+    if (rampMode)
+    {
+        glides.skip (vo::tone::chunkUpdates (numSamples, pieceLimit()));
+        bandsSkipped = true;
+    }
 }
 
 void ThrBndEQEngine::updateBand (int b) noexcept

@@ -52,6 +52,8 @@ private:
     }
     void processPiece (const juce::dsp::AudioBlock<float>& block) override;
     void publishDisplay (int numSamples, bool atRest) override;
+    void skipSilence (int numSamples) noexcept override;
+    bool glidesSkipAtRest() const noexcept override { return true; }
     void updateBand (int band) noexcept;
 
     std::array<vo::tone::StereoBiquad, numBands> filters;
@@ -65,6 +67,7 @@ private:
     bool rampMode = false;
     bool curveDue = false;
     bool updateAll = false;
+    bool bandsSkipped = false; // glides moved on at rest: the next block updates every band
 
     std::array<MyParam<float>, numBands> gains { MyParam<float> (0.5f), MyParam<float> (0.5f), MyParam<float> (0.5f) };
     std::array<MyParam<float>, numBands> freqs { MyParam<float> (0.5f), MyParam<float> (0.5f), MyParam<float> (0.5f) };

@@ -1,6 +1,7 @@
 #include "TiltEqEngine.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -127,7 +128,7 @@ float TiltEqEngine::readControls()
     else
         filters[lp].reset();
 
-    const bool changed = takeNeedsUpdate();
+    const bool changed = takeNeedsUpdate() || std::exchange (shelvesSkipped, false);
     rampMode = shelfGlides.isMoving() || changed;
     curveDue = curveDue || rampMode || boxesMoved;
     hpOn = e > 0.0f;
@@ -150,6 +151,17 @@ void TiltEqEngine::runStages (const juce::dsp::AudioBlock<float>& block) noexcep
     filters[hs].process (block);
     if (lpOn)
         filters[lp].process (block);
+}
+
+void TiltEqEngine::skipSilence (int numSamples) noexcept
+{
+    // In ramp mode every chunk of the pieces updates the shelves, one glide step each (the
+    // box glides step in readControls, which a resting block runs too).
+    if (rampMode)
+    {
+        shelfGlides.skip (vo::tone::chunkUpdates (numSamples, pieceLimit()));
+        shelvesSkipped = true;
+    }
 }
 
 void TiltEqEngine::updateShelves() noexcept

@@ -56,6 +56,8 @@ private:
     void beginAudio() override;
     void processPiece (const juce::dsp::AudioBlock<float>& block) override;
     void publishDisplay (int numSamples, bool atRest) override;
+    void skipSilence (int numSamples) noexcept override;
+    bool glidesSkipAtRest() const noexcept override { return true; }
     void updateShelves() noexcept;
     void runStages (const juce::dsp::AudioBlock<float>& block) noexcept;
     double cap (double hz) const noexcept { return vo::fx::safeCutoff ((float) hz, rate); }
@@ -67,6 +69,7 @@ private:
 
     bool hpOn = false, lpOn = false;
     bool rampMode = false;
+    bool shelvesSkipped = false; // glides moved on at rest: the next block recomputes the shelves
     bool curveDue = false;
     double rate = 44100.0;
     std::array<float, 5> shownOff {}; // the settings last shown while off

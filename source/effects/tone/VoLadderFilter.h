@@ -13,6 +13,16 @@
 // feedback takes the last pole through the saturation, scaled by the resonance
 // (0.1 + 0.9 x resonance, ramped over 0.05 s): at 1 the ladder rings on its own. The
 // outputs of the mode mix the input and the four poles. Two channels.
+//
+// How it runs: the two channels side by side in lanes. Within a sample each pole's output
+// is linear in the loop's input u, and u is linear in the saturated feedback: so every pole
+// is written as (what the states and the input make) + (a gain) x (the saturated feedback),
+// and the poles' first parts are worked out before the feedback is known. The table is held
+// as lines, one per segment, and while the resonance stands also as those lines times the
+// last pole's gain: the loop that one sample waits on is then the look-up of a row and one
+// product and sum, instead of the look-up and the four poles one after the other. The same
+// arithmetic in another order: the output differs from the poles' own order by float
+// rounding only (below -120 dBFS RMS, its peaks no larger than that rounding itself).
 class VoLadderFilter
 {
 public:
@@ -40,8 +50,12 @@ public:
     // The cutoff in Hz at the running rate, at once.
     void setCutoff (float hz) noexcept;
 
-    // Runs the first two channels of a block in place.
+    // Runs the first two channels of a block in place (a mono block keeps the right
+    // channel's states).
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+    // The same on n samples as (left, right) pairs side by side; not stereo, the left one of
+    // each pair is the channel and the right one is scratch.
+    void processPairs (float* pairs, size_t n, bool stereo) noexcept;
 
     // The linear decay per sample of the ringing feedback loop at a cutoff, scaled
     // resonance and drive (spectral radius of the loop around silence).
@@ -57,14 +71,41 @@ public:
 private:
     static float feedbackGainOf (float d) noexcept { return 0.6103f * std::pow (d, -2.642f) + 0.3903f; }
 
-    // The saturation table. Its segment through 0 is a straight line, computed as one: the
-    // table's index arithmetic would round tiny inputs to steps of 5e-7, and at high
+    // The saturation: a look-up table of tanh over +-5 (VoLookupTable's points and linear
+    // interpolation), its index arithmetic index = scaler x + offset, and its segments as lines
+    // base + slope a over a = scaler x. The segment through 0 is a straight line through 0:
+    // the table's index arithmetic would round tiny inputs to steps of 5e-7, and at high
     // resonance that rounding keeps the ladder ringing near -100 dB for ever.
-    float saturate (float x) const noexcept { return std::abs (x) < centreEdge ? centreSlope * x : sat (x); }
+    float scaler = 1.0f, offset = 0.0f;
+    std::array<std::array<float, 2>, VoLookupTable<float>::numPoints> lines {}; // base, slope
+    // The feedback's rows over the look-up input plus offset + 1: a flat row below the table,
+    // then its lines; each base, slope, and both x the last pole's share of the feedback
+    // (scaleRows; while the resonance glides that share changes every sample, and the rows'
+    // scaled half is not read).
+    alignas (16) std::array<std::array<float, 4>, VoLookupTable<float>::numPoints + 1> rows {};
+    float rowsScale = 0.0f;
+    void scaleRows (float g) noexcept;
 
-    VoLookupTable<float> sat;
-    float centreEdge = 0.0f, centreSlope = 1.0f;
-    std::array<std::array<float, 5>, 2> s {};
+    // The poles' recurrence for the cutoff in use: what each pole takes of u (b0^k), and the
+    // high-pass output as a sum over the five states (u and the four poles of the sample
+    // before) and this sample's u.
+    void updateRecurrence() noexcept;
+    std::array<float, 5> b0Powers {}, outputOfStates {};
+    float outputOfU = 0.0f;
+    float b0 = 0.0f, b1 = 0.0f, hzInUse = -1.0f;
+
+    // [state][channel]: u and the four poles of the sample before.
+    std::array<std::array<float, 2>, 5> s {};
+    // [channel]: the last pole x drive2 x scaler, the feedback's look-up input (its table
+    // index less the offset), and its row (see rows). Carried from sample to sample; rebuilt
+    // from the last pole after a reset or a new drive.
+    std::array<float, 2> lookupAt {}, lookupRow {};
+    bool lookupStale = true;
+
+    // n pairs x drive, saturated and x gain, into out (n rounded up to an even count).
+    void saturateInputs (const float* pairs, float* out, size_t n) const noexcept;
+    static constexpr size_t piece = 64; // samples per run of the loop
+
     std::array<float, 5> weights {};
     float comp = 0.5f;
     int modeInUse = -1;

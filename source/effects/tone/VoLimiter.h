@@ -58,6 +58,12 @@ public:
     void skipSilence (int numSamples) noexcept;
 
 private:
+    // The gains of the levels in g, in place.
+    static void gainsOfLevels (float* g, int n, float thr) noexcept;
+    // The look-ahead delay of the block's channels in place, the detector's levels of the
+    // block's input into level; returns the largest of them.
+    float delayAndLevels (const juce::dsp::AudioBlock<float>& own, float* level) noexcept;
+
     double sampleRate = 1000.0;
     float threshold = 1.0f;
     int lookAhead = 1;

@@ -139,17 +139,19 @@ juce::String singleUnitState (int type)
     return stateXml (R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)", "Z_c0=\"FX:" + id + "\"", "<F" + id + "/>");
 }
 
-// Three lanes in series, nine units, two LFOs on four knobs: a project with modulation slots.
-juce::String modulatedProjectState()
+// Three lanes in series, nine units, two LFOs on four knobs: a project with modulation slots
+// (with `slots` false the same project with its LFOs but no slot assigned, its anchor).
+juce::String modulatedProjectState (bool slots = true)
 {
     const juce::String lanes[3] = { "FX:10100 15100 24100", "FX:20100 25100 37100", "FX:13100 31100 41100" };
     juce::String master ("Z_b=\"MOD:10100 10200\"");
     for (int lane = 0; lane < 3; ++lane)
         master << " Z_c" << lane << "=\"" << lanes[lane] << "\"";
     const juce::String units =
-        "<F10100/><F15100/><F24100 c1=\"10100\" c2=\"40\"/>"
-        "<F20100 d1=\"10200\" d2=\"30\"/><F25100 c1=\"10100\" c2=\"30\"/><F37100/>"
-        "<F13100 e1=\"10200\" e2=\"20\"/><F31100/><F41100/>";
+        slots ? "<F10100/><F15100/><F24100 c1=\"10100\" c2=\"40\"/>"
+                "<F20100 d1=\"10200\" d2=\"30\"/><F25100 c1=\"10100\" c2=\"30\"/><F37100/>"
+                "<F13100 e1=\"10200\" e2=\"20\"/><F31100/><F41100/>"
+              : "<F10100/><F15100/><F24100/><F20100/><F25100/><F37100/><F13100/><F31100/><F41100/>";
     const juce::String sources = "<M10100 a=\"1\" b0=\"0.4\"/><M10200 a=\"1\" b0=\"0.25\" c=\"1\"/>";
     return stateXml (R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)", master, units + sources);
 }
@@ -385,6 +387,7 @@ void definePairs()
 
     restCases().push_back ({ "29_lofi", singleUnitState (29), nullptr, nullptr });
     restCases().push_back ({ "modulated_project", modulatedProjectState(), nullptr, nullptr });
+    restCases().push_back ({ "modulated_project_without_slots", modulatedProjectState (false), nullptr, nullptr });
 }
 
 // Loads every instance, then waits once while our plug-ins rebuild their lanes on their own
