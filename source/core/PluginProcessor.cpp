@@ -93,6 +93,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     analyser.setUp (rate);
 
     masterMixer.prepare (spec);
+    bypassDelay.prepare (2, maxBlock);
 
     for (auto* g : { &inGain, &outGain })
     {
@@ -192,6 +193,32 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 
     updateLatency();
+}
+
+void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // The outputs beyond the main input's channels are silent, as the framework's own bypass
+    // leaves them.
+    const int n = buffer.getNumSamples();
+    const int totalOut = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int ins = juce::jlimit (0, juce::jmin (2, totalOut), getMainBusNumInputChannels());
+    for (int ch = ins; ch < totalOut; ++ch)
+        buffer.clear (ch, 0, n);
+    if (n <= 0 || ins == 0 || scratchBlocks.back().getNumSamples() == 0)
+        return;
+
+    for (int ch = 0; ch < ins; ++ch)
+        vo::sanitise (buffer.getWritePointer (ch), n);
+    updateLatency();
+    bypassDelay.setDelay (reportedLatency.load());
+    const int chunk = (int) spec.maximumBlockSize;
+    for (int start = 0; start < n; start += chunk)
+    {
+        float* channels[2] = { buffer.getWritePointer (0) + start, buffer.getWritePointer (ins - 1) + start };
+        bypassDelay.process (channels, channels, ins, juce::jmin (chunk, n - start));
+    }
 }
 
 void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,

@@ -12,6 +12,7 @@
 #include "engine/EngineMain.h"
 #include "engine/MasterMixer.h"
 #include "engine/SharedTablesHandle.h"
+#include "engine/WholeSampleDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -44,6 +45,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
+    // The host's bypass: the input delayed by the latency reported to the host, as Master
+    // Power off gives it, so that the host's latency compensation keeps the track in time.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlockBypassed;
 
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
@@ -153,6 +158,7 @@ private:
     std::unique_ptr<MasterData> masterData; // large: on the heap
     std::unique_ptr<EngineMain> engine;
     MasterMixer masterMixer { EngineMain::maxLatencySamples };
+    WholeSampleDelay bypassDelay { EngineMain::maxLatencySamples };
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

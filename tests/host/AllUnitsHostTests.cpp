@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -104,16 +105,45 @@ TEST (AllUnitsHost, EveryTypeAtOnceRendersFiniteReportsItsLatencyAndReloadsTheSa
 namespace
 {
 // A clipper (2x oversampled, 2 samples) then a limiter (2 ms look-ahead, 96 samples at 48 kHz)
-// in one lane: the host hears of 98 samples.
-TEST (AllUnitsHost, AClipperThenALimiterReportTheirSumToTheHost)
+// in one lane, rendered once and given the time to tell the host its latency.
+std::unique_ptr<Instance> clipperThenLimiter()
 {
     const juce::String xml = "<ZIZEDEV3 pluginVersion=\"1.022\" pname=\"latency\"><mainparams><PARAM id=\"Z_a\" value=\"0\"/>"
                              "<PARAM id=\"Z_h\" value=\"1\"/></mainparams><mastertree Z_c0=\"FX:30100 40100\">"
                              "<F30100 a=\"1\"/><F40100 a=\"1\"/></mastertree></ZIZEDEV3>";
-    Instance instance (pluginStateBlob (xml));
-    ASSERT_NE (instance.loaded.instance, nullptr) << instance.loaded.error;
-    instance.render (vohost::makeNoise ((int) rate / 2));
-    vo::test::pumpUntil ([&] { return instance.loaded.instance->getLatencySamples() == 98; });
-    EXPECT_EQ (instance.loaded.instance->getLatencySamples(), 98);
+    auto instance = std::make_unique<Instance> (pluginStateBlob (xml));
+    if (instance->loaded.instance != nullptr)
+    {
+        instance->render (vohost::makeNoise ((int) rate / 2));
+        vo::test::pumpUntil ([&] { return instance->loaded.instance->getLatencySamples() == 98; });
+    }
+    return instance;
+}
+
+// The host hears of 98 samples.
+TEST (AllUnitsHost, AClipperThenALimiterReportTheirSumToTheHost)
+{
+    const auto instance = clipperThenLimiter();
+    ASSERT_NE (instance->loaded.instance, nullptr) << instance->loaded.error;
+    EXPECT_EQ (instance->loaded.instance->getLatencySamples(), 98);
+}
+
+// The host's bypass (the parameter the framework's VST3 wrapper adds) gives the input delayed
+// by the latency the plug-in reports, as Master Power off does: the host's latency
+// compensation keeps a bypassed track in time with the others.
+TEST (AllUnitsHost, TheHostsBypassDelaysTheInputByTheReportedLatency)
+{
+    const auto instance = clipperThenLimiter();
+    ASSERT_NE (instance->loaded.instance, nullptr) << instance->loaded.error;
+    ASSERT_EQ (instance->loaded.instance->getLatencySamples(), 98);
+
+    auto* bypass = instance->loaded.instance->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValue (1.0f);
+    const auto x = vohost::makeNoise (8 * block, 2, 3);
+    const auto out = instance->render (x);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 98; i < x.getNumSamples(); ++i)
+            ASSERT_NEAR (out.getSample (ch, i), x.getSample (ch, i - 98), 1.0e-6f) << "channel " << ch << " sample " << i;
 }
 } // namespace

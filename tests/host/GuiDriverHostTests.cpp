@@ -127,6 +127,8 @@ TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
         { "capture 100 out.wav", "no audio is playing" }, // a capture needs play first
         { "until nothing in particular", "unknown condition" },
         { "until param No Such Parameter = 1", "no parameter" },
+        { "load no-such-state.bin", "cannot read no-such-state.bin" },
+        { "monkey 10 x", "monkey SECONDS SEED" },
     };
     for (const auto& c : cases)
     {
@@ -135,6 +137,52 @@ TEST (GuiDriver, AFailedActionStopsTheRunWithAMessage)
         EXPECT_TRUE (run.output.contains ("error: " + juce::String (c.action) + ": " + c.says)) << run.output;
         EXPECT_LE (run.sizes().size(), 1u) << c.action; // nothing after the failed action ran
     }
+}
+
+// A state given to the open plug-in as a host loads a project (a golden state, in the
+// plug-in's own format), and the project reloaded as a host reloads it: the lanes follow both.
+TEST (GuiDriver, LoadsAndReloadsAStateAsAHostDoes)
+{
+    GuiSession session;
+    const auto state = juce::File (VO_GOLDEN_DIR).getChildFile ("states/unit_10.vc2").getFullPathName();
+    const auto run = session.runOk ({}, { gui::waitForContent, "tree Z_c0", "load " + state, "await-tree 5000 Z_c0 FX:10100",
+                                          "set Master Mix 0.25", "reload", "until param Master Mix = 0.25", "tree Z_c0" });
+    const auto trees = run.linesOf ("tree");
+    ASSERT_EQ (trees.size(), 2) << run.output;
+    EXPECT_NE (trees[0], "Z_c0 = FX:10100"); // the default project's first lane
+    EXPECT_EQ (trees[1], "Z_c0 = FX:10100") << "the reload kept the loaded lane";
+}
+
+// A monkey's log is a script of the driver: monkey-replay runs the same actions again (the
+// lines up to its end mark, the checks after them), and both runs pass their checks.
+TEST (GuiDriver, AMonkeyLogReplaysItsActions)
+{
+    GuiSession session;
+    const auto presets = juce::File (VO_GOLDEN_DIR).getChildFile ("presets").getFullPathName();
+    session.runOk ({}, { "monkey 4 7 --rate 6 --presets " + presets });
+    session.runOk ({}, { "monkey-replay monkey-7.log" });
+
+    const auto actionsOf = [&] (const juce::String& name)
+    {
+        juce::StringArray lines, actions;
+        session.file (name).readLines (lines);
+        lines.removeEmptyStrings();
+        for (const auto& line : lines)
+        {
+            if (line == "!end")
+                break;
+            if (! line.startsWith ("#") && line.isNotEmpty())
+                actions.add (line);
+        }
+        return std::make_pair (actions, lines);
+    };
+    const auto [original, originalLog] = actionsOf ("monkey-7.log");
+    const auto [replayed, replayLog] = actionsOf ("monkey-7.replay.log");
+    EXPECT_GT (original.size(), 10) << originalLog.joinIntoString ("\n");
+    EXPECT_TRUE (original.contains ("!history")) << "the log marks where the undo history began";
+    EXPECT_EQ (original, replayed) << replayLog.joinIntoString ("\n");
+    EXPECT_EQ (originalLog[originalLog.size() - 1], "# passed") << originalLog.joinIntoString ("\n");
+    EXPECT_EQ (replayLog[replayLog.size() - 1], "# passed") << replayLog.joinIntoString ("\n");
 }
 
 // The host's audio beside the open editor: test signals in real-time blocks on the host's own

@@ -324,6 +324,30 @@ std::vector<BundleProbe::Calls> BundleProbe::editorCallCounts() const
     return out;
 }
 
+std::optional<BundleProbe::Assertions> BundleProbe::failedAssertions() const
+{
+    using Reader = unsigned long long (*) (void (*) (const char*, int, unsigned long long, void*), void*);
+    auto* handle = loadAddress != 0 ? dlopen (library.getFullPathName().toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD) : nullptr;
+    auto* read = handle != nullptr ? reinterpret_cast<Reader> (dlsym (handle, "vo_assertion_sites")) : nullptr;
+    if (read == nullptr)
+    {
+        if (handle != nullptr)
+            dlclose (handle);
+        return std::nullopt;
+    }
+    std::map<std::string, unsigned long long> bySite;
+    Assertions out;
+    out.total = read ([] (const char* file, int line, unsigned long long hits, void* context)
+                      {
+                          auto& sites = *static_cast<std::map<std::string, unsigned long long>*> (context);
+                          sites[juce::File (file).getFileName().toStdString() + ":" + std::to_string (line)] += hits;
+                      },
+                      &bySite);
+    dlclose (handle);
+    out.sites.assign (bySite.begin(), bySite.end());
+    return out;
+}
+
 std::vector<BundleProbe::Menu> BundleProbe::openMenus() const
 {
     std::vector<Menu> menus;

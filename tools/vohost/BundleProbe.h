@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vohost
@@ -72,6 +74,15 @@ public:
         unsigned long long count = 0;
     };
     std::vector<Calls> editorCallCounts() const;
+
+    // The monkey test's bundle (VoZorve3Checked) counts its failed framework assertions by
+    // file and line; this reads them. Nothing for any other build.
+    struct Assertions
+    {
+        unsigned long long total = 0;
+        std::vector<std::pair<std::string, unsigned long long>> sites; // "file:line", failures
+    };
+    std::optional<Assertions> failedAssertions() const;
 
 private:
     void collectMenus (juce::Component& c, std::vector<Menu>& out) const;

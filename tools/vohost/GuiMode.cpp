@@ -41,9 +41,13 @@
 //                                                     captures 50 ms apart (its repaints have
 //                                                     reached the screen)
 //   move X Y                     moves the pointer
-//   click X Y | rclick X Y | dclick X Y
+//   click X Y [MOD] | rclick X Y [MOD] | dclick X Y [MOD]   MOD: modifier keys held through the
+//                                clicks (ctrl, shift, alt, or joined: ctrl+shift)
 //   hold X Y MS                  presses, holds MS milliseconds, releases
-//   drag X1 Y1 X2 Y2 [MS]        presses at 1, moves to 2 over MS (default 300), releases
+//   drag X1 Y1 X2 Y2 [MS [MOD]]  presses at 1, moves to 2 over MS (default 300), releases (MOD
+//                                as for click)
+//   press X Y | release X Y      moves there and presses | releases the left button
+//   wheel X Y N                  turns the mouse wheel N notches at the point (N > 0: up)
 //   type TEXT                    types the rest of the line (printable ASCII)
 //   key [ctrl+][shift+][alt+]NAME [COUNT]   return, escape, tab, backspace, delete, left, right,
 //                                up, down, home, end, pageup, pagedown, space, a single character,
@@ -76,6 +80,13 @@
 //                                recorded (play must run), then saves them as a stereo WAV file
 //                                (32-bit float, 48 kHz)
 //   state FILE | settings FILE   saves the plug-in state | copies the settings file now
+//   load FILE                    gives the plug-in a state (as --state-in takes it), as a host
+//                                loads a project
+//   reload                       saves the state and gives it back, as a host reloads the project
+//   monkey SECONDS SEED [--rate N] [--log FILE] [--presets DIR]
+//                                random user actions and host events with audio playing, and the
+//                                checks after them; monkey-replay LOG runs a monkey's log again
+//                                (see Monkey.h)
 //   tree PATH                    prints "tree PATH = TEXT" (tabs and line ends as \t, \n and \r),
 //                                or "tree PATH missing": a property of the master tree in the state
 //                                the plug-in saves now; PATH is a property ("Z_c0") or a child and
@@ -94,6 +105,7 @@
 #include "HostWindow.h"
 #include "HostCore.h"
 #include "LivePlayback.h"
+#include "Monkey.h"
 #include "XDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -139,7 +151,8 @@ const std::map<juce::String, int> actionArguments {
     { "wait", 1 }, { "until", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
     { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }, { "set", 2 }, { "play", 1 }, { "capture", 2 },
-    { "tree", 1 }, { "await-tree", 3 }
+    { "tree", 1 }, { "await-tree", 3 }, { "wheel", 3 }, { "press", 2 }, { "release", 2 }, { "reload", 0 }, { "load", 1 },
+    { "monkey", 2 }, { "monkey-replay", 1 }
 };
 
 // Why a script line cannot run, checked before the plug-in loads; empty when it can.
@@ -161,13 +174,28 @@ juce::String textAfterWords (const juce::String& line, int count)
     return p;
 }
 
-class Session
+class Session : public MonkeyHost
 {
 public:
     Session (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle)
-        : plugin (p), xd (d), probe (bundle), playback (p, sampleRate, blockSize)
+        : plugin (p), xd (d), bundlePathText (bundle), probe (bundle), playback (p, sampleRate, blockSize)
     {
     }
+
+    // What the monkey drives.
+    juce::String runAction (const juce::String& line) override { return run (line); }
+    bool editorOnScreen (juce::Rectangle<int>& area) override
+    {
+        x::Rect r;
+        if (! editorRect (r))
+            return false;
+        area = { r.x, r.y, r.w, r.h };
+        return true;
+    }
+    BundleProbe& bundleProbe() override { return probe; }
+    juce::AudioPluginInstance& hostedPlugin() override { return plugin; }
+    LivePlayback& livePlayback() override { return playback; }
+    const juce::String& bundlePath() const override { return bundlePathText; }
 
     ~Session() { closeEditor(); }
 
@@ -213,10 +241,17 @@ public:
             return until (rest);
         if (verb == "move")
             return pointAt (num (1), num (2), [this] (juce::Point<int> p) { moveTo (p); });
-        if (verb == "click" || verb == "rclick")
-            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, verb == "rclick" ? 3 : 1, 1); });
-        if (verb == "dclick")
-            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { click (p, 1, 2); });
+        if (verb == "click" || verb == "rclick" || verb == "dclick")
+        {
+            // Modifier keys held through the clicks: "ctrl", "shift", "alt" or joined by "+".
+            const auto held = need (3) ? words[3] : juce::String();
+            if (const auto error = holdModifiers (held, true); error.isNotEmpty())
+                return error;
+            const auto result = pointAt (num (1), num (2), [&] (juce::Point<int> p)
+                                         { click (p, verb == "rclick" ? 3 : 1, verb == "dclick" ? 2 : 1); });
+            holdModifiers (held, false);
+            return result;
+        }
         if (verb == "hold")
             return pointAt (num (1), num (2), [&] (juce::Point<int> p)
                             {
@@ -226,7 +261,14 @@ public:
                                 press (1, false);
                             });
         if (verb == "drag")
-            return drag (num (1), num (2), num (3), num (4), need (5) ? words[5].getIntValue() : 300);
+        {
+            const auto held = need (6) ? words[6] : juce::String();
+            if (const auto error = holdModifiers (held, true); error.isNotEmpty())
+                return error;
+            const auto result = drag (num (1), num (2), num (3), num (4), need (5) ? words[5].getIntValue() : 300);
+            holdModifiers (held, false);
+            return result;
+        }
         if (verb == "type")
             return type (rest);
         if (verb == "key")
@@ -283,6 +325,30 @@ public:
             const auto expected = textAfterWords (line, 3);
             return awaitTree (words[1].getIntValue(), words[2], expected == "\"\"" ? juce::String() : expected);
         }
+        if (verb == "wheel")
+            return pointAt (num (1), num (2), [&] (juce::Point<int> p) { turnWheel (p, words[3].getIntValue()); });
+        if (verb == "press" || verb == "release")
+            return pointAt (num (1), num (2), [&] (juce::Point<int> p)
+                            {
+                                moveTo (p);
+                                press (1, verb == "press");
+                            });
+        if (verb == "reload")
+        {
+            // As a host reloads the project it has open: the state saved now, given back.
+            restoreState (plugin, saveState (plugin));
+            return {};
+        }
+        if (verb == "load")
+        {
+            juce::MemoryBlock mb;
+            if (! juce::File::getCurrentWorkingDirectory().getChildFile (rest).loadFileAsData (mb))
+                return "cannot read " + rest;
+            restoreState (plugin, asHostState (mb));
+            return {};
+        }
+        if (verb == "monkey" || verb == "monkey-replay")
+            return runMonkey (*this, juce::StringArray (words.begin() + 1, words.size() - 1), verb == "monkey-replay");
         if (verb == "state")
             return saveStateTo (rest);
         if (verb == "settings")
@@ -301,14 +367,7 @@ public:
     // nothing when any of them is missing.
     std::optional<juce::String> treeValue (const juce::String& path)
     {
-        const auto blob = unwrapPluginState (saveState (plugin));
-        juce::MemoryInputStream in (blob, false);
-        if (in.readInt() != 0x21324356) // "VC2!"
-            return {};
-        const auto length = in.readInt();
-        if (length <= 0 || (size_t) length > blob.getSize() - 8)
-            return {};
-        auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
+        auto xml = pluginStateXml (saveState (plugin));
         const auto* tree = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
         auto name = path;
         while (tree != nullptr && name.containsChar ('/'))
@@ -632,6 +691,34 @@ private:
         runLoopFor (50);
     }
 
+    // Presses (or releases, in reverse order) the modifier keys of "ctrl+shift" and the like.
+    juce::String holdModifiers (const juce::String& keys, bool down)
+    {
+        static const std::map<juce::String, const char*> names { { "ctrl", "Control_L" }, { "shift", "Shift_L" }, { "alt", "Alt_L" } };
+        auto parts = juce::StringArray::fromTokens (keys, "+", "");
+        parts.removeEmptyStrings();
+        for (const auto& p : parts)
+            if (names.count (p.toLowerCase()) == 0)
+                return "unknown modifier " + p;
+        for (int i = 0; i < parts.size(); ++i)
+            xd.key (names.at (parts[down ? i : parts.size() - 1 - i].toLowerCase()), down);
+        runLoopFor (10);
+        return {};
+    }
+
+    // Wheel notches at a point: `notches` > 0 away from the user (up), < 0 towards.
+    void turnWheel (juce::Point<int> p, int notches)
+    {
+        moveTo (p);
+        for (int i = 0; i < juce::jlimit (0, 100, std::abs (notches)); ++i)
+        {
+            xd.button (notches > 0 ? 4 : 5, true);
+            xd.button (notches > 0 ? 4 : 5, false);
+            runLoopFor (10);
+        }
+        runLoopFor (30);
+    }
+
     juce::String drag (double x1, double y1, double x2, double y2, int ms)
     {
         x::Rect r;
@@ -812,6 +899,7 @@ private:
 
     juce::AudioPluginInstance& plugin;
     x::Driver& xd;
+    juce::String bundlePathText;
     BundleProbe probe;
     LivePlayback playback; // outlives the editor: audio runs on while the editor closes
     static constexpr double menuClickDelayMs = 300.0; // the framework ignores clicks in a menu's first 250 ms

@@ -133,6 +133,18 @@ juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState)
     return out;
 }
 
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState)
+{
+    const auto blob = unwrapPluginState (hostState);
+    juce::MemoryInputStream in (blob, false);
+    if (blob.getSize() < 8 || in.readInt() != 0x21324356) // "VC2!"
+        return {};
+    const auto length = in.readInt();
+    if (length <= 0 || (size_t) length > blob.getSize() - 8)
+        return {};
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
+}
+
 juce::MemoryBlock asHostState (const juce::MemoryBlock& state)
 {
     return unwrapPluginState (state).isEmpty() ? wrapPluginState (state) : state;

@@ -50,6 +50,9 @@ void restoreState (juce::AudioPluginInstance& p, const juce::MemoryBlock& state)
 // The same wrapping for a state blob in the plug-in's own format, made by a test, and back.
 juce::MemoryBlock wrapPluginState (const juce::MemoryBlock& pluginState);
 juce::MemoryBlock unwrapPluginState (const juce::MemoryBlock& hostState);
+// The XML document inside a state as the host keeps it (the plug-in's own blob: "VC2!", the
+// text's length, the text); null when it holds none.
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState);
 // A state as the host keeps it: a host state as it is, a blob in the plug-in's own format
 // (a golden state) wrapped.
 juce::MemoryBlock asHostState (const juce::MemoryBlock& state);

@@ -1,6 +1,7 @@
 #include "LivePlayback.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -232,6 +233,20 @@ void LivePlayback::scheduleMidi (int n) noexcept
     }
 }
 
+bool LivePlayback::outputIsFinite() const noexcept
+{
+    for (int ch = 0; ch < juce::jmin (2, io.getNumChannels()); ++ch)
+    {
+        // By the bits, whatever the compiler assumes of floating point: an all-ones exponent is
+        // a NaN or an infinity.
+        const auto* samples = io.getReadPointer (ch);
+        for (int i = 0; i < blockSize; ++i)
+            if ((std::bit_cast<std::uint32_t> (samples[i]) & 0x7f800000u) == 0x7f800000u)
+                return false;
+    }
+    return true;
+}
+
 void LivePlayback::keepCapture (int n) noexcept
 {
     const int count = juce::jmin (n, captureLength - captured);
@@ -272,6 +287,12 @@ void LivePlayback::run() noexcept
         plugin.processBlock (io, midi);
         const auto n = played.load (std::memory_order_relaxed);
         blockMicros[(size_t) (n % timedBlocks)] = (float) std::chrono::duration<double, std::micro> (Clock::now() - began).count();
+        if (! outputIsFinite())
+        {
+            if (nonFinite.load (std::memory_order_relaxed) == 0)
+                firstNonFinite.store (n, std::memory_order_relaxed);
+            nonFinite.fetch_add (1, std::memory_order_release);
+        }
         played.store (n + 1, std::memory_order_release);
         if (captureNow == captureRunning)
             keepCapture (blockSize);

@@ -82,6 +82,11 @@ public:
     std::vector<float> blockMicrosFrom (std::uint64_t first) const;
     double audioThreadCpuSeconds() const;
 
+    // Blocks played so far whose output held a sample that is not finite (NaN or infinite),
+    // and the number of the first such block (meaningless while there is none).
+    std::uint64_t nonFiniteBlocks() const noexcept { return nonFinite.load (std::memory_order_acquire); }
+    std::uint64_t firstNonFiniteBlock() const noexcept { return firstNonFinite.load (std::memory_order_acquire); }
+
 private:
     enum CaptureState : int
     {
@@ -97,6 +102,7 @@ private:
     // Puts the scheduled events that fall into the next `numSamples` into `midi`.
     void scheduleMidi (int numSamples) noexcept;
     void keepCapture (int numSamples) noexcept;
+    bool outputIsFinite() const noexcept;
 
     juce::AudioPluginInstance& plugin;
     const double rate;
@@ -126,6 +132,7 @@ private:
 
     std::vector<float> blockMicros = std::vector<float> ((size_t) timedBlocks);
     std::atomic<std::uint64_t> played { 0 };
+    std::atomic<std::uint64_t> nonFinite { 0 }, firstNonFinite { 0 };
 
     std::atomic<bool> quit { false };
     std::thread thread;

@@ -104,7 +104,7 @@ int process (const juce::String& bundle, const juce::StringArray& args)
             std::cerr << "cannot read " << stateIn << "\n";
             return 1;
         }
-        vohost::restoreState (p, mb);
+        vohost::restoreState (p, vohost::asHostState (mb));
     }
 
     for (const auto& s : sets)
