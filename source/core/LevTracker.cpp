@@ -9,13 +9,20 @@ void LevTracker::trackBuffer (const juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = juce::jmin (buffer.getNumChannels(), (int) level.size());
     const int numSamples = buffer.getNumSamples();
+    std::array<float, 2> peaks {};
+    for (int c = 0; c < numChannels; ++c)
+        peaks[(size_t) c] = numSamples > 0 ? vo::peakOf (buffer.getReadPointer (c), numSamples) : 0.0f;
+    trackPeaks (peaks.data(), numChannels);
+}
 
+void LevTracker::trackPeaks (const float* peaks, int numChannels) noexcept
+{
+    numChannels = juce::jlimit (0, (int) level.size(), numChannels);
     for (int c = 0; c < numChannels; ++c)
     {
-        const float peak = numSamples > 0 ? vo::peakOf (buffer.getReadPointer (c), numSamples) : 0.0f;
+        const float peak = peaks[c];
         const float db = peak > 0.0f ? vo::clampFinite (20.0f * std::log10 (peak), floorDb, ceilingDb, floorDb)
                                      : floorDb;
-
         auto& stored = level[(size_t) c];
         const float current = stored.load();
 

@@ -20,6 +20,10 @@ public:
     // Updates channels 0 and 1 from the buffer (further channels are ignored).
     void trackBuffer (const juce::AudioBuffer<float>& buffer) noexcept;
 
+    // The same from the block's peaks (largest absolute sample, NaN skipped, as vo::peakOf
+    // takes it) when a pass over the samples has found them already.
+    void trackPeaks (const float* peaks, int numChannels) noexcept;
+
     // Level of channel 0 or 1 in dB (floorDb for any other channel).
     float getLevel (int channel) const noexcept;
 

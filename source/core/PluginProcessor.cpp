@@ -178,9 +178,8 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         return;
     }
 
-    // Nothing non-finite enters the filters and delay lines.
-    for (int ch = 0; ch < bus.mainIns; ++ch)
-        vo::sanitise (buffer.getWritePointer (ch), n);
+    // Nothing non-finite enters the filters and delay lines (the main input is guarded chunk
+    // by chunk, in the pass that takes its dry copy).
     for (int ch = 0; ch < bus.sideChainChannels; ++ch)
         vo::sanitise (buffer.getWritePointer (bus.sideChainStart + ch), n);
 
@@ -229,20 +228,37 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     // A mono input feeds both channels of the main bus (the side-chain's channel, which the
     // buffer may hold there, has been taken above).
     if (bus.mainIns == 1)
+    {
+        vo::sanitise (buffer.getWritePointer (0, start), len);
         buffer.copyFrom (1, start, buffer, 0, start, len);
+    }
 
     auto main = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2).getSubBlock ((size_t) start, (size_t) len);
     juce::AudioBuffer<float> mainView (buffer.getArrayOfWritePointers(), 2, start, len);
+    juce::dsp::ProcessContextReplacing<float> context (main);
 
-    // The dry copy is taken before the input gain and carries the wet path's band phase.
+    // One pass per channel: the input sanitised, its dry copy taken before the input gain, the
+    // settled gain applied and the input meter's peak found.
     auto dry = scratchBlocks.back().getSubBlock (0, (size_t) len);
-    dry.copyFrom (main);
+    const bool inGainMoving = inGain.isSmoothing();
+    const float settledInGain = inGainMoving ? 1.0f : inGain.getGainLinear();
+    std::array<float, 2> peaks {};
+    for (size_t ch = 0; ch < 2; ++ch)
+        peaks[ch] = vo::sanitiseCopyScaleWithPeak (main.getChannelPointer (ch), dry.getChannelPointer (ch),
+                                                   main.getChannelPointer (ch), len, settledInGain);
+    if (inGainMoving)
+    {
+        inGain.process (context);
+        inLevel.trackBuffer (mainView);
+    }
+    else
+    {
+        inLevel.trackPeaks (peaks.data(), 2);
+    }
+
+    // The dry copy carries the wet path's band phase.
     dryProc.processDry (dry, drySettings());
     masterMixer.pushDrySamples (dry);
-
-    juce::dsp::ProcessContextReplacing<float> context (main);
-    vo::applyGain (inGain, main);
-    inLevel.trackBuffer (mainView);
 
     if (editorPresence.isOpen())
         feedAnalyser (buffer, start, len, bus);
@@ -250,8 +266,17 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     engine->process (context, position);
 
     vo::applyGain (outGain, main);
-    outLevel.trackBuffer (mainView);
 
+    // At full wet the output meter's peaks come from the final guard's pass.
+    if (bus.outs == 2 && masterMixer.isFullyWet())
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+            peaks[ch] = vo::sanitiseAndClipWithPeak (main.getChannelPointer (ch), len, outputLimit);
+        outLevel.trackPeaks (peaks.data(), 2);
+        return;
+    }
+
+    outLevel.trackBuffer (mainView);
     masterMixer.mixWetSamples (main);
 
     for (int ch = 0; ch < bus.outs; ++ch)

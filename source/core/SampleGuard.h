@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <experimental/simd>
 #include <immintrin.h>
 
 // Guards for audio on its way into and out of the plug-in and its engines. They test the
@@ -17,43 +18,150 @@ inline float sanitiseSample (float x) noexcept
     return (exponent == 0u || exponent == 0x7f800000u) ? 0.0f : x;
 }
 
+namespace guard
+{
+namespace stdx = std::experimental;
+using Vec4 = stdx::simd<float, stdx::simd_abi::deduce_t<float, 4>>;
+using Bits4 = stdx::rebind_simd_t<uint32_t, Vec4>;
+
+// sanitiseSample on four lanes, by the same exponent test.
+[[gnu::always_inline]] inline Vec4 sanitiseLanes (const Vec4& x) noexcept
+{
+    auto bits = stdx::__proposed::simd_bit_cast<Bits4> (x);
+    const Bits4 exponent = bits & 0x7f800000u;
+    stdx::where ((exponent == 0u) || (exponent == 0x7f800000u), bits) = 0u;
+    return stdx::__proposed::simd_bit_cast<Vec4> (bits);
+}
+
+// The clip of sanitiseAndClip; both tests read the unclipped value, as the nested select does.
+[[gnu::always_inline]] inline float clipSample (float x, float limit) noexcept
+{
+    return x < -limit ? -limit : (x > limit ? limit : x);
+}
+
+[[gnu::always_inline]] inline Vec4 clipLanes (const Vec4& x, float limit) noexcept
+{
+    const auto below = x < -limit;
+    const auto above = x > limit;
+    Vec4 r = x;
+    stdx::where (above, r) = limit;
+    stdx::where (below, r) = -limit;
+    return r;
+}
+
+// Running maximum of |x| that keeps m where x is NaN, as peakOf takes it.
+[[gnu::always_inline]] inline __m128 maxAbs (const Vec4& x, __m128 m) noexcept
+{
+    return _mm_max_ps (_mm_and_ps (static_cast<__m128> (x), _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff))), m);
+}
+
+// A pass over whole groups of four samples that keeps a running maximum: sixteen samples a
+// step into four maxima side by side (one alone makes the loop wait on itself), then single
+// groups. Returns the first sample not taken and the maxima folded into m[0].
+template <typename Lanes>
+[[gnu::always_inline]] inline int maxPass (int n, __m128 (&m)[4], Lanes&& lanes) noexcept
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int j = 0; j < 4; ++j)
+            m[j] = lanes (i + 4 * j, m[j]);
+    for (; i + 4 <= n; i += 4)
+        m[0] = lanes (i, m[0]);
+    m[0] = _mm_max_ps (_mm_max_ps (m[0], m[1]), _mm_max_ps (m[2], m[3]));
+    return i;
+}
+
+[[gnu::always_inline]] inline float peakOfLanes (__m128 m) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, m);
+    float peak = 0.0f;
+    for (float v : lanes)
+        peak = v > peak ? v : peak;
+    return peak;
+}
+
+[[gnu::always_inline]] inline float maxAbs (float x, float peak) noexcept
+{
+    const float a = std::abs (x);
+    return a > peak ? a : peak;
+}
+} // namespace guard
+
 inline void sanitise (float* data, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        guard::sanitiseLanes (guard::Vec4 (data + i, guard::stdx::element_aligned)).copy_to (data + i, guard::stdx::element_aligned);
+    for (; i < n; ++i)
         data[i] = sanitiseSample (data[i]);
 }
 
 // Sanitised, then limited to -limit..+limit.
 inline void sanitiseAndClip (float* data, int n, float limit) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = sanitiseSample (data[i]);
-        data[i] = x < -limit ? -limit : (x > limit ? limit : x);
-    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        guard::clipLanes (guard::sanitiseLanes (guard::Vec4 (data + i, guard::stdx::element_aligned)), limit)
+            .copy_to (data + i, guard::stdx::element_aligned);
+    for (; i < n; ++i)
+        data[i] = guard::clipSample (sanitiseSample (data[i]), limit);
 }
 
-// Largest absolute sample; NaN samples are skipped. Sixteen running maxima side by side keep
-// the loop free of long dependency chains; max (a, m) keeps m where a is NaN.
+// sanitiseAndClip in place, returning what peakOf gave for the samples before it (one pass).
+inline float sanitiseAndClipWithPeak (float* data, int n, float limit) noexcept
+{
+    __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
+    int i = guard::maxPass (n, m, [data, limit] (int at, __m128 runningMax) {
+        const guard::Vec4 x (data + at, guard::stdx::element_aligned);
+        guard::clipLanes (guard::sanitiseLanes (x), limit).copy_to (data + at, guard::stdx::element_aligned);
+        return guard::maxAbs (x, runningMax);
+    });
+    float peak = guard::peakOfLanes (m[0]);
+    for (; i < n; ++i)
+    {
+        peak = guard::maxAbs (data[i], peak);
+        data[i] = guard::clipSample (sanitiseSample (data[i]), limit);
+    }
+    return peak;
+}
+
+// The plug-in's input stage for one channel, in one pass: src sanitised into dry, and into
+// wet scaled by gain (skipped at exactly 1); returns what peakOf gives for wet afterwards.
+// src may be wet or dry.
+inline float sanitiseCopyScaleWithPeak (const float* src, float* dry, float* wet, int n, float gain) noexcept
+{
+    const bool unity = gain == 1.0f;
+    __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
+    int i = guard::maxPass (n, m, [=] (int at, __m128 runningMax) {
+        const auto x = guard::sanitiseLanes (guard::Vec4 (src + at, guard::stdx::element_aligned));
+        x.copy_to (dry + at, guard::stdx::element_aligned);
+        const auto y = unity ? x : x * gain;
+        y.copy_to (wet + at, guard::stdx::element_aligned);
+        return guard::maxAbs (y, runningMax);
+    });
+    float peak = guard::peakOfLanes (m[0]);
+    for (; i < n; ++i)
+    {
+        const float x = sanitiseSample (src[i]);
+        dry[i] = x;
+        const float y = unity ? x : x * gain;
+        peak = guard::maxAbs (y, peak);
+        wet[i] = y;
+    }
+    return peak;
+}
+
+// Largest absolute sample; NaN samples are skipped: max (a, m) keeps m where a is NaN.
 inline float peakOf (const float* data, int numSamples) noexcept
 {
-    const __m128 absMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
-    int i = 0;
-    for (; i + 16 <= numSamples; i += 16)
-        for (int j = 0; j < 4; ++j)
-            m[j] = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (data + i + 4 * j), absMask), m[j]);
-
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, _mm_max_ps (_mm_max_ps (m[0], m[1]), _mm_max_ps (m[2], m[3])));
-    float peak = 0.0f;
-    for (float v : lanes)
-        peak = v > peak ? v : peak;
+    int i = guard::maxPass (numSamples, m, [data] (int at, __m128 runningMax) {
+        return guard::maxAbs (guard::Vec4 (data + at, guard::stdx::element_aligned), runningMax);
+    });
+    float peak = guard::peakOfLanes (m[0]);
     for (; i < numSamples; ++i)
-    {
-        const float a = std::abs (data[i]);
-        peak = a > peak ? a : peak;
-    }
+        peak = guard::maxAbs (data[i], peak);
     return peak;
 }
 
