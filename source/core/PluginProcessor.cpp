@@ -135,6 +135,7 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    bypassedLastBlock = false;
 
     const int n = buffer.getNumSamples();
     const int bufferChannels = buffer.getNumChannels();
@@ -207,6 +208,12 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
         buffer.clear (ch, 0, n);
     if (n <= 0 || ins == 0 || scratchBlocks.back().getNumSamples() == 0)
         return;
+
+    // The ring holds only input of earlier bypassed blocks: after processed blocks it starts
+    // from silence rather than giving back input from the last time the host bypassed us.
+    if (! bypassedLastBlock)
+        bypassDelay.reset();
+    bypassedLastBlock = true;
 
     for (int ch = 0; ch < ins; ++ch)
         vo::sanitise (buffer.getWritePointer (ch), n);

@@ -159,6 +159,7 @@ private:
     std::unique_ptr<EngineMain> engine;
     MasterMixer masterMixer { EngineMain::maxLatencySamples };
     WholeSampleDelay bypassDelay { EngineMain::maxLatencySamples };
+    bool bypassedLastBlock = false; // audio thread only
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

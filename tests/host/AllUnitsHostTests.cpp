@@ -145,5 +145,20 @@ TEST (AllUnitsHost, TheHostsBypassDelaysTheInputByTheReportedLatency)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 98; i < x.getNumSamples(); ++i)
             ASSERT_NEAR (out.getSample (ch, i), x.getSample (ch, i - 98), 1.0e-6f) << "channel " << ch << " sample " << i;
+
+    // Bypassed again after processed blocks: the first 98 samples hold no input of the first
+    // bypassed spell (silence), then the new input follows 98 samples late.
+    bypass->setValue (0.0f);
+    instance->render (vohost::makeNoise (4 * block, 2, 4));
+    bypass->setValue (1.0f);
+    const auto z = vohost::makeNoise (4 * block, 2, 5);
+    const auto again = instance->render (z);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < 98; ++i)
+            ASSERT_EQ (again.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;
+        for (int i = 98; i < z.getNumSamples(); ++i)
+            ASSERT_NEAR (again.getSample (ch, i), z.getSample (ch, i - 98), 1.0e-6f) << "channel " << ch << " sample " << i;
+    }
 }
 } // namespace
