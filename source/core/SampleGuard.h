@@ -149,30 +149,39 @@ inline void sanitiseScaledSum (const float* a, const float* b, float* dst, float
         dst[i] = sanitiseSample (a[i]) * gain + sanitiseSample (b[i]) * gain;
 }
 
+namespace guard
+{
+template <bool scaled>
+inline float sanitiseCopyScaleWithPeak (const float* src, float* dry, float* wet, int n, float gain) noexcept
+{
+    __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
+    int i = maxPass (n, m, [=] (int at, __m128 runningMax) {
+        const auto x = sanitiseLanes (Vec4 (src + at, stdx::element_aligned));
+        x.copy_to (dry + at, stdx::element_aligned);
+        const auto y = scaled ? x * gain : x;
+        y.copy_to (wet + at, stdx::element_aligned);
+        return maxAbs (y, runningMax);
+    });
+    float peak = peakOfLanes (m[0]);
+    for (; i < n; ++i)
+    {
+        const float x = sanitiseSample (src[i]);
+        dry[i] = x;
+        const float y = scaled ? x * gain : x;
+        peak = maxAbs (y, peak);
+        wet[i] = y;
+    }
+    return peak;
+}
+} // namespace guard
+
 // The plug-in's input stage for one channel, in one pass: src sanitised into dry, and into
 // wet scaled by gain (skipped at exactly 1); returns what peakOf gives for wet afterwards.
 // src may be wet or dry.
 inline float sanitiseCopyScaleWithPeak (const float* src, float* dry, float* wet, int n, float gain) noexcept
 {
-    const bool unity = gain == 1.0f;
-    __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
-    int i = guard::maxPass (n, m, [=] (int at, __m128 runningMax) {
-        const auto x = guard::sanitiseLanes (guard::Vec4 (src + at, guard::stdx::element_aligned));
-        x.copy_to (dry + at, guard::stdx::element_aligned);
-        const auto y = unity ? x : x * gain;
-        y.copy_to (wet + at, guard::stdx::element_aligned);
-        return guard::maxAbs (y, runningMax);
-    });
-    float peak = guard::peakOfLanes (m[0]);
-    for (; i < n; ++i)
-    {
-        const float x = sanitiseSample (src[i]);
-        dry[i] = x;
-        const float y = unity ? x : x * gain;
-        peak = guard::maxAbs (y, peak);
-        wet[i] = y;
-    }
-    return peak;
+    return gain == 1.0f ? guard::sanitiseCopyScaleWithPeak<false> (src, dry, wet, n, gain)
+                        : guard::sanitiseCopyScaleWithPeak<true> (src, dry, wet, n, gain);
 }
 
 // Largest absolute sample; NaN samples are skipped: max (a, m) keeps m where a is NaN.
@@ -206,10 +215,14 @@ inline bool isSilent (const float* data, int n) noexcept
     return (bits & 0x7fffffffu) == 0u;
 }
 
-// The first n samples of every channel of an audio block are exactly zero.
+// The first n samples of every channel of an audio block are exactly zero. A sounding block
+// mostly sounds from its start: its first sixteen samples settle it without a whole pass.
 template <typename Block>
 bool isSilentBlock (const Block& block, int n) noexcept
 {
+    for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (! isSilent (block.getChannelPointer (ch), n < 16 ? n : 16))
+            return false;
     for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
         if (! isSilent (block.getChannelPointer (ch), n))
             return false;
