@@ -181,6 +181,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     // Nothing non-finite enters the filters and delay lines: the inputs are guarded chunk by
     // chunk, in the passes that take the side-chain block and the main input's dry copy.
+
     // A host block longer than prepared is processed in chunks of the prepared size.
     const int chunk = (int) spec.maximumBlockSize;
     for (int start = 0; start < n; start += chunk)

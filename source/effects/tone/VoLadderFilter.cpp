@@ -47,10 +47,8 @@ VoLadderFilter::VoLadderFilter()
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const int segment = (int) i - rowsBelow;
-        if (segment < 0)
-            rows[i] = { sat.point (0), 0.0f, 0.0f, 0.0f };
-        else
-            rows[i] = { lines[(size_t) std::min (segment, numPoints - 1)][0], lines[(size_t) std::min (segment, numPoints - 1)][1], 0.0f, 0.0f };
+        const auto& line = lines[(size_t) std::clamp (segment, 0, numPoints - 1)];
+        rows[i] = segment < 0 ? std::array<float, 4> { sat.point (0), 0.0f, 0.0f, 0.0f } : std::array<float, 4> { line[0], line[1], 0.0f, 0.0f };
     }
 
     setDrive (1.2f);
