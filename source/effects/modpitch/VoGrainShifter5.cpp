@@ -45,7 +45,7 @@ struct Neighbours
     Vec4 first, second;
 };
 
-Neighbours gatherNeighbours (const float* p, int j0, int j1, int j2, int j3) noexcept
+Neighbours gatherNeighbours (const float* p, unsigned j0, unsigned j1, unsigned j2, unsigned j3) noexcept
 {
     const Vec4 lo = __builtin_shufflevector (loadTwo (p + j0), loadTwo (p + j1), 0, 1, 2, 3);
     const Vec4 hi = __builtin_shufflevector (loadTwo (p + j2), loadTwo (p + j3), 0, 1, 2, 3);
@@ -56,7 +56,7 @@ Neighbours gatherNeighbours (const float* p, int j0, int j1, int j2, int j3) noe
 // frac of the way towards the older one, as the ring's pair read gives it.
 Vec4 readFour (const float* mem, const int* j, Vec4 frac) noexcept
 {
-    const auto n = gatherNeighbours (mem - 1, j[0], j[1], j[2], j[3]);
+    const auto n = gatherNeighbours (mem - 1, (unsigned) j[0], (unsigned) j[1], (unsigned) j[2], (unsigned) j[3]);
     return n.second + frac * (n.first - n.second);
 }
 
@@ -339,7 +339,7 @@ void VoGrainShifter5::beginFrames (int n) noexcept
         const Int4 cell = __builtin_convertvector (index, Int4);
         const Vec4 fr = index - __builtin_convertvector (cell, Vec4);
         const Int4 at = cell + cell;
-        const auto pairs = gatherNeighbours (table, at[0], at[1], at[2], at[3]);
+        const auto pairs = gatherNeighbours (table, (unsigned) at[0], (unsigned) at[1], (unsigned) at[2], (unsigned) at[3]);
         return pairs.first + fr * pairs.second;
     };
     const auto taps = [zero, top, mask] (Vec4 delay, Int4 at, float* frac, int* index) noexcept {
