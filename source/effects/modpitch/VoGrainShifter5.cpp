@@ -85,26 +85,6 @@ void limitRun (float* x, int m) noexcept
 } // namespace
 
 //==============================================================================
-void VoGrainShifter5::Ring::allocate (int numChannels, int maxDelaySamples)
-{
-    channels = std::max (1, numChannels);
-    maxDelay = (float) std::max (1, maxDelaySamples);
-    // A read reaches maxDelay + 1 frames back; a run writes up to three frames ahead of the
-    // frame it reads.
-    const int length = juce::nextPowerOfTwo (std::max (1, maxDelaySamples) + 8);
-    mask = length - 1;
-    stride = length + 1;
-    data.allocate ((size_t) channels * (size_t) stride, true);
-    base = 0;
-}
-
-void VoGrainShifter5::Ring::clear() noexcept
-{
-    if (data != nullptr)
-        std::memset (data.get(), 0, sizeof (float) * (size_t) channels * (size_t) stride);
-}
-
-//==============================================================================
 VoGrainShifter5::VoGrainShifter5()
 {
     // The points of a 256-point LookupTableTransform over [0, 1], guard point included.
@@ -141,7 +121,8 @@ void VoGrainShifter5::prepare (const juce::dsp::ProcessSpec& spec)
 
     // The longest grain is 0.15 s; the memory keeps some headroom beyond it.
     const auto capacity = std::max (8000, (int) std::ceil (8000.0f * sampleRate / 44100.0f));
-    ring.allocate (numChannels, capacity);
+    ring.allocate (numChannels, capacity, 3);
+    maxDelay = (float) capacity;
     frames.resize ((size_t) std::max<juce::uint32> (1, spec.maximumBlockSize));
 
     grainRamp.reset (250);
@@ -155,7 +136,7 @@ void VoGrainShifter5::reset()
     phase = 0.0f;
     increment = 0.0f;
     ring.clear();
-    restFrames = ring.mask + 1;
+    restFrames = ring.getMask() + 1;
     standing = false;
     grainRamp.setCurrentAndTargetValue (grainRamp.getTargetValue());
     pitchRamp.setCurrentAndTargetValue (pitchRamp.getTargetValue());
@@ -213,12 +194,12 @@ void VoGrainShifter5::skipSilence (int n) noexcept
 
     // The skipped frames take silence, as processing silent input would write it, until the
     // whole memory is silent; from then on only the position moves.
-    const int zeros = std::max (0, std::min (n, ring.mask + 1 - restFrames));
-    for (int ch = 0; ch < ring.channels; ++ch)
+    const int zeros = std::max (0, std::min (n, ring.getMask() + 1 - restFrames));
+    for (int ch = 0; ch < ring.getNumChannels(); ++ch)
     {
         float* mem = ring.channel (ch);
         for (int f = 0; f < zeros; ++f)
-            ring.write (mem, ring.frameIndex (f), 0.0f);
+            ring.write (mem, ring.frame (f), 0.0f);
     }
     restFrames += zeros;
     ring.advance (n);
@@ -232,8 +213,13 @@ VoGrainShifter5::Heads VoGrainShifter5::headsAt (float t1, float seconds) const 
     Heads h {};
     h.w1 = windowAt (t1);
     h.w2 = windowAt (t2);
-    ring.split ((1.0f - t1) * grainSamples, h.whole1, h.frac1);
-    ring.split ((1.0f - t2) * grainSamples, h.whole2, h.frac2);
+    const auto split = [this] (float delay, int& whole, float& frac) noexcept {
+        delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f; // NaN reads 0
+        whole = (int) delay;
+        frac = delay - (float) whole;
+    };
+    split ((1.0f - t1) * grainSamples, h.whole1, h.frac1);
+    split ((1.0f - t2) * grainSamples, h.whole2, h.frac2);
     return h;
 }
 
@@ -327,10 +313,10 @@ void VoGrainShifter5::beginFrames (int n) noexcept
     // the reads.
     float *w1 = f.w1.data(), *w2 = f.w2.data(), *frac1 = f.frac1.data(), *frac2 = f.frac2.data();
     int *at1 = f.at1.data(), *at2 = f.at2.data();
-    const Vec4 zero = vo::lanes::splat (0.0f), one = vo::lanes::splat (1.0f), top = vo::lanes::splat (ring.maxDelay);
+    const Vec4 zero = vo::lanes::splat (0.0f), one = vo::lanes::splat (1.0f), top = vo::lanes::splat (maxDelay);
     const Vec4 rate = vo::lanes::splat (sampleRate);
-    const Int4 mask = vo::lanes::splat (ring.mask);
-    const int at0 = ring.frameIndex (0);
+    const Int4 mask = vo::lanes::splat (ring.getMask());
+    const int at0 = ring.frame (0);
     const float* table = window.data();
     const auto windows = [table] (Vec4 t) noexcept {
         constexpr float scaler = (float) (windowPoints - 1);
@@ -368,9 +354,9 @@ void VoGrainShifter5::beginFrames (int n) noexcept
         const auto h = headsAt (ph[i], sec[i]);
         w1[i] = h.w1;
         w2[i] = h.w2;
-        at1[i] = (at0 + i - h.whole1) & ring.mask;
+        at1[i] = (at0 + i - h.whole1) & ring.getMask();
         frac1[i] = h.frac1;
-        at2[i] = (at0 + i - h.whole2) & ring.mask;
+        at2[i] = (at0 + i - h.whole2) & ring.getMask();
         frac2[i] = h.frac2;
     }
 }
@@ -383,7 +369,7 @@ void VoGrainShifter5::runTwoChannels (float* l, float* r, int from, int m) noexc
         limitRun (l, m);
         limitRun (r, m);
     }
-    const int mask = ring.mask, at0 = ring.frameIndex (from);
+    const int mask = ring.getMask(), at0 = ring.frame (from);
     float *mem0 = ring.channel (0), *mem1 = ring.channel (1);
     const float *w1s = frames.w1.data(), *w2s = frames.w2.data();
     const float *frac1s = frames.frac1.data(), *frac2s = frames.frac2.data();
@@ -424,8 +410,8 @@ void VoGrainShifter5::runTwoChannels (float* l, float* r, int from, int m) noexc
         const int j2 = still ? (at - h.whole2) & mask : at2s[i];
         const float w1 = still ? h.w1 : w1s[i], w2 = still ? h.w2 : w2s[i];
         const float frac1 = still ? h.frac1 : frac1s[i], frac2 = still ? h.frac2 : frac2s[i];
-        l[k] = w1 * Ring::pair (mem0, j1, frac1) + w2 * Ring::pair (mem0, j2, frac2);
-        r[k] = w1 * Ring::pair (mem1, j1, frac1) + w2 * Ring::pair (mem1, j2, frac2);
+        l[k] = w1 * vo::fx::GuardedRing::pair (mem0, j1, frac1) + w2 * vo::fx::GuardedRing::pair (mem0, j2, frac2);
+        r[k] = w1 * vo::fx::GuardedRing::pair (mem1, j1, frac1) + w2 * vo::fx::GuardedRing::pair (mem1, j2, frac2);
     };
 
     int k = 0;
@@ -509,10 +495,10 @@ float VoGrainShifter5::processSample (float x, int channel) noexcept
     }
 
     float* mem = ring.channel (channel);
-    const int at = ring.frameIndex (-1);
+    const int at = ring.frame (-1);
     ring.write (mem, at, vo::fx::limitInput (x));
-    return current.w1 * readMasked (mem, ring.mask, at, current.whole1, current.frac1)
-         + current.w2 * readMasked (mem, ring.mask, at, current.whole2, current.frac2);
+    return current.w1 * readMasked (mem, ring.getMask(), at, current.whole1, current.frac1)
+         + current.w2 * readMasked (mem, ring.getMask(), at, current.whole2, current.frac2);
 }
 
 template <bool Limit>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/FxCommon.h"
+#include "effects/GuardedRing.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -46,11 +47,10 @@ public:
         if (channel < 0 || channel >= numChannels)
             return x;
         float* mem = ring.channel (channel);
-        const int at = ring.frameIndex (frame);
+        const int at = ring.frame (frame);
         ring.write (mem, at, vo::fx::limitInput (x));
         if (standing)
-            return held.w1 * ring.pair (mem, (at - held.whole1) & ring.mask, held.frac1)
-                 + held.w2 * ring.pair (mem, (at - held.whole2) & ring.mask, held.frac2);
+            return held.w1 * ring.read (mem, at, held.whole1, held.frac1) + held.w2 * ring.read (mem, at, held.whole2, held.frac2);
         const auto f = (size_t) frame;
         return frames.w1[f] * ring.pair (mem, frames.at1[f], frames.frac1[f])
              + frames.w2[f] * ring.pair (mem, frames.at2[f], frames.frac2[f]);
@@ -110,47 +110,12 @@ private:
     template <bool Limit>
     void processPieces (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    // The memory: per channel a power-of-two ring read with masked indexes, and in front of
-    // index 0 a guard slot holding a copy of the last index, so that the two neighbours of a
-    // read (index j and the older j - 1) always lie side by side. The channels share one
-    // position: frame f of a block (0 = its first) lives at base + 1 + f.
-    struct Ring
-    {
-        juce::HeapBlock<float> data;
-        int channels = 0, stride = 0, mask = 0, base = 0;
-        float maxDelay = 0.0f;
-
-        // Room for reads up to maxDelay frames back, plus a few frames written ahead of the
-        // frame being read; allocates and clears.
-        void allocate (int numChannels, int maxDelaySamples);
-        void clear() noexcept;
-        float* channel (int ch) const noexcept { return data.get() + (size_t) ch * (size_t) stride + 1; }
-        int frameIndex (int frame) const noexcept { return (base + 1 + frame) & mask; }
-        void advance (int frames) noexcept { base = (base + frames) & mask; }
-        void write (float* mem, int at, float x) const noexcept
-        {
-            mem[at] = x;
-            if (at == mask)
-                mem[-1] = x;
-        }
-        // The value frac of the way from index j towards the older index j - 1.
-        static float pair (const float* mem, int j, float frac) noexcept
-        {
-            const float a = mem[j], b = mem[j - 1];
-            return a + frac * (b - a);
-        }
-        // Whole frames and fraction of a delay limited to 0..maxDelay (NaN reads 0).
-        void split (float delay, int& whole, float& frac) const noexcept
-        {
-            delay = delay > 0.0f ? (delay < maxDelay ? delay : maxDelay) : 0.0f;
-            whole = (int) delay;
-            frac = delay - (float) whole;
-        }
-    };
-
     float sampleRate = 44100.0f;
     float invSampleRate = 1.0f / 44100.0f;
-    Ring ring;
+    // The memory (reads up to maxDelay frames back); a run writes up to three frames ahead
+    // of the frame it reads.
+    vo::fx::GuardedRing ring;
+    float maxDelay = 1.0f;
     // The heads of the current block's frames, field by field: window weights, the ring
     // indexes of the reads and their fractions; the grain phase (behind a slot for the
     // phase before the block) and length of each frame.
