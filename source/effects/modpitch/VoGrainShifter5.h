@@ -123,7 +123,6 @@ private:
     {
         std::vector<float> w1, w2, frac1, frac2, phase, seconds;
         std::vector<int> at1, at2;
-        size_t size() const noexcept { return w1.size(); }
         void resize (size_t n)
         {
             // Four frames of room past the end for steps four at a time.
