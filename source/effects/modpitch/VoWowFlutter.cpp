@@ -2,29 +2,29 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "effects/FourLanes.h"
 #include "modulation/RampSkip.h"
 
 #include <algorithm>
 #include <cmath>
-#include <experimental/simd>
 
 namespace
 {
-namespace stdx = std::experimental;
-using Vec4 = stdx::simd<float, stdx::simd_abi::deduce_t<float, 4>>;
-using Int4 = stdx::rebind_simd_t<int, Vec4>;
+using vo::lanes::Int4;
+using vo::lanes::Vec4;
 
-// sin (2 pi p) in four lanes for phases p in cycles (|p| below 2^31): an exact reduction to
-// a quarter cycle, then an odd polynomial within 4e-9 of the sine. In single precision it
-// stays within 2.1e-7 of the true sine, closer than std::sin of 2 pi p rounded to a float
-// (4e-7); no library call.
+// sin (2 pi p) in four lanes for phases p in cycles (|p| below 2^22): the phase less its
+// nearest whole cycle, folded into a quarter cycle (sin (+-0.5 - a) = sin a), all exact, then
+// an odd polynomial within 4e-9 of the sine. In single precision it stays within 2.1e-7 of
+// the true sine, closer than std::sin of 2 pi p rounded to a float (4e-7); no library call.
 [[gnu::always_inline]] inline Vec4 sinCycles (Vec4 x) noexcept
 {
-    x -= stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<Int4> (x)); // (-1, 1)
-    stdx::where (x > 0.5f, x) -= 1.0f;                                      // [-0.5, 0.5]
-    stdx::where (x < -0.5f, x) += 1.0f;
-    stdx::where (x > 0.25f, x) = 0.5f - x;                                  // sin (pi - a) = sin a
-    stdx::where (x < -0.25f, x) = -0.5f - x;
+    const Vec4 round = vo::lanes::splat (12582912.0f); // 1.5 x 2^23: x + it rounds x to whole
+    x -= (x + round) - round;                           // [-0.5, 0.5]
+    const Int4 sign = (Int4) x & vo::lanes::splat ((int) 0x80000000);
+    const Int4 fold = (Vec4) ((Int4) x ^ sign) > 0.25f;                     // |x| > 0.25
+    const Vec4 mirror = (Vec4) (sign | (Int4) vo::lanes::splat (0.5f)) - x; // +-0.5 - x
+    x = (Vec4) ((fold & (Int4) mirror) | (~fold & (Int4) x));
     const Vec4 x2 = x * x;
     return x * (6.2831851600852f + x2 * (-41.341655030416f + x2 * (81.601004013732f + x2 * (-76.549781003955f + x2 * 39.536696818315f))));
 }
@@ -189,10 +189,9 @@ float VoWowFlutter::computeModulation (float* mod, int n) noexcept
     int done = 0;
     if (! flutterIndexRamp.isSmoothing())
     {
-        const Vec4 k (flutterIndexRamp.getTargetValue());
+        const Vec4 k = vo::lanes::splat (flutterIndexRamp.getTargetValue());
         for (; done + 4 <= n; done += 4)
-            wobble (Vec4 (mod + done, stdx::element_aligned), Vec4 (flt + done, stdx::element_aligned), k)
-                .copy_to (mod + done, stdx::element_aligned);
+            vo::lanes::store (mod + done, wobble (vo::lanes::load (mod + done), vo::lanes::load (flt + done), k));
     }
     for (; done < n; done += 4)
     {
@@ -204,8 +203,7 @@ float VoWowFlutter::computeModulation (float* mod, int n) noexcept
             f[j] = flt[done + j];
             k[j] = flutterIndexRamp.getNextValue();
         }
-        wobble (Vec4 (w, stdx::vector_aligned), Vec4 (f, stdx::vector_aligned), Vec4 (k, stdx::vector_aligned))
-            .copy_to (w, stdx::vector_aligned);
+        vo::lanes::store (w, wobble (vo::lanes::load (w), vo::lanes::load (f), vo::lanes::load (k)));
         for (int j = 0; j < m; ++j)
             mod[done + j] = w[j];
     }
