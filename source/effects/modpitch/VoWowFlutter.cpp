@@ -224,39 +224,87 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
     const auto n = (int) block.getNumSamples();
     if (n == 0)
         return;
+    auto smoother = startBlock (n);
+    runDelay<true> (block, smoother);
+}
 
+VoWowFlutter::Smoother VoWowFlutter::startBlock (int n) noexcept
+{
+    catchUp();
     auto* mod = scratch.getWritePointer (0);
     const auto depth = computeModulation (mod, n);
+    return { mod, depth, smoothCoef, smoothed };
+}
+
+void VoWowFlutter::finishBlock (const juce::dsp::AudioBlock<float>& block, const Smoother& smoother) noexcept
+{
+    runDelay<false> (block, smoother);
+}
+
+template <bool Steps>
+void VoWowFlutter::runDelay (const juce::dsp::AudioBlock<float>& block, Smoother smoother) noexcept
+{
 
     // Per frame: the smoothed modulation becomes the delay in samples, the same for every
-    // channel; the channels run in pairs.
-    const auto channels = (int) block.getNumChannels();
-    const auto coef = smoothCoef;
+    // channel. Four frames at a time: their four writes, then their four reads (a read lies
+    // at most the memory's longest delay + 1 back, never on the three frames after its own).
+    using vo::lanes::Int4;
+    using vo::lanes::Vec4;
+    const auto n = (int) block.getNumSamples();
+    const auto channels = std::min ((int) block.getNumChannels(), numChannels);
+    const float* sm = smoother.mod;
     const auto scale = modulationScale;
-    auto s = smoothed;
-    for (int ch = 0; ch < channels; ch += 2)
+    const Vec4 scale4 = vo::lanes::splat (scale), top = vo::lanes::splat (ring.getMaxDelay()), zero = vo::lanes::splat (0.0f);
+    const int mask = ring.getMask();
+    const Int4 mask4 = vo::lanes::splat (mask);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        const bool pair = ch + 1 < channels;
-        float* xa = block.getChannelPointer ((size_t) ch);
-        float* xb = pair ? block.getChannelPointer ((size_t) ch + 1) : xa;
-        float* ma = ring.channel (ch);
-        float* mb = pair ? ring.channel (ch + 1) : ma;
-        s = smoothed;
-        for (int i = 0; i < n; ++i)
+        Vec4 d;
+        if constexpr (Steps)
         {
-            s += (mod[i] * depth - s) * coef;
-            const auto tap = ring.tap (s * scale);
-            const int at = ring.frameIndex (i);
-            ma[at] = vo::fx::limitInput (xa[i]);
-            xa[i] = ring.read (ma, at, tap);
-            if (pair)
-            {
-                mb[at] = vo::fx::limitInput (xb[i]);
-                xb[i] = ring.read (mb, at, tap);
-            }
+            for (int j = 0; j < 4; ++j)
+                d[j] = smoother.next (i + j);
+            d *= scale4;
+        }
+        else
+            d = vo::lanes::load (sm + i) * scale4;
+        d = d > zero ? (d < top ? d : top) : zero; // as DelayRing::tap (NaN reads 0)
+        const Int4 whole = __builtin_convertvector (d, Int4);
+        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+        const int at0 = ring.frameIndex (i);
+        const Int4 ia = (vo::lanes::countFrom (at0) - whole) & mask4;
+        const Int4 ib = (ia - 1) & mask4;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float* x = block.getChannelPointer ((size_t) ch);
+            float* m = ring.channel (ch);
+            Vec4 in = vo::lanes::load (x + i);
+            const Vec4 limited = vo::lanes::limit (in, -vo::fx::kMaxSignal, vo::fx::kMaxSignal);
+            in = in == in ? limited : zero; // as vo::fx::limitInput
+            if (at0 + 4 <= mask + 1)
+                vo::lanes::store (m + at0, in);
+            else
+                for (int j = 0; j < 4; ++j)
+                    m[(at0 + j) & mask] = in[j];
+            const Vec4 a { m[ia[0]], m[ia[1]], m[ia[2]], m[ia[3]] };
+            const Vec4 b { m[ib[0]], m[ib[1]], m[ib[2]], m[ib[3]] };
+            vo::lanes::store (x + i, a + frac * (b - a));
         }
     }
-    smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;
+    for (; i < n; ++i)
+    {
+        const auto tap = ring.tap ((Steps ? smoother.next (i) : sm[i]) * scale);
+        const int at = ring.frameIndex (i);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float* x = block.getChannelPointer ((size_t) ch);
+            float* m = ring.channel (ch);
+            m[at] = vo::fx::limitInput (x[i]);
+            x[i] = ring.read (m, at, tap);
+        }
+    }
+    smoothed = std::abs (smoother.s) <= 1.0e-8f ? 0.0f : smoother.s;
     ring.advance (n);
     ringRest.written();
 }
