@@ -244,7 +244,6 @@ void VoWowFlutter::finishBlock (const juce::dsp::AudioBlock<float>& block, const
 template <bool Steps>
 void VoWowFlutter::runDelay (const juce::dsp::AudioBlock<float>& block, Smoother smoother) noexcept
 {
-
     // Per frame: the smoothed modulation becomes the delay in samples, the same for every
     // channel. Four frames at a time: their four writes, then their four reads (a read lies
     // at most the memory's longest delay + 1 back, never on the three frames after its own).
@@ -257,49 +256,64 @@ void VoWowFlutter::runDelay (const juce::dsp::AudioBlock<float>& block, Smoother
     const Vec4 scale4 = vo::lanes::splat (scale), top = vo::lanes::splat (ring.getMaxDelay()), zero = vo::lanes::splat (0.0f);
     const int mask = ring.getMask();
     const Int4 mask4 = vo::lanes::splat (mask);
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (int ch = 0; ch < channels; ++ch)
     {
-        Vec4 d;
-        if constexpr (Steps)
+        // With Steps the first channel steps the smoother; the others read what it left.
+        const bool steps = Steps && ch == 0;
+        float* x = block.getChannelPointer ((size_t) ch);
+        float* m = ring.channel (ch);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
         {
-            for (int j = 0; j < 4; ++j)
-                d[j] = smoother.next (i + j);
+            Vec4 d;
+            if (steps)
+            {
+                for (int j = 0; j < 4; ++j)
+                    d[j] = smoother.next (i + j);
+                vo::lanes::store (smoother.mod + i, d);
+            }
+            else
+                d = vo::lanes::load (sm + i);
             d *= scale4;
-        }
-        else
-            d = vo::lanes::load (sm + i) * scale4;
-        d = d > zero ? (d < top ? d : top) : zero; // as DelayRing::tap (NaN reads 0)
-        const Int4 whole = __builtin_convertvector (d, Int4);
-        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-        const int at0 = ring.frameIndex (i);
-        const Int4 ia = (vo::lanes::countFrom (at0) - whole) & mask4;
-        const Int4 ib = (ia - 1) & mask4;
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            float* x = block.getChannelPointer ((size_t) ch);
-            float* m = ring.channel (ch);
+            d = d > zero ? (d < top ? d : top) : zero; // as DelayRing::tap (NaN reads 0)
+            const Int4 whole = __builtin_convertvector (d, Int4);
+            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+            const int at0 = ring.frameIndex (i);
+
             Vec4 in = vo::lanes::load (x + i);
             const Vec4 limited = vo::lanes::limit (in, -vo::fx::kMaxSignal, vo::fx::kMaxSignal);
             in = in == in ? limited : zero; // as vo::fx::limitInput
-            if (at0 + 4 <= mask + 1)
+            const bool straight = at0 + 4 <= mask + 1;
+            if (straight)
                 vo::lanes::store (m + at0, in);
             else
                 for (int j = 0; j < 4; ++j)
                     m[(at0 + j) & mask] = in[j];
-            const Vec4 a { m[ia[0]], m[ia[1]], m[ia[2]], m[ia[3]] };
-            const Vec4 b { m[ib[0]], m[ib[1]], m[ib[2]], m[ib[3]] };
+
+            // Four reads the same whole frames back, none across the end of the memory, lie
+            // side by side (the delay moves by far less than a frame per frame).
+            const int ia0 = (at0 - whole[0]) & mask;
+            Vec4 a, b;
+            if (straight && vo::lanes::allZero (whole - whole[0]) && ia0 >= 1 && ia0 + 4 <= mask + 1)
+            {
+                a = vo::lanes::load (m + ia0);
+                b = vo::lanes::load (m + ia0 - 1);
+            }
+            else
+            {
+                const Int4 ia = (vo::lanes::countFrom (at0) - whole) & mask4;
+                const Int4 ib = (ia - 1) & mask4;
+                a = Vec4 { m[ia[0]], m[ia[1]], m[ia[2]], m[ia[3]] };
+                b = Vec4 { m[ib[0]], m[ib[1]], m[ib[2]], m[ib[3]] };
+            }
             vo::lanes::store (x + i, a + frac * (b - a));
         }
-    }
-    for (; i < n; ++i)
-    {
-        const auto tap = ring.tap ((Steps ? smoother.next (i) : sm[i]) * scale);
-        const int at = ring.frameIndex (i);
-        for (int ch = 0; ch < channels; ++ch)
+        for (; i < n; ++i)
         {
-            float* x = block.getChannelPointer ((size_t) ch);
-            float* m = ring.channel (ch);
+            if (steps)
+                smoother.mod[i] = smoother.next (i);
+            const auto tap = ring.tap (sm[i] * scale);
+            const int at = ring.frameIndex (i);
             m[at] = vo::fx::limitInput (x[i]);
             x[i] = ring.read (m, at, tap);
         }

@@ -122,14 +122,27 @@ public:
                 d = d > zero ? (d < top ? d : top) : zero;      // NaN reads 0
                 const Int4 whole = __builtin_convertvector (d, Int4);
                 const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-                Int4 pos = vo::lanes::countFrom (at);
-                pos -= (pos >= wrap) & wrap;
-                Int4 ia = pos - whole;
-                ia += (ia < 0) & wrap;
-                Int4 ib = ia - 1;
-                ib += (ib < 0) & wrap;
-                const Vec4 a { buf[ia[0]], buf[ia[1]], buf[ia[2]], buf[ia[3]] };
-                const Vec4 b { buf[ib[0]], buf[ib[1]], buf[ib[2]], buf[ib[3]] };
+                // Four reads the same whole frames back, none across the end of the memory,
+                // lie side by side (a standing delay time gives nothing else).
+                const int w0 = whole[0];
+                const int ia0 = at - w0 + (at < w0 ? size : 0);
+                Vec4 a, b;
+                if (vo::lanes::allZero (whole - w0) && at + 3 < size && ia0 >= 1 && ia0 + 3 < size)
+                {
+                    a = vo::lanes::load (buf + ia0);
+                    b = vo::lanes::load (buf + ia0 - 1);
+                }
+                else
+                {
+                    Int4 pos = vo::lanes::countFrom (at);
+                    pos -= (pos >= wrap) & wrap;
+                    Int4 ia = pos - whole;
+                    ia += (ia < 0) & wrap;
+                    Int4 ib = ia - 1;
+                    ib += (ib < 0) & wrap;
+                    a = Vec4 { buf[ia[0]], buf[ia[1]], buf[ia[2]], buf[ia[3]] };
+                    b = Vec4 { buf[ib[0]], buf[ib[1]], buf[ib[2]], buf[ib[3]] };
+                }
                 vo::lanes::store (out + k, a + frac * (b - a));
                 at += 4;
                 at -= at >= size ? size : 0;
