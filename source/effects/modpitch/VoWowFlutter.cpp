@@ -230,6 +230,7 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
 
 VoWowFlutter::Smoother VoWowFlutter::startBlock (int n) noexcept
 {
+    jassert (n > 0 && n <= maxBlock);
     catchUp();
     auto* mod = scratch.getWritePointer (0);
     const auto depth = computeModulation (mod, n);

@@ -68,6 +68,7 @@ void TapeDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
     runDelayLoop (block, g, identity, steps);
 
     // 5. The wobble acts on the wet signal on its way out.
+    // (A copy: the loop above then keeps the smoother's state in a register.)
     const auto stepped = steps.smoother;
     wowFlutter.finishBlock (block, stepped);
 
