@@ -224,6 +224,7 @@ TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
         { "modulated times", 13, with ({ { "p0", 0.6f }, { "q0", 0.8f }, { "r0", 0.5f } }) },
         { "modulated level", 13, with ({ { "s", 1 }, { "q0", 0.8f } }) },
         { "tape", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }) },
+        { "tape ping-pong, short runs", 14, with ({ { "c", 1 }, { "b", 0 }, { "e0", 0.0f }, { "f0", 0.0f }, { "g0", 0.0f }, { "q0", 0.7f } }), 2048 },
         // The line (54130 frames at 8 kHz and 120 BPM, 60000 run through it) turns over: reads across its end.
         { "simple, the line turning over", 10, with ({}), 100, 8000.0 },
         { "tape, the line turning over", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }), 100, 8000.0 },
