@@ -193,8 +193,9 @@ TEST (DelayBase, StereoLoopsGiveEachChannelWhatItsOwnLoopGives)
 // Where every read of a block lies further back than a run of frames, the loop reads the
 // run first and writes it last; it gives what the frame-by-frame loop gives, sample for
 // sample, in every delay unit: plain and ping-pong, the line still filling up, times that
-// glide, runs shorter than the block, reads across the end of the line, and each unit's own
-// step in the loop.
+// glide or stand (reads of neighbouring samples, also where they pass the line's end: a low
+// rate keeps the line short), runs shorter than the block, and each unit's own step in the
+// loop.
 TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
 {
     struct Case
@@ -225,9 +226,10 @@ TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
         { "modulated level", 13, with ({ { "s", 1 }, { "q0", 0.8f } }) },
         { "tape", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }) },
         { "tape ping-pong, short runs", 14, with ({ { "c", 1 }, { "b", 0 }, { "e0", 0.0f }, { "f0", 0.0f }, { "g0", 0.0f }, { "q0", 0.7f } }), 2048 },
-        // The line (54130 frames at 8 kHz and 120 BPM, 60000 run through it) turns over: reads across its end.
-        { "simple, the line turning over", 10, with ({}), 100, 8000.0 },
-        { "tape, the line turning over", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }), 100, 8000.0 },
+        { "simple, past the line's end", 10, with ({}), 256, 8000.0 },
+        { "simple ping-pong, past the line's end", 10, with ({ { "c", 1 }, { "g0", 0.8f } }), 100, 8000.0 },
+        { "grain in the loop, past the line's end", 11, with ({ { "s", 1 }, { "p0", 0.3f }, { "r0", 0.6f } }), 256, 8000.0 },
+        { "tape, past the line's end", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }), 100, 8000.0 },
     };
     const auto input = [] (int ch, int i) {
         return 0.6f * std::sin (0.013f * (float) i * (1.0f + 0.4f * (float) ch)) * ((i / 900) % 3 == 0 ? 1.0f : 0.1f);

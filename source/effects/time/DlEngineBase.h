@@ -11,7 +11,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -112,6 +114,34 @@ public:
         using vo::lanes::Vec4;
         int k = 0;
         if constexpr (! Checked)
+            if (m >= 4 && standsStill (delays, m))
+            {
+                // One delay for the run: neighbouring frames read neighbouring samples, four
+                // at a time where they do not cross the line's end.
+                float d = limit < delays[0] ? limit : delays[0];
+                d = d > 0.0f ? (d < maxDelay ? d : maxDelay) : 0.0f;
+                const int whole = (int) d;
+                const float frac = d - (float) whole;
+                for (; k + 4 <= m; k += 4)
+                {
+                    int ia = at - whole;
+                    ia += ia < 0 ? size : 0;
+                    if (ia >= 1 && ia + 3 < size)
+                    {
+                        const Vec4 a = vo::lanes::load (buf + ia), b = vo::lanes::load (buf + ia - 1);
+                        vo::lanes::store (out + k, a + frac * (b - a));
+                    }
+                    else
+                        for (int q = 0; q < 4; ++q)
+                        {
+                            const int pos = at + q < size ? at + q : at + q - size;
+                            out[k + q] = readAt<false> (buf, pos, d, written + k + q);
+                        }
+                    at += 4;
+                    at -= at >= size ? size : 0;
+                }
+            }
+        if constexpr (! Checked)
         {
             const Vec4 lim = vo::lanes::splat (limit), top = vo::lanes::splat (maxDelay), zero = vo::lanes::splat (0.0f);
             const Int4 wrap = vo::lanes::splat (size);
@@ -122,27 +152,14 @@ public:
                 d = d > zero ? (d < top ? d : top) : zero;      // NaN reads 0
                 const Int4 whole = __builtin_convertvector (d, Int4);
                 const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-                // Four reads the same whole frames back, none across the end of the memory,
-                // lie side by side (a standing delay time gives nothing else).
-                const int w0 = whole[0];
-                const int ia0 = at - w0 + (at < w0 ? size : 0);
-                Vec4 a, b;
-                if (vo::lanes::allZero (whole - w0) && at + 3 < size && ia0 >= 1 && ia0 + 3 < size)
-                {
-                    a = vo::lanes::load (buf + ia0);
-                    b = vo::lanes::load (buf + ia0 - 1);
-                }
-                else
-                {
-                    Int4 pos = vo::lanes::countFrom (at);
-                    pos -= (pos >= wrap) & wrap;
-                    Int4 ia = pos - whole;
-                    ia += (ia < 0) & wrap;
-                    Int4 ib = ia - 1;
-                    ib += (ib < 0) & wrap;
-                    a = Vec4 { buf[ia[0]], buf[ia[1]], buf[ia[2]], buf[ia[3]] };
-                    b = Vec4 { buf[ib[0]], buf[ib[1]], buf[ib[2]], buf[ib[3]] };
-                }
+                Int4 pos = vo::lanes::countFrom (at);
+                pos -= (pos >= wrap) & wrap;
+                Int4 ia = pos - whole;
+                ia += (ia < 0) & wrap;
+                Int4 ib = ia - 1;
+                ib += (ib < 0) & wrap;
+                const Vec4 a { buf[ia[0]], buf[ia[1]], buf[ia[2]], buf[ia[3]] };
+                const Vec4 b { buf[ib[0]], buf[ib[1]], buf[ib[2]], buf[ib[3]] };
                 vo::lanes::store (out + k, a + frac * (b - a));
                 at += 4;
                 at -= at >= size ? size : 0;
@@ -154,6 +171,25 @@ public:
             if (++at == size)
                 at = 0;
         }
+    }
+
+    // Every one of the m delays is the first (bit for bit).
+    static bool standsStill (const float* delays, int m) noexcept
+    {
+        using vo::lanes::Int4;
+        const Int4 first = vo::lanes::splat (std::bit_cast<int> (delays[0]));
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            Int4 v;
+            std::memcpy (&v, delays + k, sizeof (v));
+            if (! vo::lanes::allZero (v != first))
+                return false;
+        }
+        for (; k < m; ++k)
+            if (std::bit_cast<int> (delays[k]) != first[0])
+                return false;
+        return true;
     }
 
     // buf[at + k] = x[k] + add[k] for m frames from index `at` (wrapped).
