@@ -17,6 +17,24 @@ Path verticalWord (const String& word)
     return p;
 }
 
+// Adds the part of `c` (its origin at `origin` in the background's coordinates, shown within
+// `visible`) that it or an opaque component inside it paints over entirely.
+void addCovered (const Component& c, Point<int> origin, Rectangle<int> visible, Rectangle<int> area, RectangleList<int>& out)
+{
+    const auto own = (c.getLocalBounds() + origin).getIntersection (visible);
+    if (! own.intersects (area))
+        return;
+    if (c.isOpaque())
+    {
+        out.add (own.getIntersection (area));
+        return;
+    }
+    for (auto* child : c.getChildren())
+        if (child->isVisible() && ! child->isOnDesktop() && ! child->isTransformed() && child->getAlpha() >= 1.0f
+            && child->getComponentEffect() == nullptr)
+            addCovered (*child, origin + child->getPosition(), own, area, out);
+}
+
 void addHeaderAndBody (Path& sections, Rectangle<float> part, int headerStep, int gap, float corner, bool body)
 {
     const float c = (float) jmin ((int) part.getWidth(), headerStep);
@@ -38,8 +56,39 @@ VoBgComp::VoBgComp()
     setOpaque (true); // it fills all of itself: the editor is not painted under it
 }
 
+RectangleList<int> VoBgComp::coveredWithin (Rectangle<int> area) const
+{
+    RectangleList<int> covered;
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return covered;
+    bool inFront = false;
+    for (auto* sibling : parent->getChildren())
+    {
+        if (sibling == this)
+        {
+            inFront = true;
+            continue;
+        }
+        // With the same transform, a sibling's coordinates are ours moved by the difference
+        // of the positions.
+        if (inFront && sibling->isVisible() && ! sibling->isOnDesktop() && sibling->getTransform() == getTransform()
+            && sibling->getAlpha() >= 1.0f && sibling->getComponentEffect() == nullptr)
+            addCovered (*sibling, sibling->getPosition() - getPosition(), getLocalBounds(), area, covered);
+    }
+    return covered;
+}
+
 void VoBgComp::paint (Graphics& g)
 {
+    // What opaque components paint over entirely (the meters, the spectrum) is not painted
+    // in vain below them each time they change. The renderer leaves out only the whole
+    // pixels inside each area, which the component covers at any scale.
+    for (const auto& r : coveredWithin (g.getClipBounds()))
+        g.excludeClipRegion (r);
+    if (g.isClipEmpty())
+        return;
+
     const auto& t = *colours;
     g.fillAll (t.editorBgColour);
     g.setColour (Colours::black);

@@ -19,6 +19,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The parts of `area` (in its own coordinates) that opaque components in front of it paint
+    // over entirely. Only components that show at full opacity and untransformed below its
+    // siblings count; a sibling counts when it has the same transform as this background (the
+    // editor scales both alike).
+    juce::RectangleList<int> coveredWithin (juce::Rectangle<int> area) const;
+
 private:
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
     juce::Path labelGlyphs[4]; // ROUTING, MASTER, MODULATION, EFFECT, reading upwards
