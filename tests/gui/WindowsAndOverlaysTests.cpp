@@ -207,6 +207,13 @@ TEST (VoBgComp, LeavesOutOnlyWhatOpaqueComponentsInFrontPaintOverEntirely)
                 within.push_back (part);
         EXPECT_EQ (rectsOf (t.bg.coveredWithin ({ 0, 0, 700, 836 })), within) << c.name;
     }
+
+    // A change after the components in front were looked up counts at once.
+    CoveredBackground t (true);
+    ASSERT_EQ (rectsOf (t.bg.coveredWithin (all)).size(), 2u);
+    t.solid.setOpaque (false);
+    t.clipped.setVisible (false);
+    EXPECT_TRUE (t.bg.coveredWithin (all).isEmpty());
 }
 
 TEST (VoBgComp, PixelsUnderOpaqueComponentsAsIfTheBackgroundWerePaintedWhole)

@@ -17,24 +17,23 @@ Path verticalWord (const String& word)
     return p;
 }
 
-// Adds the part of `c` (its origin at `origin` in the background's coordinates, shown within
-// `visible`) that it or an opaque component inside it paints over entirely.
-void addCovered (const Component& c, Point<int> origin, Rectangle<int> visible, Rectangle<int> area, RectangleList<int>& out)
+// Collects the opaque components at or below `c`.
+void findOpaque (Component& c, std::vector<Component::SafePointer<Component>>& out)
 {
-    const auto own = (c.getLocalBounds() + origin).getIntersection (visible);
-    if (! own.intersects (area))
-        return;
     if (c.isOpaque())
     {
-        out.add (own.getIntersection (area));
+        out.emplace_back (&c);
         return;
     }
     for (auto* child : c.getChildren())
-        if (child->isVisible() && ! child->isOnDesktop() && ! child->isTransformed() && child->getAlpha() >= 1.0f
-            && child->getComponentEffect() == nullptr)
-            addCovered (*child, origin + child->getPosition(), own, area, out);
+        findOpaque (*child, out);
 }
 
+// Whether `c` shows as it is painted (no transparency, effect or own window).
+bool showsPlainly (const Component& c)
+{
+    return c.isVisible() && ! c.isOnDesktop() && c.getAlpha() >= 1.0f && c.getComponentEffect() == nullptr;
+}
 void addHeaderAndBody (Path& sections, Rectangle<float> part, int headerStep, int gap, float corner, bool body)
 {
     const float c = (float) jmin ((int) part.getWidth(), headerStep);
@@ -62,19 +61,43 @@ RectangleList<int> VoBgComp::coveredWithin (Rectangle<int> area) const
     auto* parent = getParentComponent();
     if (parent == nullptr)
         return covered;
-    bool inFront = false;
-    for (auto* sibling : parent->getChildren())
+
+    // The opaque components in front are looked up anew at most once a second; each is checked
+    // as it is now every time.
+    const auto now = Time::getMillisecondCounter();
+    if (! coversFound || now - coversFoundAt >= 1000)
     {
-        if (sibling == this)
-        {
-            inFront = true;
+        covers.clear();
+        for (int i = parent->getIndexOfChildComponent (this) + 1; i < parent->getNumChildComponents(); ++i)
+            findOpaque (*parent->getChildComponent (i), covers);
+        coversFound = true;
+        coversFoundAt = now;
+    }
+
+    const int ownIndex = parent->getIndexOfChildComponent (this);
+    for (const auto& cover : covers)
+    {
+        // Up from the component to the sibling that holds it, each level shown plainly and
+        // untransformed, its area cut to each parent's bounds.
+        const Component* c = cover.getComponent();
+        if (c == nullptr || ! c->isOpaque())
             continue;
+        auto visible = c->getLocalBounds();
+        bool shows = true;
+        for (; shows && c->getParentComponent() != parent; c = c->getParentComponent())
+        {
+            auto* up = c->getParentComponent();
+            shows = up != nullptr && showsPlainly (*c) && ! c->isTransformed();
+            if (shows)
+                visible = (visible + c->getPosition()).getIntersection (up->getLocalBounds());
         }
-        // With the same transform, a sibling's coordinates are ours moved by the difference
-        // of the positions.
-        if (inFront && sibling->isVisible() && ! sibling->isOnDesktop() && sibling->getTransform() == getTransform()
-            && sibling->getAlpha() >= 1.0f && sibling->getComponentEffect() == nullptr)
-            addCovered (*sibling, sibling->getPosition() - getPosition(), getLocalBounds(), area, covered);
+        // The sibling: in front of this background, with the same transform, so that its
+        // coordinates are ours moved by the difference of the positions.
+        if (! shows || ! showsPlainly (*c) || c->getTransform() != getTransform() || parent->getIndexOfChildComponent (c) <= ownIndex)
+            continue;
+        visible = (visible + c->getPosition() - getPosition()).getIntersection (getLocalBounds()).getIntersection (area);
+        if (! visible.isEmpty())
+            covered.add (visible);
     }
     return covered;
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 // Background of the editor's design area: the rounded section panels of the routing strip
 // (main and side part), the modulation rack and the lanes, the lanes' frames with the
 // focused lane open, the band column and the vertical section labels.
@@ -29,6 +31,9 @@ private:
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
     juce::Path labelGlyphs[4]; // ROUTING, MASTER, MODULATION, EFFECT, reading upwards
     juce::Path edges, sections, separators, labels;
+    mutable std::vector<juce::Component::SafePointer<juce::Component>> covers;
+    mutable juce::uint32 coversFoundAt = 0;
+    mutable bool coversFound = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoBgComp)
 };
