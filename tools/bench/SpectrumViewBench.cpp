@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -110,26 +111,21 @@ void BM_SpectrumNewFrameEveryBinAnchor (benchmark::State& state)
     auto& line = const_cast<juce::DrawablePath&> (v.display.getSpectrumLine());
     for (auto _ : state)
     {
-        juce::Path every;
+        juce::Path every, stroke;
         v.feed.readNewSpectrum (
             [&] (const float* m, int n)
             {
-                every.preallocateSpace (3 * n + 8);
                 const float binHz = v.feed.getSampleRate() / (float) v.feed.getFftSize();
-                for (int i = 0; i < n; ++i)
+                const auto pointOf = [&] (int i)
                 {
-                    const float f = (float) i * binHz;
-                    const juce::Point<float> p (f > 0.01f ? AnalyzDispPanel::xForFrequency (f, W) : 0.0f,
-                                                AnalyzDispPanel::yForMagnitude (m[i], H));
-                    if (i == 0)
-                        every.startNewSubPath (p);
-                    every.lineTo (p);
-                }
+                    const float x = (float) i * binHz > 0.01f ? AnalyzDispPanel::xForFrequency ((float) i * binHz, W) : 0.0f;
+                    return juce::Point<float> (x, AnalyzDispPanel::yForMagnitude (m[i], H));
+                };
+                // No bin lies right of an endless width.
+                AnalyzDispPanel::addBins (every, n, std::numeric_limits<float>::infinity(), pointOf);
             });
-        every.lineTo ((float) W, (float) H);
-        every.lineTo (0.0f, (float) H);
-        every.lineTo (0.0f, 0.0f);
-        juce::Path stroke;
+        for (auto corner : { juce::Point<float> (W, H), juce::Point<float> (0, H), juce::Point<float> (0, 0) })
+            every.lineTo (corner);
         juce::PathStrokeType (AnalyzDispPanel::lineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
             .createStrokedPath (stroke, every);
         every.closeSubPath();
