@@ -2,6 +2,7 @@
 // rebuilt) and painted at the design size, at 1x (argument 1) and 1.5x (2). The anchor rows
 // draw the outline through every bin with the framework's own stroke, as the view first did;
 // the last rows split a frame into taking the spectrum in, painting it and the grid alone.
+// The analyser's own rows: a frame of noise beside a frame of silence.
 #include "engine/Analyser.h"
 #include "gui/base/VoCLAF_Base.h"
 #include "gui/routing/AnalyzDispPanel.h"
@@ -151,6 +152,29 @@ void BM_SpectrumSilentFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_SpectrumSilentFrame)->Unit (benchmark::kMicrosecond);
+
+// The analyser's work per frame (2048 new samples at 48 kHz): noise, and silence once the
+// averaged spectra are silent (announced without the transform).
+void BM_AnalyserFrame (benchmark::State& state)
+{
+    Analyser<float> analyser;
+    analyser.setUp (48000.0);
+    analyser.stop();
+    std::vector<float> block (2048, 0.0f);
+    juce::Random random (47);
+    const bool noise = state.range (0) == 1;
+    const float* channels[] = { block.data() };
+    for (auto _ : state)
+    {
+        if (noise)
+            for (auto& s : block)
+                s = random.nextFloat() - 0.5f;
+        analyser.pushSum (channels, 1, (int) block.size());
+        benchmark::DoNotOptimize (analyser.processPendingFrames());
+        analyser.readNewSpectrum ([] (const float* m, int) { benchmark::DoNotOptimize (m[0]); });
+    }
+}
+BENCHMARK (BM_AnalyserFrame)->ArgName ("noise")->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
 
 // The parts of a frame: taking a spectrum in, painting it, the grid alone under it.
 void BM_SpectrumTakeIn (benchmark::State& state)
