@@ -144,6 +144,16 @@ private:
             std::copy_n (fifoData.getReadPointer (0, start2), size2, data + size1);
         fifo.finishedRead (hopSize); // the next frame overlaps this one by half
 
+        // A silent frame once the four averaged spectra are silent too leaves the average at
+        // exactly 0: it is announced again without the transform (an editor at rest in silence).
+        const bool silent = std::all_of (data, data + fftSize, [] (SampleType s) { return s == SampleType (0); });
+        silentFrames = silent ? std::min (silentFrames + 1, numAveraged + 1) : 0;
+        if (silentFrames > numAveraged)
+        {
+            hasNewSpectrum.store (true);
+            return;
+        }
+
         juce::FloatVectorOperations::multiply (data, window.data(), fftSize);
         fft.performFrequencyOnlyForwardTransform (data);
         std::fill (data + fftSize, data + 2 * fftSize, SampleType (0));
@@ -168,6 +178,7 @@ private:
     juce::AudioBuffer<SampleType> fftData { 1, 2 * fftSize };
     juce::AudioBuffer<SampleType> avgSpectrum { 1 + numAveraged, numBins };
     int avgSlot = 1;
+    int silentFrames = 0; // silent frames in a row, up to numAveraged + 1 (the thread's own)
     juce::AbstractFifo fifo { defaultCapacity };
     juce::AudioBuffer<SampleType> fifoData;
     std::atomic<bool> hasNewSpectrum { false };

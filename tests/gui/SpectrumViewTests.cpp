@@ -519,6 +519,13 @@ TEST (SpectrumView, AnUnchangedSpectrumIsNotRedrawn)
     EXPECT_EQ (repaints.count, floor);
     v.show (0.01f);
     EXPECT_GT (repaints.count, floor);
+
+    // The same magnitudes on a view of another size: the outline is built for the new size.
+    const int before = repaints.count;
+    v.display.setSize (W / 2, H);
+    v.show (0.01f);
+    EXPECT_GT (repaints.count, before);
+    EXPECT_NEAR (v.display.getSpectrumFill().getPath().getBounds().getRight(), AnalyzDispPanel::xForFrequency (20480.0f, W / 2), 2.0f);
 }
 
 // At 48 kHz a seventh of the bins lie right of the grid's 20480 Hz edge: the outline leaves

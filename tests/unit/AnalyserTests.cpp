@@ -85,6 +85,30 @@ TEST (Analyser, SilenceReadsZeroAndATonesTraceLeavesWithinFourSilentFrames)
     EXPECT_EQ (maxOf (rig.spectrum()), 0.0f);
 }
 
+// Long silence (frames past the four that empty the average skip the transform): every
+// frame still announces a spectrum of exact zeros, after a tone as from the start, and a
+// tone afterwards reads as it does on a fresh analyser.
+TEST (Analyser, LongSilenceAnnouncesZerosEveryFrameAndATonePlaysAfterIt)
+{
+    AnalyserRig rig;
+    const auto tone = votest::sine (binFreq, rate, 4096 + 3 * 2048);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        rig.feed (std::vector<float> (4096 + 4 * 2048, 0.0f)); // the tone's last frames leave
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            rig.feed (std::vector<float> (2048, 0.0f));
+            EXPECT_EQ (maxOf (rig.spectrum()), 0.0f) << frame;
+        }
+        rig.feed (tone);
+        const auto s = rig.spectrum();
+        ASSERT_EQ (s.size(), 2048u);
+        EXPECT_NEAR (s[bin], 1.0f, 0.02f);
+        EXPECT_EQ (std::max_element (s.begin(), s.end()) - s.begin(), bin);
+    }
+}
+
 TEST (Analyser, HalfAFrameWaitsAndTheNextHalfCompletesIt)
 {
     AnalyserRig rig;

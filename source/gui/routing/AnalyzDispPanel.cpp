@@ -7,6 +7,7 @@
 
 #include "core/PluginProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -115,6 +116,15 @@ void AnalyzDispPanel::refresh()
 void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, float sampleRate, int fftSize)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
+    // The outline follows from the magnitudes, the size and the bins' spacing alone: the
+    // same ones again (an analyser at rest in silence) draw the same outline.
+    const std::array<float, 4> layout { w, h, sampleRate, (float) fftSize };
+    if (layout == shownLayout && shownMagnitudes.size() == (size_t) numBins
+        && std::equal (magnitudes, magnitudes + numBins, shownMagnitudes.begin()))
+        return;
+    shownLayout = layout;
+    shownMagnitudes.assign (magnitudes, magnitudes + numBins);
+
     outline.clear();
     outline.preallocateSpace (3 * numBins + 8);
 

@@ -5,7 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 template <typename SampleType>
 class Analyser;
@@ -108,6 +110,8 @@ private:
     juce::DrawablePath spectrumFill, spectrumLine;
     juce::Path outline, stroke;
     juce::Path shownOutline; // the outline drawn last: an unchanged spectrum is not drawn again
+    std::vector<float> shownMagnitudes; // and what it was built from (the size, rate and FFT size)
+    std::array<float, 4> shownLayout {};
     VoShownPoll poll { *this, [this] { refresh(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyzDispPanel)
