@@ -229,54 +229,110 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[i]))[0];
     };
 
+    // Both channels four samples at a time, each group read first (its reads lie at least 31
+    // samples back, behind the group's writes), the tone filters' recursions with the two
+    // channels in the lanes of one vector (lanes 2 and 3 carry values nobody reads), then the
+    // group's saturations per channel and its writes; a last group of fewer than four samples
+    // runs sample by sample. Nothing but the recursions waits on the filters, so the reads,
+    // saturations and writes of neighbouring groups run in their shadow.
+    const auto pairs = [size, &saturate, &one] (Channel& L, Channel& R, int count) noexcept {
+        const auto read4 = [size] (const Channel& c, int from) noexcept {
+            const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from), 0.0f, (float) (size - 1));
+            const Int4 whole = __builtin_convertvector (d, Int4);
+            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+            // Where the four whole parts agree (the delay moves far less than a sample in four)
+            // and nothing wraps, the four reads are neighbours: p, p - 1, p - 2, p - 3 and the
+            // sample after each.
+            const int p = c.pos + whole[0];
+            if (p >= 3 && p + 1 < size && vo::lanes::allZero (whole - whole[0]))
+            {
+                const Vec4 low = vo::lanes::load (c.buf + p - 3), high = vo::lanes::load (c.buf + p - 2);
+                const Vec4 v1 = __builtin_shufflevector (low, low, 3, 2, 1, 0);
+                const Vec4 v2 = __builtin_shufflevector (high, high, 3, 2, 1, 0);
+                return v1 + frac * (v2 - v1);
+            }
+            Int4 base = c.pos - Int4 { 0, 1, 2, 3 };
+            base += (base < 0) & size;
+            Int4 i1 = base + whole;
+            i1 -= (i1 >= size) & size;
+            Int4 i2 = i1 + 1;
+            i2 -= (i2 >= size) & size;
+            const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
+            const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
+            return v1 + frac * (v2 - v1);
+        };
+        // Writes the group's inputs plus the saturations one sample before them at pos, pos - 1,
+        // .. pos - 3 (wrapping); `last` holds the previous group's saturations.
+        const auto write4 = [size] (Channel& c, int from, Vec4 sat, Vec4 last) noexcept {
+            const Vec4 v = vo::lanes::load (c.x + from) + __builtin_shufflevector (last, sat, 3, 4, 5, 6);
+            if (c.pos >= 3)
+            {
+                vo::lanes::store (c.buf + c.pos - 3, __builtin_shufflevector (v, v, 3, 2, 1, 0));
+                c.pos -= 4;
+                c.pos += c.pos < 0 ? size : 0;
+            }
+            else
+                for (int j = 0; j < 4; ++j)
+                {
+                    c.buf[c.pos] = v[j];
+                    c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
+                }
+        };
+        const Vec4 hpG = vo::lanes::splat (L.lane.hpG), lpG = vo::lanes::splat (L.lane.lpG);
+        Vec4 s0 { L.lane.s0, R.lane.s0, 0.0f, 0.0f }, s1 { L.lane.s1, R.lane.s1, 0.0f, 0.0f };
+        const auto step = [&] (Vec4 x) noexcept {
+            const Vec4 v = hpG * (x - s0);
+            const Vec4 y = v + s0;
+            s0 = y + v;
+            const Vec4 h = x - y;
+            const Vec4 w = lpG * (h - s1);
+            const Vec4 out = w + s1;
+            s1 = out + w;
+            return out;
+        };
+        Vec4 lastL = vo::lanes::splat (L.s), lastR = vo::lanes::splat (R.s);
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const Vec4 l = read4 (L, i), r = read4 (R, i);
+            const Vec4 a = __builtin_shufflevector (l, r, 0, 4, 1, 5), b = __builtin_shufflevector (l, r, 2, 6, 3, 7);
+            const Vec4 o0 = step (a), o1 = step (__builtin_shufflevector (a, a, 2, 3, 2, 3));
+            const Vec4 o2 = step (b), o3 = step (__builtin_shufflevector (b, b, 2, 3, 2, 3));
+            const Vec4 o01 = __builtin_shufflevector (o0, o1, 0, 1, 4, 5), o23 = __builtin_shufflevector (o2, o3, 0, 1, 4, 5);
+            const Vec4 yl = __builtin_shufflevector (o01, o23, 0, 2, 4, 6), yr = __builtin_shufflevector (o01, o23, 1, 3, 5, 7);
+            const Vec4 satL = saturate (yl, vo::lanes::load (L.fb + i)), satR = saturate (yr, vo::lanes::load (R.fb + i));
+            write4 (L, i, satL, lastL);
+            write4 (R, i, satR, lastR);
+            lastL = satL;
+            lastR = satR;
+            vo::lanes::store (L.x + i, yl);
+            vo::lanes::store (R.x + i, yr);
+        }
+        L.lane.s0 = s0[0];
+        R.lane.s0 = s0[1];
+        L.lane.s1 = s1[0];
+        R.lane.s1 = s1[1];
+        L.s = lastL[3];
+        R.s = lastR[3];
+        for (; i < count; ++i)
+        {
+            one (L, i);
+            one (R, i);
+        }
+    };
+
     const int run = std::min (n, (int) std::max (0.0f, std::min (shortest, (float) (size - 1))));
-    if (run >= 4)
+    if (run >= 4 && channels == 2)
+        pairs (chans[0], chans[1], n);
+    else if (run >= 4)
     {
         for (int from = 0; from < n; from += run)
         {
             const int m = std::min (run, n - from);
-            for (int ch = 0; ch < channels; ++ch)
-                reads (chans[ch], from, m);
-            if (channels == 2)
-            {
-                // The saturations and writes wait on the filters' recursions but nothing waits
-                // on them: in the same loop they run in the recursions' shadow, four samples
-                // at a time (their saturations side by side).
-                int k = 0;
-                for (; k + 4 <= m; k += 4)
-                    for (auto& c : chans)
-                    {
-                        Vec4 y;
-                        for (int j = 0; j < 4; ++j)
-                            y[j] = c.lane.processSample (c.y[k + j]);
-                        const Vec4 sat = saturate (y, vo::lanes::load (c.fb + from + k));
-                        const float* x = c.x + from + k;
-                        const float prev[4] = { c.s, sat[0], sat[1], sat[2] };
-                        for (int j = 0; j < 4; ++j)
-                        {
-                            c.buf[c.pos] = x[j] + prev[j];
-                            c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
-                        }
-                        c.s = sat[3];
-                        vo::lanes::store (c.x + from + k, y);
-                    }
-                for (; k < m; ++k)
-                    for (auto& c : chans)
-                    {
-                        const float y = c.lane.processSample (c.y[k]);
-                        const float x = c.x[from + k];
-                        c.buf[c.pos] = x + c.s;
-                        c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[from + k]))[0];
-                        c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
-                        c.x[from + k] = y;
-                    }
-            }
-            else
-            {
-                for (int k = 0; k < m; ++k)
-                    chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
-                saturateAndWrite (chans[0], from, m);
-            }
+            reads (chans[0], from, m);
+            for (int k = 0; k < m; ++k)
+                chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
+            saturateAndWrite (chans[0], from, m);
         }
     }
     else
