@@ -229,21 +229,20 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[i]))[0];
     };
 
-    // Both channels four samples at a time, each group read first (its reads lie at least 31
-    // samples back, behind the group's writes), the tone filters' recursions with the two
-    // channels in the lanes of one vector (lanes 2 and 3 carry values nobody reads), then the
-    // group's saturations per channel and its writes; a last group of fewer than four samples
-    // runs sample by sample. Nothing but the recursions waits on the filters, so the reads,
-    // saturations and writes of neighbouring groups run in their shadow.
+    // Both channels four samples at a time: each group's reads first, then the tone filters'
+    // recursions with the two channels in the lanes of one vector (lanes 2 and 3 carry values
+    // nobody reads), then the group's saturations per channel and its writes; a last group of
+    // fewer than four samples runs sample by sample. Nothing but the recursions waits on the
+    // filters, so the reads, saturations and writes of neighbouring groups run in their shadow.
     const auto pairs = [size, &saturate, &one] (Channel& L, Channel& R, int count) noexcept {
-        const auto read4 = [size] (const Channel& c, int from) noexcept {
+        const auto read4 = [size] (const Channel& c, int pos, int from) noexcept {
             const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from), 0.0f, (float) (size - 1));
             const Int4 whole = __builtin_convertvector (d, Int4);
             const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
             // Where the four whole parts agree (the delay moves far less than a sample in four)
             // and nothing wraps, the four reads are neighbours: p, p - 1, p - 2, p - 3 and the
             // sample after each.
-            const int p = c.pos + whole[0];
+            const int p = pos + whole[0];
             if (p >= 3 && p + 1 < size && vo::lanes::allZero (whole - whole[0]))
             {
                 const Vec4 low = vo::lanes::load (c.buf + p - 3), high = vo::lanes::load (c.buf + p - 2);
@@ -251,7 +250,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
                 const Vec4 v2 = __builtin_shufflevector (high, high, 3, 2, 1, 0);
                 return v1 + frac * (v2 - v1);
             }
-            Int4 base = c.pos - Int4 { 0, 1, 2, 3 };
+            Int4 base = pos - Int4 { 0, 1, 2, 3 };
             base += (base < 0) & size;
             Int4 i1 = base + whole;
             i1 -= (i1 >= size) & size;
@@ -291,23 +290,39 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
             return out;
         };
         Vec4 lastL = vo::lanes::splat (L.s), lastR = vo::lanes::splat (R.s);
+        // A group's saturations and writes wait on its filters; they run one group later,
+        // beside the next group's recursions (its reads lie at least eight samples back, behind
+        // the writes still pending).
+        Vec4 pendingL {}, pendingR {};
+        const auto finish = [&] (int from) noexcept {
+            const Vec4 satL = saturate (pendingL, vo::lanes::load (L.fb + from));
+            const Vec4 satR = saturate (pendingR, vo::lanes::load (R.fb + from));
+            write4 (L, from, satL, lastL);
+            write4 (R, from, satR, lastR);
+            lastL = satL;
+            lastR = satR;
+            vo::lanes::store (L.x + from, pendingL);
+            vo::lanes::store (R.x + from, pendingR);
+        };
+        int posL = L.pos, posR = R.pos;
+        const auto back4 = [size] (int pos) noexcept { return pos - 4 + (pos < 4 ? size : 0); };
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
-            const Vec4 l = read4 (L, i), r = read4 (R, i);
+            const Vec4 l = read4 (L, posL, i), r = read4 (R, posR, i);
+            posL = back4 (posL);
+            posR = back4 (posR);
             const Vec4 a = __builtin_shufflevector (l, r, 0, 4, 1, 5), b = __builtin_shufflevector (l, r, 2, 6, 3, 7);
             const Vec4 o0 = step (a), o1 = step (__builtin_shufflevector (a, a, 2, 3, 2, 3));
             const Vec4 o2 = step (b), o3 = step (__builtin_shufflevector (b, b, 2, 3, 2, 3));
             const Vec4 o01 = __builtin_shufflevector (o0, o1, 0, 1, 4, 5), o23 = __builtin_shufflevector (o2, o3, 0, 1, 4, 5);
-            const Vec4 yl = __builtin_shufflevector (o01, o23, 0, 2, 4, 6), yr = __builtin_shufflevector (o01, o23, 1, 3, 5, 7);
-            const Vec4 satL = saturate (yl, vo::lanes::load (L.fb + i)), satR = saturate (yr, vo::lanes::load (R.fb + i));
-            write4 (L, i, satL, lastL);
-            write4 (R, i, satR, lastR);
-            lastL = satL;
-            lastR = satR;
-            vo::lanes::store (L.x + i, yl);
-            vo::lanes::store (R.x + i, yr);
+            if (i > 0)
+                finish (i - 4);
+            pendingL = __builtin_shufflevector (o01, o23, 0, 2, 4, 6);
+            pendingR = __builtin_shufflevector (o01, o23, 1, 3, 5, 7);
         }
+        if (i > 0)
+            finish (i - 4);
         L.lane.s0 = s0[0];
         R.lane.s0 = s0[1];
         L.lane.s1 = s1[0];
@@ -322,9 +337,9 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     };
 
     const int run = std::min (n, (int) std::max (0.0f, std::min (shortest, (float) (size - 1))));
-    if (run >= 4 && channels == 2)
+    if (channels == 2 && n >= 4 && shortest >= 8.0f)
         pairs (chans[0], chans[1], n);
-    else if (run >= 4)
+    else if (channels == 1 && run >= 4)
     {
         for (int from = 0; from < n; from += run)
         {
