@@ -199,10 +199,18 @@ protected:
         phasor.setIncrement (vo::clampFinite (std::abs (hz), 0.0f, 0.25f * (float) sampleRate, 0.0f) / (float) sampleRate);
     }
 
-    // This block's n LFO values of each channel (the right one only for two channels).
+    // This block's n LFO values of each channel (the right one only for two channels). Where
+    // the right phases are the left ones, so are its values: the left channel's are copied.
     std::array<float*, 2> runLfo (const VoLookupTable<float>& table, juce::SmoothedValue<float>& depthRamp, int channels, int n) noexcept
     {
         std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
+        if (channels > 1 && phasor.rightIsLeft())
+        {
+            phasor.process (lfo[0], nullptr, n);
+            phasesToLfo (table, depthRamp, lfo.data(), 1, n);
+            std::copy_n (lfo[0], n, lfo[1]);
+            return lfo;
+        }
         phasor.process (lfo[0], channels > 1 ? lfo[1] : nullptr, n);
         phasesToLfo (table, depthRamp, lfo.data(), channels, n);
         return lfo;

@@ -102,6 +102,11 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
 
     mixer.pushDrySamples (block);
 
+    // Without a right LFO offset the right channel's LFO values are the left ones, and with
+    // both delay ramps standing at one target so are its delays.
+    const bool rightDelaysAreLeft = channels > 1 && phasor.rightIsLeft() && ! delayRamp[0].isSmoothing()
+                                    && ! delayRamp[1].isSmoothing()
+                                    && delayRamp[0].getTargetValue() == delayRamp[1].getTargetValue();
     const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
 
     // Each channel's delays (samples) and feedback factors for the block: the ramps' values
@@ -114,33 +119,38 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         float* d = delayScratch.data() + c * (size_t) maxBlock;
         float* f = feedbackScratch.data() + c * (size_t) maxBlock;
         const float* lfo = lfoChannels[c];
-        if (delayRamp[c].isSmoothing())
-            for (int i = 0; i < n; ++i)
-            {
-                const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
-                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
-            }
+        if (ch == 1 && rightDelaysAreLeft)
+            std::copy_n (delayScratch.data(), n, d);
         else
         {
-            const float target = delayRamp[c].getTargetValue();
-            for (int i = 0; i < n; ++i)
+            if (delayRamp[c].isSmoothing())
+                for (int i = 0; i < n; ++i)
+                {
+                    const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
+                    d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                }
+            else
             {
-                const float ms = std::max (target + modRangeMs * lfo[i], 1.0f);
-                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                const float target = delayRamp[c].getTargetValue();
+                for (int i = 0; i < n; ++i)
+                {
+                    const float ms = std::max (target + modRangeMs * lfo[i], 1.0f);
+                    d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                }
             }
+            // Four running minima, so that the comparisons do not wait on each other.
+            vo::lanes::Vec4 least = vo::lanes::splat (shortest);
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                const vo::lanes::Vec4 v = vo::lanes::load (d + i);
+                least = v < least ? v : least;
+            }
+            for (; i < n; ++i)
+                shortest = std::min (shortest, d[i]);
+            for (int k = 0; k < 4; ++k)
+                shortest = std::min (shortest, least[k]);
         }
-        // Four running minima, so that the comparisons do not wait on each other.
-        vo::lanes::Vec4 least = vo::lanes::splat (shortest);
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            const vo::lanes::Vec4 v = vo::lanes::load (d + i);
-            least = v < least ? v : least;
-        }
-        for (; i < n; ++i)
-            shortest = std::min (shortest, d[i]);
-        for (int k = 0; k < 4; ++k)
-            shortest = std::min (shortest, least[k]);
         if (feedbackRamp[c].isSmoothing())
             for (int i = 0; i < n; ++i)
                 f[i] = feedbackRamp[c].getNextValue();
