@@ -42,8 +42,10 @@ inline Int4 countFrom (int start) noexcept { return Int4 { start, start + 1, sta
 // x < lo ? lo : (x > hi ? hi : x), lane by lane.
 inline Vec4 limit (Vec4 x, float lo, float hi) noexcept
 {
-    x = x > splat (hi) ? splat (hi) : x;
-    return x < splat (lo) ? splat (lo) : x;
+    // minps (a, b) is a < b ? a : b and maxps (a, b) a > b ? a : b, lane by lane: the two
+    // selections above in one instruction each (NaN stays NaN).
+    x = __builtin_ia32_minps (splat (hi), x);
+    return __builtin_ia32_maxps (splat (lo), x);
 }
 
 // vo::fx::flushTiny lane by lane: magnitudes below `tiny` become 0.
