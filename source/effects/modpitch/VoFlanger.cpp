@@ -103,14 +103,20 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     mixer.pushDrySamples (block);
 
     // Without a right LFO offset the right channel's LFO values are the left ones, and with
-    // both delay ramps standing at one target so are its delays.
+    // both delay ramps standing at one target so are its delays (the right channel then reads
+    // the left one's).
     const bool rightDelaysAreLeft = channels > 1 && phasor.rightIsLeft() && ! delayRamp[0].isSmoothing()
                                     && ! delayRamp[1].isSmoothing()
                                     && delayRamp[0].getTargetValue() == delayRamp[1].getTargetValue();
-    const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
+    // A standing depth multiplies the table's values here, on the way to the delays; a gliding
+    // one is applied by runLfo, and the factor here is 1.
+    const auto& table = shape == 1 ? triangleTable : sineTable;
+    const bool depthStands = ! depthRamp.isSmoothing();
+    const auto lfoChannels = depthStands ? runLfoShape (table, channels, n) : runLfo (table, depthRamp, channels, n);
+    const float depthFactor = depthStands ? depthRamp.getTargetValue() : 1.0f;
 
     // Each channel's delays (samples) and feedback factors for the block: the ramps' values
-    // sample by sample (their targets while they stand).
+    // sample by sample (their targets while they stand), and the shortest delay.
     const auto fixed = (float) fixedDelaySamples;
     float shortest = maxDelaySamples;
     for (int ch = 0; ch < channels; ++ch)
@@ -119,35 +125,36 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         float* d = delayScratch.data() + c * (size_t) maxBlock;
         float* f = feedbackScratch.data() + c * (size_t) maxBlock;
         const float* lfo = lfoChannels[c];
-        if (ch == 1 && rightDelaysAreLeft)
-            std::copy_n (delayScratch.data(), n, d);
-        else
-        {
-            if (delayRamp[c].isSmoothing())
-                for (int i = 0; i < n; ++i)
-                {
-                    const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
-                    d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
-                }
-            else
+        const bool own = ! (ch == 1 && rightDelaysAreLeft);
+        if (own && delayRamp[c].isSmoothing())
+            for (int i = 0; i < n; ++i)
             {
-                const float target = delayRamp[c].getTargetValue();
-                for (int i = 0; i < n; ++i)
-                {
-                    const float ms = std::max (target + modRangeMs * lfo[i], 1.0f);
-                    d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
-                }
+                const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * (lfo[i] * depthFactor), 1.0f);
+                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                shortest = std::min (shortest, d[i]);
             }
-            // Four running minima, so that the comparisons do not wait on each other.
+        else if (own)
+        {
+            // Four at a time, with four running minima (std::max (x, 1) is maxps (1, x) and
+            // std::min (x, m) minps (m, x)).
+            const float target = delayRamp[c].getTargetValue();
+            const vo::lanes::Vec4 one = vo::lanes::splat (1.0f), longest = vo::lanes::splat (maxDelaySamples);
             vo::lanes::Vec4 least = vo::lanes::splat (shortest);
             int i = 0;
             for (; i + 4 <= n; i += 4)
             {
-                const vo::lanes::Vec4 v = vo::lanes::load (d + i);
-                least = v < least ? v : least;
+                const vo::lanes::Vec4 l = vo::lanes::load (lfo + i) * depthFactor;
+                const vo::lanes::Vec4 ms = __builtin_ia32_maxps (one, target + modRangeMs * l);
+                const vo::lanes::Vec4 v = __builtin_ia32_minps (longest, fixed + ms * samplesPerMs);
+                vo::lanes::store (d + i, v);
+                least = __builtin_ia32_minps (least, v);
             }
             for (; i < n; ++i)
+            {
+                const float ms = std::max (target + modRangeMs * (lfo[i] * depthFactor), 1.0f);
+                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
                 shortest = std::min (shortest, d[i]);
+            }
             for (int k = 0; k < 4; ++k)
                 shortest = std::min (shortest, least[k]);
         }
@@ -191,6 +198,8 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
                       tone.lane (ch), feedbackState[c], runScratch.data() + c * (size_t) (2 * maxBlock + 8),
                       runScratch.data() + c * (size_t) (2 * maxBlock + 8) + maxBlock + 4 };
     }
+    if (rightDelaysAreLeft)
+        chans[1].delay = chans[0].delay;
     const auto reads = [size] (Channel& c, int from, int m) noexcept {
         int k = 0;
         for (; k + 4 <= m; k += 4)
