@@ -245,7 +245,7 @@ private:
             phasesToLfo (table, *depthRamp, lfo.data(), own, n);
         else
             for (int ch = 0; ch < own; ++ch)
-                table.processFiniteInPlace (lfo[(size_t) ch], n);
+                table.processSlowInPlace (lfo[(size_t) ch], n); // phases move slowly
         if (copyLeft)
             std::copy_n (lfo[0], n, lfo[1]);
         return lfo;
