@@ -193,7 +193,9 @@ TEST (DelayBase, StereoLoopsGiveEachChannelWhatItsOwnLoopGives)
 // Where every read of a block lies further back than a run of frames, the loop reads the
 // run first and writes it last; it gives what the frame-by-frame loop gives, sample for
 // sample, in every delay unit: plain and ping-pong, the line still filling up, times that
-// glide, runs shorter than the block, and each unit's own step in the loop.
+// glide or stand (reads of neighbouring samples, also where they pass the line's end: a low
+// rate keeps the line short), runs shorter than the block, and each unit's own step in the
+// loop.
 TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
 {
     struct Case
@@ -202,6 +204,7 @@ TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
         int type;
         Props props;
         int block = 256;
+        double rate = 48000.0;
     };
     const Props strong { { "h0", 0.9f }, { "i0", 0.3f }, { "j0", 0.7f }, { "l0", 0.8f } };
     const auto with = [&strong] (Props extra) {
@@ -222,6 +225,9 @@ TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
         { "modulated times", 13, with ({ { "p0", 0.6f }, { "q0", 0.8f }, { "r0", 0.5f } }) },
         { "modulated level", 13, with ({ { "s", 1 }, { "q0", 0.8f } }) },
         { "tape", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }) },
+        { "simple, past the line's end", 10, with ({}), 256, 8000.0 },
+        { "simple ping-pong, past the line's end", 10, with ({ { "c", 1 }, { "g0", 0.8f } }), 100, 8000.0 },
+        { "grain in the loop, past the line's end", 11, with ({ { "s", 1 }, { "p0", 0.3f }, { "r0", 0.6f } }), 256, 8000.0 },
     };
     const auto input = [] (int ch, int i) {
         return 0.6f * std::sin (0.013f * (float) i * (1.0f + 0.4f * (float) ch)) * ((i / 900) % 3 == 0 ? 1.0f : 0.1f);
@@ -229,7 +235,7 @@ TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
     for (const auto& c : cases)
     {
         const auto render = [&] (bool framesOnly) {
-            DelayUnit u (c.type, c.props, 48000.0, c.block);
+            DelayUnit u (c.type, c.props, c.rate, c.block);
             u.delay->setSampleLoopsOnly (framesOnly);
             u.run (20000, input);
             u.set ({ { "e0", 0.25f }, { "h0", 0.95f } }); // the times glide, the feedback ramps

@@ -226,78 +226,98 @@ TEST (VoGrainShifter5Test, NoShiftIsAHalfGrainDelay)
 }
 
 // The four ways of driving the shifter (sample by sample, a block in place, and the frame
-// and run calls of the grain delay's loop, channel after channel) give the same samples, also
-// while the pitch and the grain glide and with blocks that split the four-sample control steps.
+// and run calls of the grain delay's loop, channel after channel) give the same samples:
+// while the pitch and the grain glide, with blocks that split the four-sample control steps,
+// with the grain phase standing (no shift) or stepping through its wraps, and long enough
+// for the reads to pass the end of the shifter's memory many times.
 TEST (VoGrainShifter5Test, SampleBlockAndFrameCallsAgree)
 {
-    constexpr double fs = 48000.0;
+    struct Case
+    {
+        const char* name;
+        double rate;
+        float pitchFrom, grainFrom, pitchTo, grainTo; // both glide over the first 1000 samples
+        size_t samples;
+    };
+    const Case cases[] = {
+        { "gliding", 48000.0, 0.5f, 0.2f, -0.4f, 0.9f, 20000 },
+        { "no shift, the phase stands", 44100.0, 0.0f, 0.5f, 0.0f, 0.5f, 60000 },
+        { "gliding to no shift", 48000.0, 0.3f, 0.1f, 0.0f, 1.0f, 60000 },
+        { "an octave down, short grains", 48000.0, -0.5f, 0.0f, -0.5f, 0.0f, 60000 },
+        { "two octaves up, short grains", 96000.0, 3.0f, 0.05f, 3.0f, 0.05f, 60000 },
+        { "a few cents up, long grains", 22050.0, 0.003f, 1.0f, 0.003f, 1.0f, 60000 },
+    };
     constexpr int maxBlock = 96;
     const int blocks[] = { 1, 7, 96, 33, 64, 5 };
 
-    VoGrainShifter5 bySample, byBlock, byFrame, byRun;
-    for (auto* s : { &bySample, &byBlock, &byFrame, &byRun })
+    for (const auto& c : cases)
     {
-        s->setPitchTarget (0.5f);
-        s->setGrainTarget (0.2f);
-        s->prepare ({ fs, maxBlock, 2 });
-        s->setPitchTarget (-0.4f); // both glide over the first 1000 samples
-        s->setGrainTarget (0.9f);
+        VoGrainShifter5 bySample, byBlock, byFrame, byRun;
+        for (auto* s : { &bySample, &byBlock, &byFrame, &byRun })
+        {
+            s->setPitchTarget (c.pitchFrom);
+            s->setGrainTarget (c.grainFrom);
+            s->prepare ({ c.rate, maxBlock, 2 });
+            s->setPitchTarget (c.pitchTo);
+            s->setGrainTarget (c.grainTo);
+        }
+
+        vo::test::TestRandom rnd (5);
+        std::vector<float> l (c.samples), r (c.samples);
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            l[i] = rnd.bipolar();
+            r[i] = 0.5f * rnd.bipolar();
+        }
+        // Input the shifter limits on its way in.
+        l[101] = std::numeric_limits<float>::quiet_NaN();
+        l[2002] = 3.0e6f;
+        r[3003] = -std::numeric_limits<float>::infinity();
+        auto l1 = l, r1 = r, l2 = l, r2 = r, l3 = l, r3 = r, l4 = l, r4 = r;
+
+        for (size_t i = 0; i < l.size(); ++i)
+        {
+            l1[i] = bySample.processSample (l1[i], 0);
+            r1[i] = bySample.processSample (r1[i], 1);
+        }
+
+        size_t start = 0;
+        for (int k = 0; start < l.size(); ++k)
+        {
+            const auto n = std::min ((size_t) blocks[k % 6], l.size() - start);
+            float* chans[] = { l2.data() + start, r2.data() + start };
+            juce::dsp::AudioBlock<float> b (chans, 2, n);
+            byBlock.process (juce::dsp::ProcessContextReplacing<float> (b));
+
+            byFrame.beginFrames ((int) n);
+            // Channel 1 first: the channels' order does not matter.
+            for (size_t i = 0; i < n; ++i)
+                r3[start + i] = byFrame.shiftFrame (r3[start + i], 1, (int) i);
+            for (size_t i = 0; i < n; ++i)
+                l3[start + i] = byFrame.shiftFrame (l3[start + i], 0, (int) i);
+            byFrame.endFrames ((int) n);
+
+            // Runs in pieces that split the four-frame control steps.
+            byRun.beginFrames ((int) n);
+            const int cut = (int) n / 3;
+            float* first[] = { l4.data() + start, r4.data() + start };
+            float* rest[] = { l4.data() + start + cut, r4.data() + start + cut };
+            byRun.shiftRun (first, 2, 0, cut);
+            byRun.shiftRun (rest, 2, cut, (int) n - cut);
+            byRun.endFrames ((int) n);
+            start += n;
+        }
+
+        EXPECT_EQ (l1, l2) << c.name;
+        EXPECT_EQ (r1, r2) << c.name;
+        EXPECT_EQ (l1, l3) << c.name;
+        EXPECT_EQ (r1, r3) << c.name;
+        EXPECT_EQ (l1, l4) << c.name;
+        EXPECT_EQ (r1, r4) << c.name;
+        EXPECT_EQ (bySample.getPhase(), byBlock.getPhase()) << c.name;
+        EXPECT_FALSE (vo::test::allZero (l1)) << c.name;
+        EXPECT_TRUE (allFinite (l1) && allFinite (r1)) << c.name;
     }
-
-    vo::test::TestRandom rnd (5);
-    std::vector<float> l (20000), r (20000);
-    for (size_t i = 0; i < l.size(); ++i)
-    {
-        l[i] = rnd.bipolar();
-        r[i] = 0.5f * rnd.bipolar();
-    }
-    // Input the shifter limits on its way in.
-    l[101] = std::numeric_limits<float>::quiet_NaN();
-    l[2002] = 3.0e6f;
-    r[3003] = -std::numeric_limits<float>::infinity();
-    auto l1 = l, r1 = r, l2 = l, r2 = r, l3 = l, r3 = r, l4 = l, r4 = r;
-
-    for (size_t i = 0; i < l.size(); ++i)
-    {
-        l1[i] = bySample.processSample (l1[i], 0);
-        r1[i] = bySample.processSample (r1[i], 1);
-    }
-
-    size_t start = 0;
-    for (int k = 0; start < l.size(); ++k)
-    {
-        const auto n = std::min ((size_t) blocks[k % 6], l.size() - start);
-        float* chans[] = { l2.data() + start, r2.data() + start };
-        juce::dsp::AudioBlock<float> b (chans, 2, n);
-        byBlock.process (juce::dsp::ProcessContextReplacing<float> (b));
-
-        byFrame.beginFrames ((int) n);
-        // Channel 1 first: the channels' order does not matter.
-        for (size_t i = 0; i < n; ++i)
-            r3[start + i] = byFrame.shiftFrame (r3[start + i], 1, (int) i);
-        for (size_t i = 0; i < n; ++i)
-            l3[start + i] = byFrame.shiftFrame (l3[start + i], 0, (int) i);
-        byFrame.endFrames ((int) n);
-
-        // Runs in pieces that split the four-frame control steps.
-        byRun.beginFrames ((int) n);
-        const int cut = (int) n / 3;
-        float* first[] = { l4.data() + start, r4.data() + start };
-        float* rest[] = { l4.data() + start + cut, r4.data() + start + cut };
-        byRun.shiftRun (first, 2, 0, cut);
-        byRun.shiftRun (rest, 2, cut, (int) n - cut);
-        byRun.endFrames ((int) n);
-        start += n;
-    }
-
-    EXPECT_EQ (l1, l2);
-    EXPECT_EQ (r1, r2);
-    EXPECT_EQ (l1, l3);
-    EXPECT_EQ (r1, r3);
-    EXPECT_EQ (l1, l4);
-    EXPECT_EQ (r1, r4);
-    EXPECT_FALSE (vo::test::allZero (l1));
-    EXPECT_TRUE (allFinite (l1) && allFinite (r1));
 }
 
 TEST (VoGrainShifter5Test, HostileInputGivesFiniteOutput)

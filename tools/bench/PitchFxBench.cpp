@@ -49,6 +49,10 @@ const bool registered = [] {
         benchmark::RegisterBenchmark ((std::string ("PitchFx/") + std::to_string (type) + "_" + name).c_str(),
                                       vo::bench::processUnit, type)
             ->Arg (64)->Arg (512);
+    // The grain pitch shifter with a shift (its defaults hold the grain phase still): +7 semitones.
+    benchmark::RegisterBenchmark ("PitchFx/35_GrainShifter_up7", [] (benchmark::State& state) {
+        vo::bench::processUnitWith (state, 35, { { "b", 0.655f } });
+    })->Arg (256);
     benchmark::RegisterBenchmark ("PitchFx/Oversampler2x_FxOversampler", oversamplerHelper)->Arg (64)->Arg (256)->Arg (512);
     benchmark::RegisterBenchmark ("PitchFx/Oversampler2x_JuceOversampling", frameworkOversampling)->Arg (64)->Arg (256)->Arg (512);
     return true;

@@ -50,6 +50,5 @@ float GrnShftrEngine::readControls()
 
 void GrnShftrEngine::processPiece (const juce::dsp::AudioBlock<float>& piece)
 {
-    auto wet = piece;
-    shifter.process (juce::dsp::ProcessContextReplacing<float> (wet));
+    shifter.processLimited (piece); // the frame has limited the input
 }

@@ -92,22 +92,6 @@ struct ToneQuad
 };
 } // namespace
 
-void VoChorus::Lines::allocate (int numChannels, int maxDelay)
-{
-    channels = std::max (1, numChannels);
-    const int length = (int) juce::nextPowerOfTwo (std::max (1, maxDelay) + 2);
-    mask = length - 1;
-    stride = length + 4;
-    data.allocate ((size_t) channels * (size_t) stride, true);
-    base = 0;
-}
-
-void VoChorus::Lines::clear() noexcept
-{
-    if (data != nullptr)
-        std::fill (data.get(), data.get() + (size_t) channels * (size_t) stride, 0.0f);
-}
-
 void VoChorus::ShapePairs::fill (const VoLookupTable<float>& table)
 {
     lo = table.getMinInput();

@@ -2,6 +2,7 @@
 
 #include "ModDelayCommon.h"
 #include "effects/FxEngineFrame.h"
+#include "effects/GuardedRing.h"
 #include "engine/VoLookupTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -69,34 +70,6 @@ private:
     template <bool gainsMove, bool sameInput>
     void processStereo (float* left, float* right, int n) noexcept;
 
-    // The swept lines: a power-of-two ring per channel; frame f of a piece lives at index
-    // frame (f). Each ring's index -1 repeats its last index, so the two neighbours that a
-    // read interpolates between always sit side by side in memory.
-    class Lines
-    {
-    public:
-        // Room for delays up to maxDelay samples (and the older neighbour); cleared. Allocates.
-        void allocate (int channels, int maxDelay);
-        void clear() noexcept;
-        float* channel (int ch) const noexcept { return data.get() + (size_t) ch * (size_t) stride + 1; }
-        int frame (int f) const noexcept { return (base + 1 + f) & mask; }
-        int getMask() const noexcept { return mask; }
-        // After writes: index -1 takes the last index again.
-        void mirror (float* mem) const noexcept { mem[-1] = mem[mask]; }
-        // `whole` frames back from index `at`, interpolated by `frac` towards the older
-        // neighbour: the framework's linear DelayLine arithmetic.
-        float read (const float* mem, int at, int whole, float frac) const noexcept
-        {
-            const float* p = mem + ((at - whole) & mask);
-            return p[0] + frac * (p[-1] - p[0]);
-        }
-        void advance (int frames) noexcept { base = (base + frames) & mask; }
-
-    private:
-        juce::HeapBlock<float> data;
-        int channels = 1, stride = 0, mask = 0, base = 0;
-    };
-
     // An LFO shape's points as (value, step to the next point) pairs, for four look-ups at
     // once with the table's arithmetic.
     struct ShapePairs
@@ -108,7 +81,7 @@ private:
 
     VoLookupTable<float> sineTable, triangleTable;
     std::array<ShapePairs, 2> shapes;
-    Lines lines;
+    vo::fx::GuardedRing lines; // the swept lines
     bool lineSilent = false; // cleared by skipSilence, nothing written since
     bool sameInput = false;  // inside processSameInput
     std::array<float, 2> feedbackState {};

@@ -11,7 +11,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -112,6 +114,34 @@ public:
         using vo::lanes::Vec4;
         int k = 0;
         if constexpr (! Checked)
+            if (m >= 4 && standsStill (delays, m))
+            {
+                // One delay for the run: neighbouring frames read neighbouring samples, four
+                // at a time where they do not cross the line's end.
+                float d = limit < delays[0] ? limit : delays[0];
+                d = d > 0.0f ? (d < maxDelay ? d : maxDelay) : 0.0f;
+                const int whole = (int) d;
+                const float frac = d - (float) whole;
+                for (; k + 4 <= m; k += 4)
+                {
+                    int ia = at - whole;
+                    ia += ia < 0 ? size : 0;
+                    if (ia >= 1 && ia + 3 < size)
+                    {
+                        const Vec4 a = vo::lanes::load (buf + ia), b = vo::lanes::load (buf + ia - 1);
+                        vo::lanes::store (out + k, a + frac * (b - a));
+                    }
+                    else
+                        for (int q = 0; q < 4; ++q)
+                        {
+                            const int pos = at + q < size ? at + q : at + q - size;
+                            out[k + q] = readAt<false> (buf, pos, d, written + k + q);
+                        }
+                    at += 4;
+                    at -= at >= size ? size : 0;
+                }
+            }
+        if constexpr (! Checked)
         {
             const Vec4 lim = vo::lanes::splat (limit), top = vo::lanes::splat (maxDelay), zero = vo::lanes::splat (0.0f);
             const Int4 wrap = vo::lanes::splat (size);
@@ -141,6 +171,25 @@ public:
             if (++at == size)
                 at = 0;
         }
+    }
+
+    // Every one of the m delays is the first (bit for bit).
+    static bool standsStill (const float* delays, int m) noexcept
+    {
+        using vo::lanes::Int4;
+        const Int4 first = vo::lanes::splat (std::bit_cast<int> (delays[0]));
+        int k = 0;
+        for (; k + 4 <= m; k += 4)
+        {
+            Int4 v;
+            std::memcpy (&v, delays + k, sizeof (v));
+            if (! vo::lanes::allZero (v != first))
+                return false;
+        }
+        for (; k < m; ++k)
+            if (std::bit_cast<int> (delays[k]) != first[0])
+                return false;
+        return true;
     }
 
     // buf[at + k] = x[k] + add[k] for m frames from index `at` (wrapped).
