@@ -200,22 +200,40 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     }
     if (rightDelaysAreLeft)
         chans[1].delay = chans[0].delay;
-    const auto reads = [size] (Channel& c, int from, int m) noexcept {
+    // The reads of four samples from write position `pos` (pos, pos - 1, .. wrapping) at the
+    // delays from `from` on.
+    const auto read4 = [size] (const Channel& c, int pos, int from) noexcept {
+        const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from), 0.0f, (float) (size - 1));
+        const Int4 whole = __builtin_convertvector (d, Int4);
+        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+        // Where the four whole parts agree (the delay moves far less than a sample in four)
+        // and nothing wraps, the four reads are neighbours: p, p - 1, p - 2, p - 3 and the
+        // sample after each.
+        const int p = pos + whole[0];
+        if (p >= 3 && p + 1 < size && vo::lanes::allZero (whole - whole[0]))
+        {
+            const Vec4 low = vo::lanes::load (c.buf + p - 3), high = vo::lanes::load (c.buf + p - 2);
+            const Vec4 v1 = __builtin_shufflevector (low, low, 3, 2, 1, 0);
+            const Vec4 v2 = __builtin_shufflevector (high, high, 3, 2, 1, 0);
+            return v1 + frac * (v2 - v1);
+        }
+        Int4 base = pos - Int4 { 0, 1, 2, 3 };
+        base += (base < 0) & size;
+        Int4 i1 = base + whole;
+        i1 -= (i1 >= size) & size;
+        Int4 i2 = i1 + 1;
+        i2 -= (i2 >= size) & size;
+        const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
+        const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
+        return v1 + frac * (v2 - v1);
+    };
+    const auto reads = [size, &read4] (Channel& c, int from, int m) noexcept {
         int k = 0;
         for (; k + 4 <= m; k += 4)
         {
-            const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from + k), 0.0f, (float) (size - 1));
-            const Int4 whole = __builtin_convertvector (d, Int4);
-            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-            Int4 base = (c.pos - k) - Int4 { 0, 1, 2, 3 };
-            base += (base < 0) & size;
-            Int4 i1 = base + whole;
-            i1 -= (i1 >= size) & size;
-            Int4 i2 = i1 + 1;
-            i2 -= (i2 >= size) & size;
-            const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
-            const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
-            vo::lanes::store (c.y + k, v1 + frac * (v2 - v1));
+            int p = c.pos - k;
+            p += p < 0 ? size : 0;
+            vo::lanes::store (c.y + k, read4 (c, p, from + k));
         }
         for (; k < m; ++k)
         {
@@ -253,32 +271,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
     // nobody reads), then the group's saturations per channel and its writes; a last group of
     // fewer than four samples runs sample by sample. Nothing but the recursions waits on the
     // filters, so the reads, saturations and writes of neighbouring groups run in their shadow.
-    const auto pairs = [size, &saturate, &one] (Channel& L, Channel& R, int count) noexcept {
-        const auto read4 = [size] (const Channel& c, int pos, int from) noexcept {
-            const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from), 0.0f, (float) (size - 1));
-            const Int4 whole = __builtin_convertvector (d, Int4);
-            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-            // Where the four whole parts agree (the delay moves far less than a sample in four)
-            // and nothing wraps, the four reads are neighbours: p, p - 1, p - 2, p - 3 and the
-            // sample after each.
-            const int p = pos + whole[0];
-            if (p >= 3 && p + 1 < size && vo::lanes::allZero (whole - whole[0]))
-            {
-                const Vec4 low = vo::lanes::load (c.buf + p - 3), high = vo::lanes::load (c.buf + p - 2);
-                const Vec4 v1 = __builtin_shufflevector (low, low, 3, 2, 1, 0);
-                const Vec4 v2 = __builtin_shufflevector (high, high, 3, 2, 1, 0);
-                return v1 + frac * (v2 - v1);
-            }
-            Int4 base = pos - Int4 { 0, 1, 2, 3 };
-            base += (base < 0) & size;
-            Int4 i1 = base + whole;
-            i1 -= (i1 >= size) & size;
-            Int4 i2 = i1 + 1;
-            i2 -= (i2 >= size) & size;
-            const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
-            const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
-            return v1 + frac * (v2 - v1);
-        };
+    const auto pairs = [size, &saturate, &one, &read4] (Channel& L, Channel& R, int count) noexcept {
         // Writes the group's inputs plus the saturations one sample before them at pos, pos - 1,
         // .. pos - 3 (wrapping); `last` holds the previous group's saturations.
         const auto write4 = [size] (Channel& c, int from, Vec4 sat, Vec4 last) noexcept {
@@ -298,16 +291,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         };
         const Vec4 hpG = vo::lanes::splat (L.lane.hpG), lpG = vo::lanes::splat (L.lane.lpG);
         Vec4 s0 { L.lane.s0, R.lane.s0, 0.0f, 0.0f }, s1 { L.lane.s1, R.lane.s1, 0.0f, 0.0f };
-        const auto step = [&] (Vec4 x) noexcept {
-            const Vec4 v = hpG * (x - s0);
-            const Vec4 y = v + s0;
-            s0 = y + v;
-            const Vec4 h = x - y;
-            const Vec4 w = lpG * (h - s1);
-            const Vec4 out = w + s1;
-            s1 = out + w;
-            return out;
-        };
+        const auto step = [&] (Vec4 x) noexcept { return vo::fx::ToneFilters::Lane::step (x, hpG, lpG, s0, s1); };
         Vec4 lastL = vo::lanes::splat (L.s), lastR = vo::lanes::splat (R.s);
         // A group's saturations and writes wait on its filters; they run one group later,
         // beside the next group's recursions (its reads lie at least eight samples back, behind
