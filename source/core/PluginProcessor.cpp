@@ -179,10 +179,8 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         return;
     }
 
-    // Nothing non-finite enters the filters and delay lines (the main input is guarded chunk
-    // by chunk, in the pass that takes its dry copy).
-    for (int ch = 0; ch < bus.sideChainChannels; ++ch)
-        vo::sanitise (buffer.getWritePointer (bus.sideChainStart + ch), n);
+    // Nothing non-finite enters the filters and delay lines: the inputs are guarded chunk by
+    // chunk, in the passes that take the side-chain block and the main input's dry copy.
 
     // A host block longer than prepared is processed in chunks of the prepared size.
     const int chunk = (int) spec.maximumBlockSize;
@@ -296,24 +294,27 @@ void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& b
     auto& slot = masterData->audioBlockSlots[0];
     auto* dst = slot.getChannelPointer (0);
 
-    // Without a side-chain the block reads silence rather than a stale block repeated.
+    // Without a side-chain the block reads silence rather than a stale block repeated (the
+    // slot is cleared once; nothing else writes it).
     if (bus.sideChainChannels == 0)
     {
-        juce::FloatVectorOperations::clear (dst, len);
+        if (! sideChainSlotSilent)
+            slot.clear();
+        sideChainSlotSilent = true;
         return;
     }
+    sideChainSlotSilent = false;
 
+    // Sanitised on the way in.
     const auto* a = buffer.getReadPointer (bus.sideChainStart, start);
     if (bus.sideChainChannels == 1)
     {
-        juce::FloatVectorOperations::copy (dst, a, len);
+        vo::sanitiseCopy (a, dst, len);
         return;
     }
 
     // Two channels: their sum at -3 dB each, so a centred signal keeps about its level.
-    const auto* b = buffer.getReadPointer (bus.sideChainStart + 1, start);
-    juce::FloatVectorOperations::copyWithMultiply (dst, a, sideChainPairGain, len);
-    juce::FloatVectorOperations::addWithMultiply (dst, b, sideChainPairGain, len);
+    vo::sanitiseScaledSum (a, buffer.getReadPointer (bus.sideChainStart + 1, start), dst, sideChainPairGain, len);
 }
 
 void AudioPluginAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len,

@@ -160,6 +160,7 @@ private:
     MasterMixer masterMixer { EngineMain::maxLatencySamples };
     WholeSampleDelay bypassDelay { EngineMain::maxLatencySamples };
     bool bypassedLastBlock = false; // audio thread only
+    bool sideChainSlotSilent = false; // the side-chain slot holds zeros (audio thread only)
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

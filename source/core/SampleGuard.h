@@ -22,15 +22,16 @@ namespace guard
 {
 namespace stdx = std::experimental;
 using Vec4 = stdx::simd<float, stdx::simd_abi::deduce_t<float, 4>>;
-using Bits4 = stdx::rebind_simd_t<uint32_t, Vec4>;
 
-// sanitiseSample on four lanes, by the same exponent test.
+// sanitiseSample on four lanes, by the same exponent test in one comparison: the exponent
+// bits plus one step of them exceed one step exactly when they are neither all clear nor all
+// set (all set carries into the sign bit and reads negative).
 [[gnu::always_inline]] inline Vec4 sanitiseLanes (const Vec4& x) noexcept
 {
-    auto bits = stdx::__proposed::simd_bit_cast<Bits4> (x);
-    const Bits4 exponent = bits & 0x7f800000u;
-    stdx::where ((exponent == 0u) || (exponent == 0x7f800000u), bits) = 0u;
-    return stdx::__proposed::simd_bit_cast<Vec4> (bits);
+    const __m128i bits = _mm_castps_si128 (static_cast<__m128> (x));
+    const __m128i step = _mm_set1_epi32 (0x00800000);
+    const __m128i shifted = _mm_add_epi32 (_mm_and_si128 (bits, _mm_set1_epi32 (0x7f800000)), step);
+    return Vec4 (_mm_castsi128_ps (_mm_and_si128 (bits, _mm_cmpgt_epi32 (shifted, step))));
 }
 
 // The clip of sanitiseAndClip; both tests read the unclipped value, as the nested select does.
@@ -39,14 +40,11 @@ using Bits4 = stdx::rebind_simd_t<uint32_t, Vec4>;
     return x < -limit ? -limit : (x > limit ? limit : x);
 }
 
+// clipSample on four lanes: a maximum and a minimum that keep x where it equals a limit
+// (a zero of the other sign included), as the nested select does; x is not NaN.
 [[gnu::always_inline]] inline Vec4 clipLanes (const Vec4& x, float limit) noexcept
 {
-    const auto below = x < -limit;
-    const auto above = x > limit;
-    Vec4 r = x;
-    stdx::where (above, r) = limit;
-    stdx::where (below, r) = -limit;
-    return r;
+    return Vec4 (_mm_min_ps (_mm_set1_ps (limit), _mm_max_ps (_mm_set1_ps (-limit), static_cast<__m128> (x))));
 }
 
 // Running maximum of |x| that keeps m where x is NaN, as peakOf takes it.
@@ -126,30 +124,64 @@ inline float sanitiseAndClipWithPeak (float* data, int n, float limit) noexcept
     return peak;
 }
 
+// src sanitised into dst (another buffer), in one pass.
+inline void sanitiseCopy (const float* src, float* dst, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        guard::sanitiseLanes (guard::Vec4 (src + i, guard::stdx::element_aligned)).copy_to (dst + i, guard::stdx::element_aligned);
+    for (; i < n; ++i)
+        dst[i] = sanitiseSample (src[i]);
+}
+
+// a and b sanitised, each times gain and summed into dst (another buffer): the same samples
+// as sanitising both, then dst = a x gain and dst += b x gain.
+inline void sanitiseScaledSum (const float* a, const float* b, float* dst, float gain, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = guard::sanitiseLanes (guard::Vec4 (a + i, guard::stdx::element_aligned));
+        const auto y = guard::sanitiseLanes (guard::Vec4 (b + i, guard::stdx::element_aligned));
+        (x * gain + y * gain).copy_to (dst + i, guard::stdx::element_aligned);
+    }
+    for (; i < n; ++i)
+        dst[i] = sanitiseSample (a[i]) * gain + sanitiseSample (b[i]) * gain;
+}
+
+namespace guard
+{
+template <bool scaled>
+inline float sanitiseCopyScaleWithPeak (const float* src, float* dry, float* wet, int n, float gain) noexcept
+{
+    __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
+    int i = maxPass (n, m, [=] (int at, __m128 runningMax) {
+        const auto x = sanitiseLanes (Vec4 (src + at, stdx::element_aligned));
+        x.copy_to (dry + at, stdx::element_aligned);
+        const auto y = scaled ? x * gain : x;
+        y.copy_to (wet + at, stdx::element_aligned);
+        return maxAbs (y, runningMax);
+    });
+    float peak = peakOfLanes (m[0]);
+    for (; i < n; ++i)
+    {
+        const float x = sanitiseSample (src[i]);
+        dry[i] = x;
+        const float y = scaled ? x * gain : x;
+        peak = maxAbs (y, peak);
+        wet[i] = y;
+    }
+    return peak;
+}
+} // namespace guard
+
 // The plug-in's input stage for one channel, in one pass: src sanitised into dry, and into
 // wet scaled by gain (skipped at exactly 1); returns what peakOf gives for wet afterwards.
 // src may be wet or dry.
 inline float sanitiseCopyScaleWithPeak (const float* src, float* dry, float* wet, int n, float gain) noexcept
 {
-    const bool unity = gain == 1.0f;
-    __m128 m[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
-    int i = guard::maxPass (n, m, [=] (int at, __m128 runningMax) {
-        const auto x = guard::sanitiseLanes (guard::Vec4 (src + at, guard::stdx::element_aligned));
-        x.copy_to (dry + at, guard::stdx::element_aligned);
-        const auto y = unity ? x : x * gain;
-        y.copy_to (wet + at, guard::stdx::element_aligned);
-        return guard::maxAbs (y, runningMax);
-    });
-    float peak = guard::peakOfLanes (m[0]);
-    for (; i < n; ++i)
-    {
-        const float x = sanitiseSample (src[i]);
-        dry[i] = x;
-        const float y = unity ? x : x * gain;
-        peak = guard::maxAbs (y, peak);
-        wet[i] = y;
-    }
-    return peak;
+    return gain == 1.0f ? guard::sanitiseCopyScaleWithPeak<false> (src, dry, wet, n, gain)
+                        : guard::sanitiseCopyScaleWithPeak<true> (src, dry, wet, n, gain);
 }
 
 // Largest absolute sample; NaN samples are skipped: max (a, m) keeps m where a is NaN.
@@ -183,10 +215,14 @@ inline bool isSilent (const float* data, int n) noexcept
     return (bits & 0x7fffffffu) == 0u;
 }
 
-// The first n samples of every channel of an audio block are exactly zero.
+// The first n samples of every channel of an audio block are exactly zero. A sounding block
+// mostly sounds from its start: its first sixteen samples settle it without a whole pass.
 template <typename Block>
 bool isSilentBlock (const Block& block, int n) noexcept
 {
+    for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (! isSilent (block.getChannelPointer (ch), n < 16 ? n : 16))
+            return false;
     for (std::size_t ch = 0; ch < block.getNumChannels(); ++ch)
         if (! isSilent (block.getChannelPointer (ch), n))
             return false;

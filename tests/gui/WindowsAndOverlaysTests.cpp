@@ -133,6 +133,124 @@ TEST (VoBgComp, SmallOrOddSizesDrawOnlyWhatFits)
     }
 }
 
+namespace
+{
+// A component that fills itself with one colour, opaque or not as asked.
+struct Solid : juce::Component
+{
+    explicit Solid (bool opaque) { setOpaque (opaque); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2080c0)); }
+};
+
+// An editor stand-in: the background, then in front of it a panel as large as the design area
+// holding a box with two solid children, one of them reaching past the box's right edge.
+struct CoveredBackground
+{
+    explicit CoveredBackground (bool opaque) : solid (opaque), clipped (opaque)
+    {
+        root.setSize (1276, 836);
+        for (auto* c : std::initializer_list<juce::Component*> { &bg, &panel })
+        {
+            root.addAndMakeVisible (*c);
+            c->setBounds (0, 0, 1276, 836);
+        }
+        panel.addAndMakeVisible (box);
+        box.setBounds (301, 21, 500, 200);
+        box.addAndMakeVisible (solid);
+        solid.setBounds (10, 10, 301, 151);
+        box.addAndMakeVisible (clipped);
+        clipped.setBounds (420, 100, 200, 61);
+    }
+
+    void scaleAsTheEditorDoes (float scale)
+    {
+        root.setSize ((int) std::ceil (1276.0f * scale), (int) std::ceil (836.0f * scale));
+        for (auto* c : std::initializer_list<juce::Component*> { &bg, &panel })
+            c->setTransform (juce::AffineTransform::scale (scale));
+    }
+
+    juce::Component root, panel, box;
+    VoBgComp bg;
+    Solid solid, clipped;
+};
+} // namespace
+
+TEST (VoBgComp, LeavesOutOnlyWhatOpaqueComponentsInFrontPaintOverEntirely)
+{
+    const juce::Rectangle<int> all (0, 0, 1276, 836);
+    const juce::Rectangle<int> solidArea (311, 31, 301, 151), clippedArea (721, 121, 80, 61);
+    const struct
+    {
+        const char* name;
+        std::function<void (CoveredBackground&)> change;
+        std::vector<juce::Rectangle<int>> covered;
+    } cases[] = {
+        { "as built", [] (CoveredBackground&) {}, { solidArea, clippedArea } },
+        { "a box at half opacity", [] (CoveredBackground& t) { t.box.setAlpha (0.5f); }, {} },
+        { "a hidden child", [] (CoveredBackground& t) { t.solid.setVisible (false); }, { clippedArea } },
+        { "a box moved by a transform", [] (CoveredBackground& t) { t.box.setTransform (juce::AffineTransform::translation (3.0f, 0.0f)); }, {} },
+        { "the panel behind the background", [] (CoveredBackground& t) { t.panel.toBack(); }, {} },
+        { "a panel scaled unlike the background", [] (CoveredBackground& t) { t.panel.setTransform (juce::AffineTransform::scale (1.5f)); }, {} },
+        { "both scaled alike", [] (CoveredBackground& t) { t.scaleAsTheEditorDoes (1.5f); }, { solidArea, clippedArea } },
+    };
+    const auto rectsOf = [] (const juce::RectangleList<int>& list)
+    { return std::vector<juce::Rectangle<int>> (list.begin(), list.end()); };
+    for (const auto& c : cases)
+    {
+        CoveredBackground t (true);
+        c.change (t);
+        EXPECT_EQ (rectsOf (t.bg.coveredWithin (all)), c.covered) << c.name;
+        // Only within the area asked about.
+        std::vector<juce::Rectangle<int>> within;
+        for (const auto& r : c.covered)
+            if (const auto part = r.getIntersection ({ 0, 0, 700, 836 }); ! part.isEmpty())
+                within.push_back (part);
+        EXPECT_EQ (rectsOf (t.bg.coveredWithin ({ 0, 0, 700, 836 })), within) << c.name;
+    }
+
+    // A change after the components in front were looked up counts at once.
+    CoveredBackground t (true);
+    ASSERT_EQ (rectsOf (t.bg.coveredWithin (all)).size(), 2u);
+    t.solid.setOpaque (false);
+    t.clipped.setVisible (false);
+    EXPECT_TRUE (t.bg.coveredWithin (all).isEmpty());
+}
+
+TEST (VoBgComp, PixelsUnderOpaqueComponentsAsIfTheBackgroundWerePaintedWhole)
+{
+    // The same tree with transparent solids (the background paints all of itself) and with
+    // opaque ones: every pixel the same, at the design scale and at 1.5x, scaled by the
+    // graphics or by the editor's transforms, and through a half-transparent box.
+    const struct
+    {
+        const char* name;
+        float graphicsScale, editorScale, boxAlpha;
+    } cases[] = {
+        { "design scale", 1.0f, 1.0f, 1.0f },
+        { "graphics at 1.5x", secondScale, 1.0f, 1.0f },
+        { "editor at 1.5x", 1.0f, secondScale, 1.0f },
+        { "box at half opacity, 1.5x", secondScale, 1.0f, 0.5f },
+    };
+    for (const auto& c : cases)
+    {
+        std::array<juce::Image, 2> images;
+        for (const bool opaque : { false, true })
+        {
+            CoveredBackground t (opaque);
+            if (c.editorScale != 1.0f)
+                t.scaleAsTheEditorDoes (c.editorScale);
+            t.box.setAlpha (c.boxAlpha);
+            images[opaque ? 1 : 0] = renderComponent (t.root, c.graphicsScale);
+        }
+        ASSERT_EQ (images[0].getBounds(), images[1].getBounds()) << c.name;
+        int differing = 0;
+        for (int y = 0; y < images[0].getHeight(); ++y)
+            for (int x = 0; x < images[0].getWidth(); ++x)
+                differing += argbAt (images[0], x, y) != argbAt (images[1], x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << c.name;
+    }
+}
+
 TEST (VoMessageWindow, LayoutAt100PixelsHigh)
 {
     const struct

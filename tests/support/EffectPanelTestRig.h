@@ -155,8 +155,21 @@ struct OnScreenPanelScene : EffectPanelScene<Panel>
     ~OnScreenPanelScene() { this->editor.removeFromDesktop(); }
 };
 
-// The four ways a panel's display stops polling, each undone by its own call with false:
-// folded, hidden, disabled and switched off.
+// The five ways a panel's display stops polling, each undone by its own call with false:
+// folded, hidden, disabled, switched off and scrolled out of its parent's view (which the
+// lane's viewport tells what it holds).
+// Moves `c` past its parent's right edge (true) or back to where it was (false), then tells
+// what the parent holds, as a scrolled lane does.
+inline std::function<void (bool)> scrollOutOfView (juce::Component& c)
+{
+    return [&c, home = c.getPosition()] (bool out)
+    {
+        auto* parent = c.getParentComponent();
+        c.setTopLeftPosition (out ? parent->getWidth() + 10 : home.x, home.y);
+        VoShownAware::tellAll (*parent);
+    };
+}
+
 struct PollStopper
 {
     const char* what;
@@ -169,6 +182,7 @@ inline std::vector<PollStopper> pollStoppers (FX_EffectPanelBase& p)
         { "hidden", [&p] (bool on) { p.setVisible (! on); } },
         { "disabled", [&p] (bool on) { p.setEnabled (! on); } },
         { "switched off", [&p] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
+        { "scrolled out of view", scrollOutOfView (p) },
     };
 }
 } // namespace vo::test

@@ -225,9 +225,11 @@ TEST (DelayBase, RunsOfFramesGiveWhatTheFrameLoopGives)
         { "modulated times", 13, with ({ { "p0", 0.6f }, { "q0", 0.8f }, { "r0", 0.5f } }) },
         { "modulated level", 13, with ({ { "s", 1 }, { "q0", 0.8f } }) },
         { "tape", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }) },
+        { "tape ping-pong, short runs", 14, with ({ { "c", 1 }, { "b", 0 }, { "e0", 0.0f }, { "f0", 0.0f }, { "g0", 0.0f }, { "q0", 0.7f } }), 2048 },
         { "simple, past the line's end", 10, with ({}), 256, 8000.0 },
         { "simple ping-pong, past the line's end", 10, with ({ { "c", 1 }, { "g0", 0.8f } }), 100, 8000.0 },
         { "grain in the loop, past the line's end", 11, with ({ { "s", 1 }, { "p0", 0.3f }, { "r0", 0.6f } }), 256, 8000.0 },
+        { "tape, past the line's end", 14, with ({ { "q0", 0.7f }, { "s0", 0.6f } }), 100, 8000.0 },
     };
     const auto input = [] (int ch, int i) {
         return 0.6f * std::sin (0.013f * (float) i * (1.0f + 0.4f * (float) ch)) * ((i / 900) % 3 == 0 ? 1.0f : 0.1f);

@@ -832,6 +832,49 @@ TEST (LadderUnit, BlocksOfAnyLengthGiveTheSameSamples)
         EXPECT_EQ (render (block), whole) << "blocks of " << block;
 }
 
+// The feedback's look-up masks its row number instead of limiting it: that holds because the
+// poles stay within +-7.01 at every setting in range, so the look-up input stays inside the
+// rows' flat margins. Driven as hard as it goes (inputs far above full scale, full resonance,
+// the drive's ends, the cutoff from 20 Hz to its top), the low-pass output (1.2 x the last
+// pole) stays within 1.2 x 7.01 and finite.
+TEST (LadderUnit, PolesStayWithinTheLookUpsMarginsAtTheSettingsEnds)
+{
+    constexpr double fs = 96000.0;
+    const auto square = [] (int period, float amp) {
+        std::vector<float> v (48000);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = ((int) i / period) % 2 == 0 ? amp : -amp;
+        return v;
+    };
+    const std::vector<std::vector<float>> inputs { square (4, 1.0e4f), square (480, 1.0e4f), square (4800, 3.0f), noise (48000, 5, 1.0e3f) };
+    for (const float drive : { 1.00009f, 9.99999f })
+        for (const float hz : { 20.0f, 2000.0f, (float) (0.49 * fs) })
+            for (size_t k = 0; k < inputs.size(); ++k)
+            {
+                VoLadderFilter f;
+                f.prepare (fs);
+                f.setMode (VoLadderFilter::lowPass);
+                f.setDrive (drive);
+                f.setResonance (0.0f);
+                f.reset();
+                f.setResonance (1.0f); // the ramp's glide first, then settled at the top
+                f.setCutoff (hz);
+                auto l = inputs[k], r = inputs[k];
+                std::reverse (r.begin(), r.end());
+                float peak = 0.0f;
+                for (size_t start = 0; start < l.size(); start += 64)
+                {
+                    f.process (juce::dsp::AudioBlock<float> (std::array<float*, 2> { l.data() + start, r.data() + start }.data(), 2, 64));
+                    for (size_t i = start; i < start + 64; ++i)
+                    {
+                        ASSERT_TRUE (std::isfinite (l[i]) && std::isfinite (r[i])) << "drive " << drive << ", " << hz << " Hz, input " << k;
+                        peak = std::max ({ peak, std::abs (l[i]), std::abs (r[i]) });
+                    }
+                }
+                EXPECT_LE (peak, 1.2f * 7.01f) << "drive " << drive << ", " << hz << " Hz, input " << k;
+            }
+}
+
 //==============================================================================
 // All five
 

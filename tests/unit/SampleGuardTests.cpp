@@ -2,6 +2,8 @@
 // unit may rest, so one non-zero sample anywhere in a block, or a NaN, must count as sound.
 #include "core/SampleGuard.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <xmmintrin.h>
 
 #include <gtest/gtest.h>
@@ -130,6 +132,36 @@ TEST (SampleGuard, InputPassGivesTheSanitisedDryCopyTheScaledWetAndItsPeak)
                 ASSERT_EQ (bitsOf (dry[(size_t) i]), bitsOf (vo::sanitiseSample (x[(size_t) i]))) << "n " << n << ", sample " << i;
                 ASSERT_EQ (bitsOf (wet[(size_t) i]), bitsOf (expectedWet[(size_t) i])) << "n " << n << ", sample " << i << ", gain " << gain;
             }
+        }
+    });
+}
+
+// The side-chain block is taken in one pass that sanitises on the way: the same samples as
+// sanitising the channels in place first and then copying them, or mixing the two at a gain
+// as the framework's vector operations do.
+TEST (SampleGuard, SideChainPassesGiveWhatSanitisingThenMixingGave)
+{
+    forEveryGuardCase ([] (const std::vector<float>& x, bool flushed) {
+        const int n = (int) x.size();
+        std::vector<float> a = x, b (x.rbegin(), x.rend());
+        vo::sanitise (a.data(), n);
+        vo::sanitise (b.data(), n);
+
+        std::vector<float> copied ((size_t) n, -1.0f);
+        vo::sanitiseCopy (x.data(), copied.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (bitsOf (copied[(size_t) i]), bitsOf (a[(size_t) i])) << "n " << n << ", sample " << i << ", flushed " << flushed;
+
+        for (const float gain : { 0.70710677f, 1.0f, 3.0e38f })
+        {
+            std::vector<float> expected ((size_t) n), mixed ((size_t) n, -1.0f);
+            juce::FloatVectorOperations::copyWithMultiply (expected.data(), a.data(), gain, n);
+            juce::FloatVectorOperations::addWithMultiply (expected.data(), b.data(), gain, n);
+            const std::vector<float> reversed (x.rbegin(), x.rend());
+            vo::sanitiseScaledSum (x.data(), reversed.data(), mixed.data(), gain, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (bitsOf (mixed[(size_t) i]), bitsOf (expected[(size_t) i]))
+                    << "n " << n << ", sample " << i << ", gain " << gain << ", flushed " << flushed;
         }
     });
 }

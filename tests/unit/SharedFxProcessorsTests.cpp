@@ -1,5 +1,7 @@
 #include "FxTestRig.h"
 #include "FxTestSupport.h"
+#include "effects/DelayRing.h"
+#include "effects/FxCommon.h"
 #include "effects/modpitch/VoChorus.h"
 #include "effects/modpitch/VoGrainShifter5.h"
 #include "effects/modpitch/VoWowFlutter.h"
@@ -405,4 +407,108 @@ TEST (VoWowFlutterTest, HostileInputGivesFiniteOutput)
     std::vector<float> r (l.rbegin(), l.rend());
     runStereo (wf, l, r, 512);
     EXPECT_TRUE (allFinite (l) && allFinite (r));
+}
+
+// The delay runs four frames at a time (the smoother's steps just ahead of their reads, or
+// stepped beforehand by an owner's own loop); it gives what one frame at a time gives, sample
+// for sample: the reference below is that frame loop, fed the block's modulation as the
+// processor computed it. Fast and slow delays, delays under four samples (reads of the
+// group's own writes), groups across the end of the memory, blocks shorter than a group,
+// ramps under way, input to be limited (NaN, infinities, 1e30).
+TEST (VoWowFlutterTest, FourFramesAtOnceGiveTheSamplesOfTheFrameLoop)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int block;
+        float wowHz, flutterHz, depth, index;
+    };
+    const Case cases[] = {
+        { "tape defaults", 48000.0, 256, 0.52f, 15.1f, 0.5f, 0.009f },
+        { "fast and deep, uneven blocks", 48000.0, 100, 6.0f, 80.0f, 1.0f, 0.9f },
+        { "under four samples", 44100.0, 7, 2.0f, 40.0f, 0.012f, 0.5f },
+        { "blocks shorter than a group", 96000.0, 3, 4.0f, 60.0f, 0.8f, 0.3f },
+        { "low rate", 8000.0, 64, 6.0f, 80.0f, 1.0f, 0.9f },
+        { "no depth", 48000.0, 256, 1.0f, 20.0f, 0.0f, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoWowFlutter split, whole; // driven step by step as an owner does, and by process
+        for (auto* wf : { &split, &whole })
+        {
+            wf->prepare ({ c.rate, (juce::uint32) c.block, 2 });
+            wf->setWowRateHz (c.wowHz);
+            wf->setFlutterRateHz (c.flutterHz);
+            wf->setDepth (c.depth);
+            wf->setFlutterIndex (c.index);
+            wf->reset();
+        }
+        vo::fx::DelayRing ring; // the processor's memory: 10000 samples, the same positions
+        ring.allocate (2, 10000);
+        const float scale = split.getModulationScale();
+
+        const auto n = (size_t) (1.5 * c.rate); // the memory turns over several times
+        juce::Random rng (5);
+        std::vector<float> in[2], outSplit[2], outWhole[2], expected[2];
+        for (auto& v : in)
+        {
+            v.resize (n);
+            for (size_t i = 0; i < n; ++i)
+                v[i] = rng.nextFloat() - 0.5f;
+            v[n / 3] = std::numeric_limits<float>::quiet_NaN();
+            v[n / 3 + 5] = std::numeric_limits<float>::infinity();
+            v[n / 2 + 1] = 1.0e30f;
+        }
+        for (size_t start = 0; start < n; start += (size_t) c.block)
+        {
+            if (start >= n / 2 && start < n / 2 + (size_t) c.block) // ramps from the middle on
+                for (auto* wf : { &split, &whole })
+                {
+                    wf->setDepth (1.0f - c.depth);
+                    wf->setFlutterIndex (0.9f - c.index);
+                }
+            const int m = (int) std::min ((size_t) c.block, n - start);
+            float buf[3][2][256];
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < 3; ++k)
+                    std::copy_n (in[ch].data() + start, m, buf[k][ch]);
+
+            auto smoother = split.startBlock (m);
+            float s = smoother.s;
+            for (int i = 0; i < m; ++i)
+            {
+                s += (smoother.mod[i] * smoother.depth - s) * smoother.coef;
+                const auto tap = ring.tap (s * scale);
+                const int at = ring.frameIndex (i);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    ring.channel (ch)[at] = vo::fx::limitInput (buf[0][ch][i]);
+                    buf[0][ch][i] = ring.read (ring.channel (ch), at, tap);
+                }
+            }
+            ring.advance (m);
+            for (int i = 0; i < m; ++i)
+                smoother.step (i);
+            float* splitChannels[] = { buf[1][0], buf[1][1] };
+            split.finishBlock (juce::dsp::AudioBlock<float> (splitChannels, 2, (size_t) m), smoother);
+            float* wholeChannels[] = { buf[2][0], buf[2][1] };
+            juce::dsp::AudioBlock<float> wholeBlock (wholeChannels, 2, (size_t) m);
+            whole.process (juce::dsp::ProcessContextReplacing<float> (wholeBlock));
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                expected[ch].insert (expected[ch].end(), buf[0][ch], buf[0][ch] + m);
+                outSplit[ch].insert (outSplit[ch].end(), buf[1][ch], buf[1][ch] + m);
+                outWhole[ch].insert (outWhole[ch].end(), buf[2][ch], buf[2][ch] + m);
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_GT (*std::max_element (expected[ch].begin(), expected[ch].end()), 0.1f);
+            EXPECT_EQ (outSplit[ch], expected[ch]) << "stepped by its owner, channel " << ch;
+            EXPECT_EQ (outWhole[ch], expected[ch]) << "process, channel " << ch;
+        }
+    }
 }

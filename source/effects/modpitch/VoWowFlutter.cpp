@@ -2,29 +2,29 @@
 
 #include "core/Intake.h"
 #include "effects/FxCommon.h"
+#include "effects/FourLanes.h"
 #include "modulation/RampSkip.h"
 
 #include <algorithm>
 #include <cmath>
-#include <experimental/simd>
 
 namespace
 {
-namespace stdx = std::experimental;
-using Vec4 = stdx::simd<float, stdx::simd_abi::deduce_t<float, 4>>;
-using Int4 = stdx::rebind_simd_t<int, Vec4>;
+using vo::lanes::Int4;
+using vo::lanes::Vec4;
 
-// sin (2 pi p) in four lanes for phases p in cycles (|p| below 2^31): an exact reduction to
-// a quarter cycle, then an odd polynomial within 4e-9 of the sine. In single precision it
-// stays within 2.1e-7 of the true sine, closer than std::sin of 2 pi p rounded to a float
-// (4e-7); no library call.
+// sin (2 pi p) in four lanes for phases p in cycles (|p| below 2^22): the phase less its
+// nearest whole cycle, folded into a quarter cycle (sin (+-0.5 - a) = sin a), all exact, then
+// an odd polynomial within 4e-9 of the sine. In single precision it stays within 2.1e-7 of
+// the true sine, closer than std::sin of 2 pi p rounded to a float (4e-7); no library call.
 [[gnu::always_inline]] inline Vec4 sinCycles (Vec4 x) noexcept
 {
-    x -= stdx::static_simd_cast<Vec4> (stdx::static_simd_cast<Int4> (x)); // (-1, 1)
-    stdx::where (x > 0.5f, x) -= 1.0f;                                      // [-0.5, 0.5]
-    stdx::where (x < -0.5f, x) += 1.0f;
-    stdx::where (x > 0.25f, x) = 0.5f - x;                                  // sin (pi - a) = sin a
-    stdx::where (x < -0.25f, x) = -0.5f - x;
+    const Vec4 round = vo::lanes::splat (12582912.0f); // 1.5 x 2^23: x + it rounds x to whole
+    x -= (x + round) - round;                           // [-0.5, 0.5]
+    const Int4 sign = (Int4) x & vo::lanes::splat ((int) 0x80000000);
+    const Int4 fold = (Vec4) ((Int4) x ^ sign) > 0.25f;                     // |x| > 0.25
+    const Vec4 mirror = (Vec4) (sign | (Int4) vo::lanes::splat (0.5f)) - x; // +-0.5 - x
+    x = (Vec4) ((fold & (Int4) mirror) | (~fold & (Int4) x));
     const Vec4 x2 = x * x;
     return x * (6.2831851600852f + x2 * (-41.341655030416f + x2 * (81.601004013732f + x2 * (-76.549781003955f + x2 * 39.536696818315f))));
 }
@@ -189,10 +189,9 @@ float VoWowFlutter::computeModulation (float* mod, int n) noexcept
     int done = 0;
     if (! flutterIndexRamp.isSmoothing())
     {
-        const Vec4 k (flutterIndexRamp.getTargetValue());
+        const Vec4 k = vo::lanes::splat (flutterIndexRamp.getTargetValue());
         for (; done + 4 <= n; done += 4)
-            wobble (Vec4 (mod + done, stdx::element_aligned), Vec4 (flt + done, stdx::element_aligned), k)
-                .copy_to (mod + done, stdx::element_aligned);
+            vo::lanes::store (mod + done, wobble (vo::lanes::load (mod + done), vo::lanes::load (flt + done), k));
     }
     for (; done < n; done += 4)
     {
@@ -204,8 +203,7 @@ float VoWowFlutter::computeModulation (float* mod, int n) noexcept
             f[j] = flt[done + j];
             k[j] = flutterIndexRamp.getNextValue();
         }
-        wobble (Vec4 (w, stdx::vector_aligned), Vec4 (f, stdx::vector_aligned), Vec4 (k, stdx::vector_aligned))
-            .copy_to (w, stdx::vector_aligned);
+        vo::lanes::store (w, wobble (vo::lanes::load (w), vo::lanes::load (f), vo::lanes::load (k)));
         for (int j = 0; j < m; ++j)
             mod[done + j] = w[j];
     }
@@ -226,39 +224,102 @@ void VoWowFlutter::processChunk (juce::dsp::AudioBlock<float> block)
     const auto n = (int) block.getNumSamples();
     if (n == 0)
         return;
+    auto smoother = startBlock (n);
+    runDelay<true> (block, smoother);
+}
 
+VoWowFlutter::Smoother VoWowFlutter::startBlock (int n) noexcept
+{
+    jassert (n > 0 && n <= maxBlock);
+    catchUp();
     auto* mod = scratch.getWritePointer (0);
     const auto depth = computeModulation (mod, n);
+    return { mod, depth, smoothCoef, smoothed };
+}
 
+void VoWowFlutter::finishBlock (const juce::dsp::AudioBlock<float>& block, const Smoother& smoother) noexcept
+{
+    runDelay<false> (block, smoother);
+}
+
+template <bool Steps>
+void VoWowFlutter::runDelay (const juce::dsp::AudioBlock<float>& block, Smoother smoother) noexcept
+{
     // Per frame: the smoothed modulation becomes the delay in samples, the same for every
-    // channel; the channels run in pairs.
-    const auto channels = (int) block.getNumChannels();
-    const auto coef = smoothCoef;
+    // channel. Four frames at a time: their four writes, then their four reads (a read lies
+    // at most the memory's longest delay + 1 back, never on the three frames after its own).
+    using vo::lanes::Int4;
+    using vo::lanes::Vec4;
+    const auto n = (int) block.getNumSamples();
+    const auto channels = std::min ((int) block.getNumChannels(), numChannels);
+    const float* sm = smoother.mod;
     const auto scale = modulationScale;
-    auto s = smoothed;
-    for (int ch = 0; ch < channels; ch += 2)
+    const Vec4 scale4 = vo::lanes::splat (scale), top = vo::lanes::splat (ring.getMaxDelay()), zero = vo::lanes::splat (0.0f);
+    const int mask = ring.getMask();
+    const Int4 mask4 = vo::lanes::splat (mask);
+    for (int ch = 0; ch < channels; ++ch)
     {
-        const bool pair = ch + 1 < channels;
-        float* xa = block.getChannelPointer ((size_t) ch);
-        float* xb = pair ? block.getChannelPointer ((size_t) ch + 1) : xa;
-        float* ma = ring.channel (ch);
-        float* mb = pair ? ring.channel (ch + 1) : ma;
-        s = smoothed;
-        for (int i = 0; i < n; ++i)
+        // With Steps the first channel steps the smoother; the others read what it left.
+        const bool steps = Steps && ch == 0;
+        float* x = block.getChannelPointer ((size_t) ch);
+        float* m = ring.channel (ch);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
         {
-            s += (mod[i] * depth - s) * coef;
-            const auto tap = ring.tap (s * scale);
-            const int at = ring.frameIndex (i);
-            ma[at] = vo::fx::limitInput (xa[i]);
-            xa[i] = ring.read (ma, at, tap);
-            if (pair)
+            Vec4 d;
+            if (steps)
             {
-                mb[at] = vo::fx::limitInput (xb[i]);
-                xb[i] = ring.read (mb, at, tap);
+                for (int j = 0; j < 4; ++j)
+                    d[j] = smoother.next (i + j);
+                vo::lanes::store (smoother.mod + i, d);
             }
+            else
+                d = vo::lanes::load (sm + i);
+            d *= scale4;
+            d = d > zero ? (d < top ? d : top) : zero; // as DelayRing::tap (NaN reads 0)
+            const Int4 whole = __builtin_convertvector (d, Int4);
+            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+            const int at0 = ring.frameIndex (i);
+
+            Vec4 in = vo::lanes::load (x + i);
+            const Vec4 limited = vo::lanes::limit (in, -vo::fx::kMaxSignal, vo::fx::kMaxSignal);
+            in = in == in ? limited : zero; // as vo::fx::limitInput
+            const bool straight = at0 + 4 <= mask + 1;
+            if (straight)
+                vo::lanes::store (m + at0, in);
+            else
+                for (int j = 0; j < 4; ++j)
+                    m[(at0 + j) & mask] = in[j];
+
+            // Four reads the same whole frames back, none across the end of the memory, lie
+            // side by side (the delay moves by far less than a frame per frame).
+            const int ia0 = (at0 - whole[0]) & mask;
+            Vec4 a, b;
+            if (straight && vo::lanes::allZero (whole - whole[0]) && ia0 >= 1 && ia0 + 4 <= mask + 1)
+            {
+                a = vo::lanes::load (m + ia0);
+                b = vo::lanes::load (m + ia0 - 1);
+            }
+            else
+            {
+                const Int4 ia = (vo::lanes::countFrom (at0) - whole) & mask4;
+                const Int4 ib = (ia - 1) & mask4;
+                a = Vec4 { m[ia[0]], m[ia[1]], m[ia[2]], m[ia[3]] };
+                b = Vec4 { m[ib[0]], m[ib[1]], m[ib[2]], m[ib[3]] };
+            }
+            vo::lanes::store (x + i, a + frac * (b - a));
+        }
+        for (; i < n; ++i)
+        {
+            if (steps)
+                smoother.mod[i] = smoother.next (i);
+            const auto tap = ring.tap (sm[i] * scale);
+            const int at = ring.frameIndex (i);
+            m[at] = vo::fx::limitInput (x[i]);
+            x[i] = ring.read (m, at, tap);
         }
     }
-    smoothed = std::abs (s) <= 1.0e-8f ? 0.0f : s;
+    smoothed = std::abs (smoother.s) <= 1.0e-8f ? 0.0f : smoother.s;
     ring.advance (n);
     ringRest.written();
 }

@@ -55,12 +55,32 @@ public:
     void setDepth (float depth) noexcept;        // 0..1
     void setFlutterIndex (float index) noexcept; // radians, 0..0.9 (0.9 x control^2)
 
+    // For an owner that runs a frame loop of its own over the same block, so that its serial
+    // work and the smoother's overlap: startBlock (n) takes the waves of the next n frames
+    // (n at most the prepared block size, after the setters), the owner calls step (i) of the
+    // smoother it returns for i = 0 .. n - 1 in order, then finishBlock runs the delay over
+    // the block's n frames with it. process is the same three steps in a row.
+    struct Smoother
+    {
+        float* mod; // the block's modulation in, its smoothed values out
+        float depth, coef, s;
+
+        void step (int i) noexcept { mod[i] = next (i); }
+        float next (int i) noexcept { return s += (mod[i] * depth - s) * coef; }
+    };
+    Smoother startBlock (int n) noexcept;
+    void finishBlock (const juce::dsp::AudioBlock<float>& block, const Smoother& smoother) noexcept;
+
     // Wow phase (0..1) of the last sample of the last block, for displays.
     float getLastWowPhase() const noexcept { return lastWowPhase; }
     float getModulationScale() const noexcept { return modulationScale; }
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block);
+    // The delay over the block's frames with the smoothed modulation; with Steps the
+    // smoother's steps run here, four frames ahead of their reads.
+    template <bool Steps>
+    void runDelay (const juce::dsp::AudioBlock<float>& block, Smoother smoother) noexcept;
     // The waves of the next n samples into mod (scratch channel 1 takes the flutter), the
     // depth applied while it ramps; returns the depth still to apply.
     float computeModulation (float* mod, int n) noexcept;

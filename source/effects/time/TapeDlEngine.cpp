@@ -57,15 +57,20 @@ void TapeDlEngine::processDelayBlock (const juce::dsp::AudioBlock<float>& block)
     if (needsUpdate.load())
         wowFlutter.reset();
 
-    // 2. - 4. The repeats, as in the simple delay.
+    // 2. - 4. The repeats, as in the simple delay. The wobble's smoother is a serial chain
+    // that needs no audio: it steps frame by frame beside the feedback filters (which leave
+    // the samples as they were), so that the two recursions overlap.
     preProcess (block);
     const float g = nextFeedbackGain();
-    smoothDelayTime ((int) block.getNumSamples());
-    runDelayLoop (block, g);
+    const int n = (int) block.getNumSamples();
+    smoothDelayTime (n);
+    SmootherSteps steps { wowFlutter.startBlock (n) };
+    runDelayLoop (block, g, identity, steps);
 
     // 5. The wobble acts on the wet signal on its way out.
-    auto wet = block;
-    wowFlutter.process (juce::dsp::ProcessContextReplacing<float> (wet));
+    // (A copy: the loop above then keeps the smoother's state in a register.)
+    const auto stepped = steps.smoother;
+    wowFlutter.finishBlock (block, stepped);
 
     // 6., 7.
     postProcess (block);

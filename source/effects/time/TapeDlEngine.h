@@ -39,6 +39,19 @@ protected:
     }
 
 private:
+    // A post step of the delay loop that leaves the samples as they are and steps the
+    // wobble's smoother once per frame (channel 0's call; every frame has one, in order).
+    struct SmootherSteps
+    {
+        VoWowFlutter::Smoother smoother;
+        float operator() (int ch, int frame, float y) noexcept
+        {
+            if (ch == 0)
+                smoother.step (frame);
+            return y;
+        }
+    };
+
     VoLookupTable<float> wowRateTable;     // 0.3 + 5.7 (64^x - 1) / 63 Hz
     VoLookupTable<float> flutterRateTable; // 7 + 73 (64^x - 1) / 63 Hz
     MyParam<float> wowSpeed { 0.3f };      // "p"

@@ -40,10 +40,16 @@ VoLadderFilter::VoLadderFilter()
         lines[(size_t) i] = { (float) (p0 - (p1 - p0) * node), (float) (p1 - p0) };
     }
     lines[(size_t) above - 1] = { 0.0f, centreSlope / scaler };
-    // The feedback's rows: a flat one below the table, then its segments (the last is flat).
-    rows[0] = { sat.point (0), 0.0f, 0.0f, 0.0f };
-    for (size_t i = 0; i < lines.size(); ++i)
-        rows[i + 1] = { lines[i][0], lines[i][1], 0.0f, 0.0f };
+    // The feedback's rows: flat ones below the table, then its segments (the last is flat),
+    // then flat ones above.
+    static_assert (rowsBelow + numPoints < numRows);
+    rowShift = offset + (float) rowsBelow;
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const int segment = (int) i - rowsBelow;
+        const auto& line = lines[(size_t) std::clamp (segment, 0, numPoints - 1)];
+        rows[i] = segment < 0 ? std::array<float, 4> { sat.point (0), 0.0f, 0.0f, 0.0f } : std::array<float, 4> { line[0], line[1], 0.0f, 0.0f };
+    }
 
     setDrive (1.2f);
     setCutoff (200.0f);
@@ -63,6 +69,8 @@ void VoLadderFilter::reset() noexcept
 {
     for (auto& state : s)
         state = {};
+    sigma = {};
+    shares = {};
     lookupStale = true;
     resRamp.setCurrentAndTargetValue (resRamp.getTargetValue());
 }
@@ -215,29 +223,50 @@ void VoLadderFilter::process (const juce::dsp::AudioBlock<float>& block) noexcep
     }
 }
 
+std::array<float, 5> VoLadderFilter::carriedGains (const std::array<float, 5>& g) const noexcept
+{
+    // Pole k of the next sample: b1 s[k-1] + a1 s[k] + b0 (pole k-1), each state s[j] holding
+    // g[j] sigma.
+    std::array<float, 5> c {};
+    double below = 0.0;
+    for (size_t k = 1; k <= 4; ++k)
+    {
+        below = (double) b1 * (double) g[k - 1] + (double) a1 * (double) g[k] + (double) b0 * below;
+        c[k - 1] = (float) below;
+    }
+    double out = 0.0;
+    for (size_t j = 0; j < 5; ++j)
+        out += (double) outputOfStates[j] * (double) g[j];
+    c[4] = (float) out;
+    return c;
+}
+
 void VoLadderFilter::processPairs (float* pairs, size_t n, bool stereo) noexcept
 {
-
-    const float qScale = scaler * drive2, rowShift = offset + 1.0f;
+    const float qScale = scaler * drive2;
     if (lookupStale)
     {
         for (size_t ch = 0; ch < 2; ++ch)
         {
-            lookupAt[ch] = qScale * s[4][ch];
+            lookupAt[ch] = qScale * (s[4][ch] + shares[ch][4] * sigma[ch]);
             lookupRow[ch] = lookupAt[ch] + rowShift;
         }
         lookupStale = false;
     }
 
-    Lanes st[5];
+    const auto lanesOf = [stereo] (const std::array<float, 2>& v) { return _mm_setr_ps (v[0], stereo ? v[1] : v[0], 0.0f, 0.0f); };
+    Lanes q[5];
     for (size_t k = 0; k < 5; ++k)
-        st[k] = _mm_setr_ps (s[k][0], stereo ? s[k][1] : s[k][0], 0.0f, 0.0f);
-    Lanes at = _mm_setr_ps (lookupAt[0], stereo ? lookupAt[1] : lookupAt[0], 0.0f, 0.0f);
-    Lanes row = _mm_setr_ps (lookupRow[0], stereo ? lookupRow[1] : lookupRow[0], 0.0f, 0.0f);
+        q[k] = lanesOf (s[k]);
+    Lanes sigmaBefore = lanesOf (sigma);
+    Lanes at = lanesOf (lookupAt);
+    Lanes row = lanesOf (lookupRow);
+    // Settled, each channel's look-up input and row in lane 0 of its own.
+    Lanes atOf[2] {}, rowOf[2] {};
 
     // Everything the loop reads, in locals (the output's stores could alias the members).
     const auto* feedbackRows = rows.data();
-    const Lanes zero = splat (0.0f), lastRow = splat ((float) (rows.size() - 1)), vRowShift = splat (rowShift);
+    const Lanes vRowShift = splat (rowShift);
     const Lanes o0 = splat (outputOfStates[0]), o1 = splat (outputOfStates[1]), o2 = splat (outputOfStates[2]),
                 o3 = splat (outputOfStates[3]), o4 = splat (outputOfStates[4]), ou = splat (outputOfU);
     const Lanes vb0 = splat (b0), vb1 = splat (b1), va1 = splat (a1);
@@ -245,16 +274,31 @@ void VoLadderFilter::processPairs (float* pairs, size_t n, bool stereo) noexcept
     const float fbGain = gain2, fbComp = comp, outU = outputOfU;
     const std::array<float, 5> bp = b0Powers;
 
-    // The feedback's share: u = e + k sigma (sigma the saturated last pole), and what each pole
-    // and the output take of sigma.
+    // What this sample's poles and high-pass output take of the sigma before (carriedGains).
+    struct Carried
+    {
+        Lanes c1, c2, c3, c4, out;
+    };
+    const auto carriedOf = [this] (const std::array<float, 5>& g) noexcept {
+        const auto c = carriedGains (g);
+        return Carried { splat (c[0]), splat (c[1]), splat (c[2]), splat (c[3]), splat (c[4]) };
+    };
+    const auto carriedOfChannels = [&] {
+        const auto l = carriedGains (shares[0]), r = carriedGains (shares[stereo ? 1 : 0]);
+        const auto pair = [&] (size_t k) { return _mm_setr_ps (l[k], r[k], 0.0f, 0.0f); };
+        return Carried { pair (0), pair (1), pair (2), pair (3), pair (4) };
+    };
+    // The feedback's share: u = e + k sigma (sigma the saturated last pole), and what each
+    // pole and the output take of sigma.
     struct Share
     {
-        Lanes k, fc, g1, g2, g3, g4, g4At, out;
+        std::array<float, 5> g;
+        Lanes fc, g2, g3, g4, g4At, out;
     };
     auto shareOf = [&] (float fb) noexcept {
         const float k = fb * fbGain;
-        return Share { splat (k), splat (fb * fbComp), splat (bp[1] * k), splat (bp[2] * k), splat (bp[3] * k),
-                       splat (bp[4] * k), splat (qScale * (bp[4] * k)), splat (outU * k) };
+        const std::array<float, 5> g { k, bp[1] * k, bp[2] * k, bp[3] * k, bp[4] * k };
+        return Share { g, splat (fb * fbComp), splat (g[2]), splat (g[3]), splat (g[4]), splat (qScale * g[4]), splat (outU * k) };
     };
 
     const Lanes w2 = splat (weights[2]), w3 = splat (weights[3]), w4 = splat (weights[4]);
@@ -263,63 +307,106 @@ void VoLadderFilter::processPairs (float* pairs, size_t n, bool stereo) noexcept
     alignas (16) std::array<float, 2 * piece> dx;
     const bool ramping = resRamp.isSmoothing();
     Share share = shareOf (-4.0f * resRamp.getCurrentValue());
+    // What this sample's poles take of the sigma before: at the shares it was taken with.
+    Carried before = carriedOfChannels();
+    const Carried settled = carriedOf (share.g);
     if (! ramping)
         scaleRows (share.g4At[0]);
 
-    // One piece in a mode (a std::integral_constant): the low-pass and the band-pass mix the
+    // One sample in a mode (a std::integral_constant): the low-pass and the band-pass mix the
     // poles as they come; the high-pass mixes the states (its poles are large and their mix
     // small, so it mixes the weights first).
-    auto run = [&] (auto mode, float* io, size_t len) noexcept {
-        for (size_t i = 0; i < len; ++i)
+    auto step = [&] (auto mode, auto moving, float* io, size_t i) noexcept {
+        constexpr bool glides = decltype (moving)::value;
+        if constexpr (glides)
+            share = shareOf (-4.0f * resRamp.getNextValue());
+
+        // What does not wait on the feedback: the input and the states' parts without it
+        // (the four poles one after the other), then the sigma before at its gains.
+        const Lanes x = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (dx.data() + 2 * i)));
+        const Lanes e = x - share.fc * x;
+        const Lanes p1 = (vb1 * q[0] + va1 * q[1]) + vb0 * e;
+        const Lanes p2 = (vb1 * q[1] + va1 * q[2]) + vb0 * p1;
+        const Lanes p3 = (vb1 * q[2] + va1 * q[3]) + vb0 * p2;
+        const Lanes p4 = (vb1 * q[3] + va1 * q[4]) + vb0 * p3;
+        Lanes fromStates {};
+        if constexpr (decltype (mode)::value == highPass)
+            fromStates = (((o0 * q[0] + o1 * q[1]) + (o2 * q[2] + o3 * q[3])) + (o4 * q[4] + ou * e)) + before.out * sigmaBefore;
+        const Lanes r1 = p1 + before.c1 * sigmaBefore;
+        const Lanes r2 = p2 + before.c2 * sigmaBefore;
+        const Lanes r3 = p3 + before.c3 * sigmaBefore;
+        const Lanes r4 = p4 + before.c4 * sigmaBefore;
+        const Lanes r4At = scaleAt * r4;
+
+        // The feedback: the table's segment at the carried input, from the carried row (its
+        // number masked to the rows). Settled, the last pole's next input is read off the
+        // rows' scaled line at once, each channel on its own (its row's four values loaded
+        // one by one, so that no shuffle sits between the load and the arithmetic).
+        constexpr unsigned rowMask = numRows - 1;
+        Lanes sigmaNow;
+        if constexpr (glides)
         {
-            if (ramping)
-                share = shareOf (-4.0f * resRamp.getNextValue());
-
-            // What does not wait on this sample's feedback: the input and the states.
-            const Lanes x = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (dx.data() + 2 * i)));
-            const Lanes e = x - share.fc * x;
-            const Lanes r1 = (vb1 * st[0] + va1 * st[1]) + vb0 * e;
-            const Lanes r2 = (vb1 * st[1] + va1 * st[2]) + vb0 * r1;
-            const Lanes r3 = (vb1 * st[2] + va1 * st[3]) + vb0 * r2;
-            const Lanes r4 = (vb1 * st[3] + va1 * st[4]) + vb0 * r3;
-            const Lanes r4At = scaleAt * r4;
-            Lanes fromStates {};
-            if constexpr (decltype (mode)::value == highPass)
-                fromStates = ((o0 * st[0] + o1 * st[1]) + (o2 * st[2] + o3 * st[3])) + (o4 * st[4] + ou * e);
-
-            // The feedback: the table's segment at the carried input, from the carried row
-            // (limited to the rows, NaN to the lowest). Settled, the last pole's next input is
-            // read off the rows' scaled line at once.
-            const __m128i whole = _mm_cvttps_epi32 (_mm_min_ps (_mm_max_ps (row, zero), lastRow));
-            const Lanes rowL = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (whole)].data());
-            const Lanes rowR = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 0x55))].data());
-            const Lanes line = _mm_unpacklo_ps (rowL, rowR), scaledLine = _mm_unpackhi_ps (rowL, rowR);
-            const Lanes sigma = line + _mm_movehl_ps (line, line) * at;
-            if (ramping)
-            {
-                at = r4At + share.g4At * sigma;
-                row = at + vRowShift;
-            }
-            else
-            {
-                const Lanes fed = _mm_movehl_ps (scaledLine, scaledLine) * at;
-                at = (r4At + scaledLine) + fed;
-                row = ((r4At + vRowShift) + scaledLine) + fed;
-            }
-            st[0] = e + share.k * sigma;
-            st[1] = r1 + share.g1 * sigma;
-            st[2] = r2 + share.g2 * sigma;
-            st[3] = r3 + share.g3 * sigma;
-            st[4] = r4 + share.g4 * sigma;
-            Lanes out;
-            if constexpr (decltype (mode)::value == lowPass)
-                out = w4 * st[4];
-            else if constexpr (decltype (mode)::value == bandPass)
-                out = (w2 * st[2] + w3 * st[3]) + w4 * st[4];
-            else
-                out = fromStates + share.out * sigma;
-            _mm_storel_pi (reinterpret_cast<__m64*> (io + 2 * i), out);
+            const __m128i whole = _mm_cvttps_epi32 (row);
+            const Lanes rowL = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (whole) & rowMask].data());
+            const Lanes rowR = _mm_load_ps (feedbackRows[(unsigned) _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 0x55)) & rowMask].data());
+            const Lanes line = _mm_unpacklo_ps (rowL, rowR);
+            sigmaNow = line + _mm_movehl_ps (line, line) * at;
+            at = r4At + share.g4At * sigmaNow;
+            row = at + vRowShift;
         }
+        else
+        {
+            const float* rL = feedbackRows[(unsigned) _mm_cvttss_si32 (rowOf[0]) & rowMask].data();
+            const float* rR = feedbackRows[(unsigned) _mm_cvttss_si32 (rowOf[1]) & rowMask].data();
+            const Lanes r4AtL = r4At, r4AtR = _mm_shuffle_ps (r4At, r4At, 0x55);
+            const Lanes sL = _mm_load_ss (rL) + _mm_load_ss (rL + 1) * atOf[0];
+            const Lanes sR = _mm_load_ss (rR) + _mm_load_ss (rR + 1) * atOf[1];
+            sigmaNow = _mm_unpacklo_ps (sL, sR);
+            const Lanes fedL = _mm_load_ss (rL + 3) * atOf[0], fedR = _mm_load_ss (rR + 3) * atOf[1];
+            const Lanes baseL = _mm_load_ss (rL + 2), baseR = _mm_load_ss (rR + 2);
+            atOf[0] = (r4AtL + baseL) + fedL;
+            atOf[1] = (r4AtR + baseR) + fedR;
+            rowOf[0] = ((r4AtL + vRowShift) + baseL) + fedL;
+            rowOf[1] = ((r4AtR + vRowShift) + baseR) + fedR;
+        }
+        Lanes out;
+        if constexpr (decltype (mode)::value == lowPass)
+            out = w4 * (r4 + share.g4 * sigmaNow);
+        else if constexpr (decltype (mode)::value == bandPass)
+            out = (w2 * (r2 + share.g2 * sigmaNow) + w3 * (r3 + share.g3 * sigmaNow)) + w4 * (r4 + share.g4 * sigmaNow);
+        else
+            out = fromStates + share.out * sigmaNow;
+        _mm_storel_pi (reinterpret_cast<__m64*> (io + 2 * i), out);
+
+        q[0] = e;
+        q[1] = r1;
+        q[2] = r2;
+        q[3] = r3;
+        q[4] = r4;
+        sigmaBefore = sigmaNow;
+        if constexpr (glides)
+            before = carriedOf (share.g);
+    };
+    // Settled, every sample after the first takes the sigma before at the same gains.
+    auto run = [&] (auto mode, float* io, size_t len) noexcept {
+        if (ramping)
+        {
+            for (size_t i = 0; i < len; ++i)
+                step (mode, std::true_type {}, io, i);
+            return;
+        }
+        if (len == 0)
+            return;
+        atOf[0] = at;
+        atOf[1] = _mm_shuffle_ps (at, at, 0x55);
+        rowOf[0] = row;
+        rowOf[1] = _mm_shuffle_ps (row, row, 0x55);
+        step (mode, std::false_type {}, io, 0);
+        before = settled;
+        for (size_t i = 1; i < len; ++i)
+            step (mode, std::false_type {}, io, i);
+        at = _mm_unpacklo_ps (atOf[0], atOf[1]);
+        row = _mm_unpacklo_ps (rowOf[0], rowOf[1]);
     };
 
     for (size_t start = 0; start < n; start += piece)
@@ -337,17 +424,22 @@ void VoLadderFilter::processPairs (float* pairs, size_t n, bool stereo) noexcept
 
     for (size_t ch = 0; ch < (stereo ? 2u : 1u); ++ch)
     {
+        if (n > 0)
+            shares[ch] = share.g;
         alignas (16) float lanes[4];
         for (size_t k = 0; k < 5; ++k)
         {
-            _mm_store_ps (lanes, st[k]);
+            _mm_store_ps (lanes, q[k]);
             s[k][ch] = vo::fx::flushTiny (lanes[ch]);
         }
+        _mm_store_ps (lanes, sigmaBefore);
+        sigma[ch] = vo::fx::flushTiny (lanes[ch]);
         // A last pole flushed to 0 feeds back 0, as it does from 0.
+        const bool still = s[4][ch] == 0.0f && sigma[ch] == 0.0f;
         _mm_store_ps (lanes, at);
-        lookupAt[ch] = s[4][ch] == 0.0f ? 0.0f : lanes[ch];
+        lookupAt[ch] = still ? 0.0f : lanes[ch];
         _mm_store_ps (lanes, row);
-        lookupRow[ch] = s[4][ch] == 0.0f ? rowShift : lanes[ch];
+        lookupRow[ch] = still ? rowShift : lanes[ch];
     }
 }
 

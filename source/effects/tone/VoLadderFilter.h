@@ -17,12 +17,18 @@
 // How it runs: the two channels side by side in lanes. Within a sample each pole's output
 // is linear in the loop's input u, and u is linear in the saturated feedback: so every pole
 // is written as (what the states and the input make) + (a gain) x (the saturated feedback),
-// and the poles' first parts are worked out before the feedback is known. The table is held
-// as lines, one per segment, and while the resonance stands also as those lines times the
-// last pole's gain: the loop that one sample waits on is then the look-up of a row and one
-// product and sum, instead of the look-up and the four poles one after the other. The same
-// arithmetic in another order: the output differs from the poles' own order by float
-// rounding only (below -120 dBFS RMS, its peaks no larger than that rounding itself).
+// and the poles' first parts are worked out before the feedback is known. The states are
+// carried the same way (what they hold without the sample's feedback, and that feedback), so
+// that a sample's poles wait only on the feedback before through one gain each, not on the
+// states it made. The table is held as lines, one per segment, and while the resonance
+// stands also as those lines times the last pole's gain, looked up for each channel on its
+// own: the loop that one sample waits on is then the look-up of a row and one product and
+// sum, instead of the look-up and the four poles one after the other. The same arithmetic in
+// another order: the output differs from the poles' own order by float rounding only (below
+// -120 dBFS RMS, its peaks no larger than that rounding itself).
+//
+// The settings' ranges (resonance 0..1, drive 1..10, cutoff 0..half the rate) bound the
+// look-up (see rows).
 class VoLadderFilter
 {
 public:
@@ -78,11 +84,17 @@ private:
     // resonance that rounding keeps the ladder ringing near -100 dB for ever.
     float scaler = 1.0f, offset = 0.0f;
     std::array<std::array<float, 2>, VoLookupTable<float>::numPoints> lines {}; // base, slope
-    // The feedback's rows over the look-up input plus offset + 1: a flat row below the table,
-    // then its lines; each base, slope, and both x the last pole's share of the feedback
-    // (scaleRows; while the resonance glides that share changes every sample, and the rows'
-    // scaled half is not read).
-    alignas (16) std::array<std::array<float, 4>, VoLookupTable<float>::numPoints + 1> rows {};
+    // The feedback's rows over the look-up input plus rowShift: flat rows below the table,
+    // its lines, flat rows above; each base, slope, and both x the last pole's share of the
+    // feedback (scaleRows; while the resonance glides that share changes every sample, and
+    // the rows' scaled half is not read). A row's number is masked to the rows instead of
+    // limited: within the settings' ranges (resonance 0..1, drive 1..10, cutoff at most half
+    // the rate) the poles stay within +-7.01 (each is a mix of its inputs with weights that
+    // sum to 1, and u = e + k sigma), so the look-up input stays within +-121.1 and every row
+    // read lies inside the flat margins; a non-finite input reads some row, never outside.
+    static constexpr int numRows = 256, rowsBelow = 64;
+    alignas (16) std::array<std::array<float, 4>, numRows> rows {};
+    float rowShift = 0.0f;
     float rowsScale = 0.0f;
     void scaleRows (float g) noexcept;
 
@@ -91,11 +103,18 @@ private:
     // before) and this sample's u.
     void updateRecurrence() noexcept;
     std::array<float, 5> b0Powers {}, outputOfStates {};
+    // For the states' shares of a sample's sigma (u's, then each pole's): what the next
+    // sample's poles and high-pass output take of that sigma at the cutoff in use (poles
+    // 1..4, then the output).
+    std::array<float, 5> carriedGains (const std::array<float, 5>& stateShares) const noexcept;
     float outputOfU = 0.0f;
     float b0 = 0.0f, b1 = 0.0f, hzInUse = -1.0f;
 
-    // [state][channel]: u and the four poles of the sample before.
+    // [state][channel]: u and the four poles of the sample before, each less what it took of
+    // that sample's saturated feedback ([channel] sigma) at its share ([channel][state]).
     std::array<std::array<float, 2>, 5> s {};
+    std::array<float, 2> sigma {};
+    std::array<std::array<float, 5>, 2> shares {};
     // [channel]: the last pole x drive2 x scaler, the feedback's look-up input (its table
     // index less the offset), and its row (see rows). Carried from sample to sample; rebuilt
     // from the last pole after a reset or a new drive.

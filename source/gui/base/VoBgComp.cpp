@@ -17,6 +17,23 @@ Path verticalWord (const String& word)
     return p;
 }
 
+// Collects the opaque components at or below `c`.
+void findOpaque (Component& c, std::vector<Component::SafePointer<Component>>& out)
+{
+    if (c.isOpaque())
+    {
+        out.emplace_back (&c);
+        return;
+    }
+    for (auto* child : c.getChildren())
+        findOpaque (*child, out);
+}
+
+// Whether `c` shows as it is painted (no transparency, effect or own window).
+bool showsPlainly (const Component& c)
+{
+    return c.isVisible() && ! c.isOnDesktop() && c.getAlpha() >= 1.0f && c.getComponentEffect() == nullptr;
+}
 void addHeaderAndBody (Path& sections, Rectangle<float> part, int headerStep, int gap, float corner, bool body)
 {
     const float c = (float) jmin ((int) part.getWidth(), headerStep);
@@ -38,8 +55,63 @@ VoBgComp::VoBgComp()
     setOpaque (true); // it fills all of itself: the editor is not painted under it
 }
 
+RectangleList<int> VoBgComp::coveredWithin (Rectangle<int> area) const
+{
+    RectangleList<int> covered;
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return covered;
+
+    // The opaque components in front are looked up anew at most once a second; each is checked
+    // as it is now every time.
+    const auto now = Time::getMillisecondCounter();
+    if (! coversFound || now - coversFoundAt >= 1000)
+    {
+        covers.clear();
+        for (int i = parent->getIndexOfChildComponent (this) + 1; i < parent->getNumChildComponents(); ++i)
+            findOpaque (*parent->getChildComponent (i), covers);
+        coversFound = true;
+        coversFoundAt = now;
+    }
+
+    const int ownIndex = parent->getIndexOfChildComponent (this);
+    for (const auto& cover : covers)
+    {
+        // Up from the component to the sibling that holds it, each level shown plainly and
+        // untransformed, its area cut to each parent's bounds.
+        const Component* c = cover.getComponent();
+        if (c == nullptr || ! c->isOpaque())
+            continue;
+        auto visible = c->getLocalBounds();
+        bool shows = true;
+        for (; shows && c->getParentComponent() != parent; c = c->getParentComponent())
+        {
+            auto* up = c->getParentComponent();
+            shows = up != nullptr && showsPlainly (*c) && ! c->isTransformed();
+            if (shows)
+                visible = (visible + c->getPosition()).getIntersection (up->getLocalBounds());
+        }
+        // The sibling: in front of this background, with the same transform, so that its
+        // coordinates are ours moved by the difference of the positions.
+        if (! shows || ! showsPlainly (*c) || c->getTransform() != getTransform() || parent->getIndexOfChildComponent (c) <= ownIndex)
+            continue;
+        visible = (visible + c->getPosition() - getPosition()).getIntersection (getLocalBounds()).getIntersection (area);
+        if (! visible.isEmpty())
+            covered.add (visible);
+    }
+    return covered;
+}
+
 void VoBgComp::paint (Graphics& g)
 {
+    // What opaque components paint over entirely (the meters, the spectrum) is not painted
+    // in vain below them each time they change. The renderer leaves out only the whole
+    // pixels inside each area, which the component covers at any scale.
+    for (const auto& r : coveredWithin (g.getClipBounds()))
+        g.excludeClipRegion (r);
+    if (g.isClipEmpty())
+        return;
+
     const auto& t = *colours;
     g.fillAll (t.editorBgColour);
     g.setColour (Colours::black);

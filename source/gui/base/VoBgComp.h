@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 // Background of the editor's design area: the rounded section panels of the routing strip
 // (main and side part), the modulation rack and the lanes, the lanes' frames with the
 // focused lane open, the band column and the vertical section labels.
@@ -19,10 +21,19 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The parts of `area` (in its own coordinates) that opaque components in front of it paint
+    // over entirely. Only components that show at full opacity and untransformed below its
+    // siblings count; a sibling counts when it has the same transform as this background (the
+    // editor scales both alike).
+    juce::RectangleList<int> coveredWithin (juce::Rectangle<int> area) const;
+
 private:
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
     juce::Path labelGlyphs[4]; // ROUTING, MASTER, MODULATION, EFFECT, reading upwards
     juce::Path edges, sections, separators, labels;
+    mutable std::vector<juce::Component::SafePointer<juce::Component>> covers;
+    mutable juce::uint32 coversFoundAt = 0;
+    mutable bool coversFound = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoBgComp)
 };

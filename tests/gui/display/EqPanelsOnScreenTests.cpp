@@ -50,6 +50,7 @@ void pollsOnlyWhileShownEnabledUnfoldedAndOn (OnScreenPanelScene<Panel>& scene, 
         { "folded", [&] (bool on) { p.foldButton.setToggleState (on, juce::sendNotificationSync); p.resized(); } },
         { "hidden", [&] (bool on) { p.setVisible (! on); } },
         { "switched off", [&] (bool on) { p.titleBar.powerButton.setToggleState (! on, juce::sendNotificationSync); } },
+        { "scrolled out of view", scrollOutOfView (p) },
     };
     double level = 0.5;
     for (const auto& c : cases)

@@ -75,6 +75,12 @@ TEST (TremoloDisplayOnScreen, PollsOnlyWhileShowingEnabledAndUnfolded)
         { "power off", [&] (bool off) { panel.titleBar.powerButton.setToggleState (! off, juce::sendNotificationSync); }, false },
         { "folded", [&] (bool off) { panel.foldButton.setToggleState (off, juce::dontSendNotification); }, false },
         { "panel hidden", [&] (bool off) { panel.setVisible (! off); }, true },
+        { "scrolled out of view", [&] (bool off)
+          {
+              panel.setTopLeftPosition (off ? screen.host.getWidth() + 10 : 10, 10);
+              VoShownAware::tellAll (screen.host);
+          },
+          true },
     };
     for (const auto& c : cases)
     {

@@ -3,7 +3,8 @@
 // loaded through the framework's hosting in this one process, 48 kHz, stereo noise, blocks
 // of 256. Each row times ours and the peer block by block in turn (after a warm-up) and
 // reports the median block of each and their ratio (ours / peer). The peers come from
-// scripts/setup-peers.sh; a row whose peer is not installed is skipped.
+// scripts/setup-peers.sh; a row whose peer is not installed is skipped. Row 00_empty is our
+// plug-in with empty lanes: what every other row of ours carries around its unit.
 //
 // The rest rows run one timeline through our bundle alone, 2 s of noise then silence, and
 // compare the median block while busy (0.5..1.9 s) with the median block at rest (30..40 s).
@@ -132,9 +133,11 @@ juce::String stateXml (const juce::String& params, const juce::String& master, c
          + ">" + children + "</mastertree></ZIZEDEV3>";
 }
 
-// Unit `type` at its defaults alone in lane 0 of a one-band serial plug-in.
+// Unit `type` at its defaults alone in lane 0 of a one-band serial plug-in; type 0: empty lanes.
 juce::String singleUnitState (int type)
 {
+    if (type == 0)
+        return stateXml (R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)", "", "");
     const auto id = juce::String (type * 1000 + 100);
     return stateXml (R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)", "Z_c0=\"FX:" + id + "\"", "<F" + id + "/>");
 }
@@ -224,7 +227,7 @@ const juce::AudioBuffer<float>& noise()
 struct Pair
 {
     juce::String name;
-    int type;                                   // our unit
+    int type;                                   // our unit (0: none, the plug-in around the units)
     std::function<std::unique_ptr<Runner>()> makePeer;
     std::unique_ptr<Runner> ours, peer;
 };
@@ -362,6 +365,8 @@ void definePairs()
         std::function<std::unique_ptr<Runner>()> peer;
     };
     const Row rows[] = {
+        // The plug-in's own cost per block (empty lanes), beside the ladder's peer.
+        { "00_empty/calf_filter_24db_lp", 0, lv2 (calf ("Filter"), { { "Mode", "24dB/oct Lowpass" } }) },
         { "19_bbp_flanger/calf_flanger", 19, lv2 (calf ("Flanger")) },
         { "25_ladder/calf_filter_24db_lp", 25, lv2 (calf ("Filter"), { { "Mode", "24dB/oct Lowpass" } }) },
         { "20_phaser/calf_phaser", 20, lv2 (calf ("Phaser")) },
@@ -402,7 +407,7 @@ void loadAll()
     for (auto& c : restCases())
     {
         c.ours = loadOurs (c.xml);
-        c.empty = loadOurs (stateXml (R"(<PARAM id="Z_a" value="0"/><PARAM id="Z_h" value="1"/>)", "", ""));
+        c.empty = loadOurs (singleUnitState (0));
     }
     juce::Thread::sleep (3000);
 }

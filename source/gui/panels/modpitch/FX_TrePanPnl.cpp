@@ -129,7 +129,8 @@ void TrePanWaveDispPanel::resized()
 //==============================================================================
 bool TrePanWaveDispPanel::mayPoll (bool needsShowing) const
 {
-    return (needsShowing ? isShowing() : isVisible()) && isEnabled() && ! owner.foldButton.getToggleState();
+    return (needsShowing ? isShowing() && VoGuiTiming::isOnScreen (*this) : isVisible()) && isEnabled()
+           && ! owner.foldButton.getToggleState();
 }
 
 void TrePanWaveDispPanel::timerCallback (int timerId)

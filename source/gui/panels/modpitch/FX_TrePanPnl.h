@@ -2,6 +2,7 @@
 
 #include "SinTriBtn.h"
 
+#include "gui/base/VoGuiTiming.h"
 #include "gui/panels/FX_EffectPanelBase.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -35,11 +36,12 @@ private:
 // What it reads from the hub, k being the unit id x 100: k + 50, raised by the engine after
 // each block (the display writes 0 back); k + 51 the wave index (cut to a whole number and
 // held to the four tables); k + 52 .. 55 the stored L/R offset, start position, shape and
-// depth. It polls the flag every 60 ms while it is showing, enabled and its panel unfolded
-// (a gate timer looks every second, and a change of its visibility or parent at once), and
+// depth. It polls the flag every 60 ms while it is showing, enabled, its panel unfolded and
+// not scrolled out of view (a gate timer looks every second; a change of its visibility or
+// parent and a scroll of its lane at once), and
 // redraws only when a value it draws (or its size) changed. It paints its curves itself, and
 // nothing while disabled.
-class TrePanWaveDispPanel : public juce::Component, public juce::MultiTimer
+class TrePanWaveDispPanel : public juce::Component, public juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr int pollTimer = 0, drawTimer = 1, repaintTimer = 2, gateTimer = 3;
@@ -68,6 +70,8 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void enablementChanged() override;
+    // Scrolled or folded into or out of view: the gate looks at once.
+    void shownChanged() override { timerCallback (gateTimer); }
 
     const int unitId, keyBase;
 
@@ -81,8 +85,8 @@ private:
     };
     Drawn published() const;
     void rebuildCurves();
-    // Starts the poll while the display is visible (or, for the gate, showing), enabled and
-    // its panel unfolded; stops it otherwise.
+    // Starts the poll while the display is visible (or, for the gate, showing and not scrolled
+    // out of view), enabled and its panel unfolded; stops it otherwise.
     bool mayPoll (bool needsShowing) const;
     void followHooks();
     // Clears `pending`; if it was set and a drawn value changed, rebuilds and repaints.

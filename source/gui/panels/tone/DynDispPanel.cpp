@@ -70,7 +70,7 @@ void DynDispPanel::clearLevels() noexcept
 
 bool DynDispPanel::mayPoll() const
 {
-    return isShowing() && isEnabled() && ! owner.foldButton.getToggleState();
+    return isShowing() && isEnabled() && ! owner.foldButton.getToggleState() && VoGuiTiming::isOnScreen (*this);
 }
 
 //==============================================================================

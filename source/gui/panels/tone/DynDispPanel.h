@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MasterData.h"
+#include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoMovingShape.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,7 +37,7 @@ juce::String msText (double ms);
 // engine republishes every 0.07 s, each time with the blocks since the last one appended
 // (the list starts over once full). Only the values the latest publication added count (see
 // takeLatest): the whole list would hold a peak for seconds.
-class DynDispPanel : public juce::Component, public juce::MultiTimer
+class DynDispPanel : public juce::Component, public juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr juce::uint32 gridColour = 0xff505050, curveColour = 0xffd0d0d0, barColour = 0xffa0a0a0,
@@ -66,6 +67,8 @@ public:
     float getThickness() const noexcept { return thickness; }
 
     void resized() override;
+    // Scrolled or folded into or out of view: the supervisor looks at once.
+    void shownChanged() override { timerCallback (supervisorTimer); }
 
     juce::DrawablePath grid, curve, crosshair;
     VoMovingShape bar, dot; // they move with the level: no component moves with them
@@ -90,7 +93,7 @@ protected:
     float publishedReduction() const;
     // Rebuilds the dot and the bar from the level and the reduction.
     void drawLevels();
-    // Showing, enabled and its panel unfolded.
+    // Showing, enabled, its panel unfolded and not scrolled out of view.
     bool mayPoll() const;
 
     RackPanelBase& owner;

@@ -74,7 +74,8 @@ Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const
 void gateFramePoll (const Component& display, VoStepAnimator& poll)
 {
     const auto* panel = display.findParentComponentOfClass<RackPanelBase>();
-    if (display.isShowing() && display.isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState()))
+    if (display.isShowing() && display.isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState())
+        && VoGuiTiming::isOnScreen (display))
         poll.start (VoStepAnimator::frameMs);
     else
         poll.stop();

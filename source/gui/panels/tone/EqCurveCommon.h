@@ -43,7 +43,7 @@ juce::Path curveOutline (const std::vector<double>& magnitudes, float plotWidth,
                          float floorY, float thickness);
 
 // The gate timer's look: the display's frame-rate poll runs while the display is showing,
-// enabled and its unit panel unfolded, and stops otherwise.
+// enabled, its unit panel unfolded and not scrolled out of view, and stops otherwise.
 void gateFramePoll (const juce::Component& display, VoStepAnimator& poll);
 
 // Filled thin rectangles along lines (juce::Path::addLineSegment).

@@ -68,7 +68,7 @@ private:
 // per frame while showing, enabled and unfolded, which a gate timer checks every 800 ms from a
 // second after construction. Nothing is painted: grid, curve and handles are children; the curve
 // and the handles show only while it is enabled.
-class EqDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+class EqDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater, public VoShownAware
 {
 public:
     static constexpr int gateTimer = 1, gateMs = 800, gateDelayMs = 1000, dragTimer = 2, dragMs = 10;
@@ -103,6 +103,8 @@ public:
     void resized() override;
     void timerCallback (int timerId) override;
     void handleAsyncUpdate() override;
+    // Scrolled or folded into or out of view: the gate looks at once.
+    void shownChanged() override { timerCallback (gateTimer); }
 
     const int unitId, keyBase;
     bool forceRefresh = false;

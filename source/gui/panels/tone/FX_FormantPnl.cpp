@@ -65,7 +65,7 @@ void FX_FormantPnl::timerCallback (int timerId)
 {
     if (timerId == gateTimer)
     {
-        if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn())
+        if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn() && VoGuiTiming::isOnScreen (*this))
         {
             if (! isTimerRunning (pollTimer))
                 startTimer (pollTimer, pollMs);

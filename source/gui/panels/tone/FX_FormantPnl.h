@@ -2,6 +2,7 @@
 
 #include "FxPlainModeSelector.h"
 
+#include "gui/base/VoGuiTiming.h"
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/panels/FX_EffectPanelBase.h"
 
@@ -26,9 +27,10 @@ private:
 // Smooth, the bipolar Gain and Mix in one knob row.
 //
 // The readout polls the unit's vowel (key unit id x 100 + 51) every 60 ms while the panel is
-// showing, enabled, unfolded and switched on, which a gate timer checks every second; it
+// showing, enabled, unfolded, switched on and not scrolled out of view, which a gate timer
+// checks every second (and a scroll of its lane at once); it
 // redraws only when the vowel changes, and draws anew when the polling starts again.
-class FX_FormantPnl : public FX_EffectPanelBase, public juce::MultiTimer
+class FX_FormantPnl : public FX_EffectPanelBase, public juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr int width = 200;
@@ -49,6 +51,8 @@ public:
     void initialize() override;
     void resized() override;
     void timerCallback (int timerId) override;
+    // Scrolled or folded into or out of view: the gate looks at once.
+    void shownChanged() override { timerCallback (gateTimer); }
 
     // The letter of a vowel index (clamped to 0..4).
     static juce::String vowelLetter (int index);

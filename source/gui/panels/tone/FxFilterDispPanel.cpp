@@ -153,7 +153,7 @@ void FxFilterDispPanel::timerCallback (int timerId)
 {
     if (timerId != gateTimer)
         return;
-    if (isShowing() && isEnabled())
+    if (isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this))
     {
         if (! animator.isRunning())
             animator.start (VoStepAnimator::frameMs);

@@ -38,9 +38,9 @@ public:
 //
 // It paints nothing itself: the 0 dB line, the curve and the circle are child drawables; the
 // curve and circle show only while it is enabled. It polls
-// the flag once per frame while it is showing and enabled, which a gate timer checks every
-// 600 ms. A resize redraws the curve from the last coefficients taken.
-class FxFilterDispPanel : public FxCirclePad, public juce::MultiTimer
+// the flag once per frame while it is showing, enabled and not scrolled out of view, which a
+// gate timer checks every 600 ms (and a scroll of its lane at once). A resize redraws the curve from the last coefficients taken.
+class FxFilterDispPanel : public FxCirclePad, public juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr int gateTimer = 2, gateMs = 600;
@@ -74,6 +74,8 @@ public:
     void resized() override;
     void timerCallback (int timerId) override;
     void handleAsyncUpdate() override;
+    // Scrolled or folded into or out of view: the gate looks at once.
+    void shownChanged() override { timerCallback (gateTimer); }
 
     const int typeCode, unitId, keyBase;
     juce::DrawablePath zeroLine, curve;
