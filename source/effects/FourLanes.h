@@ -42,15 +42,19 @@ inline Int4 countFrom (int start) noexcept { return Int4 { start, start + 1, sta
 // x < lo ? lo : (x > hi ? hi : x), lane by lane.
 inline Vec4 limit (Vec4 x, float lo, float hi) noexcept
 {
-    x = x > splat (hi) ? splat (hi) : x;
-    return x < splat (lo) ? splat (lo) : x;
+    // minps (a, b) is a < b ? a : b and maxps (a, b) a > b ? a : b, lane by lane: the two
+    // selections above in one instruction each (NaN stays NaN).
+    x = __builtin_ia32_minps (splat (hi), x);
+    return __builtin_ia32_maxps (splat (lo), x);
 }
 
 // vo::fx::flushTiny lane by lane: magnitudes below `tiny` become 0.
 inline Vec4 flushTiny (Vec4 x, float tiny) noexcept
 {
-    const Vec4 magnitude = x < 0.0f ? -x : x;
-    return magnitude < splat (tiny) ? splat (0.0f) : x;
+    // The magnitude without its sign bit (the same comparison: -0 and +0 both count as tiny,
+    // NaN as not).
+    const Int4 magnitude = (Int4) x & splat (0x7fffffff);
+    return (Vec4) ((Int4) x & ~((Vec4) magnitude < splat (tiny)));
 }
 
 // vo::fx::saturate lane by lane: x limited to +-5, then the framework's fast rational tanh,

@@ -107,14 +107,18 @@ public:
     {
         float hpG, lpG, s0, s1;
 
-        float processSample (float x) noexcept
+        float processSample (float x) noexcept { return step (x, hpG, lpG, s0, s1); }
+
+        // One sample through both filters on float or four lanes (each lane its own channel).
+        template <typename T>
+        static T step (T x, T hpG, T lpG, T& s0, T& s1) noexcept
         {
-            const float v = hpG * (x - s0);
-            const float y = v + s0;
+            const T v = hpG * (x - s0);
+            const T y = v + s0;
             s0 = y + v;
-            const float h = x - y;
-            const float w = lpG * (h - s1);
-            const float out = w + s1;
+            const T h = x - y;
+            const T w = lpG * (h - s1);
+            const T out = w + s1;
             s1 = out + w;
             return out;
         }

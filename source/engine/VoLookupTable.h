@@ -116,8 +116,10 @@ private:
                 x = x < lo ? lo : x;   // std::max (x, minIn)
                 x = hi < x ? hi : x;   // std::min (.., maxIn)
                 Lanes index = scaler * x + offset;
-                index = index < zero ? zero : index;
-                index = last < index ? last : index;
+                // maxps (a, b) is a > b ? a : b and minps (a, b) a < b ? a : b: the same
+                // selections as index < zero ? zero : index and last < index ? last : index.
+                index = __builtin_ia32_maxps (zero, index);
+                index = __builtin_ia32_minps (last, index);
                 const IntLanes whole = __builtin_convertvector (index, IntLanes);
                 const Lanes f = index - __builtin_convertvector (whole, Lanes);
                 Lanes y0, y1;

@@ -79,34 +79,38 @@ struct Lanes
     // Periodic ramp: `quads` steps of four samples into out; every lane above 1 is wrapped by
     // subtracting 1 once (a lane of exactly 1.0 stays 1.0). Returns the new stored phase,
     // the wrapped last lane.
-    float runWrapped (float phase, float* out, int quads) noexcept
-    {
-        return runQuads (phase, out, quads, [] (float v) { return v; });
-    }
+    float runWrapped (float phase, float* out, int quads) noexcept { return runQuads<false> (phase, 0.0f, out, quads); }
 
     float runWrappedWithOffset (float phase, float offset, float* out, int quads) noexcept
     {
-        return runQuads (phase, out, quads, [offset] (float v) { return wrapOnce (v + offset); });
+        return runQuads<true> (phase, offset, out, quads);
     }
 
     // x - 1 above 1, else x: the lanes' wrap (the same values as the masked subtraction).
     static float wrapOnce (float x) noexcept { return x > 1.0f ? x - 1.0f : x; }
 
-    // Each step's four phases are the running phase plus 1 to 4 increments, wrapped once;
-    // the last becomes the running phase. The running phase is carried as one scalar (its
-    // own add and wrap, the same value as the fourth lane), so the steps' vector work does
-    // not sit in the loop's dependency chain. `shape` maps each wrapped phase to its output.
-    template <typename Shape>
-    float runQuads (float phase, float* out, int quads, Shape&& shape) noexcept
+    // Each step's four phases are the running phase plus 1 to 4 increments, wrapped once
+    // (with `addOffset` then plus the offset, wrapped once more), written as one vector, so
+    // that a reader taking four at a time finds them in one store. The running phase is
+    // carried as one scalar (its own add and wrap, the same value as the fourth lane before
+    // the offset), so the steps' vector work does not sit in the loop's dependency chain.
+    template <bool addOffset>
+    float runQuads (float phase, float offset, float* out, int quads) noexcept
     {
-        alignas (16) float inc[4];
-        increments.copy_to (inc, stdx::element_aligned);
+        const float last = increments[3];
+        const Vec4 one (1.0f);
         for (int q = 0; q < quads; ++q, out += 4)
         {
             const float base = phase;
-            for (int k = 0; k < 4; ++k)
-                out[k] = shape (wrapOnce (base + inc[k]));
-            phase = wrapOnce (base + inc[3]);
+            Vec4 v = Vec4 (base) + increments;
+            stdx::where (v > one, v) -= one;
+            if constexpr (addOffset)
+            {
+                v += Vec4 (offset);
+                stdx::where (v > one, v) -= one;
+            }
+            v.copy_to (out, stdx::element_aligned);
+            phase = wrapOnce (base + last);
         }
         return phase;
     }

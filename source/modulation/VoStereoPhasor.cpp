@@ -107,7 +107,7 @@ void VoStereoPhasor::process (float* left, float* right, int n) noexcept
         return;
 
     // With no offset (and no glide towards it still running) the right channel is the left.
-    if (! rightOffset.isSmoothing() && rightOffset.getTargetValue() < std::numeric_limits<float>::min())
+    if (rightIsLeft())
     {
         std::copy (left, left + n, right);
         return;

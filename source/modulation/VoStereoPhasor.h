@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <limits>
 
 // A two-channel phase ramp: channel 0 (left) is the running phase, channel 1 (right) the left
 // phase shifted by a gliding offset. A second gliding offset shifts both channels. The
@@ -43,6 +44,11 @@ public:
     // Phase offset of the right channel against the left, in cycles (glides).
     void setRightOffset (float cycles) noexcept;
     float getRightOffset() const noexcept { return rightOffset.getTargetValue(); }
+    // No right offset and no glide towards one: process writes the left phases to the right.
+    bool rightIsLeft() const noexcept
+    {
+        return ! rightOffset.isSmoothing() && rightOffset.getTargetValue() < std::numeric_limits<float>::min();
+    }
     // Phase offset added to both channels, in cycles (glides).
     void setCommonOffset (float cycles) noexcept;
     float getCommonOffset() const noexcept { return commonOffset.getTargetValue(); }

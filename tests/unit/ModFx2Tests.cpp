@@ -182,14 +182,16 @@ TEST (BbpFlanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
     }
 }
 
-// The flanger's loop runs in runs of samples whose reads lie behind the run's writes (its
-// delays are never shorter than 31 samples; blocks of 512 hold runs of one delay's length,
-// blocks of 7 a run of four and three) and one sample at a time in blocks shorter than four:
-// the same samples, in stereo and mono, while the delay, the feedback and the right channel's
-// LFO phase glide and the loop saturates.
+// The flanger's loop runs four samples at a time where the reads lie behind the writes (its
+// delays are never shorter than 31 samples): in stereo groups of four whose saturations and
+// writes follow a group later, in mono runs of one delay's length; blocks of 7 hold a group
+// of four and three single samples, and blocks shorter than four run one sample at a time:
+// the same samples, in stereo and mono, while the delay, the depth, the feedback and the right
+// channel's LFO phase glide and the loop saturates, and with no right offset (the right
+// channel then takes the left one's LFO values and delays).
 TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
 {
-    const auto render = [] (int block, float feedback, int channels) {
+    const auto render = [] (int block, float feedback, int channels, float stereo) {
         VoFlanger f;
         f.prepare ({ 48000.0, 512, (juce::uint32) channels });
         f.rate = 0.0f;
@@ -197,7 +199,7 @@ TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
         f.feedback = 0.0f;
         f.mix = 0.7f;
         f.delay = 1.0f;
-        f.setStereo (0.25f);
+        f.setStereo (stereo);
         f.update();
         std::vector<float> out;
         for (const float delay : { 100.0f, 1.0f })
@@ -210,15 +212,16 @@ TEST (Flanger, FourSamplesAtOnceGiveTheSameSamplesAsOneAtATime)
         }
         return out;
     };
-    for (const int channels : { 2, 1 })
-        for (const float feedback : { 0.95f, -0.95f })
-        {
-            const auto fours = render (512, feedback, channels);
-            EXPECT_TRUE (vo::test::allFinite (fours));
-            for (const int block : { 1, 3, 7 })
-                EXPECT_EQ (render (block, feedback, channels), fours)
-                    << channels << " channels, blocks of " << block << ", feedback " << feedback;
-        }
+    for (const float stereo : { 0.25f, 0.0f })
+        for (const int channels : { 2, 1 })
+            for (const float feedback : { 0.95f, -0.95f })
+            {
+                const auto fours = render (512, feedback, channels, stereo);
+                EXPECT_TRUE (vo::test::allFinite (fours));
+                for (const int block : { 1, 3, 7 })
+                    EXPECT_EQ (render (block, feedback, channels, stereo), fours)
+                        << channels << " channels, blocks of " << block << ", feedback " << feedback << ", stereo " << stereo;
+            }
 }
 
 TEST (BbpFlanger, RateModulationCountsEightTenths)

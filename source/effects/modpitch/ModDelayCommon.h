@@ -199,13 +199,17 @@ protected:
         phasor.setIncrement (vo::clampFinite (std::abs (hz), 0.0f, 0.25f * (float) sampleRate, 0.0f) / (float) sampleRate);
     }
 
-    // This block's n LFO values of each channel (the right one only for two channels).
+    // This block's n LFO values of each channel (the right one only for two channels). Where
+    // the right phases are the left ones, so are its values: the left channel's are copied.
     std::array<float*, 2> runLfo (const VoLookupTable<float>& table, juce::SmoothedValue<float>& depthRamp, int channels, int n) noexcept
     {
-        std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
-        phasor.process (lfo[0], channels > 1 ? lfo[1] : nullptr, n);
-        phasesToLfo (table, depthRamp, lfo.data(), channels, n);
-        return lfo;
+        return runLfoScaled (table, &depthRamp, channels, n);
+    }
+
+    // runLfo without the depth: the table's values at the phases.
+    std::array<float*, 2> runLfoShape (const VoLookupTable<float>& table, int channels, int n) noexcept
+    {
+        return runLfoScaled (table, nullptr, channels, n);
     }
 
     // The right channel's LFO phase offset in cycles, through the phasor's glide.
@@ -228,6 +232,26 @@ protected:
 
     VoStereoPhasor phasor;
     juce::AudioBuffer<float> phaseBuffer;
+
+private:
+    std::array<float*, 2> runLfoScaled (const VoLookupTable<float>& table, juce::SmoothedValue<float>* depthRamp, int channels,
+                                        int n) noexcept
+    {
+        std::array<float*, 2> lfo { phaseBuffer.getWritePointer (0), phaseBuffer.getWritePointer (1) };
+        const bool copyLeft = channels > 1 && phasor.rightIsLeft();
+        const int own = copyLeft ? 1 : channels;
+        phasor.process (lfo[0], own > 1 ? lfo[1] : nullptr, n);
+        if (depthRamp != nullptr)
+            phasesToLfo (table, *depthRamp, lfo.data(), own, n);
+        else
+            for (int ch = 0; ch < own; ++ch)
+                table.processSlowInPlace (lfo[(size_t) ch], n); // phases move slowly
+        if (copyLeft)
+            std::copy_n (lfo[0], n, lfo[1]);
+        return lfo;
+    }
+
+protected:
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;
     int numChannels = 2;

@@ -102,10 +102,21 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
 
     mixer.pushDrySamples (block);
 
-    const auto lfoChannels = runLfo (shape == 1 ? triangleTable : sineTable, depthRamp, channels, n);
+    // Without a right LFO offset the right channel's LFO values are the left ones, and with
+    // both delay ramps standing at one target so are its delays (the right channel then reads
+    // the left one's).
+    const bool rightDelaysAreLeft = channels > 1 && phasor.rightIsLeft() && ! delayRamp[0].isSmoothing()
+                                    && ! delayRamp[1].isSmoothing()
+                                    && delayRamp[0].getTargetValue() == delayRamp[1].getTargetValue();
+    // A standing depth multiplies the table's values here, on the way to the delays; a gliding
+    // one is applied by runLfo, and the factor here is 1.
+    const auto& table = shape == 1 ? triangleTable : sineTable;
+    const bool depthStands = ! depthRamp.isSmoothing();
+    const auto lfoChannels = depthStands ? runLfoShape (table, channels, n) : runLfo (table, depthRamp, channels, n);
+    const float depthFactor = depthStands ? depthRamp.getTargetValue() : 1.0f;
 
     // Each channel's delays (samples) and feedback factors for the block: the ramps' values
-    // sample by sample (their targets while they stand).
+    // sample by sample (their targets while they stand), and the shortest delay.
     const auto fixed = (float) fixedDelaySamples;
     float shortest = maxDelaySamples;
     for (int ch = 0; ch < channels; ++ch)
@@ -114,33 +125,39 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         float* d = delayScratch.data() + c * (size_t) maxBlock;
         float* f = feedbackScratch.data() + c * (size_t) maxBlock;
         const float* lfo = lfoChannels[c];
-        if (delayRamp[c].isSmoothing())
+        const bool own = ! (ch == 1 && rightDelaysAreLeft);
+        if (own && delayRamp[c].isSmoothing())
             for (int i = 0; i < n; ++i)
             {
-                const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * lfo[i], 1.0f);
+                const float ms = std::max (delayRamp[c].getNextValue() + modRangeMs * (lfo[i] * depthFactor), 1.0f);
                 d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                shortest = std::min (shortest, d[i]);
             }
-        else
+        else if (own)
         {
+            // Four at a time, with four running minima (std::max (x, 1) is maxps (1, x) and
+            // std::min (x, m) minps (m, x)).
             const float target = delayRamp[c].getTargetValue();
-            for (int i = 0; i < n; ++i)
+            const vo::lanes::Vec4 one = vo::lanes::splat (1.0f), longest = vo::lanes::splat (maxDelaySamples);
+            vo::lanes::Vec4 least = vo::lanes::splat (shortest);
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
             {
-                const float ms = std::max (target + modRangeMs * lfo[i], 1.0f);
-                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                const vo::lanes::Vec4 l = vo::lanes::load (lfo + i) * depthFactor;
+                const vo::lanes::Vec4 ms = __builtin_ia32_maxps (one, target + modRangeMs * l);
+                const vo::lanes::Vec4 v = __builtin_ia32_minps (longest, fixed + ms * samplesPerMs);
+                vo::lanes::store (d + i, v);
+                least = __builtin_ia32_minps (least, v);
             }
+            for (; i < n; ++i)
+            {
+                const float ms = std::max (target + modRangeMs * (lfo[i] * depthFactor), 1.0f);
+                d[i] = std::min (fixed + ms * samplesPerMs, maxDelaySamples);
+                shortest = std::min (shortest, d[i]);
+            }
+            for (int k = 0; k < 4; ++k)
+                shortest = std::min (shortest, least[k]);
         }
-        // Four running minima, so that the comparisons do not wait on each other.
-        vo::lanes::Vec4 least = vo::lanes::splat (shortest);
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-        {
-            const vo::lanes::Vec4 v = vo::lanes::load (d + i);
-            least = v < least ? v : least;
-        }
-        for (; i < n; ++i)
-            shortest = std::min (shortest, d[i]);
-        for (int k = 0; k < 4; ++k)
-            shortest = std::min (shortest, least[k]);
         if (feedbackRamp[c].isSmoothing())
             for (int i = 0; i < n; ++i)
                 f[i] = feedbackRamp[c].getNextValue();
@@ -181,22 +198,42 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
                       tone.lane (ch), feedbackState[c], runScratch.data() + c * (size_t) (2 * maxBlock + 8),
                       runScratch.data() + c * (size_t) (2 * maxBlock + 8) + maxBlock + 4 };
     }
-    const auto reads = [size] (Channel& c, int from, int m) noexcept {
+    if (rightDelaysAreLeft)
+        chans[1].delay = chans[0].delay;
+    // The reads of four samples from write position `pos` (pos, pos - 1, .. wrapping) at the
+    // delays from `from` on.
+    const auto read4 = [size] (const Channel& c, int pos, int from) noexcept {
+        const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from), 0.0f, (float) (size - 1));
+        const Int4 whole = __builtin_convertvector (d, Int4);
+        const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
+        // Where the four whole parts agree (the delay moves far less than a sample in four)
+        // and nothing wraps, the four reads are neighbours: p, p - 1, p - 2, p - 3 and the
+        // sample after each.
+        const int p = pos + whole[0];
+        if (p >= 3 && p + 1 < size && vo::lanes::allZero (whole - whole[0]))
+        {
+            const Vec4 low = vo::lanes::load (c.buf + p - 3), high = vo::lanes::load (c.buf + p - 2);
+            const Vec4 v1 = __builtin_shufflevector (low, low, 3, 2, 1, 0);
+            const Vec4 v2 = __builtin_shufflevector (high, high, 3, 2, 1, 0);
+            return v1 + frac * (v2 - v1);
+        }
+        Int4 base = pos - Int4 { 0, 1, 2, 3 };
+        base += (base < 0) & size;
+        Int4 i1 = base + whole;
+        i1 -= (i1 >= size) & size;
+        Int4 i2 = i1 + 1;
+        i2 -= (i2 >= size) & size;
+        const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
+        const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
+        return v1 + frac * (v2 - v1);
+    };
+    const auto reads = [size, &read4] (Channel& c, int from, int m) noexcept {
         int k = 0;
         for (; k + 4 <= m; k += 4)
         {
-            const Vec4 d = vo::lanes::limit (vo::lanes::load (c.delay + from + k), 0.0f, (float) (size - 1));
-            const Int4 whole = __builtin_convertvector (d, Int4);
-            const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
-            Int4 base = (c.pos - k) - Int4 { 0, 1, 2, 3 };
-            base += (base < 0) & size;
-            Int4 i1 = base + whole;
-            i1 -= (i1 >= size) & size;
-            Int4 i2 = i1 + 1;
-            i2 -= (i2 >= size) & size;
-            const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
-            const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
-            vo::lanes::store (c.y + k, v1 + frac * (v2 - v1));
+            int p = c.pos - k;
+            p += p < 0 ? size : 0;
+            vo::lanes::store (c.y + k, read4 (c, p, from + k));
         }
         for (; k < m; ++k)
         {
@@ -229,54 +266,91 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[i]))[0];
     };
 
+    // Both channels four samples at a time: each group's reads first, then the tone filters'
+    // recursions with the two channels in the lanes of one vector (lanes 2 and 3 carry values
+    // nobody reads), then the group's saturations per channel and its writes; a last group of
+    // fewer than four samples runs sample by sample. Nothing but the recursions waits on the
+    // filters, so the reads, saturations and writes of neighbouring groups run in their shadow.
+    const auto pairs = [size, &saturate, &one, &read4] (Channel& L, Channel& R, int count) noexcept {
+        // Writes the group's inputs plus the saturations one sample before them at pos, pos - 1,
+        // .. pos - 3 (wrapping); `last` holds the previous group's saturations.
+        const auto write4 = [size] (Channel& c, int from, Vec4 sat, Vec4 last) noexcept {
+            const Vec4 v = vo::lanes::load (c.x + from) + __builtin_shufflevector (last, sat, 3, 4, 5, 6);
+            if (c.pos >= 3)
+            {
+                vo::lanes::store (c.buf + c.pos - 3, __builtin_shufflevector (v, v, 3, 2, 1, 0));
+                c.pos -= 4;
+                c.pos += c.pos < 0 ? size : 0;
+            }
+            else
+                for (int j = 0; j < 4; ++j)
+                {
+                    c.buf[c.pos] = v[j];
+                    c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
+                }
+        };
+        const Vec4 hpG = vo::lanes::splat (L.lane.hpG), lpG = vo::lanes::splat (L.lane.lpG);
+        Vec4 s0 { L.lane.s0, R.lane.s0, 0.0f, 0.0f }, s1 { L.lane.s1, R.lane.s1, 0.0f, 0.0f };
+        const auto step = [&] (Vec4 x) noexcept { return vo::fx::ToneFilters::Lane::step (x, hpG, lpG, s0, s1); };
+        Vec4 lastL = vo::lanes::splat (L.s), lastR = vo::lanes::splat (R.s);
+        // A group's saturations and writes wait on its filters; they run one group later,
+        // beside the next group's recursions (its reads lie at least eight samples back, behind
+        // the writes still pending).
+        Vec4 pendingL {}, pendingR {};
+        const auto finish = [&] (int from) noexcept {
+            const Vec4 satL = saturate (pendingL, vo::lanes::load (L.fb + from));
+            const Vec4 satR = saturate (pendingR, vo::lanes::load (R.fb + from));
+            write4 (L, from, satL, lastL);
+            write4 (R, from, satR, lastR);
+            lastL = satL;
+            lastR = satR;
+            vo::lanes::store (L.x + from, pendingL);
+            vo::lanes::store (R.x + from, pendingR);
+        };
+        int posL = L.pos, posR = R.pos;
+        const auto back4 = [size] (int pos) noexcept { return pos - 4 + (pos < 4 ? size : 0); };
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            const Vec4 l = read4 (L, posL, i), r = read4 (R, posR, i);
+            posL = back4 (posL);
+            posR = back4 (posR);
+            const Vec4 a = __builtin_shufflevector (l, r, 0, 4, 1, 5), b = __builtin_shufflevector (l, r, 2, 6, 3, 7);
+            const Vec4 o0 = step (a), o1 = step (__builtin_shufflevector (a, a, 2, 3, 2, 3));
+            const Vec4 o2 = step (b), o3 = step (__builtin_shufflevector (b, b, 2, 3, 2, 3));
+            const Vec4 o01 = __builtin_shufflevector (o0, o1, 0, 1, 4, 5), o23 = __builtin_shufflevector (o2, o3, 0, 1, 4, 5);
+            if (i > 0)
+                finish (i - 4);
+            pendingL = __builtin_shufflevector (o01, o23, 0, 2, 4, 6);
+            pendingR = __builtin_shufflevector (o01, o23, 1, 3, 5, 7);
+        }
+        if (i > 0)
+            finish (i - 4);
+        L.lane.s0 = s0[0];
+        R.lane.s0 = s0[1];
+        L.lane.s1 = s1[0];
+        R.lane.s1 = s1[1];
+        L.s = lastL[3];
+        R.s = lastR[3];
+        for (; i < count; ++i)
+        {
+            one (L, i);
+            one (R, i);
+        }
+    };
+
     const int run = std::min (n, (int) std::max (0.0f, std::min (shortest, (float) (size - 1))));
-    if (run >= 4)
+    if (channels == 2 && n >= 4 && shortest >= 8.0f)
+        pairs (chans[0], chans[1], n);
+    else if (channels == 1 && run >= 4)
     {
         for (int from = 0; from < n; from += run)
         {
             const int m = std::min (run, n - from);
-            for (int ch = 0; ch < channels; ++ch)
-                reads (chans[ch], from, m);
-            if (channels == 2)
-            {
-                // The saturations and writes wait on the filters' recursions but nothing waits
-                // on them: in the same loop they run in the recursions' shadow, four samples
-                // at a time (their saturations side by side).
-                int k = 0;
-                for (; k + 4 <= m; k += 4)
-                    for (auto& c : chans)
-                    {
-                        Vec4 y;
-                        for (int j = 0; j < 4; ++j)
-                            y[j] = c.lane.processSample (c.y[k + j]);
-                        const Vec4 sat = saturate (y, vo::lanes::load (c.fb + from + k));
-                        const float* x = c.x + from + k;
-                        const float prev[4] = { c.s, sat[0], sat[1], sat[2] };
-                        for (int j = 0; j < 4; ++j)
-                        {
-                            c.buf[c.pos] = x[j] + prev[j];
-                            c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
-                        }
-                        c.s = sat[3];
-                        vo::lanes::store (c.x + from + k, y);
-                    }
-                for (; k < m; ++k)
-                    for (auto& c : chans)
-                    {
-                        const float y = c.lane.processSample (c.y[k]);
-                        const float x = c.x[from + k];
-                        c.buf[c.pos] = x + c.s;
-                        c.s = saturate (vo::lanes::splat (y), vo::lanes::splat (c.fb[from + k]))[0];
-                        c.pos = c.pos == 0 ? size - 1 : c.pos - 1;
-                        c.x[from + k] = y;
-                    }
-            }
-            else
-            {
-                for (int k = 0; k < m; ++k)
-                    chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
-                saturateAndWrite (chans[0], from, m);
-            }
+            reads (chans[0], from, m);
+            for (int k = 0; k < m; ++k)
+                chans[0].y[k] = chans[0].lane.processSample (chans[0].y[k]);
+            saturateAndWrite (chans[0], from, m);
         }
     }
     else
