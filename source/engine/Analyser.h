@@ -9,7 +9,8 @@
 
 // Spectrum analyser for the editor's spectrum view. The audio thread writes the (summed)
 // input into a lock-free one-second FIFO; the thread, which looks for new samples every
-// 10 ms (the audio thread never signals it, as that would take a lock), cuts the stream
+// 10 ms, every 100 ms once nothing came for 100 ms (the audio thread never signals it, as
+// that would take a lock), cuts the stream
 // into 4096-point Hann-windowed frames with 50 % overlap and keeps the average of the last
 // four magnitude spectra. A full-scale sine on a bin reads about 1.0 once four frames passed.
 template <typename SampleType>
@@ -109,11 +110,17 @@ public:
 
     void run() override
     {
+        int lastReady = 0, quietPolls = 0;
         while (! threadShouldExit())
         {
+            const int ready = fifo.getNumReady();
             while (fifo.getNumReady() >= fftSize && ! threadShouldExit())
                 analyseFrame();
-            wait (pollIntervalMs); // stopThread wakes this at once
+            // Nothing written for a while (no editor open, or the host stopped): look ten
+            // times less often; the first frame needs 4096 samples anyway.
+            quietPolls = ready == lastReady ? std::min (quietPolls + 1, pollsBeforeIdle) : 0;
+            lastReady = fifo.getNumReady();
+            wait (quietPolls >= pollsBeforeIdle ? idlePollIntervalMs : pollIntervalMs); // stopThread wakes this at once
         }
     }
 
@@ -121,6 +128,8 @@ private:
     static constexpr int defaultCapacity = 48000;
     static constexpr int stopTimeoutMs = 1000;
     static constexpr int pollIntervalMs = 10;
+    static constexpr int idlePollIntervalMs = 100;
+    static constexpr int pollsBeforeIdle = 10;
 
     void writeSum (const SampleType* const* channels, int numChannels, int srcOffset, int dst, int len) noexcept
     {

@@ -148,25 +148,37 @@ TEST (Analyser, ChannelsAreSummed)
     EXPECT_NEAR (rig.spectrum()[bin], 0.25f, 0.005f); // four quarter-scale channels read full scale
 }
 
+// Plays 8192 samples of a tone on `toneBin` to the running thread in blocks of 512, one every
+// 10 ms, and waits up to 5 s for a spectrum whose peak is that bin.
+static void expectTheThreadDeliversATone (Analyser<float>& an, int toneBin)
+{
+    const auto tone = votest::sine (toneBin * rate / 4096.0, rate, 8192);
+    std::vector<float> s;
+    for (int attempt = 0; attempt < 500; ++attempt)
+    {
+        if (attempt < 16)
+        {
+            const float* ch[] = { tone.data() + attempt * 512 };
+            an.pushSum (ch, 1, 512);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        an.readNewSpectrum ([&] (const float* d, int n) { s.assign (d, d + n); });
+        if (! s.empty() && std::max_element (s.begin(), s.end()) - s.begin() == toneBin)
+            return;
+    }
+    ADD_FAILURE() << "no spectrum peaking at bin " << toneBin;
+}
+
 TEST (Analyser, ItsThreadDeliversSpectraAndRestartsWithANewQueueSize)
 {
     Analyser<float> an;
     an.setUp (rate);
     EXPECT_TRUE (an.isThreadRunning());
-    const auto tone = votest::sine (binFreq, rate, 8192);
-    std::vector<float> s;
-    for (int attempt = 0; attempt < 500 && s.empty(); ++attempt)
-    {
-        if (attempt < 16)
-        {
-            const float* ch[] = { tone.data() + (attempt % 16) * 512 };
-            an.pushSum (ch, 1, 512);
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        an.readNewSpectrum ([&] (const float* d, int n) { s.assign (d, d + n); });
-    }
-    ASSERT_FALSE (s.empty());
-    EXPECT_EQ (std::max_element (s.begin(), s.end()) - s.begin(), bin);
+    expectTheThreadDeliversATone (an, bin);
+
+    // After a quiet spell the thread looks less often, but it still takes what comes.
+    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+    expectTheThreadDeliversATone (an, 3 * bin);
 
     an.setUp (96000.0);
     EXPECT_TRUE (an.isThreadRunning());
