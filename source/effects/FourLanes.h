@@ -39,6 +39,19 @@ inline bool allZero (Int4 v) noexcept
 // start, start + 1, start + 2, start + 3.
 inline Int4 countFrom (int start) noexcept { return Int4 { start, start + 1, start + 2, start + 3 }; }
 
+// Lane q reads buf[at[q]] and the sample after it, both wrapped into a ring of `size`, and
+// interpolates between them by frac[q] (at[q] lies in 0 .. 2 size - 1).
+inline Vec4 readRingPairs (const float* buf, Int4 at, Vec4 frac, int size) noexcept
+{
+    Int4 i1 = at;
+    i1 -= (i1 >= size) & size;
+    Int4 i2 = i1 + 1;
+    i2 -= (i2 >= size) & size;
+    const Vec4 v1 { buf[i1[0]], buf[i1[1]], buf[i1[2]], buf[i1[3]] };
+    const Vec4 v2 { buf[i2[0]], buf[i2[1]], buf[i2[2]], buf[i2[3]] };
+    return v1 + frac * (v2 - v1);
+}
+
 // x < lo ? lo : (x > hi ? hi : x), lane by lane.
 inline Vec4 limit (Vec4 x, float lo, float hi) noexcept
 {

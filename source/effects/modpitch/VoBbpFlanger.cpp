@@ -160,14 +160,8 @@ struct LoopLane
         const Vec4 frac = d - __builtin_convertvector (whole, Vec4);
         Int4 base = pos - Int4 { 0, 1, 2, 3 };
         base += (base < 0) & size;
-        Int4 i1 = base + whole;
-        i1 -= (i1 >= size) & size;
-        Int4 i2 = i1 + 1;
-        i2 -= (i2 >= size) & size;
-        const Vec4 v1 { data[i1[0]], data[i1[1]], data[i1[2]], data[i1[3]] };
-        const Vec4 v2 { data[i2[0]], data[i2[1]], data[i2[2]], data[i2[3]] };
         writePos = base;
-        return v1 + frac * (v2 - v1);
+        return vo::lanes::readRingPairs (data, base + whole, frac, size);
     }
 
     // The four writes after readFour, with the saturated feedback s of the four samples.

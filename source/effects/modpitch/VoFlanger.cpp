@@ -219,13 +219,7 @@ void VoFlanger::processChunk (juce::dsp::AudioBlock<float> block)
         }
         Int4 base = pos - Int4 { 0, 1, 2, 3 };
         base += (base < 0) & size;
-        Int4 i1 = base + whole;
-        i1 -= (i1 >= size) & size;
-        Int4 i2 = i1 + 1;
-        i2 -= (i2 >= size) & size;
-        const Vec4 v1 { c.buf[i1[0]], c.buf[i1[1]], c.buf[i1[2]], c.buf[i1[3]] };
-        const Vec4 v2 { c.buf[i2[0]], c.buf[i2[1]], c.buf[i2[2]], c.buf[i2[3]] };
-        return v1 + frac * (v2 - v1);
+        return vo::lanes::readRingPairs (c.buf, base + whole, frac, size);
     };
     const auto reads = [size, &read4] (Channel& c, int from, int m) noexcept {
         int k = 0;
