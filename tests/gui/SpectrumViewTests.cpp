@@ -510,7 +510,7 @@ TEST (SpectrumView, AnUnchangedSpectrumIsNotRedrawn)
 {
     View v;
     v.show (0.5f);
-    auto& repaints = watchRepaints (const_cast<juce::DrawablePath&> (v.display.getSpectrumLine()));
+    auto& repaints = watchRepaints (const_cast<VoDrawablePath&> (v.display.getSpectrumLine()));
     v.show (1.0e-5f); // -100 dB: on the floor
     const int floor = repaints.count;
     EXPECT_GT (floor, 0);
@@ -529,7 +529,8 @@ TEST (SpectrumView, AnUnchangedSpectrumIsNotRedrawn)
 }
 
 // At 48 kHz a seventh of the bins lie right of the grid's 20480 Hz edge: the outline leaves
-// them out, and is drawn pixel for pixel as the outline through every bin is, at both scales.
+// them out, and is drawn pixel for pixel as the outline through every bin is, at both scales;
+// the view's own fill draws what the framework's fill draws.
 TEST (SpectrumView, BinsOutOfSightAreLeftOutAndTheSpectrumDrawsAsEveryBinDrawsIt)
 {
     juce::Random random (47);
@@ -544,6 +545,16 @@ TEST (SpectrumView, BinsOutOfSightAreLeftOutAndTheSpectrumDrawsAsEveryBinDrawsIt
             v.feed.fresh = true;
             v.display.refresh();
             const auto drawn = renderComponent (v.display, scale);
+            auto& fill = const_cast<VoDrawablePath&> (v.display.getSpectrumFill());
+            auto& line = const_cast<VoDrawablePath&> (v.display.getSpectrumLine());
+            fill.frameworkFill = line.frameworkFill = true;
+            const auto byTheFramework = renderComponent (v.display, scale);
+            EXPECT_TRUE (fill.frameworkFill && line.frameworkFill);
+            int differing = 0;
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                    differing += argbAt (drawn, x, y) != argbAt (byTheFramework, x, y);
+            EXPECT_EQ (differing, 0) << "the view's fill against the framework's";
 
             int lines = 0;
             for (juce::Path::Iterator it (v.display.getSpectrumFill().getPath()); it.next();)
@@ -570,8 +581,8 @@ TEST (SpectrumView, BinsOutOfSightAreLeftOutAndTheSpectrumDrawsAsEveryBinDrawsIt
             juce::PathStrokeType (AnalyzDispPanel::lineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
                 .createStrokedPath (stroke, every);
             every.closeSubPath();
-            const_cast<juce::DrawablePath&> (v.display.getSpectrumFill()).setPath (every);
-            const_cast<juce::DrawablePath&> (v.display.getSpectrumLine()).setPath (stroke);
+            fill.setPath (every);
+            line.setPath (stroke);
             const auto reference = renderComponent (v.display, scale);
 
             for (int y = 0; y < reference.getHeight(); ++y)

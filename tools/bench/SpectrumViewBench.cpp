@@ -1,7 +1,8 @@
 // The spectrum view with noise playing: a new spectrum every frame, taken in (the outline
 // rebuilt) and painted at the design size, at 1x (argument 1) and 1.5x (2). The anchor rows
-// draw the outline through every bin with the framework's own stroke, as the view first did;
-// the last rows split a frame into taking the spectrum in, painting it and the grid alone.
+// draw the outline through every bin with the framework's own stroke and fill, as the view
+// first did; the last rows split a frame into taking the spectrum in, painting it (beside the
+// framework's fill of the same paths) and the grid alone.
 // The analyser's own rows: a frame of noise beside a frame of silence.
 #include "engine/Analyser.h"
 #include "gui/base/VoCLAF_Base.h"
@@ -104,12 +105,13 @@ void BM_SpectrumNewFrame (benchmark::State& state)
 }
 BENCHMARK (BM_SpectrumNewFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-// The outline through every bin, stroked by the framework, set on the same drawables.
+// The outline through every bin, stroked and filled by the framework, set on the same drawables.
 void BM_SpectrumNewFrameEveryBinAnchor (benchmark::State& state)
 {
     View v (scaleOf (state));
-    auto& fill = const_cast<juce::DrawablePath&> (v.display.getSpectrumFill());
-    auto& line = const_cast<juce::DrawablePath&> (v.display.getSpectrumLine());
+    auto& fill = const_cast<VoDrawablePath&> (v.display.getSpectrumFill());
+    auto& line = const_cast<VoDrawablePath&> (v.display.getSpectrumLine());
+    fill.frameworkFill = line.frameworkFill = true;
     for (auto _ : state)
     {
         juce::Path every, stroke;
@@ -200,11 +202,26 @@ void BM_SpectrumPaintOnly (benchmark::State& state)
 }
 BENCHMARK (BM_SpectrumPaintOnly)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
+// The same frame painted with the framework's own fill (the same pixels).
+void BM_SpectrumPaintOnlyFrameworkFillAnchor (benchmark::State& state)
+{
+    View v (scaleOf (state));
+    const_cast<VoDrawablePath&> (v.display.getSpectrumFill()).frameworkFill = true;
+    const_cast<VoDrawablePath&> (v.display.getSpectrumLine()).frameworkFill = true;
+    v.display.refresh();
+    for (auto _ : state)
+    {
+        v.paint();
+        benchmark::DoNotOptimize (v.image.getPixelAt (400, 100));
+    }
+}
+BENCHMARK (BM_SpectrumPaintOnlyFrameworkFillAnchor)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
 void BM_SpectrumGridOnly (benchmark::State& state)
 {
     View v (scaleOf (state));
-    const_cast<juce::DrawablePath&> (v.display.getSpectrumFill()).setVisible (false);
-    const_cast<juce::DrawablePath&> (v.display.getSpectrumLine()).setVisible (false);
+    const_cast<VoDrawablePath&> (v.display.getSpectrumFill()).setVisible (false);
+    const_cast<VoDrawablePath&> (v.display.getSpectrumLine()).setVisible (false);
     for (auto _ : state)
     {
         v.paint();

@@ -2,6 +2,7 @@
 
 #include "gui/base/VoGuiBase.h"
 #include "gui/base/VoGuiTiming.h"
+#include "gui/base/VoPathFill.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,8 +97,8 @@ public:
 
     const juce::Image& getGridImage() const noexcept { return gridImage; }
     float getInvScale() const noexcept { return invScale; }
-    const juce::DrawablePath& getSpectrumFill() const noexcept { return spectrumFill; }
-    const juce::DrawablePath& getSpectrumLine() const noexcept { return spectrumLine; }
+    const VoDrawablePath& getSpectrumFill() const noexcept { return spectrumFill; }
+    const VoDrawablePath& getSpectrumLine() const noexcept { return spectrumLine; }
     bool isPolling() const { return poll.isRunning(); }
 
 private:
@@ -107,7 +108,7 @@ private:
 
     float invScale = 1.0f;
     juce::Image gridImage;
-    juce::DrawablePath spectrumFill, spectrumLine;
+    VoDrawablePath spectrumFill, spectrumLine; // painted pixel for pixel as the framework's, faster
     juce::Path outline, stroke;
     juce::Path shownOutline; // the outline drawn last: an unchanged spectrum is not drawn again
     std::vector<float> shownMagnitudes; // and what it was built from (the size, rate and FFT size)
