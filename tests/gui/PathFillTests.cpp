@@ -1,5 +1,5 @@
 // The path filler against the framework's own Graphics::fillPath: the same pixels for spectra,
-// their strokes and tangled polygons, through scaled and shifted contexts, on both image
+// their strokes, tangled polygons with curves and open and closed sub-paths, through scaled and shifted contexts, on both image
 // formats, inside a clip rectangle; what it hands back to the framework; its row sort.
 #include "gui/base/VoPathFill.h"
 
@@ -57,6 +57,30 @@ Path tangle (juce::Random& random, bool evenOdd)
     p.closeSubPath();
     p.addEllipse (20.0f, 10.0f, 80.0f, 50.5f); // curves flattened the same way
     p.setUsingNonZeroWinding (! evenOdd);
+    return p;
+}
+
+// Straight sub-paths of every kind: open, closed back to a start it already reached, closed and
+// then drawn on from the start it went back to.
+Path subPaths (juce::Random& random)
+{
+    const auto point = [&] { return juce::Point<float> (1.2f * W * random.nextFloat() - 0.1f * W, 1.2f * H * random.nextFloat() - 0.1f * H); };
+    Path p;
+    p.startNewSubPath (point());
+    for (int i = 0; i < 20; ++i)
+        p.lineTo (point());
+    const auto start = point();
+    p.startNewSubPath (start);
+    for (int i = 0; i < 20; ++i)
+        p.lineTo (point());
+    p.lineTo (start);
+    p.closeSubPath();
+    p.startNewSubPath (point());
+    for (int i = 0; i < 20; ++i)
+        p.lineTo (point());
+    p.closeSubPath();
+    for (int i = 0; i < 20; ++i)
+        p.lineTo (point());
     return p;
 }
 
@@ -122,7 +146,8 @@ TEST (PathFill, EveryPixelAsTheFrameworkFillsIt)
             const std::pair<std::string, Path> paths[] { { "outline", outline },
                                                           { "stroke", strokeOf (outline) },
                                                           { "tangle", tangle (random, false) },
-                                                          { "tangle even-odd", tangle (random, true) } };
+                                                          { "tangle even-odd", tangle (random, true) },
+                                                          { "sub-paths", subPaths (random) } };
             for (const auto& [pathName, path] : paths)
                 for (const auto& context : contexts)
                     for (const auto colour : colours)

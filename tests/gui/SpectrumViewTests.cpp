@@ -410,6 +410,46 @@ TEST (SpectrumView, GridAtTheDisplayScale)
     }
 }
 
+// Whatever lay under the view does not show through: at 1x the grid image covers every pixel
+// (the background under it is left out), at 1.5x and under a half-transparent colour left by a
+// parent the background is painted under the grid as ever.
+TEST (SpectrumView, NothingUnderTheViewShowsThrough)
+{
+    constexpr juce::uint32 magenta = 0xffff00ff;
+    struct Case
+    {
+        const char* name;
+        float displayScale, contextScale, colourAlpha;
+    };
+    for (const auto& c : { Case { "1x", 1.0f, 1.0f, 1.0f }, Case { "1x under a half-transparent colour", 1.0f, 1.0f, 0.5f },
+                           Case { "1.5x", secondScale, secondScale, 1.0f },
+                           Case { "1x image in a 1.5x context", 1.0f, secondScale, 1.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        View v (c.displayScale);
+        v.show (0.01f);
+        const auto paintOver = [&] (juce::uint32 under)
+        {
+            juce::Image image (juce::Image::RGB, 2 * W + 10, 2 * H + 10, false);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (under));
+            g.setOrigin (3, 2);
+            g.addTransform (juce::AffineTransform::scale (c.contextScale));
+            g.setColour (juce::Colours::black.withAlpha (c.colourAlpha));
+            v.display.paintEntireComponent (g, false);
+            return image;
+        };
+        const auto onMagenta = paintOver (magenta), onBlack = paintOver (0xff000000);
+        // The view's whole pixels (its edges at 1.5x are partly covered pixels).
+        const auto area = R (3, 2, (int) (W * c.contextScale), (int) (H * c.contextScale));
+        int differing = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                differing += onMagenta.getPixelAt (x, y) != onBlack.getPixelAt (x, y);
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 // The spectrum on the grid's axis: a bin of 1 kHz peaks on the 1K line, a magnitude of 1 on
 // the top edge, -40 dB at mid height, 0 and anything below -80 dB on the bottom; the fill is
 // the spectrum colour at 0.24 over the grid, the line is drawn over it.

@@ -125,6 +125,16 @@ void VoPathFill::fill (Graphics& g, const Path& path, const AffineTransform& tra
         g.fillPath (path, transform);
 }
 
+bool VoPathFill::drawsOpaqueImagesUnscaled (Graphics& g)
+{
+    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
+    if (renderer == nullptr)
+        return false;
+    const auto* state = StateOf::get (*renderer);
+    return state != nullptr && state->transform.isOnlyTranslated && state->fillType.isColour()
+           && state->fillType.colour.isOpaque();
+}
+
 bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& userTransform)
 {
     auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
@@ -173,53 +183,105 @@ void VoPathFill::buildRows (const Path& path, const AffineTransform& transform, 
     if (points.size() < (size_t) rowCount * (size_t) rowCapacity)
         points.resize ((size_t) rowCount * (size_t) rowCapacity);
 
-    const int leftLimit = subPixels * bounds.getX(), topLimit = subPixels * bounds.getY();
-    const int rightLimit = subPixels * bounds.getRight(), heightLimit = subPixels * bounds.getHeight();
+    limits = { subPixels * bounds.getX(), subPixels * bounds.getY(), subPixels * bounds.getRight(),
+               subPixels * bounds.getHeight() };
 
+    if (addStraightLines (path, transform))
+        return;
+
+    // Curves: flattened by the framework's own iterator.
+    std::fill (counts.begin(), counts.end(), 0);
     PathFlatteningIterator iter (path, transform);
     while (iter.next())
+        addLine (iter.x1, iter.y1, iter.x2, iter.y2);
+}
+
+// The lines of a path of straight lines only, as the framework's flattening iterator gives
+// them (each point transformed the same way, a closed sub-path closed by a line back to its
+// start unless it ends there, an open one left open); false at the first curve.
+bool VoPathFill::addStraightLines (const Path& path, const AffineTransform& transform)
+{
+    const bool identity = transform.isIdentity();
+    float x1 = 0.0f, y1 = 0.0f, startX = 0.0f, startY = 0.0f;
+    for (Path::Iterator element (path); element.next();)
     {
-        auto y1 = roundToInt (iter.y1 * 256.0f);
-        auto y2 = roundToInt (iter.y2 * 256.0f);
-        if (y1 == y2)
-            continue;
-
-        y1 -= topLimit;
-        y2 -= topLimit;
-        const auto startY = y1;
-        int direction = -1;
-        if (y1 > y2)
+        float x = element.x1, y = element.y1;
+        switch (element.elementType)
         {
-            std::swap (y1, y2);
-            direction = 1;
+            case Path::Iterator::startNewSubPath:
+                if (! identity)
+                    transform.transformPoint (x, y);
+                startX = x1 = x;
+                startY = y1 = y;
+                break;
+            case Path::Iterator::lineTo:
+                if (! identity)
+                    transform.transformPoint (x, y);
+                addLine (x1, y1, x, y);
+                x1 = x;
+                y1 = y;
+                break;
+            case Path::Iterator::closePath:
+                if (x1 != startX || y1 != startY)
+                {
+                    addLine (x1, y1, startX, startY);
+                    x1 = startX;
+                    y1 = startY;
+                }
+                break;
+            case Path::Iterator::quadraticTo:
+            case Path::Iterator::cubicTo:
+            default:
+                return false;
         }
-        if (y1 < 0)
-            y1 = 0;
-        if (y2 > heightLimit)
-            y2 = heightLimit;
-        if (y1 >= y2)
-            continue;
-
-        const double startX = 256.0f * iter.x1;
-        const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
-        const auto stepSize = jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
-
-        do
-        {
-            const auto step = jmin (stepSize, y2 - y1, 256 - (y1 & 255));
-            auto x = roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
-            if (x < leftLimit)
-                x = leftLimit;
-            else if (x >= rightLimit)
-                x = rightLimit - 1;
-
-            const int row = y1 / subPixels;
-            if (counts[(size_t) row] == rowCapacity)
-                growRows();
-            points[(size_t) row * (size_t) rowCapacity + (size_t) counts[(size_t) row]++] = { x, direction * step };
-            y1 += step;
-        } while (y1 < y2);
     }
+    return true;
+}
+
+// One line's edge points, by the framework's own arithmetic.
+void VoPathFill::addLine (float fx1, float fy1, float fx2, float fy2)
+{
+    const auto [leftLimit, topLimit, rightLimit, heightLimit] = limits;
+    auto y1 = roundToInt (fy1 * 256.0f);
+    auto y2 = roundToInt (fy2 * 256.0f);
+    if (y1 == y2)
+        return;
+
+    y1 -= topLimit;
+    y2 -= topLimit;
+    const auto startY = y1;
+    int direction = -1;
+    if (y1 > y2)
+    {
+        std::swap (y1, y2);
+        direction = 1;
+    }
+    if (y1 < 0)
+        y1 = 0;
+    if (y2 > heightLimit)
+        y2 = heightLimit;
+    if (y1 >= y2)
+        return;
+
+    const double startX = 256.0f * fx1;
+    const double multiplier = (fx2 - fx1) / (fy2 - fy1);
+    const auto stepSize = jlimit (1, 256, 256 / (1 + (int) std::abs (multiplier)));
+
+    do
+    {
+        const auto step = jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+        auto x = roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
+        if (x < leftLimit)
+            x = leftLimit;
+        else if (x >= rightLimit)
+            x = rightLimit - 1;
+
+        const int row = y1 / subPixels;
+        if (counts[(size_t) row] == rowCapacity)
+            growRows();
+        points[(size_t) row * (size_t) rowCapacity + (size_t) counts[(size_t) row]++] = { x, direction * step };
+        y1 += step;
+    } while (y1 < y2);
 }
 
 // Rows twice as long, their points kept.

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <vector>
 
 //==============================================================================
@@ -22,6 +23,11 @@ public:
     // As g.fillPath (path, transform).
     void fill (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform = {});
 
+    // Whether an opaque image drawn into g untransformed (g.drawImageAt, or a transform that is
+    // the identity) lands pixel for pixel on whole pixels and replaces them: the software
+    // renderer moved by whole pixels only, its colour opaque. False when it cannot tell.
+    static bool drawsOpaqueImagesUnscaled (juce::Graphics& g);
+
     // Whether the last fill went its own way (false: it was left to the framework or drew nothing).
     bool lastFillWasOwn() const noexcept { return ownFill; }
 
@@ -38,7 +44,12 @@ private:
     void buildRows (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> bounds);
     void levelRows (bool nonZeroWinding);
 
+    bool addStraightLines (const juce::Path& path, const juce::AffineTransform& transform);
+    void addLine (float x1, float y1, float x2, float y2);
     void growRows();
+
+    // The table's left, top and right edges and height in 1/256 pixel.
+    std::array<int, 4> limits {};
 
     // The rows' points, rowCapacity to a row, and how many each holds.
     std::vector<Point> points;

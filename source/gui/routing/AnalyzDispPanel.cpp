@@ -230,7 +230,12 @@ void AnalyzDispPanel::drawGrid (Image& image, float W, float H, float s) const
 
 void AnalyzDispPanel::paint (Graphics& g)
 {
-    g.fillAll (colours->sectionBgColour); // under the scaled image's edge pixels
+    // The background shows only at the scaled image's edge pixels: an image of the view's own
+    // size copied onto whole pixels covers all of it.
+    const bool gridCoversAll = gridImage.isValid() && invScale == 1.0f && gridImage.getBounds() == getLocalBounds()
+                               && VoPathFill::drawsOpaqueImagesUnscaled (g);
+    if (! gridCoversAll)
+        g.fillAll (colours->sectionBgColour);
     if (gridImage.isValid())
         g.drawImageTransformed (gridImage, AffineTransform::scale (invScale));
 }
