@@ -57,6 +57,13 @@ void MidiValPanel::parentHierarchyChanged()
     updateActivity();
 }
 
+void MidiValPanel::shownChanged()
+{
+    updateActivity();
+    if (active)
+        barPath.setVisible (true);
+}
+
 void MidiValPanel::timerCallback (int timerId)
 {
     if (timerId == pollTimer)

@@ -12,8 +12,8 @@ class MasterData;
 //
 // It reads the source's display value (unit id x 100 + 50) every 55 ms while it is showing,
 // enabled and not scrolled out of its rack's view; a check every second (and each change of its
-// visibility, place or enablement) starts and stops that poll and hides the bar while it is
-// stopped (a scroll or fold of the rack makes that check at once). A key the engine has not
+// visibility, place or enablement, and a scroll or fold of the rack) starts and stops that poll;
+// the check hides the bar while the poll is stopped. A key the engine has not
 // published leaves the display as it is, and nothing is drawn before the first value that
 // differs from 0.
 class MidiValPanel : public VoGuiBase, public juce::MultiTimer, public VoShownAware
@@ -35,8 +35,9 @@ public:
     void enablementChanged() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
-    // Scrolled or folded into or out of view: the check runs at once.
-    void shownChanged() override { timerCallback (activityTimer); }
+    // Scrolled or folded into or out of view: the poll starts or stops at once, and a bar
+    // coming back into view shows at once (one going out hides at the next check).
+    void shownChanged() override;
 
     // The bar and the marker for value v inside `area`, as drawn.
     struct Shapes

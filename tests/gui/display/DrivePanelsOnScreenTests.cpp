@@ -18,76 +18,72 @@ using Fold = FX_FoldPnl;
 using Lofi = FX_LofiPnl;
 constexpr int foldId = 32100, lofiId = 29100;
 
-// Whether a stopper reaches the gate by itself (the rest wait for its next look).
-bool stopsAtOnce (const PollStopper& c, bool powerTellsTheGate)
+// What one display's gate does, for the table of the ways its panel can go out of sight.
+struct Gate
 {
-    const std::string what = c.what;
-    return what == "scrolled out of view" || (powerTellsTheGate && what == "switched off");
+    std::function<void()> look;              // one tick of the gate
+    std::function<bool()> polling;           // the poll (and its drawing) runs
+    std::function<void (int)> publish;       // the unit publishes its n-th new value
+    std::function<bool (int)> shows;         // the display took the n-th value
+    bool powerTellsTheGate;                  // a switch of the power makes the gate look
+};
+
+// Each way stops the poll, as the gate finds it (a scroll, and the power where it tells the
+// gate, at once); undone, the poll runs again and reads what the unit publishes.
+void pollsOnlyWhileThePanelCanBeSeen (FX_EffectPanelBase& panel, const Gate& gate)
+{
+    gate.look();
+    ASSERT_TRUE (gate.polling());
+    int round = 0;
+    for (const auto& c : pollStoppers (panel))
+    {
+        SCOPED_TRACE (c.what);
+        const std::string what = c.what;
+        const bool atOnce = what == "scrolled out of view" || (gate.powerTellsTheGate && what == "switched off");
+        c.stop (true);
+        if (! atOnce)
+            gate.look();
+        EXPECT_FALSE (gate.polling());
+        gate.look();
+        EXPECT_FALSE (gate.polling()) << "the gate keeps it stopped";
+
+        c.stop (false);
+        if (! atOnce)
+            gate.look();
+        ASSERT_TRUE (gate.polling());
+        gate.publish (++round);
+        ASSERT_TRUE (pumpUntil ([&] { return gate.shows (round); })) << "it reads the unit again";
+    }
 }
 } // namespace
 
-// The drive poll runs only while the panel can be seen, as the gate finds it.
+// The fold's drive poll, as its gate finds the panel.
 TEST (DrivePanelsOnScreen, TheFoldPollRunsOnlyWhileThePanelCanBeSeen)
 {
     OnScreenPanelScene<Fold> scene (foldId);
     auto& p = *scene.panel;
     auto& map = scene.editor.masterData->fxDispSigMap;
-    p.timerCallback (Fold::gateTimer);
-    ASSERT_TRUE (p.isPolling());
-
-    float drive = 0.2f;
-    for (const auto& c : pollStoppers (p))
-    {
-        SCOPED_TRACE (c.what);
-        c.stop (true);
-        if (! stopsAtOnce (c, true))
-            p.timerCallback (Fold::gateTimer);
-        EXPECT_FALSE (p.isPolling());
-        p.timerCallback (Fold::gateTimer);
-        EXPECT_FALSE (p.isPolling()) << "the gate keeps it stopped";
-
-        c.stop (false);
-        if (! stopsAtOnce (c, true))
-            p.timerCallback (Fold::gateTimer);
-        ASSERT_TRUE (p.isPolling());
-        drive += 0.1f;
-        map.set (foldId * 100 + 50, drive);
-        ASSERT_TRUE (pumpUntil ([&] { return p.getLastDrive() == drive; })) << "it reads the drive again";
-    }
+    const auto drive = [] (int n) { return 0.05f + 0.1f * (float) n; };
+    pollsOnlyWhileThePanelCanBeSeen (p, { [&p] { p.timerCallback (Fold::gateTimer); }, [&p] { return p.isPolling(); },
+                                          [&] (int n) { map.set (foldId * 100 + 50, drive (n)); },
+                                          [&] (int n) { return p.getLastDrive() == drive (n); }, true });
 }
 
-// The lo-fi display's poll and draw timers run only while the panel can be seen, as the
-// watchdog finds it.
+// The lo-fi display's poll and draw timers, as its watchdog finds the panel.
 TEST (DrivePanelsOnScreen, TheLofiPollRunsOnlyWhileThePanelCanBeSeen)
 {
     OnScreenPanelScene<Lofi> scene (lofiId);
-    auto& p = *scene.panel;
-    auto& d = p.display;
+    auto& d = scene.panel->display;
     auto& map = scene.editor.masterData->fxDispSigMap;
-    const auto look = [&d] { d.timerCallback (LofiDispPanel::watchdogTimer); };
-    look();
-    ASSERT_TRUE (d.isPolling());
-
-    int rate = 20000;
-    for (const auto& c : pollStoppers (p))
-    {
-        SCOPED_TRACE (c.what);
-        c.stop (true);
-        if (! stopsAtOnce (c, false))
-            look();
-        EXPECT_FALSE (d.isTimerRunning (LofiDispPanel::pollTimer));
-        EXPECT_FALSE (d.isTimerRunning (LofiDispPanel::drawTimer));
-        look();
-        EXPECT_FALSE (d.isTimerRunning (LofiDispPanel::pollTimer)) << "the watchdog keeps it stopped";
-
-        c.stop (false);
-        if (! stopsAtOnce (c, false))
-            look();
-        ASSERT_TRUE (d.isPolling());
-        rate -= 1000;
-        map.set (lofiId * 100 + 51, (float) rate);
-        map.set (lofiId * 100 + 52, 8.0f);
-        map.set (lofiId * 100 + 50, 1.0f);
-        ASSERT_TRUE (pumpUntil ([&] { return d.getLastParams().rate == rate; })) << "it reads the unit again";
-    }
+    const auto rate = [] (int n) { return 20000 - 1000 * n; };
+    pollsOnlyWhileThePanelCanBeSeen (*scene.panel,
+                                     { [&d] { d.timerCallback (LofiDispPanel::watchdogTimer); },
+                                       [&d] { return d.isTimerRunning (LofiDispPanel::pollTimer) || d.isTimerRunning (LofiDispPanel::drawTimer); },
+                                       [&] (int n)
+                                       {
+                                           map.set (lofiId * 100 + 51, (float) rate (n));
+                                           map.set (lofiId * 100 + 52, 8.0f);
+                                           map.set (lofiId * 100 + 50, 1.0f);
+                                       },
+                                       [&] (int n) { return d.getLastParams().rate == rate (n); }, false });
 }

@@ -59,7 +59,8 @@ TEST (MidiValueDisplayOnScreen, PollsOnlyWhileShowingAndPoweredAndUndoOfThePower
     EXPECT_TRUE (display.getBar().isVisible());
 
     // The panel hidden (the rack folded away): no poll from the next check on; scrolled out of
-    // the rack's view: none from the rack's scroll on.
+    // the rack's view: none from the rack's scroll on, and back in view the bar shows at once.
+    // The check hides the bar of a stopped poll.
     struct Case
     {
         const char* what;
@@ -75,8 +76,9 @@ TEST (MidiValueDisplayOnScreen, PollsOnlyWhileShowingAndPoweredAndUndoOfThePower
     {
         SCOPED_TRACE (c.what);
         c.stop (true);
-        if (! c.atOnce)
-            display.timerCallback (MidiValPanel::activityTimer);
+        if (c.atOnce)
+            EXPECT_FALSE (display.isTimerRunning (MidiValPanel::pollTimer));
+        display.timerCallback (MidiValPanel::activityTimer);
         EXPECT_FALSE (display.isTimerRunning (MidiValPanel::pollTimer));
         EXPECT_FALSE (display.getBar().isVisible());
         hub.modDispSigMap.set (key, value -= 0.2f);
