@@ -81,22 +81,35 @@ TEST_F (ButtonPanel, CaptionShowsTheSwitchPlusItsModulation)
     EXPECT_EQ (textOff(), MBtnPanel::unlitText);
 }
 
-// The caption's poll stops while the panel is switched off or hidden.
-TEST_F (ButtonPanel, CaptionPollStopsWhileSwitchedOffOrHidden)
+// The caption's poll stops while the panel is switched off, hidden or scrolled out of its
+// lane's view (the lane tells what it holds), and runs again once it is back.
+TEST_F (ButtonPanel, CaptionPollStopsWhileSwitchedOffHiddenOrScrolledOut)
 {
     assign (1, "MA17100");
     EXPECT_TRUE (panel.isTimerRunning());
-    panel.setEnabled (false);
-    EXPECT_FALSE (panel.isTimerRunning()) << "switched off";
-    panel.setEnabled (true);
-    EXPECT_TRUE (panel.isTimerRunning());
-
-    editor.unitPanel.setVisible (false);
-    VoShownAware::tellAll (editor.unitPanel);
-    EXPECT_FALSE (panel.isTimerRunning()) << "hidden";
-    editor.unitPanel.setVisible (true);
-    VoShownAware::tellAll (editor.unitPanel);
-    EXPECT_TRUE (panel.isTimerRunning());
+    auto& unitPanel = editor.unitPanel;
+    struct Case
+    {
+        const char* what;
+        std::function<void (bool)> stop; // true stops, false lets it poll again
+    };
+    const Case cases[] = {
+        { "switched off", [&] (bool off) { panel.setEnabled (! off); } },
+        { "hidden", [&] (bool off)
+          {
+              unitPanel.setVisible (! off);
+              VoShownAware::tellAll (unitPanel);
+          } },
+        { "scrolled out of view", scrollOutOfView (unitPanel) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.stop (true);
+        EXPECT_FALSE (panel.isTimerRunning());
+        c.stop (false);
+        EXPECT_TRUE (panel.isTimerRunning());
+    }
 }
 
 TEST_F (ButtonPanel, TriggerModeWritesOneOnPressAndZeroOnRelease)

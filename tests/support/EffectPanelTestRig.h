@@ -157,19 +157,7 @@ struct OnScreenPanelScene : EffectPanelScene<Panel>
 
 // The five ways a panel's display stops polling, each undone by its own call with false:
 // folded, hidden, disabled, switched off and scrolled out of its parent's view (which the
-// lane's viewport tells what it holds).
-// Moves `c` past its parent's right edge (true) or back to where it was (false), then tells
-// what the parent holds, as a scrolled lane does.
-inline std::function<void (bool)> scrollOutOfView (juce::Component& c)
-{
-    return [&c, home = c.getPosition()] (bool out)
-    {
-        auto* parent = c.getParentComponent();
-        c.setTopLeftPosition (out ? parent->getWidth() + 10 : home.x, home.y);
-        VoShownAware::tellAll (*parent);
-    };
-}
-
+// lane's viewport tells what it holds; scrollOutOfView in GuiTestSupport.h).
 struct PollStopper
 {
     const char* what;

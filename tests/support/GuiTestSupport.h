@@ -5,6 +5,7 @@
 // display is needed; only tests of desktop windows and the mouse run under Xvfb.
 
 #include "gui/base/VoCLAF_Base.h"
+#include "gui/base/VoGuiTiming.h"
 
 #include "MessagePump.h"
 
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,18 @@ namespace vo::test
 // The second scale every rendering check is repeated at: not a whole number, so that
 // edges fall inside pixels and only fully covered pixels are compared.
 inline constexpr float secondScale = 1.5f;
+
+// Moves `c` past its parent's right edge (true) or back to where it was (false), then tells
+// what the parent holds, as a scrolled lane or rack does.
+inline std::function<void (bool)> scrollOutOfView (juce::Component& c)
+{
+    return [&c, home = c.getPosition()] (bool out)
+    {
+        auto* parent = c.getParentComponent();
+        c.setTopLeftPosition (out ? parent->getWidth() + 10 : home.x, home.y);
+        VoShownAware::tellAll (*parent);
+    };
+}
 
 inline std::string hexArgb (juce::uint32 argb)
 {

@@ -7,11 +7,13 @@
 #include <functional>
 
 // Steps a display once per frame (VoStepAnimator, about 60 Hz; or at an interval of its own)
-// while it is showing and enabled, for displays that follow values an engine publishes. The display calls update() from its
-// visibilityChanged and parentHierarchyChanged, and enablementChanged() from its own. A check
+// while it is showing, enabled and not clipped away by its parents (a unit scrolled out of its
+// rack's view), for displays that follow values an engine publishes. The display calls update()
+// from its visibilityChanged, parentHierarchyChanged and shownChanged (the rack's scroll or
+// layout), and enablementChanged() from its own. A check
 // every second (every 50 ms from the first change of enablement on) catches what sends the
 // display no message of its own, such as a hidden parent. `activeChanged` (optional) hears the
-// activity on every update (showing and enabled: true).
+// activity on every update (showing, enabled and on screen: true).
 class VoFrameFollower : private juce::Timer
 {
 public:
@@ -52,7 +54,7 @@ public:
     }
 
 private:
-    bool shouldRun() const { return owner.isShowing() && owner.isEnabled(); }
+    bool shouldRun() const { return owner.isShowing() && owner.isEnabled() && VoGuiTiming::isOnScreen (owner); }
 
     void timerCallback() override
     {

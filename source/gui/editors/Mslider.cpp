@@ -250,7 +250,7 @@ void Mslider::parentHierarchyChanged()
 
 void Mslider::updateHighlightPoll()
 {
-    if (isShowing() && isEnabled())
+    if (isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this))
     {
         if (! isTimerRunning (highlightTimer))
             startTimer (highlightTimer, highlightMs);

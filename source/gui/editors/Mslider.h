@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/base/VoGuiTiming.h"
 #include "gui/laf/VoCLAF_Knobs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,14 +19,15 @@ class MasterData;
 // mouse, so that a drag across the grid paints every step it crosses to the mouse height.
 //
 // The pitch of a step is 14 px on a grid narrower than 301 px (the rack panel), else 52 px
-// (the full-size editor). While the grid is showing and enabled it lights the step that the
-// source plays (unit id x 100 + 50 of the modulation display map) every 60 ms; a 1000 ms
-// check starts and stops that poll.
+// (the full-size editor). While the grid is showing, enabled and not scrolled out of its rack's
+// view it lights the step that the source plays (unit id x 100 + 50 of the modulation display
+// map) every 60 ms; a 1000 ms check (and a scroll or fold of the rack at once) starts and stops
+// that poll.
 //
 // The join bindings do not lay the grid out on their own: the owner calls
 // setStepConnectStates (or lays it out) when joins change; shapes arrive through
 // setStepShape and setStepShapeList, and from the shape bindings when bound.
-class Mslider : public juce::Component, private juce::MultiTimer
+class Mslider : public juce::Component, private juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr int numSteps = 16, numJoins = 15;
@@ -62,7 +64,7 @@ public:
     int getPitch() const noexcept { return getWidth() < widePitchFrom ? narrowPitch : widePitch; }
     int getHighlightedStep() const noexcept { return lastHighlighted; }
     bool isHighlightRunning() const { return isTimerRunning (highlightTimer); }
-    // Starts the highlight poll while the grid is showing and enabled, stops it otherwise (an
+    // Starts the highlight poll while the grid is showing, enabled and on screen, stops it otherwise (an
     // owner that hides a parent of the grid calls it; the 1000 ms check would catch it too).
     void updateHighlightPoll();
     // One step of the highlight poll: lights the step the source plays (clamped to 1..16) and
@@ -81,6 +83,8 @@ public:
     void enablementChanged() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of view: the poll starts or stops at once.
+    void shownChanged() override { updateHighlightPoll(); }
 
 private:
     void timerCallback (int timerID) override;

@@ -12,7 +12,7 @@ class MasterData;
 //
 // The bar follows the phase once per frame only while the panel is showing and enabled
 // (VoFrameFollower), and shows only then. The bar's path is rebuilt only when the phase changed.
-class ShaperPosPanel : public VoGuiBase
+class ShaperPosPanel : public VoGuiBase, public VoShownAware
 {
 public:
     static constexpr int phaseKey = 50;
@@ -35,6 +35,8 @@ public:
     void enablementChanged() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of its rack's view: the follower looks at once.
+    void shownChanged() override { follower.update(); }
 
     const int unitId, keyBase;
     juce::DrawablePath bar;

@@ -15,7 +15,7 @@
 // showing and enabled, a marker (a disc inset by 1 px) follows the cell the engine publishes
 // as playing under unit id x 100 + 50, every 55 ms; a published index below 0 (the source
 // stopped, off or restarted) shows no marker. Disabled, the grid shows no marker.
-class GateSeqGridPanel : public VoGuiBase
+class GateSeqGridPanel : public VoGuiBase, public VoShownAware
 {
 public:
     static constexpr int numCells = 16, columns = 4, cellSize = 21, margin = 4, intervalMs = 55;
@@ -48,6 +48,8 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of its rack's view: the follower looks at once.
+    void shownChanged() override { follower.update(); }
     void enablementChanged() override;
 
     const int unitId, keyBase;

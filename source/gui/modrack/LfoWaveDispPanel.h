@@ -31,7 +31,7 @@ public:
 // showing and enabled (VoFrameFollower), and only when the phase moved. A disabled display (the
 // unit off or folded) shows no wave and, from the follower's next check on, no dot.
 // It paints nothing itself: the wave is a child drawable, the dot a child VoMovingShape.
-class LfoWaveDispPanel : public VoGuiBase
+class LfoWaveDispPanel : public VoGuiBase, public VoShownAware
 {
 public:
     static constexpr int numPoints = 128;
@@ -58,6 +58,8 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of its rack's view: the follower looks at once.
+    void shownChanged() override { follower.update(); }
     void enablementChanged() override;
 
     const int unitId, keyBase;

@@ -35,7 +35,7 @@ void MidiValPanel::resized()
 //==============================================================================
 void MidiValPanel::updateActivity()
 {
-    active = isShowing() && isEnabled();
+    active = isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this);
     if (! active)
         stopTimer (pollTimer);
     else if (! isTimerRunning (pollTimer))
@@ -55,6 +55,13 @@ void MidiValPanel::visibilityChanged()
 void MidiValPanel::parentHierarchyChanged()
 {
     updateActivity();
+}
+
+void MidiValPanel::shownChanged()
+{
+    updateActivity();
+    if (active)
+        barPath.setVisible (true);
 }
 
 void MidiValPanel::timerCallback (int timerId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/base/VoGuiBase.h"
+#include "gui/base/VoGuiTiming.h"
 
 class MasterData;
 
@@ -9,12 +10,13 @@ class MasterData;
 // while the source's polarity entry is above 0) fill from the centre, up for positive values
 // and down for negative ones, and 0 shows only a line at the centre.
 //
-// It reads the source's display value (unit id x 100 + 50) every 55 ms while it is showing
-// and enabled; a check every second (and each change of its visibility, place or enablement)
-// starts and stops that poll and hides the bar while it is stopped. A key the engine has not
+// It reads the source's display value (unit id x 100 + 50) every 55 ms while it is showing,
+// enabled and not scrolled out of its rack's view; a check every second (and each change of its
+// visibility, place or enablement, and a scroll or fold of the rack) starts and stops that poll;
+// the check hides the bar while the poll is stopped. A key the engine has not
 // published leaves the display as it is, and nothing is drawn before the first value that
 // differs from 0.
-class MidiValPanel : public VoGuiBase, public juce::MultiTimer
+class MidiValPanel : public VoGuiBase, public juce::MultiTimer, public VoShownAware
 {
 public:
     enum TimerId
@@ -33,6 +35,9 @@ public:
     void enablementChanged() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of view: the poll starts or stops at once, and a bar
+    // coming back into view shows at once (one going out hides at the next check).
+    void shownChanged() override;
 
     // The bar and the marker for value v inside `area`, as drawn.
     struct Shapes
@@ -48,7 +53,7 @@ public:
     const juce::DrawablePath& getMarker() const noexcept { return markerPath; }
 
 private:
-    // active = showing and enabled: runs or stops the poll.
+    // active = showing, enabled and on screen: runs or stops the poll.
     void updateActivity();
     void poll();
     void redraw();

@@ -11,7 +11,7 @@
 // update starts a new sweep. The display updates itself while it is showing and enabled
 // (VoFrameFollower at `intervalMs`); the trace shows only while it is enabled (the unit on and
 // unfolded). It paints nothing itself: the trace is a child drawable.
-class SweepTraceDispPanel : public VoGuiBase
+class SweepTraceDispPanel : public VoGuiBase, public VoShownAware
 {
 public:
     static constexpr float strokeWidth = 1.5f;
@@ -31,6 +31,8 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of its rack's view: the follower looks at once.
+    void shownChanged() override { follower.update(); }
     void enablementChanged() override;
 
     const int unitId, keyBase;

@@ -28,7 +28,7 @@ public:
 // dot follows once per frame (VoFrameFollower), moved only when the point moved. A disabled
 // display (the unit off or folded) shows neither figure nor dot. It paints nothing itself: the
 // figure is a child drawable, the dot a child VoMovingShape.
-class TdLfoDispPanel : public VoGuiBase
+class TdLfoDispPanel : public VoGuiBase, public VoShownAware
 {
 public:
     static constexpr float strokeWidth = 1.5f;
@@ -51,6 +51,8 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of its rack's view: the follower looks at once.
+    void shownChanged() override { follower.update(); }
     void enablementChanged() override;
 
     const int unitId, keyBase;

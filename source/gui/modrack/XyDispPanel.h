@@ -22,7 +22,7 @@ public:
 // through one asynchronous update. The dot follows every 60 ms while the pad is showing and
 // enabled (VoFrameFollower), redrawn only when the output moved; both show only while the pad
 // is enabled.
-class XyDispPanel : public VoGuiBase, private juce::AsyncUpdater
+class XyDispPanel : public VoGuiBase, public VoShownAware, private juce::AsyncUpdater
 {
 public:
     static constexpr int intervalMs = 60;
@@ -53,6 +53,8 @@ public:
     void resized() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    // Scrolled or folded into or out of its rack's view: the follower looks at once.
+    void shownChanged() override { follower.update(); }
     void enablementChanged() override;
 
     const int unitId, keyBase;

@@ -44,9 +44,6 @@ void FX_BandMainPanel::resized()
     shape.addRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), dropIndicatorCorner);
     dropIndicator.setPath (shape);
     dropIndicator.setBounds (getLocalBounds());
-
-    // Folded, unfolded, moved or resized units start or stop their polling.
-    VoShownAware::tellAll (rack);
 }
 
 void FX_BandMainPanel::showDropIndicator (bool show)

@@ -111,6 +111,8 @@ void RackViewBase::resized()
         if (! panels.empty() && W > 0 && isVisible())
             takeStoredPosition = false;
     }
+    // Folded, unfolded, moved or resized units start or stop their polling.
+    VoShownAware::tellAll (*content);
 }
 
 double RackViewBase::storedViewFraction() const

@@ -1,7 +1,7 @@
 // Needs a display: the MIDI value display polls only while it is showing and enabled. On the
 // desktop it reads the value the hub holds; the power switched off stops the poll at once and
 // hides the bar at the next check; hiding the panel stops it at the next check; Undo of the
-// power brings the poll back.
+// power brings the poll back; scrolled out of the rack's view it stops at once.
 #include "GuiEditorStub.h"
 #include "GuiTestSupport.h"
 
@@ -58,14 +58,40 @@ TEST (MidiValueDisplayOnScreen, PollsOnlyWhileShowingAndPoweredAndUndoOfThePower
     display.timerCallback (MidiValPanel::activityTimer);
     EXPECT_TRUE (display.getBar().isVisible());
 
-    // The panel hidden (the rack folded away): no poll from the next check on.
-    panel.setVisible (false);
-    display.timerCallback (MidiValPanel::activityTimer);
-    EXPECT_FALSE (display.isTimerRunning (MidiValPanel::pollTimer));
-    EXPECT_FALSE (display.getBar().isVisible());
-    panel.setVisible (true);
-    display.timerCallback (MidiValPanel::activityTimer);
-    EXPECT_TRUE (display.isTimerRunning (MidiValPanel::pollTimer));
+    // The panel hidden (the rack folded away): no poll from the next check on; scrolled out of
+    // the rack's view: none from the rack's scroll on, and back in view the bar shows at once.
+    // The check hides the bar of a stopped poll.
+    struct Case
+    {
+        const char* what;
+        std::function<void (bool)> stop; // true stops, false lets it poll again
+        bool atOnce;
+    };
+    const Case cases[] = {
+        { "hidden", [&] (bool off) { panel.setVisible (! off); }, false },
+        { "scrolled out of view", scrollOutOfView (panel), true },
+    };
+    float value = 0.8f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.stop (true);
+        if (c.atOnce)
+            EXPECT_FALSE (display.isTimerRunning (MidiValPanel::pollTimer));
+        display.timerCallback (MidiValPanel::activityTimer);
+        EXPECT_FALSE (display.isTimerRunning (MidiValPanel::pollTimer));
+        EXPECT_FALSE (display.getBar().isVisible());
+        hub.modDispSigMap.set (key, value -= 0.2f);
+        pumpPastDelay (3 * MidiValPanel::pollMs);
+        EXPECT_NE (display.getLastValue(), value) << "nothing read while stopped";
+
+        c.stop (false);
+        if (! c.atOnce)
+            display.timerCallback (MidiValPanel::activityTimer);
+        EXPECT_TRUE (display.isTimerRunning (MidiValPanel::pollTimer));
+        EXPECT_TRUE (display.getBar().isVisible());
+        ASSERT_TRUE (pumpUntil ([&] { return display.getLastValue() == value; }));
+    }
 
     editor.removeFromDesktop();
 }

@@ -1,8 +1,8 @@
 // Needs a display: the LFO's wave display and the 2-D LFO's figure display move their dots,
 // and the shaper's position strip its bar, once per frame only while they are showing and
-// enabled; switched off, folded or hidden with their window (the shaper's also while its
-// full-size editor is open), they stop and the LFO's dot and the shaper's bar go with the next
-// check.
+// enabled; switched off, folded, hidden with their window or scrolled out of the rack's view
+// (the shaper's also while its full-size editor is open), they stop and the LFO's dot and the
+// shaper's bar go with the next check (a scroll at once).
 #include "GuiTestSupport.h"
 #include "MessagePump.h"
 #include "SourcePanelTestRig.h"
@@ -45,7 +45,8 @@ std::vector<std::pair<const char*, std::function<void (bool)>>> stoppers (OnScre
     auto& p = *s.panel;
     return { { "power off", [&p] (bool off) { p.titleBar.powerButton.setToggleState (! off, juce::sendNotificationSync); } },
              { "folded", [&p] (bool off) { p.foldButton.setToggleState (off, juce::sendNotificationSync); } },
-             { "window hidden", [&s] (bool off) { s.editor.setVisible (! off); } } };
+             { "window hidden", [&s] (bool off) { s.editor.setVisible (! off); } },
+             { "scrolled out of view", scrollOutOfView (p) } };
 }
 } // namespace
 

@@ -1,5 +1,5 @@
 // Needs a display: the step-sequencer panel in a desktop window. The grid lights the playing
-// step only while it is on screen and enabled; a real right click on Dice resets the steps
+// step only while it is on screen (not scrolled out of the rack's view) and enabled; a real right click on Dice resets the steps
 // and a left click throws new ones.
 #include "GuiTestSupport.h"
 #include "SourcePanelTestRig.h"
@@ -59,6 +59,7 @@ TEST (StepSeqPanelOnScreen, ThePlayingStepIsLitOnlyWhileTheGridIsShownAndEnabled
         { "power", [&] (bool on) { p.titleBar.powerButton.setToggleState (on, juce::sendNotificationSync); } },
         { "fold", [&] (bool run) { p.foldButton.setToggleState (! run, juce::sendNotificationSync); } },
         { "open editor", [&] (bool run) { p.openButton.setToggleState (! run, juce::sendNotificationSync); } },
+        { "scrolled out of view", [out = scrollOutOfView (p)] (bool run) { out (! run); } },
     };
     for (const auto& c : cases)
     {

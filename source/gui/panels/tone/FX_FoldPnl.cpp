@@ -70,7 +70,7 @@ void FX_FoldPnl::timerCallback (int timerId)
 {
     if (timerId == gateTimer)
     {
-        if (isShowing() && isEnabled() && ! foldButton.getToggleState())
+        if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn() && VoGuiTiming::isOnScreen (*this))
         {
             if (! isTimerRunning (pollTimer))
                 startTimer (pollTimer, pollMs);
@@ -86,6 +86,12 @@ void FX_FoldPnl::timerCallback (int timerId)
         return;
     lastDrive = d;
     createShapePath();
+}
+
+void FX_FoldPnl::pwrStateChanged()
+{
+    FX_EffectPanelBase::pwrStateChanged();
+    timerCallback (gateTimer);
 }
 
 void FX_FoldPnl::resized()

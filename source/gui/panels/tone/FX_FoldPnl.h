@@ -2,6 +2,8 @@
 
 #include "DrivePanelCommon.h"
 
+#include "gui/base/VoGuiTiming.h"
+
 // The wavefolder's panel (type 32, 200 wide): in the top box the folding curve, one cycle of a
 // sine (e from -3 to 3) scaled by k = -(7.1 D + 0.9) and folded by a triangle, fold (v) = sign
 // (v) 2 |v/2 - round (v/2)|, stretched to fill the box less 0.11 of its height at the top and
@@ -9,9 +11,11 @@
 // Drive, the bipolar Gain and Mix in one knob row.
 //
 // D is the unit's drive after modulation (key unit id x 100 + 50), polled every 60 ms while
-// the panel is showing, enabled and unfolded (a gate checks that every 800 ms); the curve is
-// rebuilt when it changes and on every layout. Until the first reading it is the stored Drive.
-class FX_FoldPnl : public FX_EffectPanelBase, public juce::MultiTimer
+// the panel is showing, enabled, unfolded, switched on and not scrolled out of its lane's view
+// (a gate checks that every 800 ms, and at once on a switch of the power or a scroll or fold of
+// the lane); the curve is rebuilt when it changes and on every layout. Until the first reading
+// it is the stored Drive.
+class FX_FoldPnl : public FX_EffectPanelBase, public juce::MultiTimer, public VoShownAware
 {
 public:
     static constexpr int width = 200;
@@ -35,6 +39,9 @@ public:
 
     void resized() override;
     void timerCallback (int timerId) override;
+    void pwrStateChanged() override;
+    // Scrolled or folded into or out of view: the gate looks at once.
+    void shownChanged() override { timerCallback (gateTimer); }
 
     // The folding triangle: 0 at 0, 1 at 1, 0 at 2, odd in v.
     static float fold (float v) noexcept;

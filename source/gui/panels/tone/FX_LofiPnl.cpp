@@ -146,7 +146,8 @@ void LofiDispPanel::timerCallback (int timerId)
         case watchdogTimer:
         {
             const auto* panel = findParentComponentOfClass<RackPanelBase>();
-            if (isShowing() && isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState()))
+            if (isShowing() && isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState())
+                && VoGuiTiming::isOnScreen (*this))
             {
                 for (const int t : { pollTimer, drawTimer })
                     if (! isTimerRunning (t))

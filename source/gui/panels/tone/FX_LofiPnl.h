@@ -2,6 +2,8 @@
 
 #include "DrivePanelCommon.h"
 
+#include "gui/base/VoGuiTiming.h"
+
 #include <vector>
 
 // The lo-fi unit's display: one cycle of a sine as the unit degrades it, held at its reduced
@@ -12,9 +14,10 @@
 // (+ 51) and its number of levels (+ 52); until it has, the display draws (44100, 65535), a
 // plain sine. Timers: 0 polls the flag and takes new values (60 ms), 1 draws a requested wave
 // (60 ms), 2 requests the first drawing once (1800 ms), 3 is the watchdog (1000 ms) that keeps
-// 0 and 1 running (at 50 ms) only while the display is showing, enabled and its panel unfolded.
+// 0 and 1 running (at 50 ms) only while the display is showing, enabled, its panel unfolded and
+// not scrolled out of its lane's view (a scroll or fold of the lane has it look at once).
 // An enablement change forces the next poll to request a drawing.
-class LofiDispPanel : public juce::Component, public juce::MultiTimer
+class LofiDispPanel : public juce::Component, public juce::MultiTimer, public VoShownAware
 {
 public:
     enum TimerId
@@ -57,6 +60,8 @@ public:
     void resized() override;
     void enablementChanged() override;
     void timerCallback (int timerId) override;
+    // Scrolled or folded into or out of view: the watchdog looks at once.
+    void shownChanged() override { timerCallback (watchdogTimer); }
 
     juce::DrawablePath grid, wave;
 
