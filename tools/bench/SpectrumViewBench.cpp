@@ -190,9 +190,13 @@ void BM_SpectrumTakeIn (benchmark::State& state)
 }
 BENCHMARK (BM_SpectrumTakeIn)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-void BM_SpectrumPaintOnly (benchmark::State& state)
+// A spectrum taken in once, then painted every round: by the view's own fill, or by the
+// framework's fill of the same paths (the same pixels).
+void paintRounds (benchmark::State& state, bool frameworkFill)
 {
     View v (scaleOf (state));
+    const_cast<VoDrawablePath&> (v.display.getSpectrumFill()).frameworkFill = frameworkFill;
+    const_cast<VoDrawablePath&> (v.display.getSpectrumLine()).frameworkFill = frameworkFill;
     v.display.refresh();
     for (auto _ : state)
     {
@@ -200,20 +204,16 @@ void BM_SpectrumPaintOnly (benchmark::State& state)
         benchmark::DoNotOptimize (v.image.getPixelAt (400, 100));
     }
 }
+
+void BM_SpectrumPaintOnly (benchmark::State& state)
+{
+    paintRounds (state, false);
+}
 BENCHMARK (BM_SpectrumPaintOnly)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
-// The same frame painted with the framework's own fill (the same pixels).
 void BM_SpectrumPaintOnlyFrameworkFillAnchor (benchmark::State& state)
 {
-    View v (scaleOf (state));
-    const_cast<VoDrawablePath&> (v.display.getSpectrumFill()).frameworkFill = true;
-    const_cast<VoDrawablePath&> (v.display.getSpectrumLine()).frameworkFill = true;
-    v.display.refresh();
-    for (auto _ : state)
-    {
-        v.paint();
-        benchmark::DoNotOptimize (v.image.getPixelAt (400, 100));
-    }
+    paintRounds (state, true);
 }
 BENCHMARK (BM_SpectrumPaintOnlyFrameworkFillAnchor)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
