@@ -18,6 +18,13 @@ struct StateOf : Renderer
     static State* get (Renderer& renderer) { return (renderer.*(&StateOf::stack)).operator->(); }
 };
 
+// The software renderer's current state behind g, or nullptr for another renderer.
+State* stateBehind (Graphics& g)
+{
+    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
+    return renderer != nullptr ? StateOf::get (*renderer) : nullptr;
+}
+
 constexpr int subPixels = 256; // the framework's edge table resolution: 256 steps a pixel
 
 // The sanitised rows as the framework's iteration reads an edge table: each row's points
@@ -127,20 +134,14 @@ void VoPathFill::fill (Graphics& g, const Path& path, const AffineTransform& tra
 
 bool VoPathFill::drawsOpaqueImagesUnscaled (Graphics& g)
 {
-    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
-    if (renderer == nullptr)
-        return false;
-    const auto* state = StateOf::get (*renderer);
+    const auto* state = stateBehind (g);
     return state != nullptr && state->transform.isOnlyTranslated && state->fillType.isColour()
            && state->fillType.colour.isOpaque();
 }
 
 bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& userTransform)
 {
-    auto* renderer = dynamic_cast<Renderer*> (&g.getInternalContext());
-    if (renderer == nullptr)
-        return false;
-    auto* state = StateOf::get (*renderer);
+    auto* state = stateBehind (g);
     if (state == nullptr || state->clip == nullptr || ! state->fillType.isColour())
         return false;
     auto* region = dynamic_cast<RectangleListRegion*> (state->clip.get());
