@@ -3,6 +3,7 @@
 // with a click and listed, and the zoom of the plugin menu.
 #include "CapturePixels.h"
 #include "GuiDriver.h"
+#include "GuiUnitPanelSession.h"
 
 #include "HostCore.h"
 
@@ -97,6 +98,24 @@ int pixelsChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
     return n;
 }
 
+// Where two captures differ within `area` (for a failure's message): the differing pixels'
+// bounds and the first few of them, each as x,y: before -> after.
+juce::String whereChanged (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
+{
+    juce::Rectangle<int> bounds;
+    juce::StringArray first;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! near (b.getPixelAt (x, y), a.getPixelAt (x, y).getARGB(), tolerance))
+            {
+                bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
+                if (first.size() < 12)
+                    first.add (juce::String (x) + "," + juce::String (y) + ": " + a.getPixelAt (x, y).toDisplayString (true)
+                               + " -> " + b.getPixelAt (x, y).toDisplayString (true));
+            }
+    return "changed within " + bounds.toString() + "; " + first.joinIntoString ("; ");
+}
+
 // Save As, "My,Preset?" typed into the dialog as soon as it shows (its name box has the keys)
 // and confirmed, at an editor scale.
 void saveAsThroughTheDialog (double scale)
@@ -166,11 +185,14 @@ TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
     EXPECT_EQ (files.joinIntoString ("|"), "First.vozrv3|Second.vozrv3");
     EXPECT_EQ (session.presetNameInState ("state.bin"), "Second");
 
-    // Where the dialog would stand, the window looks as before any dialog. (Curved edges drawn
-    // again in a repaint of part of them, the macros' handles here, may differ by a level.)
-    const auto before = session.image ("before.png"), overwritten = session.image ("overwritten.png");
+    // Where the dialog would stand, the window looks as before any dialog: a trace of it or of its
+    // shadow differs by far more than the tolerance. (Curved edges drawn again in a repaint of part
+    // of them, the macros' handles here, may differ by a few levels: up to 5 seen on a loaded machine.)
+    const auto before = keptImage (session, "before.png", "presets_overwrite_before.png"),
+               overwritten = keptImage (session, "overwritten.png", "presets_overwrite_after.png");
     ASSERT_TRUE (before.isValid() && overwritten.isValid());
-    EXPECT_EQ (pixelsChanged (before, overwritten, { 340, 170, 596, 496 }, 2), 0);
+    const juce::Rectangle<int> underTheDialog { 340, 170, 596, 496 };
+    EXPECT_EQ (pixelsChanged (before, overwritten, underTheDialog, 8), 0) << whereChanged (before, overwritten, underTheDialog, 8);
 }
 
 TEST (GuiPresets, ADropLoadsOnlyTheFirstFileAndNotTheCapitalisedExtension)
