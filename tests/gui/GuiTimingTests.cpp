@@ -38,3 +38,66 @@ TEST (GuiTiming, StepAnimatorStepsUntilItsStepSaysStop)
     ASSERT_TRUE (pumpPastDelay (20));
     EXPECT_EQ (steps, 3);
 }
+
+// Shared timers of one interval tick in the same round, whenever each was started: a message
+// posted by the round's first tick arrives only after the round's second one. Of two that stop
+// each other, the first to tick keeps the other from ever ticking. Another interval has a clock
+// of its own.
+TEST (GuiTiming, SharedTimersOfOneIntervalTickInOneRound)
+{
+    int pending = 0, aTicks = 0, bTicks = 0, together = 0, cTicks = 0;
+    const auto tickOfARound = [&]
+    {
+        together += pending > 0 ? 1 : 0;
+        ++pending;
+        juce::MessageManager::callAsync ([&pending] { --pending; });
+    };
+    VoSharedTick a ([&]
+                    {
+                        ++aTicks;
+                        tickOfARound();
+                    });
+    VoSharedTick b ([&]
+                    {
+                        ++bTicks;
+                        tickOfARound();
+                    });
+    VoSharedTick c ([&] { ++cTicks; });
+
+    a.startTimer (30);
+    ASSERT_TRUE (pumpUntil ([&] { return aTicks >= 1; }));
+    ASSERT_TRUE (pumpPastDelay (12));
+    ASSERT_EQ (together, 0);
+    b.startTimer (30);
+    c.startTimer (45);
+    EXPECT_TRUE (b.isTimerRunning());
+    EXPECT_EQ (b.getTimerInterval(), 30);
+    ASSERT_TRUE (pumpUntil ([&] { return bTicks >= 4 && cTicks >= 2; }));
+    a.stopTimer();
+    b.stopTimer();
+    c.stopTimer();
+    EXPECT_EQ (together, bTicks);
+
+    int xTicks = 0, yTicks = 0;
+    VoSharedTick* y = nullptr;
+    VoSharedTick x ([&]
+                    {
+                        ++xTicks;
+                        y->stopTimer();
+                    });
+    VoSharedTick yTick ([&]
+                        {
+                            ++yTicks;
+                            x.stopTimer();
+                        });
+    y = &yTick;
+    x.startTimer (30);
+    yTick.startTimer (30);
+    ASSERT_TRUE (pumpUntil ([&] { return ! x.isTimerRunning() || ! yTick.isTimerRunning(); }));
+    ASSERT_TRUE (pumpPastDelay (70));
+    EXPECT_TRUE ((xTicks == 0) != (yTicks == 0)) << xTicks << " " << yTicks;
+    x.stopTimer();
+    yTick.stopTimer();
+    pumpPending();
+    EXPECT_EQ (pending, 0);
+}

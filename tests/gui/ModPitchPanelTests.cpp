@@ -678,7 +678,7 @@ TEST (ShifterPanels, ReadoutsShowThePublishedShiftAndFollowItWhileOff)
     p.titleBar.powerButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (p.captionPath.isVisible());
     EXPECT_EQ (p.captionPath.getTitle(), "-3.50 st");
-    EXPECT_TRUE (p.isTimerRunning (FX_ShifterPanelBase::readoutTimer));
+    EXPECT_TRUE (p.isReadoutPolling());
 }
 
 // A value within float rounding of the shown one does not redraw the readout.

@@ -33,7 +33,7 @@ private:
 // modulation slots below it. The caption is lit when the switch plus the modulation offset
 // the engine publishes under dispKey exceeds 0.5. The slots show while one is in use or
 // while a source is being dragged.
-class MBtnPanel : public VoGuiBase, public juce::Timer, public juce::Value::Listener, public VoShownAware
+class MBtnPanel : public VoGuiBase, public VoSharedTimer, public juce::Value::Listener, public VoShownAware
 {
 public:
     static constexpr int slotsChangedCommand = 1000;

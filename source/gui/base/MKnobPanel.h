@@ -52,7 +52,7 @@ private:
 // panel is enabled and on screen, the modulation offset the engine publishes under dispKey is
 // polled every 60 ms and drawn as a ring. The slots take a column beside the knob only while
 // one is in use or while a source is being dragged; otherwise two thin bars frame the knob.
-class MKnobPanel : public VoGuiBase, public juce::Timer, public juce::Value::Listener, public VoShownAware
+class MKnobPanel : public VoGuiBase, public VoSharedTimer, public juce::Value::Listener, public VoShownAware
 {
 public:
     static constexpr int slotsChangedCommand = 1000;

@@ -14,7 +14,7 @@
 // every second (every 50 ms from the first change of enablement on) catches what sends the
 // display no message of its own, such as a hidden parent. `activeChanged` (optional) hears the
 // activity on every update (showing, enabled and on screen: true).
-class VoFrameFollower : private juce::Timer
+class VoFrameFollower : private VoSharedTimer
 {
 public:
     static constexpr int slowCheckMs = 1000, fastCheckMs = 50;

@@ -3,7 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 // Deferred calls and fixed-rate stepping for the GUI (JUCE 7 has no animation module).
 namespace VoGuiTiming
@@ -75,6 +78,189 @@ public:
     }
 };
 
+// A repeating timer for polls and displays whose ticks come from one timer shared by every
+// VoSharedTimer of the same interval: the panels that poll at one rate wake the message thread
+// together, once per interval, not once each at a phase of its own. Its API is juce::Timer's.
+// Unlike juce::Timer, the first tick comes with the shared timer's next one (within one
+// interval of the start) and starting again at the same interval keeps the phase: not for
+// delays, only for things that repeat.
+class VoSharedTimer
+{
+public:
+    VoSharedTimer() = default;
+    VoSharedTimer (const VoSharedTimer&) = delete;
+    VoSharedTimer& operator= (const VoSharedTimer&) = delete;
+    virtual ~VoSharedTimer() { stopTimer(); }
+
+    virtual void timerCallback() = 0;
+
+    // Ticks every `intervalMs` from now on (a value below 1 stops it).
+    void startTimer (int intervalMs)
+    {
+        if (intervalMs == interval)
+            return;
+        stopTimer();
+        if (intervalMs > 0)
+        {
+            interval = intervalMs;
+            clocks->add (*this);
+        }
+    }
+
+    void stopTimer()
+    {
+        if (interval > 0)
+            clocks->remove (*this);
+        interval = 0;
+    }
+
+    bool isTimerRunning() const noexcept { return interval > 0; }
+    int getTimerInterval() const noexcept { return interval; }
+
+private:
+    // One juce::Timer per interval in use; it runs while any VoSharedTimer of its interval does.
+    class Clock : private juce::Timer
+    {
+    public:
+        explicit Clock (int intervalMs) : ms (intervalMs) {}
+        ~Clock() override { stopTimer(); }
+
+        void add (VoSharedTimer& t)
+        {
+            followers.add (&t);
+            if (! isTimerRunning())
+                startTimer (ms);
+        }
+
+        void remove (VoSharedTimer& t)
+        {
+            followers.remove (&t);
+            if (followers.isEmpty())
+                stopTimer();
+        }
+
+    private:
+        // A follower that stops, starts or goes during the round is safe: the list's
+        // iteration takes removals.
+        void timerCallback() override { followers.call ([] (VoSharedTimer& t) { t.timerCallback(); }); }
+
+        const int ms;
+        juce::ListenerList<VoSharedTimer> followers;
+    };
+
+    class Clocks
+    {
+    public:
+        void add (VoSharedTimer& t)
+        {
+            auto& clock = byInterval[t.interval];
+            if (clock == nullptr)
+                clock = std::make_unique<Clock> (t.interval);
+            clock->add (t);
+        }
+
+        void remove (VoSharedTimer& t)
+        {
+            if (auto found = byInterval.find (t.interval); found != byInterval.end())
+                found->second->remove (t);
+        }
+
+    private:
+        std::map<int, std::unique_ptr<Clock>> byInterval;
+    };
+
+    int interval = 0;
+    juce::SharedResourcePointer<Clocks> clocks;
+};
+
+// A VoSharedTimer calling a function.
+class VoSharedTick : public VoSharedTimer
+{
+public:
+    explicit VoSharedTick (std::function<void()> tickFunction) : tick (std::move (tickFunction)) {}
+    ~VoSharedTick() override { stopTimer(); }
+
+private:
+    void timerCallback() override { tick(); }
+    std::function<void()> tick;
+};
+
+// A juce::MultiTimer whose repeating polls can run on the shared clocks (VoSharedTimer): a
+// timer started with startSharedTimer ticks with every other of its interval; those started
+// with startTimer keep the framework's exact delays (for one-shots and delays).
+class VoMultiTimer : public juce::MultiTimer
+{
+public:
+    ~VoMultiTimer() override
+    {
+        for (auto& t : shared)
+            t->stopTimer();
+    }
+
+    void startSharedTimer (int timerID, int intervalMs)
+    {
+        juce::MultiTimer::stopTimer (timerID);
+        tickOf (timerID).startTimer (intervalMs);
+    }
+
+    void startTimer (int timerID, int intervalMs)
+    {
+        stopShared (timerID);
+        juce::MultiTimer::startTimer (timerID, intervalMs);
+    }
+
+    void stopTimer (int timerID)
+    {
+        stopShared (timerID);
+        juce::MultiTimer::stopTimer (timerID);
+    }
+
+    bool isTimerRunning (int timerID) const
+    {
+        return juce::MultiTimer::isTimerRunning (timerID) || getSharedInterval (timerID) > 0;
+    }
+
+    int getTimerInterval (int timerID) const
+    {
+        const int ms = getSharedInterval (timerID);
+        return ms > 0 ? ms : juce::MultiTimer::getTimerInterval (timerID);
+    }
+
+private:
+    struct Tick : VoSharedTimer
+    {
+        Tick (VoMultiTimer& o, int i) : owner (o), id (i) {}
+        void timerCallback() override { owner.timerCallback (id); }
+        VoMultiTimer& owner;
+        const int id;
+    };
+
+    Tick& tickOf (int timerID)
+    {
+        for (auto& t : shared)
+            if (t->id == timerID)
+                return *t;
+        return *shared.emplace_back (std::make_unique<Tick> (*this, timerID));
+    }
+
+    void stopShared (int timerID)
+    {
+        for (auto& t : shared)
+            if (t->id == timerID)
+                t->stopTimer();
+    }
+
+    int getSharedInterval (int timerID) const
+    {
+        for (auto& t : shared)
+            if (t->id == timerID)
+                return t->getTimerInterval();
+        return 0;
+    }
+
+    std::vector<std::unique_ptr<Tick>> shared;
+};
+
 // Calls a step function at a fixed interval until it returns false or stop() is called:
 // the stand-in for an animator. A fixed interval keeps the speed of a fade independent of
 // the screen's refresh rate. Animators at the frame interval all step from one shared timer,
@@ -95,7 +281,7 @@ public:
     {
         stop();
         if (intervalMs == frameMs)
-            clock->add (this);
+            frames.startTimer (frameMs);
         else if (intervalMs > 0)
             startTimer (intervalMs);
     }
@@ -103,48 +289,12 @@ public:
     void stop()
     {
         stopTimer();
-        clock->remove (this);
+        frames.stopTimer();
     }
 
-    bool isRunning() const { return isTimerRunning() || (clock->contains (this)); }
+    bool isRunning() const { return isTimerRunning() || frames.isTimerRunning(); }
 
 private:
-    // The shared timer of the animators at the frame interval; it runs while any of them does.
-    class FrameClock : private juce::Timer
-    {
-    public:
-        ~FrameClock() override { stopTimer(); }
-
-        void add (VoStepAnimator* a)
-        {
-            animators.add (a);
-            if (! isTimerRunning())
-                startTimer (frameMs);
-        }
-
-        void remove (VoStepAnimator* a)
-        {
-            animators.remove (a);
-            if (animators.isEmpty())
-                stopTimer();
-        }
-
-        bool contains (const VoStepAnimator* a) const { return animators.contains (const_cast<VoStepAnimator*> (a)); }
-
-    private:
-        // An animator that stops, starts or goes during the round is safe: the list's
-        // iteration takes removals.
-        void timerCallback() override { animators.call ([] (VoStepAnimator& a) { a.frame(); }); }
-
-        juce::ListenerList<VoStepAnimator> animators;
-    };
-
-    void frame()
-    {
-        if (! step())
-            stop();
-    }
-
     void timerCallback() override
     {
         if (! step())
@@ -152,13 +302,17 @@ private:
     }
 
     std::function<bool()> step;
-    juce::SharedResourcePointer<FrameClock> clock;
+    VoSharedTick frames { [this]
+                          {
+                              if (! step())
+                                  frames.stopTimer();
+                          } };
 };
 
 // A panel's repeating poll: armed once, it starts after a delay and then calls `tick` every
 // interval while the panel and all its parents are visible; it stops while any of them is
 // hidden. The panel calls update() when its visibility or its place in the tree changes.
-class VoShownPoll : private juce::Timer
+class VoShownPoll : private VoSharedTimer
 {
 public:
     VoShownPoll (juce::Component& panel, std::function<void()> tickFunction)

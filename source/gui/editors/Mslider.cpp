@@ -39,7 +39,7 @@ Mslider::Mslider (int id, MasterData& hub) : unitId (id), masterData (hub)
     for (auto& b : joinButtons)
         b = std::make_unique<ToggleButton>();
 
-    startTimer (checkTimer, checkMs);
+    startSharedTimer (checkTimer, checkMs);
 }
 
 Mslider::~Mslider()
@@ -253,7 +253,7 @@ void Mslider::updateHighlightPoll()
     if (isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this))
     {
         if (! isTimerRunning (highlightTimer))
-            startTimer (highlightTimer, highlightMs);
+            startSharedTimer (highlightTimer, highlightMs);
     }
     else
         stopTimer (highlightTimer);

@@ -27,7 +27,7 @@ class MasterData;
 // The join bindings do not lay the grid out on their own: the owner calls
 // setStepConnectStates (or lays it out) when joins change; shapes arrive through
 // setStepShape and setStepShapeList, and from the shape bindings when bound.
-class Mslider : public juce::Component, private juce::MultiTimer, public VoShownAware
+class Mslider : public juce::Component, private VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int numSteps = 16, numJoins = 15;

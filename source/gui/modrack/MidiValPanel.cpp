@@ -16,7 +16,7 @@ MidiValPanel::MidiValPanel (int id, MasterData& hub) : unitId (id), displayKey (
     barPath.setFill (accent.withAlpha (barAlpha));
     markerPath.setFill (accent.brighter (markerBrighten));
     setInterceptsMouseClicks (false, false);
-    startTimer (activityTimer, activityMs);
+    startSharedTimer (activityTimer, activityMs);
 }
 
 MidiValPanel::~MidiValPanel()
@@ -39,7 +39,7 @@ void MidiValPanel::updateActivity()
     if (! active)
         stopTimer (pollTimer);
     else if (! isTimerRunning (pollTimer))
-        startTimer (pollTimer, pollMs);
+        startSharedTimer (pollTimer, pollMs);
 }
 
 void MidiValPanel::enablementChanged()

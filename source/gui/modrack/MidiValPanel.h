@@ -16,7 +16,7 @@ class MasterData;
 // the check hides the bar while the poll is stopped. A key the engine has not
 // published leaves the display as it is, and nothing is drawn before the first value that
 // differs from 0.
-class MidiValPanel : public VoGuiBase, public juce::MultiTimer, public VoShownAware
+class MidiValPanel : public VoGuiBase, public VoMultiTimer, public VoShownAware
 {
 public:
     enum TimerId

@@ -14,7 +14,7 @@ FX_ShifterPanelBase::FX_ShifterPanelBase (int id, const String& title, const Val
 
 FX_ShifterPanelBase::~FX_ShifterPanelBase()
 {
-    stopTimer (readoutTimer);
+    readoutPoll.stopTimer();
 }
 
 void FX_ShifterPanelBase::buildShifterControls (std::vector<FxKnobDef> knobDefs)
@@ -28,13 +28,11 @@ void FX_ShifterPanelBase::buildShifterControls (std::vector<FxKnobDef> knobDefs)
 void FX_ShifterPanelBase::startStep()
 {
     FX_EffectPanelBase::startStep();
-    startTimer (readoutTimer, readoutMs);
+    readoutPoll.startTimer (readoutMs);
 }
 
-void FX_ShifterPanelBase::timerCallback (int timerId)
+void FX_ShifterPanelBase::pollReadout()
 {
-    if (timerId != readoutTimer)
-        return;
     const float v = masterData.fxDispSigMap.get (unitId * 100 + 50);
     if (VoCompare::nearlyEqual (v, shown))
         return;

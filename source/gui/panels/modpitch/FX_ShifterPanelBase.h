@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/base/VoGuiTiming.h"
 #include "gui/panels/FX_EffectPanelBase.h"
 
 // The pitch and frequency shifters' panels: four knobs, two above two, under a readout of the
@@ -8,11 +9,11 @@
 // whole life, power on or off, and redrawn when the value moved by more than float rounding;
 // it shows only while the power is on (the caption path holds its glyphs, and its accessible
 // title the text).
-class FX_ShifterPanelBase : public FX_EffectPanelBase, public juce::MultiTimer
+class FX_ShifterPanelBase : public FX_EffectPanelBase
 {
 public:
     static constexpr int width = 148;
-    static constexpr int readoutTimer = 0, readoutMs = 50;
+    static constexpr int readoutMs = 50;
 
     // How the readout shows the shift: "+" above 0, `decimals` decimals, the unit, in the
     // "Regular" face at `pointHeight`.
@@ -28,7 +29,9 @@ public:
     ~FX_ShifterPanelBase() override;
 
     void resized() override;
-    void timerCallback (int timerId) override;
+
+    // Whether the readout's poll runs.
+    bool isReadoutPolling() const noexcept { return readoutPoll.isTimerRunning(); }
 
     // The text the readout shows now.
     juce::String readoutText() const;
@@ -40,11 +43,13 @@ protected:
     void startStep() override;
 
 private:
+    void pollReadout();
     void updateReadout();
 
     const ReadoutForm form;
     float shown = 0.0f;
     juce::Rectangle<float> readoutArea;
+    VoSharedTick readoutPoll { [this] { pollReadout(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_ShifterPanelBase)
 };

@@ -33,7 +33,7 @@ TrePanWaveDispPanel::TrePanWaveDispPanel (int id, RackPanelBase& panel, MasterDa
     for (size_t w = 0; w < tables.size(); ++w)
         tables[w].initialise (waveShapes[w], 0.0f, 1.0f, numPoints);
     setInterceptsMouseClicks (false, false);
-    startTimer (gateTimer, gateMs);
+    startSharedTimer (gateTimer, gateMs);
 }
 
 TrePanWaveDispPanel::~TrePanWaveDispPanel()
@@ -158,7 +158,7 @@ void TrePanWaveDispPanel::timerCallback (int timerId)
             {
                 for (const int t : { pollTimer, drawTimer })
                     if (! isTimerRunning (t))
-                        startTimer (t, pollMs);
+                        startSharedTimer (t, pollMs);
             }
             else
             {
@@ -186,9 +186,9 @@ void TrePanWaveDispPanel::followHooks()
 {
     if (mayPoll (false))
     {
-        startTimer (pollTimer, pollMs);
-        startTimer (drawTimer, pollMs);
-        startTimer (gateTimer, gateMs);
+        startSharedTimer (pollTimer, pollMs);
+        startSharedTimer (drawTimer, pollMs);
+        startSharedTimer (gateTimer, gateMs);
     }
     else
     {

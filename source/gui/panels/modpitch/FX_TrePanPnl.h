@@ -41,7 +41,7 @@ private:
 // parent and a scroll of its lane at once), and
 // redraws only when a value it draws (or its size) changed. It paints its curves itself, and
 // nothing while disabled.
-class TrePanWaveDispPanel : public juce::Component, public juce::MultiTimer, public VoShownAware
+class TrePanWaveDispPanel : public juce::Component, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int pollTimer = 0, drawTimer = 1, repaintTimer = 2, gateTimer = 3;

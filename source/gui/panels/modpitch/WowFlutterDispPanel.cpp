@@ -27,7 +27,7 @@ WowFlutterDispPanel::WowFlutterDispPanel (MasterData& md, int id, Colour c)
     dot.setFill (Colour (dotColour));
     curve.setInterceptsMouseClicks (false, false);
     dot.setInterceptsMouseClicks (false, false);
-    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this] { startTimer (gateTimer, gateMs); });
+    VoGuiTiming::callAfterDelayIfAlive (this, startDelayMs, [this] { startSharedTimer (gateTimer, gateMs); });
 }
 
 WowFlutterDispPanel::~WowFlutterDispPanel()

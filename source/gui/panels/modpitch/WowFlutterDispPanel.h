@@ -30,7 +30,7 @@ public:
 // every 500 ms, from 300 ms after construction; folding, scrolling and hiding also tell it at
 // once), and is redrawn only when the phase moved. It paints nothing itself: the curve is a
 // child drawable, the dot a child shape that moves without moving a component.
-class WowFlutterDispPanel : public VoGuiBase, public juce::MultiTimer, public VoShownAware
+class WowFlutterDispPanel : public VoGuiBase, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int startDelayMs = 300, gateTimer = 2, gateMs = 500, retryTimer = 3, retryMs = 200,

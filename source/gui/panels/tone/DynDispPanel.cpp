@@ -53,7 +53,7 @@ DynDispPanel::DynDispPanel (RackPanelBase& panel, MasterData& md, int id, float 
     add (crosshair, crosshairColour);
     add (dot, dotColour);
     readBuffer.resize ((size_t) vo::CurveData::maxItems());
-    startTimer (supervisorTimer, supervisorMs);
+    startSharedTimer (supervisorTimer, supervisorMs);
 }
 
 DynDispPanel::~DynDispPanel()

@@ -37,7 +37,7 @@ juce::String msText (double ms);
 // engine republishes every 0.07 s, each time with the blocks since the last one appended
 // (the list starts over once full). Only the values the latest publication added count (see
 // takeLatest): the whole list would hold a peak for seconds.
-class DynDispPanel : public juce::Component, public juce::MultiTimer, public VoShownAware
+class DynDispPanel : public juce::Component, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr juce::uint32 gridColour = 0xff505050, curveColour = 0xffd0d0d0, barColour = 0xffa0a0a0,

@@ -137,7 +137,7 @@ EqDispPanel::EqDispPanel (int id, MasterData& md) : unitId (id), keyBase (id * 1
         handles[(size_t) b] = std::make_unique<EqPosComp> (b);
         addAndMakeVisible (*handles[(size_t) b]);
     }
-    VoGuiTiming::callAfterDelayIfAlive (this, gateDelayMs, [this] { startTimer (gateTimer, gateMs); });
+    VoGuiTiming::callAfterDelayIfAlive (this, gateDelayMs, [this] { startSharedTimer (gateTimer, gateMs); });
 }
 
 EqDispPanel::~EqDispPanel()

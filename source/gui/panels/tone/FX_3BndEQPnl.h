@@ -68,7 +68,7 @@ private:
 // per frame while showing, enabled and unfolded, which a gate timer checks every 800 ms from a
 // second after construction. Nothing is painted: grid, curve and handles are children; the curve
 // and the handles show only while it is enabled.
-class EqDispPanel : public VoGuiBase, public juce::MultiTimer, public juce::AsyncUpdater, public VoShownAware
+class EqDispPanel : public VoGuiBase, public VoMultiTimer, public juce::AsyncUpdater, public VoShownAware
 {
 public:
     static constexpr int gateTimer = 1, gateMs = 800, gateDelayMs = 1000, dragTimer = 2, dragMs = 10;
@@ -138,7 +138,7 @@ private:
 // The HP and LP boxes ("i", "j") are bound but never laid out. 600 ms after construction the
 // power rule runs and the handles take the knobs' places; a second after the panel is shown
 // the curve is redrawn from the last published data and the handles placed again.
-class FX_3BndEQPnl : public FX_EffectPanelBase, public juce::MultiTimer
+class FX_3BndEQPnl : public FX_EffectPanelBase, public VoMultiTimer
 {
 public:
     static constexpr int width = 200;

@@ -22,7 +22,7 @@ FX_FoldPnl::FX_FoldPnl (int id, const String& title, const ValueTree& tree, Undo
 
     vo::drive::addCurveLayers (*this, axes, curve);
     setHookMember (FxPanelHooks::Member::curve, curve);
-    startTimer (gateTimer, gateMs);
+    startSharedTimer (gateTimer, gateMs);
 }
 
 FX_FoldPnl::~FX_FoldPnl()
@@ -73,7 +73,7 @@ void FX_FoldPnl::timerCallback (int timerId)
         if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn() && VoGuiTiming::isOnScreen (*this))
         {
             if (! isTimerRunning (pollTimer))
-                startTimer (pollTimer, pollMs);
+                startSharedTimer (pollTimer, pollMs);
         }
         else
         {

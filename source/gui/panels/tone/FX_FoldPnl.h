@@ -15,7 +15,7 @@
 // (a gate checks that every 800 ms, and at once on a switch of the power or a scroll or fold of
 // the lane); the curve is rebuilt when it changes and on every layout. Until the first reading
 // it is the stored Drive.
-class FX_FoldPnl : public FX_EffectPanelBase, public juce::MultiTimer, public VoShownAware
+class FX_FoldPnl : public FX_EffectPanelBase, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int width = 200;

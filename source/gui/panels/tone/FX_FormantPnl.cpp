@@ -41,7 +41,7 @@ FX_FormantPnl::FX_FormantPnl (int id, const String& title, const ValueTree& tree
     addAndMakeVisible (outline);
     outline.setFill (colours->panelBgColour);
     outline.setInterceptsMouseClicks (false, false);
-    startTimer (gateTimer, gateMs);
+    startSharedTimer (gateTimer, gateMs);
 }
 
 FX_FormantPnl::~FX_FormantPnl()
@@ -68,7 +68,7 @@ void FX_FormantPnl::timerCallback (int timerId)
         if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn() && VoGuiTiming::isOnScreen (*this))
         {
             if (! isTimerRunning (pollTimer))
-                startTimer (pollTimer, pollMs);
+                startSharedTimer (pollTimer, pollMs);
         }
         else
         {

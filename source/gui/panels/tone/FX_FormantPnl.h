@@ -30,7 +30,7 @@ private:
 // showing, enabled, unfolded, switched on and not scrolled out of view, which a gate timer
 // checks every second (and a scroll of its lane at once); it
 // redraws only when the vowel changes, and draws anew when the polling starts again.
-class FX_FormantPnl : public FX_EffectPanelBase, public juce::MultiTimer, public VoShownAware
+class FX_FormantPnl : public FX_EffectPanelBase, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int width = 200;

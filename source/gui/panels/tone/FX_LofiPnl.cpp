@@ -18,10 +18,10 @@ LofiDispPanel::LofiDispPanel (int unitId, MasterData& md) : keyBase (unitId * 10
     grid.setFill (Colour (gridColour));
     wave.setFill (Colour (waveColour));
     setInterceptsMouseClicks (false, false);
-    startTimer (pollTimer, pollMs);
-    startTimer (drawTimer, drawMs);
+    startSharedTimer (pollTimer, pollMs);
+    startSharedTimer (drawTimer, drawMs);
     startTimer (firstDrawTimer, firstDrawMs);
-    startTimer (watchdogTimer, watchdogMs);
+    startSharedTimer (watchdogTimer, watchdogMs);
 }
 
 LofiDispPanel::~LofiDispPanel()

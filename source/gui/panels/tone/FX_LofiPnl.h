@@ -17,7 +17,7 @@
 // 0 and 1 running (at 50 ms) only while the display is showing, enabled, its panel unfolded and
 // not scrolled out of its lane's view (a scroll or fold of the lane has it look at once).
 // An enablement change forces the next poll to request a drawing.
-class LofiDispPanel : public juce::Component, public juce::MultiTimer, public VoShownAware
+class LofiDispPanel : public juce::Component, public VoMultiTimer, public VoShownAware
 {
 public:
     enum TimerId

@@ -3,6 +3,7 @@
 #include "FxPlainModeSelector.h"
 
 #include "core/AudioBufferQueue.h"
+#include "gui/base/VoGuiTiming.h"
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/panels/FX_EffectPanelBase.h"
 
@@ -12,7 +13,7 @@
 // or not, enabled or not, so frames never pile up) and draws the last frame it got, a sample of
 // 1 / (2 zoom) at the top edge, levels beyond +-1 held there. An empty queue keeps the trace
 // (and repaints nothing); nothing is drawn while the view is disabled.
-class ScopeComponent : public juce::Component, private juce::Timer
+class ScopeComponent : public juce::Component, private VoSharedTimer
 {
 public:
     static constexpr int popMs = 33;

@@ -31,7 +31,7 @@ TiltEqDispPanel::TiltEqDispPanel (int id, MasterData& md) : unitId (id), keyBase
         d->setInterceptsMouseClicks (false, false);
     }
     curveData.reserve ((size_t) vo::CurveData::maxItems());
-    startTimer (gateTimer, gateMs);
+    startSharedTimer (gateTimer, gateMs);
 }
 
 TiltEqDispPanel::~TiltEqDispPanel()

@@ -18,7 +18,7 @@
 // frame. It polls the flag once per frame while it is showing, enabled and unfolded, which a
 // gate timer checks every 800 ms. It paints nothing itself: plate, grid, decade lines, outline,
 // curve and circle are child drawables; the curve and the circle show only while it is enabled.
-class TiltEqDispPanel : public FxCirclePad, public juce::MultiTimer, public VoShownAware
+class TiltEqDispPanel : public FxCirclePad, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int gateTimer = 1, gateMs = 800;

@@ -29,7 +29,7 @@ FxFilterDispPanel::FxFilterDispPanel (int id, MasterData& md)
     // 20 x 1100^x Hz over 0..1.
     frequencyOf.initialise ([] (float x) { return std::exp (x * std::log (1100.0f) + std::log (20.0f)); }, 0.0f, 1.0f,
                             256);
-    startTimer (gateTimer, gateMs);
+    startSharedTimer (gateTimer, gateMs);
 }
 
 FxFilterDispPanel::~FxFilterDispPanel()

@@ -40,7 +40,7 @@ public:
 // curve and circle show only while it is enabled. It polls
 // the flag once per frame while it is showing, enabled and not scrolled out of view, which a
 // gate timer checks every 600 ms (and a scroll of its lane at once). A resize redraws the curve from the last coefficients taken.
-class FxFilterDispPanel : public FxCirclePad, public juce::MultiTimer, public VoShownAware
+class FxFilterDispPanel : public FxCirclePad, public VoMultiTimer, public VoShownAware
 {
 public:
     static constexpr int gateTimer = 2, gateMs = 600;
