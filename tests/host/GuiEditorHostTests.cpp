@@ -2,6 +2,7 @@
 // on a private X display, clicked with the X server's own input, captured from the screen.
 #include "CapturePixels.h"
 #include "GuiDriver.h"
+#include "GuiUnitPanelSession.h"
 
 #include "HostCore.h"
 
@@ -298,28 +299,38 @@ TEST (GuiEditorOpening, AZoomWiderThanTheScreenIsFittedToIt)
 }
 
 // Once the plugin menu has closed after "Reset Window Size", the window shows its own content
-// where the menu was, without the mouse moving.
+// where the menu was, without the mouse moving: as after moving the mouse away, and as an editor
+// opened at that size shows it. (The menu opens once the editor's picture is complete: the
+// routing strip joins it late.)
 TEST (GuiEditorOpening, AfterResetWindowSizeNoTraceOfTheMenuRemains)
 {
+    GuiSession freshSession ("2400x1600x24");
+    freshSession.runOk ({ "--scale", "1.0" }, { gui::waitForContent, gui::waitForDividers, gui::settled,
+                                                "png " + freshSession.path ("fresh.png") });
+    const auto fresh = keptImage (freshSession, "fresh.png", "reset_window_fresh.png");
+    ASSERT_TRUE (fresh.isValid());
+
     for (const char* scale : { "0.7", "1.5" })
     {
         SCOPED_TRACE (scale);
         GuiSession session ("2400x1600x24");
         session.runOk ({ "--scale", scale },
-                       { gui::waitForContent, gui::clickMenu, "until menu", "menu-click Reset Window Size", "until no-menu",
-                         "until size 1276 836", gui::settled, "png " + session.path ("reset.png"), "move 1200 800",
-                         gui::settled, "png " + session.path ("moved.png") });
-        const auto reset = session.image ("reset.png"), moved = session.image ("moved.png");
-        ASSERT_TRUE (reset.isValid() && reset.getBounds() == moved.getBounds());
-        // Below the top bar, where the menu hung: the routing strip's empty body only.
-        int differing = 0, menuText = 0;
+                       { gui::waitForContent, gui::waitForDividers, gui::clickMenu, "until menu", "menu-click Reset Window Size",
+                         "until no-menu", "until size 1276 836", gui::settled, "png " + session.path ("reset.png"),
+                         "move 1200 800", gui::settled, "png " + session.path ("moved.png") });
+        const auto reset = keptImage (session, "reset.png", juce::String ("reset_window_") + scale + "_reset.png"),
+                   moved = keptImage (session, "moved.png", juce::String ("reset_window_") + scale + "_moved.png");
+        ASSERT_TRUE (reset.isValid() && reset.getBounds() == moved.getBounds() && reset.getBounds() == fresh.getBounds());
+        // Below the top bar, where the menu hung. (Curved edges drawn again in a repaint of part of
+        // them may differ from a whole window's painting by a few levels; a menu's trace by far more.)
+        int differing = 0, unlikeFresh = 0;
         for (int y = 40; y < 260; ++y)
             for (int x = 300; x < 700; ++x)
             {
                 differing += reset.getPixelAt (x, y) != moved.getPixelAt (x, y) ? 1 : 0;
-                menuText += reset.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+                unlikeFresh += near (reset.getPixelAt (x, y), fresh.getPixelAt (x, y).getARGB(), 8) ? 0 : 1;
             }
         EXPECT_EQ (differing, 0);
-        EXPECT_EQ (menuText, 0);
+        EXPECT_EQ (unlikeFresh, 0);
     }
 }

@@ -132,7 +132,10 @@ TEST (GuiModPanels, AMacroInARateSlotMovedByTheHostTurnsTheRing)
                after = keptImage (session, "after.png", "GuiModPanels.macro_after.png");
     ASSERT_TRUE (before.isValid() && after.isValid());
     EXPECT_GT (pixelsChanged (before, after, chorus.knob (0, true).toFloat(), 1.0f), 40) << "the Rate knob's ring";
-    EXPECT_EQ (pixelsChanged (before, after, chorus.knob (2, false).toFloat(), 1.0f), 0) << "the Mix knob";
+    // (A ring drawn by mistake changes its pixels by far more than the tolerance; the knob's curved
+    // edges drawn again in a repaint of part of them may differ by a few levels: up to 6 seen on a
+    // loaded machine.)
+    EXPECT_EQ (pixelsChanged (before, after, chorus.knob (2, false).toFloat(), 1.0f, 8), 0) << "the Mix knob";
 }
 
 // A vibrato (the only sound: one band, lanes in series) playing a 1 kHz sine wobbles its pitch
