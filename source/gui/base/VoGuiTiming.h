@@ -191,12 +191,6 @@ private:
 class VoMultiTimer : public juce::MultiTimer
 {
 public:
-    ~VoMultiTimer() override
-    {
-        for (auto& t : shared)
-            t->stopTimer();
-    }
-
     void startSharedTimer (int timerID, int intervalMs)
     {
         juce::MultiTimer::stopTimer (timerID);
@@ -235,27 +229,31 @@ private:
         const int id;
     };
 
-    Tick& tickOf (int timerID)
+    Tick* findTick (int timerID) const
     {
         for (auto& t : shared)
             if (t->id == timerID)
-                return *t;
+                return t.get();
+        return nullptr;
+    }
+
+    Tick& tickOf (int timerID)
+    {
+        if (auto* t = findTick (timerID))
+            return *t;
         return *shared.emplace_back (std::make_unique<Tick> (*this, timerID));
     }
 
     void stopShared (int timerID)
     {
-        for (auto& t : shared)
-            if (t->id == timerID)
-                t->stopTimer();
+        if (auto* t = findTick (timerID))
+            t->stopTimer();
     }
 
     int getSharedInterval (int timerID) const
     {
-        for (auto& t : shared)
-            if (t->id == timerID)
-                return t->getTimerInterval();
-        return 0;
+        const auto* t = findTick (timerID);
+        return t != nullptr ? t->getTimerInterval() : 0;
     }
 
     std::vector<std::unique_ptr<Tick>> shared;

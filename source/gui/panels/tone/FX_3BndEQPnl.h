@@ -138,7 +138,7 @@ private:
 // The HP and LP boxes ("i", "j") are bound but never laid out. 600 ms after construction the
 // power rule runs and the handles take the knobs' places; a second after the panel is shown
 // the curve is redrawn from the last published data and the handles placed again.
-class FX_3BndEQPnl : public FX_EffectPanelBase, public VoMultiTimer
+class FX_3BndEQPnl : public FX_EffectPanelBase, public juce::MultiTimer
 {
 public:
     static constexpr int width = 200;
