@@ -101,3 +101,35 @@ TEST (GuiTiming, SharedTimersOfOneIntervalTickInOneRound)
     pumpPending();
     EXPECT_EQ (pending, 0);
 }
+
+// Every shared timer may go from inside a tick, the one ticking too: the round ends safely, and
+// a timer made afterwards ticks again.
+TEST (GuiTiming, SharedTimersGoingInsideTheirOwnTickEndTheRoundSafely)
+{
+    struct SelfDeleting : VoSharedTimer
+    {
+        std::unique_ptr<SelfDeleting>* holder = nullptr;
+        int* ticks = nullptr;
+        void timerCallback() override
+        {
+            ++*ticks;
+            holder->reset(); // nothing of this is touched after
+        }
+    };
+
+    int ticks = 0;
+    std::unique_ptr<SelfDeleting> first = std::make_unique<SelfDeleting>(), second = std::make_unique<SelfDeleting>();
+    for (auto* t : { &first, &second })
+    {
+        (*t)->holder = t;
+        (*t)->ticks = &ticks;
+        (*t)->startTimer (20);
+    }
+    ASSERT_TRUE (pumpUntil ([&] { return first == nullptr && second == nullptr; }));
+    EXPECT_EQ (ticks, 2);
+
+    int laterTicks = 0;
+    VoSharedTick later ([&] { ++laterTicks; });
+    later.startTimer (15);
+    ASSERT_TRUE (pumpUntil ([&] { return laterTicks >= 2; }));
+}

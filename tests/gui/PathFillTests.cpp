@@ -99,7 +99,23 @@ struct Context
     std::string name;
     AffineTransform transform;
     juce::Rectangle<int> clip; // empty: none
+    juce::RectangleList<int> rectangles {}; // a clip of several (empty: none)
 };
+
+// Strips side by side as a window repaints where a spectrum moved: rows of their own, the last
+// short of the others' right edge or reaching it, one alone.
+juce::RectangleList<int> strips (bool lastReachesTheRightEdge)
+{
+    juce::RectangleList<int> list;
+    list.add ({ 0, 30, 16, 40 });
+    list.add ({ 16, 10, 48, 90 });
+    list.add ({ 64, 55, 16, 12 });
+    list.add ({ 150, 0, 33, 140 });
+    list.add ({ 301, lastReachesTheRightEdge ? 20 : 0, 40, 50 });
+    if (! lastReachesTheRightEdge)
+        list.add ({ 260, 100, 120, 20 });
+    return list;
+}
 
 // Draws into a copy of `base` through `context`, with `draw` filling.
 Image drawn (const Image& base, const Context& context, Colour colour, const std::function<void (juce::Graphics&)>& draw)
@@ -108,10 +124,27 @@ Image drawn (const Image& base, const Context& context, Colour colour, const std
     juce::Graphics g (image);
     if (! context.clip.isEmpty())
         g.reduceClipRegion (context.clip);
+    if (! context.rectangles.isEmpty())
+        g.reduceClipRegion (context.rectangles);
     g.addTransform (context.transform);
     g.setColour (colour);
     draw (g);
     return image;
+}
+
+// The framework's fill through `context`; for a clip of several rectangles, its fill of their
+// bounds kept to them (as strips of a fill drawn again must match it drawn whole).
+Image byTheFramework (const Image& base, const Context& context, Colour colour, const Path& path)
+{
+    const auto fill = [&] (juce::Graphics& g) { g.fillPath (path); };
+    if (context.rectangles.isEmpty())
+        return drawn (base, context, colour, fill);
+    auto whole = drawn (base, { context.name, context.transform, context.rectangles.getBounds() }, colour, fill);
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            if (! context.rectangles.containsPoint ({ x, y }))
+                whole.setPixelAt (x, y, base.getPixelAt (x, y));
+    return whole;
 }
 
 int differingPixels (const Image& a, const Image& b)
@@ -133,6 +166,10 @@ TEST (PathFill, EveryPixelAsTheFrameworkFillsIt)
         { "1.5x half-pixel offset, clipped", AffineTransform::scale (1.5f).translated (10.5f, 3.25f), { 40, 0, 300, 140 } },
         { "2x", AffineTransform::scale (2.0f).translated (-3.0f, 1.0f), {} },
         { "1.25x", AffineTransform::scale (1.25f, 1.25f).translated (0.3f, 0.7f), { 0, 50, 400, 30 } },
+        { "1x, strips", {}, {}, strips (true) },
+        { "1x shifted, strips", AffineTransform::translation (7.0f, 3.0f), {}, strips (false) },
+        { "1.5x, strips", AffineTransform::scale (1.5f), {}, strips (false) },
+        { "1.5x half-pixel offset, strips", AffineTransform::scale (1.5f).translated (10.5f, 3.25f), {}, strips (true) },
     };
     const Colour colours[] { Colour (0xffa9ddb8).withAlpha (0.24f), Colour (0xffa9ddb8), Colour (0xc8204080) };
 
@@ -162,7 +199,7 @@ TEST (PathFill, EveryPixelAsTheFrameworkFillsIt)
                                                      filler.fill (g, path);
                                                      own = filler.lastFillWasOwn();
                                                  });
-                        const auto theirs = drawn (base, context, colour, [&] (juce::Graphics& g) { g.fillPath (path); });
+                        const auto theirs = byTheFramework (base, context, colour, path);
                         EXPECT_TRUE (own);
                         EXPECT_EQ (differingPixels (ours, theirs), 0);
                         ASSERT_GT (differingPixels (ours, base), 0); // something was drawn
@@ -179,6 +216,7 @@ TEST (PathFill, RowsKeptFromTheLastFillDrawTheNextAsANewFiller)
     // A tall, many-pointed fill, then smaller ones and a differently clipped one.
     for (const auto& context : std::vector<Context> { { "whole", {}, {} },
                                                       { "clipped", {}, { 50, 20, 100, 40 } },
+                                                      { "strips", {}, {}, strips (false) },
                                                       { "shifted", AffineTransform::translation (0.0f, 60.0f), {} } })
     {
         SCOPED_TRACE (context.name);
@@ -204,15 +242,6 @@ TEST (PathFill, WhatItCannotMatchItLeavesToTheFramework)
         bool own;
     };
     const Case cases[] {
-        { "a clip of two rectangles",
-          [] (juce::Graphics& g)
-          {
-              juce::RectangleList<int> list;
-              list.add ({ 0, 0, 100, 50 });
-              list.add ({ 150, 60, 100, 50 });
-              g.reduceClipRegion (list);
-          },
-          false },
         { "a clip to a path", [] (juce::Graphics& g)
           {
               Path round;

@@ -550,22 +550,78 @@ TEST (SpectrumView, AnUnchangedSpectrumIsNotRedrawn)
 {
     View v;
     v.show (0.5f);
-    auto& repaints = watchRepaints (const_cast<VoDrawablePath&> (v.display.getSpectrumLine()));
+    int repaints = 0;
+    v.display.repaintArea = [&repaints] (juce::Rectangle<int>) { ++repaints; };
     v.show (1.0e-5f); // -100 dB: on the floor
-    const int floor = repaints.count;
+    const int floor = repaints;
     EXPECT_GT (floor, 0);
     for (float quieter : { 1.0e-5f, 1.0e-6f, 0.0f })
         v.show (quieter);
-    EXPECT_EQ (repaints.count, floor);
+    EXPECT_EQ (repaints, floor);
     v.show (0.01f);
-    EXPECT_GT (repaints.count, floor);
+    EXPECT_GT (repaints, floor);
 
     // The same magnitudes on a view of another size: the outline is built for the new size.
-    const int before = repaints.count;
+    const int before = repaints;
     v.display.setSize (W / 2, H);
     v.show (0.01f);
-    EXPECT_GT (repaints.count, before);
+    EXPECT_GT (repaints, before);
     EXPECT_NEAR (v.display.getSpectrumFill().getPath().getBounds().getRight(), AnalyzDispPanel::xForFrequency (20480.0f, W / 2), 2.0f);
+}
+
+// A spectrum that moves is drawn again only in strips around where it was and where it is now;
+// those strips drawn over the last picture (as a window draws what was asked, in its pixels)
+// give the picture drawn whole, pixel for pixel, at both scales: noise-like spectra moving a
+// little, a tone rising out of them, a fall to the floor and back.
+TEST (SpectrumView, OnlyWhereTheSpectrumMovedIsDrawnAgainAsTheWholeDrawsIt)
+{
+    juce::Random random (61);
+    for (float scale : { 1.0f, secondScale })
+    {
+        SCOPED_TRACE (scale);
+        View v (scale);
+        std::vector<juce::Rectangle<int>> asked;
+        v.display.repaintArea = [&asked] (juce::Rectangle<int> r) { asked.push_back (r); };
+        std::vector<float> shape (v.feed.bins.size());
+        for (size_t i = 0; i < shape.size(); ++i)
+            shape[i] = 0.05f / std::sqrt ((float) i + 1.0f);
+
+        auto picture = renderComponent (v.display, scale);
+        for (int frame = 0; frame < 14; ++frame)
+        {
+            SCOPED_TRACE (frame);
+            for (size_t i = 0; i < shape.size(); ++i)
+                v.feed.bins[i] = frame == 11 ? 0.0f : shape[i] * (0.8f + 0.4f * random.nextFloat());
+            if (frame >= 8 && frame < 11)
+                v.feed.bins[300] = 0.5f;
+            v.feed.fresh = true;
+            asked.clear();
+            v.display.refresh();
+            ASSERT_FALSE (asked.empty());
+
+            juce::RectangleList<int> device;
+            juce::int64 askedArea = 0;
+            for (auto r : asked)
+            {
+                device.add ((r.toFloat() * scale).getSmallestIntegerContainer());
+                askedArea += (juce::int64) r.getWidth() * r.getHeight();
+            }
+            {
+                juce::LowLevelGraphicsSoftwareRenderer context (picture, {}, device);
+                juce::Graphics g (context);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                v.display.paintEntireComponent (g, true);
+            }
+            const auto whole = renderComponent (v.display, scale);
+            int differing = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    differing += argbAt (picture, x, y) != argbAt (whole, x, y);
+            EXPECT_EQ (differing, 0);
+            if (frame > 0 && frame < 8)
+                EXPECT_LT (askedArea, (juce::int64) W * H / 2) << "a spectrum moving a little is drawn again whole";
+        }
+    }
 }
 
 // At 48 kHz a seventh of the bins lie right of the grid's 20480 Hz edge: the outline leaves

@@ -78,12 +78,18 @@ public:
     }
 };
 
-// A repeating timer for polls and displays whose ticks come from one timer shared by every
+// A repeating timer for polls and displays whose ticks come from one clock shared by every
 // VoSharedTimer of the same interval: the panels that poll at one rate wake the message thread
 // together, once per interval, not once each at a phase of its own. Its API is juce::Timer's.
-// Unlike juce::Timer, the first tick comes with the shared timer's next one (within one
+// Unlike juce::Timer, the first tick comes with the shared clock's next one (within one
 // interval of the start) and starting again at the same interval keeps the phase: not for
 // delays, only for things that repeat.
+//
+// The clocks of all intervals wake the message thread's own event loop directly, through one
+// timer file descriptor, instead of through the framework's timer thread (which wakes itself,
+// posts a message and waits for it to be handled: three thread switches a tick where this
+// takes one); clocks due within a millisecond of each other tick in the same round. Where no
+// such descriptor can be had, each interval runs on a juce::Timer instead.
 class VoSharedTimer
 {
 public:
@@ -103,74 +109,30 @@ public:
         if (intervalMs > 0)
         {
             interval = intervalMs;
-            clocks->add (*this);
+            add();
         }
     }
 
     void stopTimer()
     {
         if (interval > 0)
-            clocks->remove (*this);
+            remove();
         interval = 0;
     }
 
     bool isTimerRunning() const noexcept { return interval > 0; }
     int getTimerInterval() const noexcept { return interval; }
 
+    // The clocks of every interval in use, on the message thread (VoGuiTiming.cpp).
+    class Clocks;
+
 private:
-    // One juce::Timer per interval in use; it runs while any VoSharedTimer of its interval does.
-    class Clock : private juce::Timer
-    {
-    public:
-        explicit Clock (int intervalMs) : ms (intervalMs) {}
-        ~Clock() override { stopTimer(); }
-
-        void add (VoSharedTimer& t)
-        {
-            followers.add (&t);
-            if (! isTimerRunning())
-                startTimer (ms);
-        }
-
-        void remove (VoSharedTimer& t)
-        {
-            followers.remove (&t);
-            if (followers.isEmpty())
-                stopTimer();
-        }
-
-    private:
-        // A follower that stops, starts or goes during the round is safe: the list's
-        // iteration takes removals.
-        void timerCallback() override { followers.call ([] (VoSharedTimer& t) { t.timerCallback(); }); }
-
-        const int ms;
-        juce::ListenerList<VoSharedTimer> followers;
-    };
-
-    class Clocks
-    {
-    public:
-        void add (VoSharedTimer& t)
-        {
-            auto& clock = byInterval[t.interval];
-            if (clock == nullptr)
-                clock = std::make_unique<Clock> (t.interval);
-            clock->add (t);
-        }
-
-        void remove (VoSharedTimer& t)
-        {
-            if (auto found = byInterval.find (t.interval); found != byInterval.end())
-                found->second->remove (t);
-        }
-
-    private:
-        std::map<int, std::unique_ptr<Clock>> byInterval;
-    };
+    void add();
+    void remove();
 
     int interval = 0;
-    juce::SharedResourcePointer<Clocks> clocks;
+    std::shared_ptr<Clocks> clocks = sharedClocks();
+    static std::shared_ptr<Clocks> sharedClocks();
 };
 
 // A VoSharedTimer calling a function.

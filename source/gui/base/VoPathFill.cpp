@@ -35,9 +35,48 @@ struct Rows
     const int* counts;
     int capacity;
     Rectangle<int> bounds;
+    int clipLeft, clipRight; // the columns filled (the table's own: all)
+
+    // A pixel filler that fills only the columns from `left` to before `right`.
+    template <class Callback>
+    struct Clipped
+    {
+        Callback& callback;
+        const int left, right;
+
+        void setEdgeTableYPos (int y) noexcept { callback.setEdgeTableYPos (y); }
+        void handleEdgeTablePixel (int x, int alpha) noexcept
+        {
+            if (x >= left && x < right)
+                callback.handleEdgeTablePixel (x, alpha);
+        }
+        void handleEdgeTablePixelFull (int x) noexcept
+        {
+            if (x >= left && x < right)
+                callback.handleEdgeTablePixelFull (x);
+        }
+        void handleEdgeTableLine (int x, int width, int alpha) noexcept
+        {
+            const int from = std::max (x, left), to = std::min (x + width, right);
+            if (to > from)
+                callback.handleEdgeTableLine (from, to - from, alpha);
+        }
+    };
 
     template <class Callback>
     void iterate (Callback& callback) const noexcept
+    {
+        if (clipLeft <= bounds.getX() && clipRight >= bounds.getRight())
+        {
+            iterateRows (callback);
+            return;
+        }
+        Clipped<Callback> clipped { callback, clipLeft, clipRight };
+        iterateRows (clipped);
+    }
+
+    template <class Callback>
+    void iterateRows (Callback& callback) const noexcept
     {
         for (int y = 0; y < bounds.getHeight(); ++y)
         {
@@ -113,22 +152,24 @@ void VoDrawablePath::paint (Graphics& g)
     // As the framework's drawable shapes paint.
     transformContextToCorrectOrigin (g);
     applyDrawableClipPath (g);
+    // With its bounds kept, strips of it drawn again draw as the whole drawn at once.
+    const auto whole = keptArea.isEmpty() ? Rectangle<int>() : getLocalBounds() - originRelativeToComponent;
     g.setFillType (getFill());
-    filler.fill (g, path);
+    filler.fill (g, path, {}, whole);
     if (isStrokeVisible())
     {
         g.setFillType (getStrokeFill());
-        filler.fill (g, strokePath);
+        filler.fill (g, strokePath, {}, whole);
     }
 }
 
 //==============================================================================
-void VoPathFill::fill (Graphics& g, const Path& path, const AffineTransform& transform)
+void VoPathFill::fill (Graphics& g, const Path& path, const AffineTransform& transform, Rectangle<int> whole)
 {
     ownFill = false;
     if (g.getInternalContext().isClipEmpty() || path.isEmpty())
         return;
-    if (! fillOwn (g, path, transform))
+    if (! fillOwn (g, path, transform, whole))
         g.fillPath (path, transform);
 }
 
@@ -139,27 +180,10 @@ bool VoPathFill::drawsOpaqueImagesUnscaled (Graphics& g)
            && state->fillType.colour.isOpaque();
 }
 
-bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& userTransform)
+static void fillTable (State& state, const Rows& table)
 {
-    auto* state = stateBehind (g);
-    if (state == nullptr || state->clip == nullptr || ! state->fillType.isColour())
-        return false;
-    auto* region = dynamic_cast<RectangleListRegion*> (state->clip.get());
-    if (region == nullptr || region->clip.getNumRectangles() != 1)
-        return false;
-
-    // With one rectangle the clip is the table's bounds and clips nothing more from it.
-    const auto transform = state->transform.getTransformWith (userTransform);
-    const auto bounds = region->getClipBounds();
-    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
-        return true;
-
-    buildRows (path, transform, bounds);
-    levelRows (path.isUsingNonZeroWinding());
-
-    const Image::BitmapData dest (state->image, Image::BitmapData::readWrite);
-    const auto colour = state->fillType.colour.getPixelARGB();
-    Rows table { points.data(), counts.data(), rowCapacity, bounds };
+    const Image::BitmapData dest (state.image, Image::BitmapData::readWrite);
+    const auto colour = state.fillType.colour.getPixelARGB();
     using namespace RenderingHelpers::EdgeTableFillers;
     switch (dest.pixelFormat)
     {
@@ -168,6 +192,60 @@ bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& 
         case Image::SingleChannel:
         case Image::UnknownFormat:
         default: renderSolidFill (table, dest, colour, false, (PixelAlpha*) nullptr); break;
+    }
+}
+
+bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& userTransform, Rectangle<int> whole)
+{
+    auto* state = stateBehind (g);
+    if (state == nullptr || state->clip == nullptr || ! state->fillType.isColour())
+        return false;
+    auto* region = dynamic_cast<RectangleListRegion*> (state->clip.get());
+    if (region == nullptr)
+        return false;
+
+    const auto transform = state->transform.getTransformWith (userTransform);
+    const auto bounds = region->getClipBounds();
+    if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+        return true;
+
+    // The area filled whole, in the device's pixels (as the framework clips to a rectangle).
+    if (whole.isEmpty())
+        whole = bounds;
+    else if (state->transform.isOnlyTranslated)
+        whole = state->transform.translated (whole);
+    else
+        whole = state->transform.transformed (whole);
+
+    // A rectangle inside the whole area takes one more column each side where the area goes on
+    // (left out when filled): what lies beyond it is held there, outside it, and its edge
+    // columns are filled from the same runs as in a table over the whole area.
+    const auto tableFor = [&whole] (Rectangle<int> r)
+    {
+        return Rectangle<int>::leftTopRightBottom (r.getX() > whole.getX() ? r.getX() - 1 : r.getX(), r.getY(),
+                                                   r.getRight() < whole.getRight() ? r.getRight() + 1 : r.getRight(),
+                                                   r.getBottom());
+    };
+
+    const bool nonZero = path.isUsingNonZeroWinding();
+    if (region->clip.getNumRectangles() == 1 && tableFor (bounds) == bounds)
+    {
+        // The clip is the table's bounds and clips nothing more from it.
+        buildRows (path, transform, bounds);
+        levelRows (nonZero);
+        fillTable (*state, { points.data(), counts.data(), rowCapacity, bounds, bounds.getX(), bounds.getRight() });
+    }
+    else
+    {
+        collectLines (path, transform);
+        for (const auto& r : region->clip)
+        {
+            const auto table = tableFor (r);
+            startRows (table);
+            addCollectedLines();
+            levelRows (nonZero);
+            fillTable (*state, { points.data(), counts.data(), rowCapacity, table, r.getX(), r.getRight() });
+        }
     }
     ownFill = true;
     return true;
@@ -178,15 +256,7 @@ bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& 
 // there in 1/256 pixel, with its winding times the part of the row it crosses.
 void VoPathFill::buildRows (const Path& path, const AffineTransform& transform, Rectangle<int> bounds)
 {
-    rowCount = bounds.getHeight();
-    counts.assign ((size_t) rowCount, 0);
-    rowCapacity = std::max (rowCapacity, 32);
-    if (points.size() < (size_t) rowCount * (size_t) rowCapacity)
-        points.resize ((size_t) rowCount * (size_t) rowCapacity);
-
-    limits = { subPixels * bounds.getX(), subPixels * bounds.getY(), subPixels * bounds.getRight(),
-               subPixels * bounds.getHeight() };
-
+    startRows (bounds);
     if (addStraightLines (path, transform))
         return;
 
@@ -197,10 +267,26 @@ void VoPathFill::buildRows (const Path& path, const AffineTransform& transform, 
         addLine (iter.x1, iter.y1, iter.x2, iter.y2);
 }
 
+// Empty rows for a table of these bounds.
+void VoPathFill::startRows (Rectangle<int> bounds)
+{
+    rowCount = bounds.getHeight();
+    counts.assign ((size_t) rowCount, 0);
+    rowCapacity = std::max (rowCapacity, 32);
+    if (points.size() < (size_t) rowCount * (size_t) rowCapacity)
+        points.resize ((size_t) rowCount * (size_t) rowCapacity);
+
+    limits = { subPixels * bounds.getX(), subPixels * bounds.getY(), subPixels * bounds.getRight(),
+               subPixels * bounds.getHeight() };
+}
+
+namespace
+{
 // The lines of a path of straight lines only, as the framework's flattening iterator gives
 // them (each point transformed the same way, a closed sub-path closed by a line back to its
 // start unless it ends there, an open one left open); false at the first curve.
-bool VoPathFill::addStraightLines (const Path& path, const AffineTransform& transform)
+template <class AddLine>
+bool forEachStraightLine (const Path& path, const AffineTransform& transform, AddLine&& addLine)
 {
     const bool identity = transform.isIdentity();
     float x1 = 0.0f, y1 = 0.0f, startX = 0.0f, startY = 0.0f;
@@ -237,6 +323,79 @@ bool VoPathFill::addStraightLines (const Path& path, const AffineTransform& tran
         }
     }
     return true;
+}
+} // namespace
+
+bool VoPathFill::addStraightLines (const Path& path, const AffineTransform& transform)
+{
+    return forEachStraightLine (path, transform, [this] (float x1, float y1, float x2, float y2) { addLine (x1, y1, x2, y2); });
+}
+
+// The lines a fill adds, each marked where it does not start at the end of the one before.
+void VoPathFill::collectLines (const Path& path, const AffineTransform& transform)
+{
+    const auto collect = [this] (float x1, float y1, float x2, float y2)
+    {
+        const bool joined = ! lines.empty() && lines.back().x2 == x1 && lines.back().y2 == y1;
+        // Its points are found at rows' middles measured from its start's rounded row: up to a
+        // 256th of a pixel beyond its ends, which moves x by its slope that much (and rounding).
+        float beyond = 0.0f;
+        if (roundToInt (y1 * 256.0f) != roundToInt (y2 * 256.0f))
+            beyond = (std::abs ((x2 - x1) / (y2 - y1)) + 2.0f) / (float) subPixels;
+        lines.push_back ({ x1, y1, x2, y2, std::min (x1, x2) - beyond, std::max (x1, x2) + beyond, ! joined });
+    };
+    lines.clear();
+    if (forEachStraightLine (path, transform, collect))
+        return;
+
+    lines.clear();
+    PathFlatteningIterator iter (path, transform);
+    while (iter.next())
+        collect (iter.x1, iter.y1, iter.x2, iter.y2);
+}
+
+// The collected lines' edge points in the current table. A line whose points all lie left of
+// the table has every point held at its left edge, one wholly right of it at its right edge.
+// Each chain of joined lines held on one side adds, row by row, what one vertical line from its
+// start to its end there adds.
+void VoPathFill::addCollectedLines()
+{
+    const auto [leftLimit, topLimit, rightLimit, heightLimit] = limits;
+    const float leftOf = (float) (leftLimit - 1) / (float) subPixels, rightOf = (float) (rightLimit + 1) / (float) subPixels;
+    const float heldLeft = (float) (leftLimit - subPixels) / (float) subPixels,
+                heldRight = (float) (rightLimit + subPixels) / (float) subPixels;
+
+    int side = 0; // of the chain being held: -1 left, 1 right, 0 none
+    float fromY = 0.0f, toY = 0.0f;
+    const auto addHeldChain = [&]
+    {
+        if (side != 0)
+        {
+            const float x = side < 0 ? heldLeft : heldRight;
+            addLine (x, fromY, x, toY);
+        }
+        side = 0;
+    };
+
+    for (const auto& line : lines)
+    {
+        const int lineSide = line.maxX < leftOf ? -1 : (line.minX >= rightOf ? 1 : 0);
+        if (lineSide != 0 && lineSide == side && ! line.startsChain)
+        {
+            toY = line.y2;
+            continue;
+        }
+        addHeldChain();
+        if (lineSide == 0)
+        {
+            addLine (line.x1, line.y1, line.x2, line.y2);
+            continue;
+        }
+        side = lineSide;
+        fromY = line.y1;
+        toY = line.y2;
+    }
+    addHeldChain();
 }
 
 // One line's edge points, by the framework's own arithmetic.

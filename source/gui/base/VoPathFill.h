@@ -14,14 +14,25 @@
 // where the framework sorts every row from scratch, and its rows are kept from one fill to the
 // next instead of allocated each time.
 //
-// It takes over only where it can be sure of that: the software renderer, a clip of one
-// rectangle, a colour fill. Anything else (another renderer, a clip of several rectangles or of
-// a path or image, a gradient or image fill) goes to Graphics::fillPath.
+// It takes over only where it can be sure of that: the software renderer, a clip of rectangles,
+// a colour fill. Anything else (another renderer, a clip of a path or image, a gradient or image
+// fill) goes to Graphics::fillPath.
+//
+// A clip of several rectangles (a window repainting a few strips of a view) is filled as the
+// whole area they lie in is filled, each rectangle on its own: only its rows, from only the
+// lines that cross it. A chain of lines wholly left or wholly right of it adds to its rows what
+// one vertical line from the chain's start to its end adds (the parts of a row each line covers
+// sum to the part between the ends), so it is replaced by one. (The framework, cutting the
+// rectangles out of a table over their bounds, can fill their edge columns a level apart from
+// a fill of the whole: strips drawn again would show seams.)
 class VoPathFill
 {
 public:
-    // As g.fillPath (path, transform).
-    void fill (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform = {});
+    // As g.fillPath (path, transform). Given `whole` (in g's space: the area a paint of all of
+    // it would be clipped to), a clip of parts of that area is filled pixel for pixel as that
+    // paint fills them; without it, as a fill of the clip's bounds does.
+    void fill (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform = {},
+               juce::Rectangle<int> whole = {});
 
     // Whether an opaque image drawn into g untransformed (g.drawImageAt, or a transform that is
     // the identity) lands pixel for pixel on whole pixels and replaces them: the software
@@ -40,8 +51,11 @@ public:
     static void sortRow (Point* points, int count, std::vector<Point>& scratch);
 
 private:
-    bool fillOwn (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform);
+    bool fillOwn (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> whole);
+    void startRows (juce::Rectangle<int> bounds);
     void buildRows (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> bounds);
+    void collectLines (const juce::Path& path, const juce::AffineTransform& transform);
+    void addCollectedLines();
     void levelRows (bool nonZeroWinding);
 
     bool addStraightLines (const juce::Path& path, const juce::AffineTransform& transform);
@@ -57,6 +71,14 @@ private:
     int rowCapacity = 0, rowCount = 0;
     std::vector<Point> scratch;
     bool ownFill = false;
+
+    // The path's lines for a clip of several rectangles, and where each chain of joined lines starts.
+    struct Line
+    {
+        float x1, y1, x2, y2, minX, maxX;
+        bool startsChain;
+    };
+    std::vector<Line> lines;
 };
 
 //==============================================================================
@@ -66,9 +88,24 @@ class VoDrawablePath : public juce::DrawablePath
 public:
     void paint (juce::Graphics&) override;
 
+    // Keeps the drawable's bounds at `area` (in its parent's space) whatever its path, for an
+    // owner that takes paths with setPathOnly and repaints only what changed.
+    void keepBounds (juce::Rectangle<float> area)
+    {
+        keptArea = area;
+        setBoundsToEnclose (area);
+    }
+    // Takes a path without repainting anything.
+    void setPathOnly (const juce::Path& newPath) { path = newPath; }
+    juce::Rectangle<float> getDrawableBounds() const override
+    {
+        return keptArea.isEmpty() ? DrawablePath::getDrawableBounds() : keptArea;
+    }
+
     // Seam: true fills through the framework itself, for comparisons.
     bool frameworkFill = false;
 
 private:
     VoPathFill filler;
+    juce::Rectangle<float> keptArea;
 };

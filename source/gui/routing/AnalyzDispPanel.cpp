@@ -144,14 +144,131 @@ void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, floa
         return;
     shownOutline = outline;
 
+    // The spectrum's own points (the outline before it turns down the right edge).
+    polyline.clear();
+    for (Path::Iterator it (outline); it.next();)
+        if (it.elementType == Path::Iterator::startNewSubPath || it.elementType == Path::Iterator::lineTo)
+            polyline.emplace_back (it.x1, it.y1);
+    polyline.resize (polyline.size() >= 3 ? polyline.size() - 3 : 0);
+    auto reach = reachOf (polyline, getWidth());
+
     stroke.clear();
     PathStrokeType (lineThickness, PathStrokeType::mitered, PathStrokeType::butt).createStrokedPath (stroke, outline);
-    spectrumLine.setPath (stroke);
+    spectrumLine.setPathOnly (stroke);
     // The fill is the area under the spectrum only as a closed shape: the renderer does not
     // close an open one, and would fill each row from the left edge to the spectrum's last
     // crossing (all of the area left of a lone tone).
     outline.closeSubPath();
-    spectrumFill.setPath (outline);
+    spectrumFill.setPathOnly (outline);
+
+    // Only where either spectrum reaches does a pixel change: above both nothing of them is
+    // drawn, below both all of the fill and none of the line.
+    if (shownReach.empty())
+        repaintArea (getLocalBounds());
+    else
+        for (const auto& strip : changedStrips (shownReach, reach, getHeight()))
+            repaintArea (strip);
+    shownReach = std::move (reach);
+}
+
+std::vector<AnalyzDispPanel::Reach> AnalyzDispPanel::reachOf (const std::vector<Point<float>>& line, int width)
+{
+    std::vector<Reach> reach ((size_t) jmax (0, width));
+    if (width <= 0 || line.empty())
+        return reach;
+
+    const auto columnOf = [width] (float x) { return jlimit (0, width - 1, (int) std::floor (x)); };
+    const auto add = [&reach] (int column, float y)
+    {
+        auto& r = reach[(size_t) column];
+        r.top = jmin (r.top, y);
+        r.bottom = jmax (r.bottom, y);
+    };
+
+    add (columnOf (line.front().x), line.front().y);
+    for (size_t i = 1; i < line.size(); ++i)
+    {
+        auto a = line[i - 1], b = line[i];
+        if (a.x > b.x)
+            std::swap (a, b);
+        const int first = columnOf (a.x), last = columnOf (b.x);
+        if (first == last)
+        {
+            add (first, a.y);
+            add (first, b.y);
+            continue;
+        }
+        // Through each column it crosses, from where it enters to where it leaves.
+        const float slope = (b.y - a.y) / (b.x - a.x);
+        for (int c = first; c <= last; ++c)
+        {
+            const float from = c == first ? a.x : (float) c, to = c == last ? b.x : (float) (c + 1);
+            add (c, a.y + slope * (from - a.x));
+            add (c, a.y + slope * (to - a.x));
+        }
+    }
+    return reach;
+}
+
+RectangleList<int> AnalyzDispPanel::changedStrips (const std::vector<Reach>& before, const std::vector<Reach>& after, int height)
+{
+    const int width = (int) after.size();
+    RectangleList<int> strips;
+    if (before.size() != after.size())
+    {
+        strips.add ({ 0, 0, width, height });
+        return strips;
+    }
+
+    // A mitred join reaches up to one and a half pixels sideways: two columns each side count.
+    constexpr int besideColumns = 2;
+    const auto area = [] (Rectangle<int> r) { return (int64) r.getWidth() * (int64) r.getHeight(); };
+    // A row within the view (a magnitude beyond every scale lies beyond its edge).
+    const auto rowOf = [height] (float y) { return y > (float) height ? height : (y >= 0.0f ? (int) y : 0); };
+    Rectangle<int> pending;
+    for (int x = 0; x < width; x += stripWidth)
+    {
+        Reach spanned;
+        for (int c = jmax (0, x - besideColumns); c < jmin (width, x + stripWidth + besideColumns); ++c)
+            for (const auto* r : { &before[(size_t) c], &after[(size_t) c] })
+            {
+                spanned.top = jmin (spanned.top, r->top);
+                spanned.bottom = jmax (spanned.bottom, r->bottom);
+            }
+        if (spanned.top > spanned.bottom)
+            continue;
+
+        const int top = rowOf (std::floor (spanned.top - lineReach));
+        const int bottom = rowOf (std::ceil (spanned.bottom + lineReach) + 1.0f);
+        const Rectangle<int> strip (x, top, jmin (stripWidth, width - x), bottom - top);
+        if (strip.isEmpty())
+            continue;
+        // Strips side by side of about the same rows become one.
+        if (! pending.isEmpty() && pending.getRight() == strip.getX())
+        {
+            const auto joined = pending.getUnion (strip);
+            if (4 * area (joined) <= 5 * (area (pending) + area (strip)))
+            {
+                pending = joined;
+                continue;
+            }
+        }
+        if (! pending.isEmpty())
+            strips.add (pending);
+        pending = strip;
+    }
+    if (! pending.isEmpty())
+        strips.add (pending);
+    // From its last bin the line turns down to the bottom right corner and along the bottom
+    // edge: as that bin moves, its side inside the view and its join there move along the last
+    // columns, from that bin's rows down.
+    if (width > 0)
+    {
+        const float lastTop = jmin (before.back().top, after.back().top);
+        const int top = rowOf (std::floor (lastTop - lineReach));
+        strips.add (Rectangle<int>::leftTopRightBottom (jmax (0, width - 3), top, width, height));
+    }
+    return strips;
 }
 
 void AnalyzDispPanel::addBins (Path& outline, int numBins, float width, const std::function<Point<float> (int)>& pointOf)
@@ -174,6 +291,9 @@ void AnalyzDispPanel::addBins (Path& outline, int numBins, float width, const st
 
 void AnalyzDispPanel::resized()
 {
+    for (auto* d : { &spectrumFill, &spectrumLine })
+        d->keepBounds (getLocalBounds().toFloat());
+    shownReach.clear();
     createBgImg();
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <vector>
 
 template <typename SampleType>
@@ -47,8 +48,8 @@ private:
 // and from 0 dB at the top to -80 dB at the bottom. The grid is rendered once per size into
 // an image at the primary display's scale; the spectrum is a filled outline, rebuilt only
 // when the analyser has averaged a new spectrum (bins out of sight right of the grid left
-// out: addBins). The poll runs every 33 ms from one second after construction, while the view
-// is shown.
+// out: addBins), and only the strips where it moved are drawn again (changedStrips). The poll
+// runs every 33 ms from one second after construction, while the view is shown.
 class AnalyzDispPanel : public VoGuiBase
 {
 public:
@@ -84,6 +85,29 @@ public:
                          const std::function<juce::Point<float> (int)>& pointOf);
     static constexpr float outlineMargin = 2.0f;
 
+    // The rows the spectrum's polyline spans in one column of the view (none: top > bottom).
+    struct Reach
+    {
+        float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+    };
+    // The columns (0 .. width - 1) the polyline through the points passes, each with the rows it
+    // spans there; a point left or right of the view counts in the first or last column (as the
+    // renderer holds the edges beyond the view at its sides).
+    static std::vector<Reach> reachOf (const std::vector<juce::Point<float>>& polyline, int width);
+    // The areas to draw again where the spectrum moved from `before` to `after` (reaches of
+    // one width, for a view of that width and `height`): strips of columns from the highest to
+    // the lowest row either spectrum reaches in or beside them, widened by lineReach (the line's
+    // half thickness, its mitred joins up to three times its thickness, the edges' smoothing);
+    // neighbouring strips are joined where that adds little; the last columns from the last
+    // bin down, where the line turns to the bottom right corner, always.
+    static juce::RectangleList<int> changedStrips (const std::vector<Reach>& before, const std::vector<Reach>& after,
+                                                   int height);
+    static constexpr int stripWidth = 16;
+    static constexpr float lineReach = 3.0f;
+
+    // Seam: what a moved spectrum asks to be painted again (the view's own repaint).
+    std::function<void (juce::Rectangle<int>)> repaintArea = [this] (juce::Rectangle<int> r) { repaint (r); };
+
     // The position of a frequency across a width: 20 Hz at 0, 20 kHz at the width.
     static float xForFrequency (float hz, float width) noexcept;
     // The height of a magnitude within a height: 0 dB at 0, -80 dB and below at the height.
@@ -111,6 +135,8 @@ private:
     VoDrawablePath spectrumFill, spectrumLine; // painted pixel for pixel as the framework's, faster
     juce::Path outline, stroke;
     juce::Path shownOutline; // the outline drawn last: an unchanged spectrum is not drawn again
+    std::vector<Reach> shownReach; // and where it reaches (none: draw the whole view again)
+    std::vector<juce::Point<float>> polyline;
     std::vector<float> shownMagnitudes; // and what it was built from (the size, rate and FFT size)
     std::array<float, 4> shownLayout {};
     VoShownPoll poll { *this, [this] { refresh(); } };
