@@ -364,55 +364,86 @@ struct View
 };
 } // namespace
 
-// The grid at the display's scale: rows every 10 dB with a brighter middle, columns at the
-// frequencies of each decade with brighter 100 Hz, 1 kHz and 10 kHz lines and their labels,
-// and the outline; drawn at 1x and at 1.5x on a display of that scale, pixel for pixel.
-TEST (SpectrumView, GridAtTheDisplayScale)
+// The grid at the scale the view is drawn at: rows every 10 dB with a brighter middle, columns
+// at the frequencies of each decade with brighter 100 Hz, 1 kHz and 10 kHz lines and their
+// labels, and the outline; pixel for pixel at 1x and at 1.5x on a display of that scale, and
+// in an editor shown at 0.7 or 1.25 of its size on a display of 1x at a shift of part of a
+// pixel, where the grid is drawn at that scale and shift (not an image of the display's scale
+// resampled, which smears the thin lines over the pixels beside them).
+TEST (SpectrumView, GridAtTheScaleItIsDrawnAt)
 {
-    for (float scale : { 1.0f, secondScale })
+    struct Case
     {
-        SCOPED_TRACE (scale);
-        View v (scale);
+        float displayScale, scale;
+        juce::Point<float> shift; // where the view's origin lands, in device pixels
+    };
+    for (const auto& c : { Case { 1.0f, 1.0f, {} }, Case { secondScale, secondScale, {} }, Case { 1.0f, 0.7f, { 3.3f, 2.45f } },
+                           Case { 1.0f, 1.25f, { 5.6f, 1.2f } } })
+    {
+        SCOPED_TRACE (juce::String (c.scale) + " on a display of " + juce::String (c.displayScale));
+        View v (c.displayScale);
         const auto& grid = v.display.getGridImage();
-        EXPECT_EQ (grid.getWidth(), juce::roundToInt (W * scale));
-        EXPECT_EQ (grid.getHeight(), juce::roundToInt (H * scale));
-        EXPECT_FLOAT_EQ (v.display.getInvScale(), 1.0f / scale);
+        EXPECT_EQ (grid.getWidth(), juce::roundToInt (W * c.displayScale));
+        EXPECT_EQ (grid.getHeight(), juce::roundToInt (H * c.displayScale));
+        EXPECT_FLOAT_EQ (v.display.getInvScale(), 1.0f / c.displayScale);
 
-        const auto image = renderComponent (v.display, scale);
+        const float scale = c.scale, ox = c.shift.x, oy = c.shift.y;
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (W * scale + ox) + 2, (int) std::ceil (H * scale + oy) + 2, true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale).translated (ox, oy));
+            v.display.paintEntireComponent (g, true);
+        }
+        keepRenderForInspection (image, scale);
         const float w = W * scale, h = H * scale;
-        const int freeRow = juce::roundToInt (10.0f * scale), freeColumn = juce::roundToInt (8.0f * scale);
+        const int freeRow = juce::roundToInt (oy + 10.0f * scale), freeColumn = juce::roundToInt (ox + 8.0f * scale);
         EXPECT_TRUE (pixelIs (image, freeColumn, freeRow, gridBg));
-        EXPECT_TRUE (pixelIs (image, 0, (int) (h / 3.0f), AnalyzDispPanel::outlineColour));
-        EXPECT_TRUE (pixelIs (image, (int) w - 1, (int) (h / 3.0f), AnalyzDispPanel::outlineColour));
-        EXPECT_TRUE (pixelIs (image, (int) (w / 3.0f), 0, AnalyzDispPanel::outlineColour));
-        EXPECT_TRUE (pixelIs (image, (int) (w / 3.0f), (int) h - 1, AnalyzDispPanel::outlineColour));
+        if (c.shift.isOrigin())
+        {
+            EXPECT_TRUE (pixelIs (image, 0, (int) (h / 3.0f), AnalyzDispPanel::outlineColour));
+            EXPECT_TRUE (pixelIs (image, (int) w - 1, (int) (h / 3.0f), AnalyzDispPanel::outlineColour));
+            EXPECT_TRUE (pixelIs (image, (int) (w / 3.0f), 0, AnalyzDispPanel::outlineColour));
+            EXPECT_TRUE (pixelIs (image, (int) (w / 3.0f), (int) h - 1, AnalyzDispPanel::outlineColour));
+        }
+        else
+        {
+            // The outline a pixel thick inside the shifted edges, over the pixels it partly covers.
+            for (int p : { (int) ox, (int) ox + 1 })
+                EXPECT_TRUE (pixelIs (image, p, (int) (oy + h / 3.0f), blend (gridBg, AnalyzDispPanel::outlineColour, coverageOf (p, ox + 0.5f, 1.0f)), 3));
+            for (int p : { (int) oy, (int) oy + 1 }) // (between the 400 and 500 Hz lines)
+                EXPECT_TRUE (pixelIs (image, (int) (ox + 0.45f * w), p, blend (gridBg, AnalyzDispPanel::outlineColour, coverageOf (p, oy + 0.5f, 1.0f)), 3));
+        }
 
         for (int k : { 1, 2, 3, 5, 6, 7 })
-            EXPECT_TRUE (lineDrawn (image, true, k * h / 8.0f, 0.4f * scale, freeColumn, AnalyzDispPanel::rowColour)) << k;
-        EXPECT_TRUE (lineDrawn (image, true, h / 2.0f, 0.65f * scale, freeColumn, AnalyzDispPanel::middleColour));
+            EXPECT_TRUE (lineDrawn (image, true, oy + k * h / 8.0f, 0.4f * scale, freeColumn, AnalyzDispPanel::rowColour)) << k;
+        EXPECT_TRUE (lineDrawn (image, true, oy + h / 2.0f, 0.65f * scale, freeColumn, AnalyzDispPanel::middleColour));
         for (float f : { 30.0f, 90.0f, 200.0f, 900.0f, 2000.0f, 9000.0f })
-            EXPECT_TRUE (lineDrawn (image, false, AnalyzDispPanel::xForFrequency (f, w), 0.3f * scale, freeRow,
+            EXPECT_TRUE (lineDrawn (image, false, ox + AnalyzDispPanel::xForFrequency (f, w), 0.3f * scale, freeRow,
                                     AnalyzDispPanel::columnColour))
                 << f << " Hz";
         for (int i = 0; i < 3; ++i)
         {
             const float x = AnalyzDispPanel::decadePositions[i] * w;
             EXPECT_NEAR (AnalyzDispPanel::xForFrequency (std::pow (10.0f, 2.0f + (float) i), w), x, 0.01f);
-            EXPECT_TRUE (lineDrawn (image, false, x, 0.6f * scale, freeRow, AnalyzDispPanel::decadeColour)) << i;
+            EXPECT_TRUE (lineDrawn (image, false, ox + x, 0.6f * scale, freeRow, AnalyzDispPanel::decadeColour)) << i;
             // The label stands right of its line near the bottom, in its grey at the glyphs' cores.
-            const R label (juce::roundToInt (x + 2.0f * scale), juce::roundToInt (0.86f * h),
+            const R label (juce::roundToInt (ox + x + 2.0f * scale), juce::roundToInt (oy + 0.86f * h),
                            juce::roundToInt (0.06f * w), juce::roundToInt (0.13f * h));
-            EXPECT_NEAR (brightestGreen (image, label), 0x70, 2) << AnalyzDispPanel::decadeLabels[i];
+            // (Below 1x the glyphs' stems are thinner than a pixel: their cores fall short of it.)
+            EXPECT_NEAR (brightestGreen (image, label), scale < 1.0f ? 0x68 : 0x70, scale < 1.0f ? 10 : 2) << AnalyzDispPanel::decadeLabels[i];
             EXPECT_GT (countPixelsUnlike (image, label, gridBg, 8), 10) << AnalyzDispPanel::decadeLabels[i];
         }
-        EXPECT_EQ (countPixelsUnlike (image, coveredPixels (RF (420.0f, 115.0f, 30.0f, 12.0f), scale), gridBg, 0), 0)
+        EXPECT_EQ (countPixelsUnlike (image, coveredPixels (RF (420.0f, 115.0f, 30.0f, 12.0f), scale).translated ((int) ox, (int) oy),
+                                      gridBg, 0),
+                   0)
             << "no label above the bottom row";
     }
 }
 
-// Whatever lay under the view does not show through: at 1x the grid image covers every pixel
-// (the background under it is left out), at 1.5x and under a half-transparent colour left by a
-// parent the background is painted under the grid as ever.
+// Whatever lay under the view does not show through: the grid image covers every pixel the
+// view touches (the background under it is left out), whether the display's scale or an
+// editor's is 1 or 1.5; under a half-transparent colour left by a parent the background is
+// painted under the grid as ever.
 TEST (SpectrumView, NothingUnderTheViewShowsThrough)
 {
     constexpr juce::uint32 magenta = 0xffff00ff;

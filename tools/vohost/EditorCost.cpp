@@ -12,13 +12,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <ctime>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -362,6 +365,7 @@ private:
             return "the editor's content did not appear";
         b.wallMs = nowMs() - start;
         b.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
+        shownSize = { editor->getWidth(), editor->getHeight() };
 
         unsigned long pluginWindow = 0;
         for (int i = 0; i < 100 && pluginWindow == 0; ++i)
@@ -452,7 +456,8 @@ private:
         std::cout << std::fixed << std::setprecision (2);
         std::cout << "Editor cost: " << reps << " repetitions of " << seconds
                   << " s per row, rows interleaved; medians. CPU in % of one core (process; process less the audio "
-                     "thread; message thread; audio thread). Audio: 512-sample blocks at 48 kHz in real time.\n";
+                     "thread; message thread; audio thread). Audio: 512-sample blocks at 48 kHz in real time. Editor "
+                  << shownSize.x << " x " << shownSize.y << " px.\n";
         for (int i = 0; i < numRows; ++i)
         {
             std::cout << "  " << rows[i].name << ": process " << med (i, &Figures::processPct) << " %, less audio "
@@ -529,6 +534,37 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
     std::vector<std::vector<Build>> openings, reloads; // per heavy project
+    juce::Point<int> shownSize;
+};
+
+// A fresh home directory ($HOME) for the life of this object, the former one restored after.
+class ScratchHome
+{
+public:
+    ScratchHome()
+        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("vohost-editor-cost-" + juce::String (getpid())))
+    {
+        if (const char* home = std::getenv ("HOME"))
+            former = home;
+        dir.deleteRecursively();
+        ready = dir.createDirectory().wasOk() && setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1) == 0;
+    }
+
+    ~ScratchHome()
+    {
+        if (former)
+            setenv ("HOME", former->c_str(), 1);
+        dir.deleteRecursively();
+    }
+
+    bool isReady() const { return ready; }
+    juce::String path() const { return dir.getFullPathName(); }
+
+private:
+    juce::File dir;
+    std::optional<std::string> former;
+    bool ready = false;
 };
 
 // The number of units in the lanes of a state blob of ours.
@@ -557,13 +593,14 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
 {
     juce::StringArray heavyPaths;
     int reps = 3;
-    double seconds = 10.0;
+    double seconds = 10.0, scale = 1.0;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
         if (args[i] == "--heavy") heavyPaths.add (next());
         else if (args[i] == "--reps") reps = juce::jlimit (1, 50, next().getIntValue());
         else if (args[i] == "--seconds") seconds = juce::jlimit (1.0, 600.0, next().getDoubleValue());
+        else if (args[i] == "--scale") scale = juce::jlimit (0.3, 3.0, next().getDoubleValue());
         else { std::cerr << "unknown option " << args[i] << "\n"; return 2; }
     }
     std::vector<Heavy> heavies;
@@ -597,6 +634,14 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
     if (! xd.isOpen() || juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
         std::cerr << "editor-cost needs an X display (set DISPLAY)\n";
+        return 1;
+    }
+    // The editor opens at the asked scale whatever the user's own settings hold: the plug-in
+    // reads and writes its settings under a home of this run's own.
+    const ScratchHome home;
+    if (! home.isReady() || ! writeScale (scale))
+    {
+        std::cerr << "cannot write the plug-in's settings under " << home.path() << "\n";
         return 1;
     }
     auto loaded = loadPrepared (bundle, sampleRate, blockSize);

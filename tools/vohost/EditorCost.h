@@ -4,8 +4,10 @@
 
 namespace vohost
 {
-// `vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--reps R] [--seconds S]`: the
-// editor's cost through the real bundle, in one run. Audio plays in real time on an audio
+// `vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--reps R] [--seconds S] [--scale X]`:
+// the editor's cost through the real bundle, in one run, the editor opened at scale X (default 1,
+// its design size; the plug-in's settings live in a home of the run's own, so the user's stored
+// scale plays no part). Audio plays in real time on an audio
 // thread of the host all along; rows with the editor closed, open on an empty project and
 // closed and open on each heavy project STATE (silence after noise, and noise), repeated R
 // times (default 3) and

@@ -127,25 +127,6 @@ constexpr double designWidth = 1276.0;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::File settingsFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini");
-}
-
-bool writeScale (double scale)
-{
-    auto file = settingsFile();
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = -1;
-    juce::PropertiesFile props (file, options);
-    props.setValue ("window_scalefactor", scale);
-    return props.save();
-}
-
 // Each action and the number of words it needs after its name (texts and paths count as one).
 const std::map<juce::String, int> actionArguments {
     { "wait", 1 }, { "until", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },

@@ -145,6 +145,25 @@ std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostS
     return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
 }
 
+juce::File settingsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+        .getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini");
+}
+
+bool writeScale (double scale)
+{
+    auto file = settingsFile();
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    juce::PropertiesFile props (file, options);
+    props.setValue ("window_scalefactor", scale);
+    return props.save();
+}
+
 juce::MemoryBlock asHostState (const juce::MemoryBlock& state)
 {
     return unwrapPluginState (state).isEmpty() ? wrapPluginState (state) : state;

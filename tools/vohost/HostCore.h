@@ -21,6 +21,11 @@ struct Loaded
 // Loads the bundle at `path` (message thread). On failure `instance` is null and `error` says why.
 Loaded loadPlugin (const juce::String& path, double sampleRate, int blockSize);
 
+// The plug-in's settings file under the current home directory ($HOME), and the editor's
+// opening scale written into it (before the plug-in loads).
+juce::File settingsFile();
+bool writeScale (double scale);
+
 // Enables the main stereo input and output and, when present, a mono side-chain.
 bool setStandardLayout (juce::AudioPluginInstance& p, bool withSidechain);
 

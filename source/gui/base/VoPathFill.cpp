@@ -173,11 +173,12 @@ void VoPathFill::fill (Graphics& g, const Path& path, const AffineTransform& tra
         g.fillPath (path, transform);
 }
 
-bool VoPathFill::drawsOpaqueImagesUnscaled (Graphics& g)
+std::optional<VoPathFill::DeviceMapping> VoPathFill::deviceMappingOf (Graphics& g)
 {
     const auto* state = stateBehind (g);
-    return state != nullptr && state->transform.isOnlyTranslated && state->fillType.isColour()
-           && state->fillType.colour.isOpaque();
+    if (state == nullptr)
+        return std::nullopt;
+    return DeviceMapping { state->transform.getTransform(), state->fillType.isColour() && state->fillType.colour.isOpaque() };
 }
 
 static void fillTable (State& state, const Rows& table)

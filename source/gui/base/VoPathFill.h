@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 //==============================================================================
@@ -34,10 +35,15 @@ public:
     void fill (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform = {},
                juce::Rectangle<int> whole = {});
 
-    // Whether an opaque image drawn into g untransformed (g.drawImageAt, or a transform that is
-    // the identity) lands pixel for pixel on whole pixels and replaces them: the software
-    // renderer moved by whole pixels only, its colour opaque. False when it cannot tell.
-    static bool drawsOpaqueImagesUnscaled (juce::Graphics& g);
+    // How g maps its space onto the device's pixels, and whether opaque images drawn into it
+    // stay opaque (its colour opaque), where it draws through the software renderer; nothing
+    // for another renderer.
+    struct DeviceMapping
+    {
+        juce::AffineTransform transform;
+        bool opaqueImages;
+    };
+    static std::optional<DeviceMapping> deviceMappingOf (juce::Graphics& g);
 
     // Whether the last fill went its own way (false: it was left to the framework or drew nothing).
     bool lastFillWasOwn() const noexcept { return ownFill; }

@@ -301,6 +301,7 @@ void AnalyzDispPanel::createBgImg()
 {
     const auto s = (float) jmax (0.01, displayScale());
     invScale = 1.0f / s;
+    gridOffset = {};
     const float W = (float) getWidth() * s, H = (float) getHeight() * s;
 
     Image image (Image::RGB, jmax (1, roundToInt (W)), jmax (1, roundToInt (H)), false, SoftwareImageType());
@@ -309,10 +310,24 @@ void AnalyzDispPanel::createBgImg()
     repaint();
 }
 
-void AnalyzDispPanel::drawGrid (Image& image, float W, float H, float s) const
+void AnalyzDispPanel::buildDeviceGrid (float s, Point<float> offset)
+{
+    invScale = 1.0f / s;
+    gridOffset = offset;
+    const float W = (float) getWidth() * s, H = (float) getHeight() * s;
+    // A little over: a shift up to the reuse tolerance further still ends inside it.
+    constexpr float spare = 1.0f / 16.0f;
+    Image image (Image::RGB, jmax (1, (int) std::ceil (offset.x + W + spare)), jmax (1, (int) std::ceil (offset.y + H + spare)),
+                 false, SoftwareImageType());
+    drawGrid (image, W, H, s, offset);
+    gridImage = image;
+}
+
+void AnalyzDispPanel::drawGrid (Image& image, float W, float H, float s, Point<float> offset) const
 {
     Graphics g (image);
     g.fillAll (colours->sectionBgColour);
+    g.addTransform (AffineTransform::translation (offset));
 
     // Every 10 dB but the middle.
     g.setColour (Colour (rowColour));
@@ -350,12 +365,36 @@ void AnalyzDispPanel::drawGrid (Image& image, float W, float H, float s) const
 
 void AnalyzDispPanel::paint (Graphics& g)
 {
-    // The background shows only at the scaled image's edge pixels: an image of the view's own
-    // size copied onto whole pixels covers all of it.
-    const bool gridCoversAll = gridImage.isValid() && invScale == 1.0f && gridImage.getBounds() == getLocalBounds()
-                               && VoPathFill::drawsOpaqueImagesUnscaled (g);
-    if (! gridCoversAll)
-        g.fillAll (colours->sectionBgColour);
+    // Where the view lands on the device's pixels scaled and shifted only (the editor shown
+    // larger or smaller than its design size, on any display), the grid is kept at that scale
+    // and shift: each paint copies its pixels as they are instead of resampling an image of
+    // another scale, and the lines stay as sharp as drawn there.
+    if (const auto device = VoPathFill::deviceMappingOf (g))
+    {
+        const auto& t = device->transform;
+        const float s = t.mat00;
+        if (t.mat01 == 0.0f && t.mat10 == 0.0f && s > 0.0f && std::abs (t.mat11 - s) <= 1.0e-6f * s)
+        {
+            const Point<float> offset (t.mat02 - std::floor (t.mat02), t.mat12 - std::floor (t.mat12));
+            // Paints of parts of the window move the origin by whole pixels, which can move the
+            // fraction by a rounding error: that much keeps the grid.
+            constexpr float shiftKept = 1.0f / 64.0f;
+            if (! gridImage.isValid() || std::abs (1.0f / invScale - s) > 1.0e-5f * s
+                || std::abs (offset.x - gridOffset.x) > shiftKept || std::abs (offset.y - gridOffset.y) > shiftKept)
+                buildDeviceGrid (s, offset);
+
+            // The image covers every pixel the view touches; opaque, nothing under it shows.
+            if (! device->opaqueImages)
+                g.fillAll (colours->sectionBgColour);
+            Graphics::ScopedSaveState saved (g);
+            // The copy lands on whole pixels: the shift left is within the tolerance above.
+            g.setImageResamplingQuality (Graphics::lowResamplingQuality);
+            g.drawImageTransformed (gridImage, AffineTransform::translation (-gridOffset).scaled (invScale));
+            return;
+        }
+    }
+
+    g.fillAll (colours->sectionBgColour);
     if (gridImage.isValid())
         g.drawImageTransformed (gridImage, AffineTransform::scale (invScale));
 }

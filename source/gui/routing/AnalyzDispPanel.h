@@ -127,11 +127,15 @@ public:
 
 private:
     void rebuildOutline (const float* magnitudes, int numBins, float sampleRate, int fftSize);
-    // The grid into an image of W x H pixels at display scale s.
-    void drawGrid (juce::Image&, float W, float H, float s) const;
+    // The grid of W x H pixels at scale s into an image, shifted by `offset` pixels.
+    void drawGrid (juce::Image&, float W, float H, float s, juce::Point<float> offset = {}) const;
+    // The grid kept at scale s, shifted by `offset` (a pixel's fraction), the image covering
+    // every pixel the view touches at that shift.
+    void buildDeviceGrid (float s, juce::Point<float> offset);
 
     float invScale = 1.0f;
     juce::Image gridImage;
+    juce::Point<float> gridOffset; // where the grid starts in the image's first pixel
     VoDrawablePath spectrumFill, spectrumLine; // painted pixel for pixel as the framework's, faster
     juce::Path outline, stroke;
     juce::Path shownOutline; // the outline drawn last: an unchanged spectrum is not drawn again
