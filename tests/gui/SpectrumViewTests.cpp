@@ -440,6 +440,39 @@ TEST (SpectrumView, GridAtTheScaleItIsDrawnAt)
     }
 }
 
+// A window painting parts of itself moves the view's origin by whole pixels, and rounding can
+// carry its fraction across a pixel's edge: the grid made for the first paint serves them all,
+// and every pixel the view touches is covered (by the grid, or the background under it where
+// the copy, a pixel over, leaves one out).
+TEST (SpectrumView, TheGridServesPaintsMovedByWholePixels)
+{
+    constexpr juce::uint32 magenta = 0xffff00ff;
+    View v (1.0);
+    const juce::ImagePixelData* made = nullptr;
+    for (const auto origin : { juce::Point<float> (3.0001f, 2.0f), { 2.9999f, 2.0f }, { 12.0001f, 7.9999f }, { 1.9999f, 4.0f } })
+    {
+        SCOPED_TRACE (origin.toString());
+        juce::Image image (juce::Image::ARGB, (int) (W * 0.7f) + 16, (int) (H * 0.7f) + 16, false);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (magenta));
+            g.addTransform (juce::AffineTransform::scale (0.7f).translated (origin));
+            v.display.paintEntireComponent (g, false);
+        }
+        if (made == nullptr)
+            made = v.display.getGridImage().getPixelData();
+        EXPECT_EQ (v.display.getGridImage().getPixelData(), made);
+        const auto touched = R::leftTopRightBottom ((int) std::floor (origin.x), (int) std::floor (origin.y),
+                                                    (int) std::ceil (origin.x + W * 0.7f), (int) std::ceil (origin.y + H * 0.7f));
+        int showing = 0;
+        for (int y = touched.getY(); y < touched.getBottom(); ++y)
+            for (int x = touched.getX(); x < touched.getRight(); ++x)
+                showing += image.getPixelAt (x, y).getARGB() == magenta;
+        EXPECT_EQ (showing, 0);
+        EXPECT_TRUE (pixelIs (image, touched.getX() + 20, touched.getY() + 8, gridBg));
+    }
+}
+
 // Whatever lay under the view does not show through: the grid image covers every pixel the
 // view touches (the background under it is left out), whether the display's scale or an
 // editor's is 1 or 1.5; under a half-transparent colour left by a parent the background is

@@ -375,16 +375,28 @@ void AnalyzDispPanel::paint (Graphics& g)
         const float s = t.mat00;
         if (t.mat01 == 0.0f && t.mat10 == 0.0f && s > 0.0f && std::abs (t.mat11 - s) <= 1.0e-6f * s)
         {
-            const Point<float> offset (t.mat02 - std::floor (t.mat02), t.mat12 - std::floor (t.mat12));
+            const Point<float> origin (t.mat02, t.mat12);
+            const Point<float> offset (origin.x - std::floor (origin.x), origin.y - std::floor (origin.y));
             // Paints of parts of the window move the origin by whole pixels, which can move the
-            // fraction by a rounding error: that much keeps the grid.
+            // fraction by a rounding error (across a whole pixel, too): that much keeps the grid.
             constexpr float shiftKept = 1.0f / 64.0f;
-            if (! gridImage.isValid() || std::abs (1.0f / invScale - s) > 1.0e-5f * s
-                || std::abs (offset.x - gridOffset.x) > shiftKept || std::abs (offset.y - gridOffset.y) > shiftKept)
+            const auto near = [] (float a, float b)
+            {
+                const float d = std::abs (a - b);
+                return std::min (d, 1.0f - d) <= shiftKept;
+            };
+            if (! gridImage.isValid() || std::abs (1.0f / invScale - s) > 1.0e-5f * s || ! near (offset.x, gridOffset.x)
+                || ! near (offset.y, gridOffset.y))
                 buildDeviceGrid (s, offset);
 
-            // The image covers every pixel the view touches; opaque, nothing under it shows.
-            if (! device->opaqueImages)
+            // Where the copy lands (whole pixels) and whether it covers every pixel the view
+            // touches; opaque and covering, nothing under it shows.
+            const Rectangle<int> copy (roundToInt (origin.x - gridOffset.x), roundToInt (origin.y - gridOffset.y),
+                                       gridImage.getWidth(), gridImage.getHeight());
+            const auto touched = Rectangle<int>::leftTopRightBottom (
+                (int) std::floor (origin.x), (int) std::floor (origin.y), (int) std::ceil (origin.x + (float) getWidth() * s),
+                (int) std::ceil (origin.y + (float) getHeight() * s));
+            if (! device->opaqueImages || ! copy.contains (touched))
                 g.fillAll (colours->sectionBgColour);
             Graphics::ScopedSaveState saved (g);
             // The copy lands on whole pixels: the shift left is within the tolerance above.
