@@ -436,12 +436,14 @@ TEST (ModulatedDelayPanel, TargetAndWaveSelectorsWriteOnceFollowUndoAndRestoreWi
     EXPECT_EQ (targetWrites.count, 1) << "\"Amp\" again writes nothing";
     EXPECT_EQ ((int) scene.tree["s"], 1);
 
+    // An undo is followed on the selector's timer, not at once (how late is not timed: the
+    // framework's timer thread fires a timer early by as long as the busy machine held it).
     const auto start = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (scene.undo().undo());
+    ASSERT_TRUE (pumpUntil ([&] { return m.modTarget.isTimerRunning (FxModeSelector::followTimer) || onlyLit (m.modTarget, 0); }, 2000));
+    EXPECT_TRUE (onlyLit (m.modTarget, 1)) << "lit before its timer ran";
     ASSERT_TRUE (pumpUntil ([&] { return onlyLit (m.modTarget, 0); }, 2000));
-    const auto lag = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GE (lag, 90.0);
-    EXPECT_LT (lag, 1000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
     ASSERT_TRUE (followed (m.modTarget));
     EXPECT_EQ (targetWrites.count, 2) << "only the undo's own write";
 
@@ -450,10 +452,10 @@ TEST (ModulatedDelayPanel, TargetAndWaveSelectorsWriteOnceFollowUndoAndRestoreWi
     ASSERT_TRUE (pumpUntil ([&] { return waveWrites.count > 0; }, 2000));
     EXPECT_EQ ((int) scene.tree["u"], 1);
     EXPECT_TRUE (onlyLit (m.wave, SinTriBtn::triangle));
-    const auto undone = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (scene.undo().undo());
+    ASSERT_TRUE (pumpUntil ([&] { return m.wave.isTimerRunning (FxModeSelector::followTimer) || onlyLit (m.wave, SinTriBtn::sine); }, 2000));
+    EXPECT_TRUE (onlyLit (m.wave, SinTriBtn::triangle)) << "lit before its timer ran";
     ASSERT_TRUE (pumpUntil ([&] { return onlyLit (m.wave, SinTriBtn::sine); }, 2000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - undone, 80.0);
     ASSERT_TRUE (followed (m.wave));
     EXPECT_EQ (waveWrites.count, 2);
 
