@@ -274,17 +274,19 @@ std::vector<BundleProbe::Placed> BundleProbe::allComponents() const
     std::vector<Placed> all;
     if (! available)
         return all;
-    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    // Shown: visible with every parent shown, the window itself asked once (the framework's own
+    // check asks the window system whether the window is minimised, for every component).
+    std::function<void (juce::Component&, bool)> walk = [&] (juce::Component& c, bool shown)
     {
-        all.push_back ({ typeid (c).name(), c.getWidth(), c.getHeight(), isShowing (&c) });
+        all.push_back ({ typeid (c).name(), c.getWidth(), c.getHeight(), shown });
         for (int i = 0; i < c.getNumChildComponents(); ++i)
             if (auto* child = c.getChildComponent (i))
-                walk (*child);
+                walk (*child, shown && child->isVisible());
     };
     const auto& desktop = desktopInstance();
     for (int i = 0; i < numComponents (&desktop); ++i)
         if (auto* c = componentAt (&desktop, i))
-            walk (*c);
+            walk (*c, isShowing (c));
     return all;
 }
 

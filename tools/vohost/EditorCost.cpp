@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cmath>
 #include <ctime>
@@ -23,7 +24,6 @@
 #include <map>
 #include <optional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -148,11 +148,34 @@ struct Figures
     std::string busiestThreads;
 };
 
-// Opening and reloading figures.
+// Opening and reloading figures: wall time, the message thread's own time (both without our
+// checks for the panels), and the time our checks took.
 struct Build
 {
-    double wallMs = 0, messageCpuMs = 0;
+    double wallMs = 0, messageCpuMs = 0, checksMs = 0;
 };
+
+// What the checks for the panels cost the message thread: its time (ms) and the wall time (ms).
+struct Probing
+{
+    double cpuMs = 0, wallMs = 0;
+};
+
+// Whether a component's (mangled) type name is a unit panel's: digits, then "FX_", letters and
+// digits, ending in "Pnl". Checked for every component a hundred times a second while a build
+// is timed, so kept simple.
+bool isUnitPanelType (const std::string& type)
+{
+    size_t i = 0;
+    while (i < type.size() && std::isdigit ((unsigned char) type[i]))
+        ++i;
+    if (i == 0 || type.size() < i + 6 || type.compare (i, 3, "FX_") != 0 || type.compare (type.size() - 3, 3, "Pnl") != 0)
+        return false;
+    for (size_t j = i + 3; j < type.size(); ++j)
+        if (! std::isalnum ((unsigned char) type[j]))
+            return false;
+    return true;
+}
 
 double median (std::vector<double> v)
 {
@@ -326,7 +349,7 @@ private:
             // A host loads each heavy project while the editor is open (the empty one between them).
             for (size_t k = 0; k < heavies.size(); ++k)
             {
-                double probing = 0.0;
+                Probing probing;
                 if (k > 0)
                 {
                     restoreState (plugin, empty);
@@ -337,12 +360,13 @@ private:
                 Build reload;
                 const auto start = nowMs();
                 const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
-                probing = 0.0;
+                probing = {};
                 restoreState (plugin, heavies[k].state);
                 if (! waitForPanels (heavies[k].units, probing))
                     return "the heavy project's panels did not appear after a state load";
                 reload.wallMs = nowMs() - start;
-                reload.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
+                reload.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing.cpuMs;
+                reload.checksMs = probing.wallMs;
                 reloads[k].push_back (reload);
             }
         }
@@ -360,11 +384,12 @@ private:
         if (editor == nullptr)
             return "the plug-in has no editor";
         window = std::make_unique<HostWindow> (*editor, juce::Point<int> (10, 10));
-        double probing = 0.0;
+        Probing probing;
         if (! waitForPanels (units, probing))
             return "the editor's content did not appear";
         b.wallMs = nowMs() - start;
-        b.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing;
+        b.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing.cpuMs;
+        b.checksMs = probing.wallMs;
         shownSize = { editor->getWidth(), editor->getHeight() };
 
         unsigned long pluginWindow = 0;
@@ -393,15 +418,15 @@ private:
     }
 
     // Runs the message loop until the editor's main panel and `units` unit panels exist, every
-    // shown one laid out; the probe's own message-thread time is added to `probing` (ms).
-    bool waitForPanels (int units, double& probing)
+    // shown one laid out; what the checks cost is added to `probing`.
+    bool waitForPanels (int units, Probing& probing)
     {
-        static const std::regex unitPanel ("^[0-9]+FX_[A-Za-z0-9]+Pnl$");
         const auto end = nowMs() + 30000.0;
         while (nowMs() < end)
         {
             runBlocking (10);
             const auto cpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+            const auto checkStart = nowMs();
             bool content = false;
             int panels = 0;
             bool laidOut = true;
@@ -409,13 +434,14 @@ private:
             {
                 if (c.type.find ("Plugin_MainPanel") != std::string::npos && c.width > 0)
                     content = true;
-                if (std::regex_match (c.type, unitPanel) && c.type.find ("UnFocus") == std::string::npos)
+                if (isUnitPanelType (c.type) && c.type.find ("UnFocus") == std::string::npos)
                 {
                     ++panels;
                     laidOut = laidOut && (c.width > 0 || ! c.showing);
                 }
             }
-            probing += 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu);
+            probing.cpuMs += 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu);
+            probing.wallMs += nowMs() - checkStart;
             if (content && panels == units && laidOut)
                 return true;
         }
@@ -517,10 +543,11 @@ private:
                       << wall << " ms after opening, " << wall - designedDelayMs
                       << " ms beyond the designed delays (the content is built 1000 ms after opening and the lanes fill 500 ms "
                          "after that); message thread busy "
-                      << builds (openings[k], &Build::messageCpuMs) << " ms of it  [goal: at most 300 ms]\n"
+                      << builds (openings[k], &Build::messageCpuMs) << " ms of it (our checks for the panels "
+                      << builds (openings[k], &Build::checksMs) << " ms)  [goal: at most 300 ms]\n"
                       << "  " << heavies[k].name << " loaded by the host while the editor is open: panels laid out after "
                       << builds (reloads[k], &Build::wallMs) << " ms; message thread busy " << builds (reloads[k], &Build::messageCpuMs)
-                      << " ms  [goal: at most 300 ms]\n";
+                      << " ms (our checks " << builds (reloads[k], &Build::checksMs) << " ms)  [goal: at most 300 ms]\n";
         }
     }
 
