@@ -148,8 +148,8 @@ struct Figures
     std::string busiestThreads;
 };
 
-// Opening and reloading figures: wall time, the message thread's own time (both without our
-// checks for the panels), and the time our checks took.
+// Opening and reloading figures: wall time (our checks for the panels included), the message
+// thread's own time (without them), and the time our checks took.
 struct Build
 {
     double wallMs = 0, messageCpuMs = 0, checksMs = 0;
