@@ -120,6 +120,28 @@ TEST (MacroUnits, NamesOfAFreshStateAreWrittenOutsideTheHistory)
     EXPECT_EQ (s.p.undo().getNumActionsInCurrentTransaction(), 0);
 }
 
+// A state saved before any editor wrote the names (or by hand) loaded while the strip is
+// shown: the names it lacks come back as their defaults outside the history, never as
+// empty texts; names it holds, an empty one included, are taken as they are.
+TEST (MacroUnits, NamesALoadedStateLacksComeBackAsDefaults)
+{
+    Strip s ([] (juce::ValueTree t) { t.setProperty ("D_a", "Lead", nullptr); });
+    pumpPending();
+    const auto xml = juce::parseXML ("<ZIZEDEV3 pluginVersion=\"1.022\"><mainparams/>"
+                                     "<mastertree D_b=\"\" D_c=\"Bass\"/></ZIZEDEV3>");
+    ASSERT_NE (xml, nullptr);
+    ASSERT_TRUE (s.p.processor.loadStateFromXML (xml.get(), {}));
+    pumpPending(); // the labels hear of it (and would write back what they show)
+
+    const char* expected[] = { "Macro 1", "", "Bass", "Macro 4", "Macro 5", "Macro 6", "Macro 7", "Macro 8" };
+    for (int i = 0; i < MacroPanel::numMacros; ++i)
+    {
+        EXPECT_EQ (s.name (i).toString(), expected[i]) << i;
+        EXPECT_EQ (s.unit (i).getNameLabel().getText(), expected[i]) << i;
+    }
+    EXPECT_FALSE (s.p.undo().canUndo());
+}
+
 // The name opened for typing: the confirmed text is one undo step; the undo
 // shows the old name again. Leaving the editor keeps what was typed.
 TEST (MacroUnits, ARenameIsOneUndoStep)

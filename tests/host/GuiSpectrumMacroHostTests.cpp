@@ -144,3 +144,16 @@ TEST (GuiMacros, ARenameIsSavedAndUndone)
                    { gui::waitForStrip, clickMacroName (2), "until shown TextEditor", "type Lead", "key return",
                      "await-tree 3000 D_c Lead", "until enabled undo", clickUndo, "await-tree 3000 D_c Macro 3" });
 }
+
+// A project saved while the editor was never open holds no macro names. Loaded while the
+// editor is open, the strip shows the default names and the project keeps them (a blank
+// name written back by the labels would stay in the project).
+TEST (GuiMacros, AStateWithoutNamesLoadedWhileOpenKeepsTheDefaults)
+{
+    GuiSession session;
+    const auto state = writeState (session, "noeditor.bin", "<mastertree Z_c0=\"FX:10100\"/>");
+    // The delay's panel shows once the load has rebuilt the racks, after the labels heard of it.
+    session.runOk ({ "--scale", "1" },
+                   { gui::waitForStrip, "await-tree 3000 D_a Macro 1", "load " + state, "until shown FX_SmpDlPnl",
+                     "await-tree 3000 D_a Macro 1", "await-tree 3000 D_h Macro 8" });
+}

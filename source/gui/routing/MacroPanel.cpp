@@ -7,8 +7,9 @@
 using namespace juce;
 
 //==============================================================================
-MacroUnit::MacroUnit (int id, AudioProcessorValueTreeState& params, ValueTree& masterTree, MasterData&, UndoManager& undo)
+MacroUnit::MacroUnit (int id, AudioProcessorValueTreeState& params, ValueTree& tree, MasterData&, UndoManager& undo)
     : unitId (id),
+      masterTree (tree),
       headerColour (colours->macroColour.darker (headerDarkening)),
       nameColour (nameColourArgb),
       dragHandle ({}, Colour (handleColour), colours->panelBodyColour, true)
@@ -34,11 +35,11 @@ MacroUnit::MacroUnit (int id, AudioProcessorValueTreeState& params, ValueTree& m
     nameLabel.setColour (Label::backgroundWhenEditingColourId, Colour (editingBackground));
     nameLabel.setColour (Label::textWhenEditingColourId, Colour (editingText));
 
-    // A missing name is created with the default outside the history; renames are undoable.
-    const auto name = nameProperty (unitId);
-    if (! masterTree.hasProperty (name))
-        masterTree.setProperty (name, defaultName (unitId), nullptr);
-    nameLabel.getTextValue().referTo (masterTree.getPropertyAsValue (name, &undo));
+    // Renames are undoable. A load that removes the name brings the default back at once,
+    // before the label sees an empty text (which it would write back as the new name).
+    ensureName();
+    masterTree.addListener (this);
+    nameLabel.getTextValue().referTo (masterTree.getPropertyAsValue (nameProperty (unitId), &undo));
 
     SharedGuiFuncs::initKnob (knob, "-", Colour (0xffeeeeee), Colour (0xff909090), Colour (0xff707070), 0.8f, *this);
     knob.setLookAndFeel (&knobLaf.get());
@@ -52,9 +53,23 @@ MacroUnit::MacroUnit (int id, AudioProcessorValueTreeState& params, ValueTree& m
 
 MacroUnit::~MacroUnit()
 {
+    masterTree.removeListener (this);
     attachment.reset();
     knob.setLookAndFeel (nullptr);
     nameLabel.setLookAndFeel (nullptr);
+}
+
+void MacroUnit::ensureName()
+{
+    const auto name = nameProperty (unitId);
+    if (! masterTree.hasProperty (name))
+        masterTree.setProperty (name, defaultName (unitId), nullptr);
+}
+
+void MacroUnit::valueTreePropertyChanged (ValueTree& tree, const Identifier& property)
+{
+    if (tree == masterTree && property == nameProperty (unitId))
+        ensureName();
 }
 
 String MacroUnit::defaultName (int id)

@@ -18,7 +18,8 @@ class MasterData;
 // assigns it to a modulation slot ("MA" + its source id, 20100..20107). A macro that no slot
 // uses is dimmed: its knob disabled (it keeps its value and follows the host), its header
 // and name darker.
-class MacroUnit : public VoGuiBase
+class MacroUnit : public VoGuiBase,
+                  private juce::ValueTree::Listener
 {
 public:
     static constexpr int firstId = 20100;
@@ -52,6 +53,12 @@ public:
     const juce::DrawablePath& getBodyPath() const noexcept { return bodyPath; }
 
 private:
+    // A name the tree does not hold (a new project, or a loaded state saved before any
+    // editor wrote the names) is created with its default, outside the undo history.
+    void ensureName();
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+
+    juce::ValueTree masterTree;
     juce::SharedResourcePointer<VoCLAF_McrLabel> labelLaf;
     juce::SharedResourcePointer<VoCLAF_Knob2_flat> knobLaf;
     bool active = false;
