@@ -199,6 +199,82 @@ TEST (SpectrumDividers, LayoutAndLabels)
     }
 }
 
+// The label is drawn again with every strip of the spectrum repainted beneath it: its glyphs'
+// outline is flattened once per text and scale, and drawn as the framework draws it (a level
+// apart at a few pixels at most), whole or in strips, wherever a window's paint shifts it by
+// whole pixels.
+TEST (SpectrumDividers, TheLabelIsFlattenedOncePerTextAndScale)
+{
+    Section s;
+    s.setHost ({ { "Z_a", 1.0f }, { "Z_k", 0.5f } });
+    s.panel.bandChanged();
+    auto& label = const_cast<VoDrawablePath&> (s.divider (2).getLabel());
+    const auto flattened = [&label] { return label.getFiller().getFlattenCount(); };
+
+    struct Paint
+    {
+        const char* name;
+        juce::Point<float> shift; // device pixels
+        juce::RectangleList<int> clip; // empty: all of it
+    };
+    juce::RectangleList<int> strips;
+    for (auto r : { R (330, 0, 16, 150), R (346, 60, 32, 40), R (378, 10, 16, 100), R (520, 0, 60, 150) })
+        strips.add (r);
+    const Paint paints[] { { "whole", {}, {} }, { "shifted", { 7.0f, -3.0f }, {} }, { "strips", {}, strips },
+                           { "strips, shifted", { -2.0f, 5.0f }, strips } };
+    int expected = flattened();
+    for (float scale : { 1.0f, secondScale })
+    {
+        ++expected;
+        for (const auto& paint : paints)
+        {
+            SCOPED_TRACE (juce::String (paint.name) + " at " + juce::String (scale));
+            const auto render = [&] (bool byTheFramework)
+            {
+                label.frameworkFill = byTheFramework;
+                juce::Image image (juce::Image::ARGB, (int) std::ceil (W * scale) + 10, (int) std::ceil (H * scale) + 10, true,
+                                   juce::SoftwareImageType());
+                juce::RectangleList<int> clip (image.getBounds());
+                if (! paint.clip.isEmpty())
+                {
+                    clip.clear();
+                    for (auto r : paint.clip)
+                        clip.add ((r.toFloat() * scale).getSmallestIntegerContainer() + paint.shift.toInt());
+                }
+                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+                juce::Graphics g (context);
+                g.addTransform (juce::AffineTransform::scale (scale).translated (paint.shift));
+                s.panel.paintEntireComponent (g, true);
+                label.frameworkFill = false;
+                return image;
+            };
+            const auto ours = render (false), theirs = render (true);
+            int differing = 0, worst = 0;
+            for (int y = 0; y < ours.getHeight(); ++y)
+                for (int x = 0; x < ours.getWidth(); ++x)
+                    if (const auto a = argbAt (ours, x, y), b = argbAt (theirs, x, y); a != b)
+                    {
+                        ++differing;
+                        for (int shift = 0; shift < 32; shift += 8)
+                            worst = juce::jmax (worst, std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)));
+                    }
+            EXPECT_LE (worst, 1) << differing << " pixels differ";
+            EXPECT_LE (differing, 10);
+            EXPECT_GT (countPixelsUnlike (ours, coveredPixels (RF (343.0f, 70.6f, 49.0f, 8.8f), scale) + paint.shift.toInt(),
+                                          dividerWhite, 60),
+                       20)
+                << "label ink";
+            EXPECT_EQ (flattened(), expected);
+        }
+    }
+
+    // A new text is flattened anew.
+    s.setHost ({ { "Z_k", 0.75f } });
+    renderComponent (s.panel, secondScale);
+    renderComponent (s.panel, secondScale);
+    EXPECT_EQ (flattened(), expected + 1);
+}
+
 // Which dividers show: two for three bands, one for two, none for one band, outside an
 // editor window or while the section is disabled (Master Power off).
 TEST (SpectrumDividers, TheBandModeDecidesWhichShow)
