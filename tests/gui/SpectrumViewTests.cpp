@@ -6,7 +6,9 @@
 #include "GuiTestSupport.h"
 #include "RoutingTestRig.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 using namespace vo::test;
@@ -197,6 +199,82 @@ TEST (SpectrumDividers, LayoutAndLabels)
     }
 }
 
+// The label is drawn again with every strip of the spectrum repainted beneath it: its glyphs'
+// outline is flattened once per text and scale, and drawn as the framework draws it (a level
+// apart at a few pixels at most), whole or in strips, wherever a window's paint shifts it by
+// whole pixels.
+TEST (SpectrumDividers, TheLabelIsFlattenedOncePerTextAndScale)
+{
+    Section s;
+    s.setHost ({ { "Z_a", 1.0f }, { "Z_k", 0.5f } });
+    s.panel.bandChanged();
+    auto& label = const_cast<VoDrawablePath&> (s.divider (2).getLabel());
+    const auto flattened = [&label] { return label.getFiller().getFlattenCount(); };
+
+    struct Paint
+    {
+        const char* name;
+        juce::Point<float> shift; // device pixels
+        juce::RectangleList<int> clip; // empty: all of it
+    };
+    juce::RectangleList<int> strips;
+    for (auto r : { R (330, 0, 16, 150), R (346, 60, 32, 40), R (378, 10, 16, 100), R (520, 0, 60, 150) })
+        strips.add (r);
+    const Paint paints[] { { "whole", {}, {} }, { "shifted", { 7.0f, -3.0f }, {} }, { "strips", {}, strips },
+                           { "strips, shifted", { -2.0f, 5.0f }, strips } };
+    int expected = flattened();
+    for (float scale : { 1.0f, secondScale })
+    {
+        ++expected;
+        for (const auto& paint : paints)
+        {
+            SCOPED_TRACE (juce::String (paint.name) + " at " + juce::String (scale));
+            const auto render = [&] (bool byTheFramework)
+            {
+                label.frameworkFill = byTheFramework;
+                juce::Image image (juce::Image::ARGB, (int) std::ceil (W * scale) + 10, (int) std::ceil (H * scale) + 10, true,
+                                   juce::SoftwareImageType());
+                juce::RectangleList<int> clip (image.getBounds());
+                if (! paint.clip.isEmpty())
+                {
+                    clip.clear();
+                    for (auto r : paint.clip)
+                        clip.add ((r.toFloat() * scale).getSmallestIntegerContainer() + paint.shift.toInt());
+                }
+                juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+                juce::Graphics g (context);
+                g.addTransform (juce::AffineTransform::scale (scale).translated (paint.shift));
+                s.panel.paintEntireComponent (g, true);
+                label.frameworkFill = false;
+                return image;
+            };
+            const auto ours = render (false), theirs = render (true);
+            int differing = 0, worst = 0;
+            for (int y = 0; y < ours.getHeight(); ++y)
+                for (int x = 0; x < ours.getWidth(); ++x)
+                    if (const auto a = argbAt (ours, x, y), b = argbAt (theirs, x, y); a != b)
+                    {
+                        ++differing;
+                        for (int shift = 0; shift < 32; shift += 8)
+                            worst = juce::jmax (worst, std::abs ((int) ((a >> shift) & 0xff) - (int) ((b >> shift) & 0xff)));
+                    }
+            EXPECT_LE (worst, 1) << differing << " pixels differ";
+            EXPECT_LE (differing, 10);
+            EXPECT_GT (countPixelsUnlike (ours, coveredPixels (RF (343.0f, 70.6f, 49.0f, 8.8f), scale) + paint.shift.toInt(),
+                                          dividerWhite, 60),
+                       20)
+                << "label ink";
+            EXPECT_EQ (flattened(), expected);
+        }
+    }
+
+    // A new text is flattened anew.
+    s.setHost ({ { "Z_k", 0.75f } });
+    renderComponent (s.panel, secondScale);
+    renderComponent (s.panel, secondScale);
+    EXPECT_EQ (flattened(), expected + 1);
+}
+
 // Which dividers show: two for three bands, one for two, none for one band, outside an
 // editor window or while the section is disabled (Master Power off).
 TEST (SpectrumDividers, TheBandModeDecidesWhichShow)
@@ -362,6 +440,153 @@ struct View
     FakeFeed feed;
     AnalyzDispPanel display { p.params() };
 };
+
+using PF = juce::Point<float>;
+
+// The bins' points as the view places them on its grid (bin 0 on the left edge).
+std::vector<PF> binPoints (const FakeFeed& feed)
+{
+    std::vector<PF> points;
+    const float binHz = feed.rate / (float) feed.getFftSize();
+    for (size_t i = 0; i < feed.bins.size(); ++i)
+    {
+        const float f = (float) i * binHz;
+        points.emplace_back (f > 0.01f ? AnalyzDispPanel::xForFrequency (f, W) : 0.0f,
+                             AnalyzDispPanel::yForMagnitude (feed.bins[i], H));
+    }
+    return points;
+}
+
+// The drawn outline's points along the spectrum: its start once, the corners it closes with
+// along the right, bottom and left edges left out.
+std::vector<PF> outlinePoints (const AnalyzDispPanel& display)
+{
+    std::vector<PF> points;
+    for (juce::Path::Iterator it (display.getSpectrumFill().getPath()); it.next();)
+        if (it.elementType == juce::Path::Iterator::lineTo)
+            points.emplace_back (it.x1, it.y1);
+    points.resize (points.size() >= 3 ? points.size() - 3 : 0);
+    return points;
+}
+
+// The view's drawables given the outline through every bin, stroked and closed as the view's.
+void drawEveryBin (AnalyzDispPanel& display, const std::vector<PF>& bins)
+{
+    juce::Path every;
+    every.startNewSubPath (bins.front());
+    for (auto p : bins)
+        every.lineTo (p);
+    every.lineTo ((float) W, (float) H);
+    every.lineTo (0.0f, (float) H);
+    every.lineTo (0.0f, 0.0f);
+    juce::Path stroke;
+    juce::PathStrokeType (AnalyzDispPanel::lineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (stroke, every);
+    every.closeSubPath();
+    const_cast<VoDrawablePath&> (display.getSpectrumFill()).setPath (every);
+    const_cast<VoDrawablePath&> (display.getSpectrumLine()).setPath (stroke);
+}
+
+// The merged outline against the bins' points at a scale, the view's left edge `shift` of a
+// pixel into the device's column 0: it holds only bins, in bin order, and of every column of
+// the view the bins in it reach, its first, highest, lowest and last bin.
+::testing::AssertionResult holdsEveryColumnsExtremes (const std::vector<PF>& outline, const std::vector<PF>& bins,
+                                                     float scale, float shift = 0.0f)
+{
+    std::vector<size_t> held; // the bins the outline holds, in its order
+    size_t next = 0;
+    for (auto p : outline)
+    {
+        while (next < bins.size() && bins[next] != p)
+            ++next;
+        if (next == bins.size())
+            return ::testing::AssertionFailure() << "the outline's point " << p.toString() << " (after bin "
+                                                 << (held.empty() ? -1 : (int) held.back())
+                                                 << ") is no bin's, or out of bin order";
+        held.push_back (next++);
+    }
+
+    const auto isHeld = [&held] (size_t i) { return std::binary_search (held.begin(), held.end(), i); };
+    const auto columnOf = [scale, shift] (float x) { return (int) std::floor (x * scale + shift); };
+    const int columns = (int) std::ceil ((float) W * scale + shift);
+    size_t i = 0;
+    const auto beforeTheCut = [&bins] (size_t k) { return bins[k].x <= (float) W + AnalyzDispPanel::outlineMargin; };
+    while (i < bins.size() && beforeTheCut (i))
+    {
+        // The run of bins in one column.
+        const int column = columnOf (bins[i].x);
+        size_t end = i + 1;
+        while (end < bins.size() && beforeTheCut (end) && columnOf (bins[end].x) == column)
+            ++end;
+        if (column >= 0 && column < columns)
+        {
+            float top = bins[i].y, bottom = bins[i].y;
+            for (size_t k = i; k < end; ++k)
+            {
+                top = juce::jmin (top, bins[k].y);
+                bottom = juce::jmax (bottom, bins[k].y);
+            }
+            bool topHeld = false, bottomHeld = false;
+            for (size_t k = i; k < end; ++k)
+                if (isHeld (k))
+                {
+                    topHeld = topHeld || bins[k].y == top;
+                    bottomHeld = bottomHeld || bins[k].y == bottom;
+                }
+            if (! (topHeld && bottomHeld && isHeld (i) && isHeld (end - 1)))
+                return ::testing::AssertionFailure()
+                       << "column " << column << " (bins " << i << " to " << end - 1 << "): highest held " << topHeld
+                       << ", lowest held " << bottomHeld << ", first held " << isHeld (i) << ", last held "
+                       << isHeld (end - 1);
+        }
+        i = end;
+    }
+    return ::testing::AssertionSuccess() << held.size() << " of " << bins.size() << " bins";
+}
+
+// Two pictures of the spectrum, with the merged outline and with the outline through every bin:
+// they differ by more than a level only at pixels along the line (within its reach of the rows
+// the bins span in that column or the two beside it, in the device's pixels), and there by at
+// most `levels`; `columns` gets the first and last column that differ at all. (In a column of
+// many bins the zigzag through each of them covers the line's pixels more densely than the
+// merged line does: with noise, by up to some 150 levels.)
+::testing::AssertionResult differOnlyAlongTheLine (const juce::Image& merged, const juce::Image& every,
+                                                   const std::vector<PF>& bins, float scale, int levels, float shift = 0.0f,
+                                                   juce::Range<int>* columns = nullptr)
+{
+    std::vector<PF> device;
+    for (auto p : bins)
+        device.push_back (p * scale + PF (shift, 0.0f));
+    const auto reach = AnalyzDispPanel::reachOf (device, every.getWidth());
+    const float margin = AnalyzDispPanel::lineReach * scale;
+    int worst = 0, count = 0;
+    juce::Range<int> differing;
+    for (int y = 0; y < every.getHeight(); ++y)
+        for (int x = 0; x < every.getWidth(); ++x)
+        {
+            const auto a = argbAt (merged, x, y), b = argbAt (every, x, y);
+            if (a == b)
+                continue;
+            differing = count++ == 0 ? juce::Range<int> (x, x + 1) : differing.getUnionWith (juce::Range<int> (x, x + 1));
+            int d = 0;
+            for (int channel = 0; channel < 32; channel += 8)
+                d = juce::jmax (d, std::abs ((int) ((a >> channel) & 0xff) - (int) ((b >> channel) & 0xff)));
+            worst = juce::jmax (worst, d);
+            bool alongTheLine = false;
+            for (int c = juce::jmax (0, x - 2); c <= juce::jmin (every.getWidth() - 1, x + 2); ++c)
+                alongTheLine = alongTheLine
+                               || ((float) y + 1.0f >= reach[(size_t) c].top - margin
+                                   && (float) y <= reach[(size_t) c].bottom + margin);
+            if (! alongTheLine && d > 1)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") away from the line differs: "
+                                                     << hexArgb (a) << " against " << hexArgb (b);
+        }
+    if (columns != nullptr)
+        *columns = differing;
+    if (worst > levels)
+        return ::testing::AssertionFailure() << count << " pixels differ, by up to " << worst << " levels";
+    return ::testing::AssertionSuccess() << count << " pixels differ, by up to " << worst << " levels";
+}
 } // namespace
 
 // The grid at the scale the view is drawn at: rows every 10 dB with a brighter middle, columns
@@ -722,32 +947,105 @@ TEST (SpectrumView, BinsOutOfSightAreLeftOutAndTheSpectrumDrawsAsEveryBinDrawsIt
             if (rate > 40960.0f)
                 EXPECT_LT (lines, (int) v.feed.bins.size() - 200) << "the bins out of sight are drawn";
 
-            // The outline through every bin, drawn by the same drawables.
-            juce::Path every;
-            const float binHz = rate / 4096.0f;
-            for (int i = 0; i < (int) v.feed.bins.size(); ++i)
-            {
-                const float f = (float) i * binHz;
-                const juce::Point<float> p (f > 0.01f ? AnalyzDispPanel::xForFrequency (f, W) : 0.0f,
-                                            AnalyzDispPanel::yForMagnitude (v.feed.bins[(size_t) i], H));
-                if (i == 0)
-                    every.startNewSubPath (p);
-                every.lineTo (p);
-            }
-            every.lineTo ((float) W, (float) H);
-            every.lineTo (0.0f, (float) H);
-            every.lineTo (0.0f, 0.0f);
-            juce::Path stroke;
-            juce::PathStrokeType (AnalyzDispPanel::lineThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-                .createStrokedPath (stroke, every);
-            every.closeSubPath();
-            fill.setPath (every);
-            line.setPath (stroke);
+            // The outline through every bin, drawn by the same drawables: the merged outline
+            // draws the same picture but for pixels along the line where bins were merged.
+            drawEveryBin (v.display, binPoints (v.feed));
             const auto reference = renderComponent (v.display, scale);
+            EXPECT_TRUE (differOnlyAlongTheLine (drawn, reference, binPoints (v.feed), scale, 255));
+        }
+}
 
-            for (int y = 0; y < reference.getHeight(); ++y)
-                for (int x = 0; x < reference.getWidth(); ++x)
-                    ASSERT_EQ (argbAt (drawn, x, y), argbAt (reference, x, y)) << x << ", " << y;
+// Above 1 kHz several bins fall into one pixel column of the device: the outline keeps of each
+// column's bins the first, the highest, the lowest and the last, for the columns it is drawn
+// on (at 1.5x and at a shift of part of a pixel, those of the paint, the view built for a
+// display of 1x), so it reaches every peak and trough the outline through every bin reaches,
+// and the two pictures differ only along the line. Frames: noise, a tone on a column's first
+// or last bin, a tone between two bins, silence, and noise in the top decade alone.
+TEST (SpectrumView, TheOutlineKeepsEveryColumnsPeaksAndTroughs)
+{
+    // The first bin of the column 10 kHz falls into and the one after it, at a scale and shift.
+    const auto columnAt10k = [] (const std::vector<PF>& bins, float scale, float shift)
+    {
+        const auto columnOf = [&] (size_t i) { return (int) std::floor (bins[i].x * scale + shift); };
+        size_t first = 0;
+        while (bins[first].x < AnalyzDispPanel::decadePositions[2] * W)
+            ++first;
+        while (columnOf (first - 1) == columnOf (first))
+            --first;
+        size_t end = first;
+        while (columnOf (end) == columnOf (first))
+            ++end;
+        return std::pair<size_t, size_t> (first, end);
+    };
+    struct Frame
+    {
+        const char* name;
+        std::function<void (std::vector<float>&, std::pair<size_t, size_t> column)> fill;
+        bool merges;     // most bins left out
+        int levels;      // the most a pixel along the line differs from the outline through every bin
+        bool nearColumn; // and pixels differ only in and beside the column at 10 kHz
+    };
+    juce::Random random (83);
+    const auto noise = [&random] (std::vector<float>& bins, size_t from)
+    {
+        for (size_t i = from; i < bins.size(); ++i)
+            bins[i] = random.nextFloat() * 0.3f / std::sqrt ((float) i + 1.0f);
+    };
+    const Frame frames[] {
+        { "noise", [&] (auto& bins, auto) { noise (bins, 0); }, true, 255, false },
+        { "a tone on a column's first bin", [] (auto& bins, auto column) { bins[column.first] = 0.5f; }, false, 1, true },
+        // (The line rises from the column's first bin instead of its last but one.)
+        { "a tone on a column's last bin", [] (auto& bins, auto column) { bins[column.second - 1] = 0.5f; }, false, 255, true },
+        { "a tone between two bins, across a column's edge", [] (auto& bins, auto column)
+          { bins[column.second - 1] = bins[column.second] = 0.35f; }, false, 255, true },
+        { "silence", [] (auto&, auto) {}, false, 0, false },
+        { "noise in the top decade", [&] (auto& bins, auto) { noise (bins, 2000 * 4096 / 48000); }, true, 255, false },
+    };
+    struct Placing
+    {
+        float scale, shift;
+    };
+    for (const auto placing : { Placing { 1.0f, 0.0f }, Placing { secondScale, 0.0f }, Placing { secondScale, 0.4f } })
+        for (const auto& frame : frames)
+        {
+            SCOPED_TRACE (juce::String (frame.name) + " at " + juce::String (placing.scale) + "x, shifted "
+                          + juce::String (placing.shift));
+            View v;
+            v.feed.rate = 48000.0f;
+            const auto column = columnAt10k (binPoints (v.feed), placing.scale, placing.shift);
+            frame.fill (v.feed.bins, column);
+            v.feed.fresh = true;
+            v.display.refresh();
+            const auto render = [&]
+            {
+                juce::Image image (juce::Image::ARGB, (int) std::ceil (W * placing.scale + placing.shift), (int) std::ceil (H * placing.scale),
+                                   true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (placing.scale).translated (placing.shift, 0.0f));
+                v.display.paintEntireComponent (g, true);
+                return image;
+            };
+            const auto drawn = render();
+            EXPECT_FLOAT_EQ (v.display.getOutlineColumns().scale, placing.scale);
+            EXPECT_FLOAT_EQ (v.display.getOutlineColumns().shift, placing.shift);
+
+            const auto bins = binPoints (v.feed);
+            const auto outline = outlinePoints (v.display);
+            EXPECT_TRUE (holdsEveryColumnsExtremes (outline, bins, placing.scale, placing.shift));
+            const auto inView = (size_t) std::count_if (bins.begin(), bins.end(), [] (PF p) { return p.x <= (float) W; });
+            if (frame.merges)
+            {
+                EXPECT_LT (outline.size(), inView * 3 / 4);
+            }
+
+            drawEveryBin (v.display, bins);
+            juce::Range<int> differing;
+            EXPECT_TRUE (differOnlyAlongTheLine (drawn, render(), bins, placing.scale, frame.levels, placing.shift, &differing));
+            if (frame.nearColumn)
+            {
+                const int c = (int) std::floor (bins[column.first].x * placing.scale + placing.shift);
+                EXPECT_TRUE (juce::Range<int> (c - 2, c + 4).contains (differing)) << differing.getStart() << " to " << differing.getEnd();
+            }
         }
 }
 

@@ -1,8 +1,9 @@
 // The spectrum view with noise playing: a new spectrum every frame, taken in (the outline
-// rebuilt) and painted at the design size, at 1x (argument 1) and 1.5x (2). The anchor rows
-// draw the outline through every bin with the framework's own stroke and fill, as the view
-// first did; the last rows split a frame into taking the spectrum in, painting it (beside the
-// framework's fill of the same paths) and the grid alone.
+// rebuilt, the bins in each of the device's pixel columns merged) and painted at the design
+// size, at 1x (argument 1) and 1.5x (2). The anchor rows draw the outline through every bin
+// with the framework's own stroke and fill, as the view first did; `points` counts the
+// outline's points in either. The last rows split a frame into taking the spectrum in,
+// painting it (beside the framework's fill of the same paths) and the grid alone.
 // The analyser's own rows: a frame of noise beside a frame of silence.
 #include "engine/Analyser.h"
 #include "gui/base/VoCLAF_Base.h"
@@ -87,6 +88,15 @@ struct View
     juce::Image image;
 };
 
+// The points of an outline as drawn.
+double pointsOf (const juce::Path& outline)
+{
+    int n = 0;
+    for (juce::Path::Iterator it (outline); it.next();)
+        n += it.elementType == juce::Path::Iterator::lineTo ? 1 : 0;
+    return (double) n;
+}
+
 float scaleOf (const benchmark::State& state)
 {
     return state.range (0) == 1 ? 1.0f : 1.5f;
@@ -102,6 +112,7 @@ void BM_SpectrumNewFrame (benchmark::State& state)
         v.paint();
         benchmark::DoNotOptimize (v.image.getPixelAt (400, 100));
     }
+    state.counters["points"] = pointsOf (v.display.getSpectrumFill().getPath());
 }
 BENCHMARK (BM_SpectrumNewFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
@@ -137,6 +148,7 @@ void BM_SpectrumNewFrameEveryBinAnchor (benchmark::State& state)
         v.paint();
         benchmark::DoNotOptimize (v.image.getPixelAt (400, 100));
     }
+    state.counters["points"] = pointsOf (fill.getPath());
 }
 BENCHMARK (BM_SpectrumNewFrameEveryBinAnchor)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 

@@ -155,7 +155,10 @@ void VoDrawablePath::paint (Graphics& g)
     // With its bounds kept, strips of it drawn again draw as the whole drawn at once.
     const auto whole = keptArea.isEmpty() ? Rectangle<int>() : getLocalBounds() - originRelativeToComponent;
     g.setFillType (getFill());
-    filler.fill (g, path, {}, whole);
+    if (flattenOnce)
+        filler.fillFlattenedOnce (g, path, whole);
+    else
+        filler.fill (g, path, {}, whole);
     if (isStrokeVisible())
     {
         g.setFillType (getStrokeFill());
@@ -169,8 +172,45 @@ void VoPathFill::fill (Graphics& g, const Path& path, const AffineTransform& tra
     ownFill = false;
     if (g.getInternalContext().isClipEmpty() || path.isEmpty())
         return;
-    if (! fillOwn (g, path, transform, whole))
+    if (! fillOwn (g, path, transform, false, whole))
         g.fillPath (path, transform);
+}
+
+void VoPathFill::fillFlattenedOnce (Graphics& g, const Path& path, Rectangle<int> whole)
+{
+    ownFill = false;
+    if (g.getInternalContext().isClipEmpty() || path.isEmpty())
+        return;
+    const auto* state = stateBehind (g);
+    if (state == nullptr)
+    {
+        g.fillPath (path);
+        return;
+    }
+
+    // Flattened for the context's scale alone: paints of parts of a window shift the context
+    // by whole pixels each time, and the lines serve them all.
+    const auto t = state->transform.getTransform();
+    const AffineTransform scale (t.mat00, t.mat01, 0.0f, t.mat10, t.mat11, 0.0f);
+    if (flattenCount == 0 || flattenedFor != scale || flattenedFrom != path)
+    {
+        // The framework's own iterator at its own tolerance, each line as it gives it.
+        flattened.clear();
+        juce::Point<float> end;
+        for (PathFlatteningIterator iter (path, scale); iter.next();)
+        {
+            if (flattened.isEmpty() || iter.x1 != end.x || iter.y1 != end.y)
+                flattened.startNewSubPath (iter.x1, iter.y1);
+            flattened.lineTo (iter.x2, iter.y2);
+            end = { iter.x2, iter.y2 };
+        }
+        flattened.setUsingNonZeroWinding (path.isUsingNonZeroWinding());
+        flattenedFrom = path;
+        flattenedFor = scale;
+        ++flattenCount;
+    }
+    if (! fillOwn (g, flattened, AffineTransform::translation (t.mat02, t.mat12), true, whole))
+        g.fillPath (path);
 }
 
 std::optional<VoPathFill::DeviceMapping> VoPathFill::deviceMappingOf (Graphics& g)
@@ -196,7 +236,8 @@ static void fillTable (State& state, const Rows& table)
     }
 }
 
-bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& userTransform, Rectangle<int> whole)
+bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& givenTransform, bool inDevice,
+                          Rectangle<int> whole)
 {
     auto* state = stateBehind (g);
     if (state == nullptr || state->clip == nullptr || ! state->fillType.isColour())
@@ -205,7 +246,7 @@ bool VoPathFill::fillOwn (Graphics& g, const Path& path, const AffineTransform& 
     if (region == nullptr)
         return false;
 
-    const auto transform = state->transform.getTransformWith (userTransform);
+    const auto transform = inDevice ? givenTransform : state->transform.getTransformWith (givenTransform);
     const auto bounds = region->getClipBounds();
     if (! path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
         return true;

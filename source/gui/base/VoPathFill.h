@@ -35,6 +35,15 @@ public:
     void fill (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform = {},
                juce::Rectangle<int> whole = {});
 
+    // As fill, for a path drawn again and again unchanged (a label over a view that repaints
+    // beneath it): its curves are flattened once for the context's scale and the lines kept,
+    // where fill, as the framework, flattens them anew each time. The lines are those the
+    // framework flattens for that scale, shifted after flattening instead of before: within a
+    // rounding error of them, a level apart at a few pixels along the edges at most.
+    void fillFlattenedOnce (juce::Graphics& g, const juce::Path& path, juce::Rectangle<int> whole = {});
+    // How many times fillFlattenedOnce flattened a path.
+    int getFlattenCount() const noexcept { return flattenCount; }
+
     // How g maps its space onto the device's pixels, and whether opaque images drawn into it
     // stay opaque (its colour opaque), where it draws through the software renderer; nothing
     // for another renderer.
@@ -57,7 +66,9 @@ public:
     static void sortRow (Point* points, int count, std::vector<Point>& scratch);
 
 private:
-    bool fillOwn (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> whole);
+    // `transform` from the path's space to g's, or (inDevice) to the device's pixels.
+    bool fillOwn (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& transform, bool inDevice,
+                  juce::Rectangle<int> whole);
     void startRows (juce::Rectangle<int> bounds);
     void buildRows (const juce::Path& path, const juce::AffineTransform& transform, juce::Rectangle<int> bounds);
     void collectLines (const juce::Path& path, const juce::AffineTransform& transform);
@@ -85,6 +96,12 @@ private:
         bool startsChain;
     };
     std::vector<Line> lines;
+
+    // The lines of the path flattened last, in the device's pixels less the context's shift,
+    // and the path and the device's scale they were flattened from.
+    juce::Path flattened, flattenedFrom;
+    juce::AffineTransform flattenedFor;
+    int flattenCount = 0;
 };
 
 //==============================================================================
@@ -110,6 +127,10 @@ public:
 
     // Seam: true fills through the framework itself, for comparisons.
     bool frameworkFill = false;
+    // For a path drawn again unchanged far more often than it changes: its curves are
+    // flattened once (VoPathFill::fillFlattenedOnce).
+    bool flattenOnce = false;
+    const VoPathFill& getFiller() const noexcept { return filler; }
 
 private:
     VoPathFill filler;

@@ -116,14 +116,17 @@ void AnalyzDispPanel::refresh()
 void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, float sampleRate, int fftSize)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    // The outline follows from the magnitudes, the size and the bins' spacing alone: the
-    // same ones again (an analyser at rest in silence) draw the same outline.
-    const std::array<float, 4> layout { w, h, sampleRate, (float) fftSize };
+    const auto columns = paintedColumns.value_or (DeviceColumns { (float) jmax (0.01, displayScale()), 0.0f });
+    // The outline follows from the magnitudes, the size, the bins' spacing and the device's
+    // columns alone: the same ones again (an analyser at rest in silence) draw the same outline.
+    const std::array<float, 6> layout { w, h, sampleRate, (float) fftSize, columns.scale, columns.shift };
     if (layout == shownLayout && shownMagnitudes.size() == (size_t) numBins
         && std::equal (magnitudes, magnitudes + numBins, shownMagnitudes.begin()))
         return;
     shownLayout = layout;
-    shownMagnitudes.assign (magnitudes, magnitudes + numBins);
+    if (magnitudes != shownMagnitudes.data())
+        shownMagnitudes.assign (magnitudes, magnitudes + numBins);
+    outlineColumns = columns;
 
     outline.clear();
     outline.preallocateSpace (3 * numBins + 8);
@@ -135,7 +138,7 @@ void AnalyzDispPanel::rebuildOutline (const float* magnitudes, int numBins, floa
         const float f = (float) i * binHz;
         return Point<float> (f > 0.01f ? xForFrequency (f, w) : 0.0f, yForMagnitude (magnitudes[i], h));
     };
-    addBins (outline, numBins, w, pointOf);
+    addBins (outline, numBins, w, pointOf, columns);
     outline.lineTo (w, h);
     outline.lineTo (0.0f, h);
     outline.lineTo (0.0f, 0.0f);
@@ -271,22 +274,81 @@ RectangleList<int> AnalyzDispPanel::changedStrips (const std::vector<Reach>& bef
     return strips;
 }
 
-void AnalyzDispPanel::addBins (Path& outline, int numBins, float width, const std::function<Point<float> (int)>& pointOf)
+// Above about 1 kHz several bins fall into one pixel column of the device (at 20 kHz some
+// sixteen at 48 kHz and 1x), and a line through each of them only zigzags up and down inside
+// that column. Four of them draw the same curve at the device's resolution: the highest and the
+// lowest bin keep every peak and trough the column shows, and the first and the last keep the
+// lines that join it to its neighbours as they were; taken in bin order, the line between them
+// still sweeps the column from its top to its bottom. Only the line's own pixels in such a
+// column change, where the zigzag covered them more densely. With noise playing the outline
+// keeps about half the points in view at 1x (two thirds at 1.5x), and its stroke and fill
+// take that much less work.
+void AnalyzDispPanel::addBins (Path& outline, int numBins, float width, const std::function<Point<float> (int)>& pointOf,
+                               std::optional<DeviceColumns> merged)
 {
+    // The run of bins in one column: its first, highest (least y), lowest and last bin.
+    struct Kept
+    {
+        int index;
+        Point<float> p;
+    };
+    std::array<Kept, 4> run {};
+    int runColumn = 0;
+    bool inRun = false;
+    const auto endRun = [&]
+    {
+        if (! inRun)
+            return;
+        inRun = false;
+        auto& [first, high, low, last] = run;
+        if (low.index < high.index)
+            std::swap (low, high);
+        // In bin order, each bin once.
+        int previous = -1;
+        for (const auto& k : run)
+            if (k.index > previous)
+            {
+                outline.lineTo (k.p);
+                previous = k.index;
+            }
+    };
+
     for (int i = 0; i < numBins; ++i)
     {
         const auto p = pointOf (i);
         if (i == 0)
             outline.startNewSubPath (p);
-        outline.lineTo (p);
         // Past the right edge (above 20480 Hz, a seventh of the bins at 48 kHz) nothing shows:
         // the first bin there and the last keep the edges that cross into view as they were.
         if (p.x > width + outlineMargin && i < numBins - 1)
         {
+            endRun();
+            outline.lineTo (p);
             outline.lineTo (pointOf (numBins - 1));
             return;
         }
+        if (! merged)
+        {
+            outline.lineTo (p);
+            continue;
+        }
+        const int column = merged->of (p.x);
+        if (inRun && column == runColumn)
+        {
+            auto& [first, high, low, last] = run;
+            if (p.y < high.p.y)
+                high = { i, p };
+            if (p.y > low.p.y)
+                low = { i, p };
+            last = { i, p };
+            continue;
+        }
+        endRun();
+        run.fill ({ i, p });
+        runColumn = column;
+        inRun = true;
     }
+    endRun();
 }
 
 void AnalyzDispPanel::resized()
@@ -363,47 +425,80 @@ void AnalyzDispPanel::drawGrid (Image& image, float W, float H, float s, Point<f
     g.drawRect (Rectangle<float> (0.0f, 0.0f, W, H), 1.0f);
 }
 
-void AnalyzDispPanel::paint (Graphics& g)
+namespace
 {
-    // Where the view lands on the device's pixels scaled and shifted only (the editor shown
-    // larger or smaller than its design size, on any display), the grid is kept at that scale
-    // and shift: each paint copies its pixels as they are instead of resampling an image of
-    // another scale, and the lines stay as sharp as drawn there.
+// Paints of parts of the window move the view's origin by whole pixels, which can move its
+// fraction by a rounding error (across a whole pixel, too): that much keeps what was made for
+// the device's pixels (the grid, the outline's columns).
+bool nearShift (float a, float b)
+{
+    constexpr float shiftKept = 1.0f / 64.0f;
+    const float d = std::abs (a - b);
+    return std::min (d, 1.0f - d) <= shiftKept;
+}
+
+bool sameScale (float a, float b)
+{
+    return std::abs (a - b) <= 1.0e-5f * b;
+}
+} // namespace
+
+std::optional<AnalyzDispPanel::Placement> AnalyzDispPanel::placementOf (Graphics& g)
+{
     if (const auto device = VoPathFill::deviceMappingOf (g))
     {
         const auto& t = device->transform;
         const float s = t.mat00;
         if (t.mat01 == 0.0f && t.mat10 == 0.0f && s > 0.0f && std::abs (t.mat11 - s) <= 1.0e-6f * s)
-        {
-            const Point<float> origin (t.mat02, t.mat12);
-            const Point<float> offset (origin.x - std::floor (origin.x), origin.y - std::floor (origin.y));
-            // Paints of parts of the window move the origin by whole pixels, which can move the
-            // fraction by a rounding error (across a whole pixel, too): that much keeps the grid.
-            constexpr float shiftKept = 1.0f / 64.0f;
-            const auto near = [] (float a, float b)
-            {
-                const float d = std::abs (a - b);
-                return std::min (d, 1.0f - d) <= shiftKept;
-            };
-            if (! gridImage.isValid() || std::abs (1.0f / invScale - s) > 1.0e-5f * s || ! near (offset.x, gridOffset.x)
-                || ! near (offset.y, gridOffset.y))
-                buildDeviceGrid (s, offset);
+            return Placement { s, { t.mat02, t.mat12 }, device->opaqueImages };
+    }
+    return std::nullopt;
+}
 
-            // Where the copy lands (whole pixels) and whether it covers every pixel the view
-            // touches; opaque and covering, nothing under it shows.
-            const Rectangle<int> copy (roundToInt (origin.x - gridOffset.x), roundToInt (origin.y - gridOffset.y),
-                                       gridImage.getWidth(), gridImage.getHeight());
-            const auto touched = Rectangle<int>::leftTopRightBottom (
-                (int) std::floor (origin.x), (int) std::floor (origin.y), (int) std::ceil (origin.x + (float) getWidth() * s),
-                (int) std::ceil (origin.y + (float) getHeight() * s));
-            if (! device->opaqueImages || ! copy.contains (touched))
-                g.fillAll (colours->sectionBgColour);
-            Graphics::ScopedSaveState saved (g);
-            // The copy lands on whole pixels: the shift left is within the tolerance above.
-            g.setImageResamplingQuality (Graphics::lowResamplingQuality);
-            g.drawImageTransformed (gridImage, AffineTransform::translation (-gridOffset).scaled (invScale));
-            return;
-        }
+void AnalyzDispPanel::followDeviceColumns (const Placement& placement)
+{
+    const DeviceColumns columns { placement.scale, placement.origin.x - std::floor (placement.origin.x) };
+    paintedColumns = columns;
+    if (shownMagnitudes.empty()
+        || (sameScale (columns.scale, outlineColumns.scale) && nearShift (columns.shift, outlineColumns.shift)))
+        return;
+    // Drawn at another scale (the editor's or the display's changed): the same spectrum for
+    // the new columns, before the outline's drawables paint in this same pass.
+    const auto magnitudes = shownMagnitudes;
+    rebuildOutline (magnitudes.data(), (int) magnitudes.size(), shownLayout[2], (int) shownLayout[3]);
+}
+
+void AnalyzDispPanel::paint (Graphics& g)
+{
+    // Where the view lands on the device's pixels scaled and shifted only (the editor shown
+    // larger or smaller than its design size, on any display), the grid is kept at that scale
+    // and shift: each paint copies its pixels as they are instead of resampling an image of
+    // another scale, and the lines stay as sharp as drawn there. The outline is built for the
+    // same device's columns.
+    if (const auto placement = placementOf (g))
+    {
+        followDeviceColumns (*placement);
+        const float s = placement->scale;
+        const auto origin = placement->origin;
+        const Point<float> offset (origin.x - std::floor (origin.x), origin.y - std::floor (origin.y));
+        if (! gridImage.isValid() || ! sameScale (1.0f / invScale, s) || ! nearShift (offset.x, gridOffset.x)
+            || ! nearShift (offset.y, gridOffset.y))
+            buildDeviceGrid (s, offset);
+
+        // Where the copy lands (whole pixels) and whether it covers every pixel the view
+        // touches; opaque and covering, nothing under it shows.
+        const Rectangle<int> copy (roundToInt (origin.x - gridOffset.x), roundToInt (origin.y - gridOffset.y),
+                                   gridImage.getWidth(), gridImage.getHeight());
+        const auto touched = Rectangle<int>::leftTopRightBottom (
+            (int) std::floor (origin.x), (int) std::floor (origin.y), (int) std::ceil (origin.x + (float) getWidth() * s),
+            (int) std::ceil (origin.y + (float) getHeight() * s));
+        if (! placement->opaqueImages || ! copy.contains (touched))
+            g.fillAll (colours->sectionBgColour);
+        Graphics::ScopedSaveState saved (g);
+        // The copy lands on whole pixels: the shift left is within the tolerance above.
+        g.setImageResamplingQuality (Graphics::lowResamplingQuality);
+        g.drawImageTransformed (gridImage, AffineTransform::translation (-gridOffset).scaled (invScale));
+        return;
     }
 
     g.fillAll (colours->sectionBgColour);

@@ -7,8 +7,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 template <typename SampleType>
@@ -79,10 +81,21 @@ public:
     // Starts or stops the poll as the view is shown or hidden (after the first second).
     void updatePolling();
 
+    // The columns of the device's pixels across the view: a view x lies in column
+    // floor (x * scale + shift), shift being the fraction of a pixel the view's origin lands at.
+    struct DeviceColumns
+    {
+        float scale = 1.0f, shift = 0.0f;
+        int of (float x) const noexcept { return (int) std::floor (x * scale + shift); }
+    };
+
     // The bins' points (pointOf (i), x rising with i) as lines of the outline from its start:
     // every bin up to the first one more than outlineMargin right of the width, then the last.
+    // Given the device's columns, the bins that fall into one column in a row are merged into
+    // the first, the highest, the lowest and the last of them, in bin order (see the .cpp).
     static void addBins (juce::Path& outline, int numBins, float width,
-                         const std::function<juce::Point<float> (int)>& pointOf);
+                         const std::function<juce::Point<float> (int)>& pointOf,
+                         std::optional<DeviceColumns> merged = std::nullopt);
     static constexpr float outlineMargin = 2.0f;
 
     // The rows the spectrum's polyline spans in one column of the view (none: top > bottom).
@@ -119,6 +132,10 @@ public:
     std::function<double()> displayScale = defaultDisplayScale;
     static double defaultDisplayScale();
 
+    // The columns the outline was last built for: the device's the view was last painted on
+    // (before the first paint, the primary display's scale).
+    DeviceColumns getOutlineColumns() const noexcept { return outlineColumns; }
+
     const juce::Image& getGridImage() const noexcept { return gridImage; }
     float getInvScale() const noexcept { return invScale; }
     const VoDrawablePath& getSpectrumFill() const noexcept { return spectrumFill; }
@@ -127,6 +144,18 @@ public:
 
 private:
     void rebuildOutline (const float* magnitudes, int numBins, float sampleRate, int fftSize);
+    // Where the view lands on the device's pixels, when the context only scales and shifts it
+    // (through the software renderer), and whether opaque images drawn there stay opaque.
+    struct Placement
+    {
+        float scale;
+        juce::Point<float> origin;
+        bool opaqueImages;
+    };
+    static std::optional<Placement> placementOf (juce::Graphics&);
+    // The outline built again, from the spectrum it shows, for the columns of a paint's device
+    // when they are not the ones it was built for.
+    void followDeviceColumns (const Placement&);
     // The grid of W x H pixels at scale s into an image, shifted by `offset` pixels.
     void drawGrid (juce::Image&, float W, float H, float s, juce::Point<float> offset = {}) const;
     // The grid kept at scale s, shifted by `offset` (a pixel's fraction), the image covering
@@ -142,7 +171,9 @@ private:
     std::vector<Reach> shownReach; // and where it reaches (none: draw the whole view again)
     std::vector<juce::Point<float>> polyline;
     std::vector<float> shownMagnitudes; // and what it was built from (the size, rate and FFT size)
-    std::array<float, 4> shownLayout {};
+    std::array<float, 6> shownLayout {}; // (and the columns)
+    std::optional<DeviceColumns> paintedColumns; // those of the last paint through the software renderer
+    DeviceColumns outlineColumns;
     VoShownPoll poll { *this, [this] { refresh(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyzDispPanel)

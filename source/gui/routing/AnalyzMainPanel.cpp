@@ -24,6 +24,7 @@ BandDivider::BandDivider (AudioProcessorValueTreeState& params, AnalyzMainPanel&
     line.setFill (Colour (lineColour));
     box.setFill (Colour (boxColour));
     label.setFill (Colour (labelColour));
+    label.flattenOnce = true;
     setTooltip ("Drag to set the crossover frequency.");
     setComponentID (parameterIds[index]);
 
@@ -33,7 +34,7 @@ BandDivider::BandDivider (AudioProcessorValueTreeState& params, AnalyzMainPanel&
     value = (float) slider.getValue();
     slider.addListener (this);
 
-    for (auto* d : { &line, &box, &label })
+    for (auto* d : std::initializer_list<Drawable*> { &line, &box, &label })
     {
         d->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*d);

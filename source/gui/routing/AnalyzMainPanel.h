@@ -58,7 +58,7 @@ public:
 
     const juce::String& getLabelText() const noexcept { return labelText; }
     juce::Rectangle<float> getLabelBox() const noexcept { return labelBox; }
-    const juce::DrawablePath& getLabel() const noexcept { return label; }
+    const VoDrawablePath& getLabel() const noexcept { return label; }
 
 private:
     void sliderValueChanged (juce::Slider*) override;
@@ -66,7 +66,10 @@ private:
     AnalyzMainPanel& owner;
     juce::Rectangle<float> labelBox;
     juce::String labelText;
-    juce::DrawablePath line, box, label;
+    juce::DrawablePath line, box;
+    // Drawn again with each strip of the spectrum repainted beneath it: its glyphs' curves are
+    // flattened once per text and scale.
+    VoDrawablePath label;
     juce::Slider slider;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     bool writing = false;
