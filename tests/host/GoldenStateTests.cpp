@@ -115,6 +115,10 @@ TEST (GoldenSet, CasesHoldOnlyWhatTheProductWrites)
     ASSERT_FALSE (vo::golden::unitForms().empty()) << "no unit forms";
     for (const auto& c : vo::golden::allCases())
         EXPECT_TRUE (holdsOnlyWhatTheProductWrites (c));
+
+    // And so do the states made from them, and their saves again.
+    for (const auto& f : goldenDir().findChildFiles (juce::File::findFiles, false, "*.vc2"))
+        EXPECT_TRUE (holdsOnlyWhatTheProductWrites ({ f.getFileName(), vo::golden::stateTextOf (readBlob (f)) }));
 }
 
 // Remakes the golden set (only with VO_GOLDEN_MAKE=1; see scripts/make-golden.sh): each case's
