@@ -99,14 +99,41 @@ TEST (GoldenSet, HoldsEveryCase)
     }
 }
 
+// A unit of a case holds only what the product writes for a unit of its type (see
+// GoldenCases.h): otherwise the golden state would pin a setting the product never makes,
+// and a letter written in two forms plays whichever comes last, not what its panel shows.
+::testing::AssertionResult holdsOnlyWhatTheProductWrites (const vo::golden::Case& c)
+{
+    const auto foreign = vo::golden::foreignProperties (c);
+    if (foreign.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << c.name << " holds what the product never writes: " << foreign.joinIntoString (", ");
+}
+
+TEST (GoldenSet, CasesHoldOnlyWhatTheProductWrites)
+{
+    ASSERT_FALSE (vo::golden::unitForms().empty()) << "no unit forms";
+    for (const auto& c : vo::golden::allCases())
+        EXPECT_TRUE (holdsOnlyWhatTheProductWrites (c));
+
+    // And so do the states made from them, and their saves again.
+    for (const auto& f : goldenDir().findChildFiles (juce::File::findFiles, false, "*.vc2"))
+        EXPECT_TRUE (holdsOnlyWhatTheProductWrites ({ f.getFileName(), vo::golden::stateTextOf (readBlob (f)) }));
+}
+
 // Remakes the golden set (only with VO_GOLDEN_MAKE=1; see scripts/make-golden.sh): each case's
 // text is loaded into the plug-in and the plug-in's own save becomes the golden state; a fresh
 // instance then loads it, renders the reference and saves the reference save. A second fresh
-// instance must render the same, or the case is not deterministic and is refused.
+// instance must render the same, or the case is not deterministic and is refused; a case
+// whose units hold anything the product would not write is refused before anything is made.
 TEST (GoldenMake, RemakeTheSet)
 {
     if (juce::SystemStats::getEnvironmentVariable ("VO_GOLDEN_MAKE", {}) != "1")
         GTEST_SKIP() << "set VO_GOLDEN_MAKE=1 to remake the golden set";
+
+    ASSERT_FALSE (vo::golden::unitForms().empty()) << "no unit forms";
+    for (const auto& c : vo::golden::allCases())
+        ASSERT_TRUE (holdsOnlyWhatTheProductWrites (c));
 
     const auto dir = goldenDir();
     ASSERT_TRUE (dir.createDirectory());

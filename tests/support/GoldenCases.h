@@ -4,10 +4,16 @@
 // under tests/golden were made (the plug-in loads each text and saves its own state, which is
 // what the golden test reloads). Add a case here, then remake the set with
 // scripts/make-golden.sh.
+//
+// A case's units hold only what the product itself writes for a unit of their type: the
+// letters and forms listed in tests/golden/unit-forms.txt, which the GUI tests take from the
+// panels (a new unit of every type added to a lane) and keep up to date. The maker refuses a
+// case that holds anything else (foreignProperties).
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
-
+#include <map>
 #include <vector>
 
 namespace vo::golden
@@ -20,6 +26,121 @@ struct Case
 
 inline constexpr int firstType = 10, lastType = 51;
 
+// How the product keeps one letter of a unit's tree.
+enum class Form
+{
+    power,    // "a", 0 or 1
+    fold,     // "z", 0 or 1
+    knob,     // a modulatable knob: "X0" (0..1) and its slots "X1".."X6"
+    trigger,  // a modulatable trigger button: "X0" (0 or 1) and its slots "X1".."X6"
+    toggle,   // bare "X", 0 or 1
+    selector, // bare "X", the index of the lit mode
+    box       // a number box: bare "X", 0..1
+};
+
+struct Letter
+{
+    juce::juce_wchar letter;
+    Form form;
+    int modes = 0; // a selector's number of modes
+};
+
+// Per unit type, its letters in letter order.
+using UnitForms = std::map<int, std::vector<Letter>>;
+
+inline const char* formName (Form f)
+{
+    switch (f)
+    {
+        case Form::power: return "power";
+        case Form::fold: return "fold";
+        case Form::knob: return "knob";
+        case Form::trigger: return "trigger";
+        case Form::toggle: return "toggle";
+        case Form::selector: return "selector";
+        case Form::box: return "box";
+    }
+    return "";
+}
+
+// One line per type: the type, then "letter:form" (a selector "letter:selectorN").
+inline juce::String formsText (const UnitForms& forms)
+{
+    juce::String text ("# The properties the product writes for a new unit of each type, by letter and form.\n"
+                       "# Made by the GUI tests from the panels (scripts/make-golden.sh); a test keeps it up to date.\n");
+    for (const auto& [type, letters] : forms)
+    {
+        text << type;
+        for (const auto& l : letters)
+            text << " " << juce::String::charToString (l.letter) << ":" << formName (l.form)
+                 << (l.form == Form::selector ? juce::String (l.modes) : juce::String());
+        text << "\n";
+    }
+    return text;
+}
+
+inline UnitForms parseForms (const juce::String& text)
+{
+    UnitForms forms;
+    for (const auto& line : juce::StringArray::fromLines (text))
+    {
+        if (line.startsWith ("#") || line.trim().isEmpty())
+            continue;
+        const auto tokens = juce::StringArray::fromTokens (line, " ", "");
+        auto& letters = forms[tokens[0].getIntValue()];
+        for (int i = 1; i < tokens.size(); ++i)
+        {
+            const auto form = tokens[i].fromFirstOccurrenceOf (":", false, false);
+            Letter l { tokens[i][0], Form::box, 0 };
+            for (const auto f : { Form::power, Form::fold, Form::knob, Form::trigger, Form::toggle, Form::selector, Form::box })
+                if (form.startsWith (formName (f)))
+                    l.form = f;
+            if (l.form == Form::selector)
+                l.modes = form.fromFirstOccurrenceOf (formName (Form::selector), false, false).getIntValue();
+            letters.push_back (l);
+        }
+    }
+    return forms;
+}
+
+inline juce::File formsFile() { return juce::File (VO_GOLDEN_DIR).getChildFile ("unit-forms.txt"); }
+
+inline const UnitForms& unitForms()
+{
+    static const UnitForms forms = parseForms (formsFile().loadFileAsString());
+    return forms;
+}
+
+inline const std::vector<Letter>& lettersOf (int type)
+{
+    static const std::vector<Letter> none;
+    const auto& forms = unitForms();
+    const auto it = forms.find (type);
+    return it != forms.end() ? it->second : none;
+}
+
+// The property names of a letter in its form.
+inline juce::StringArray propertiesOf (const Letter& l)
+{
+    const auto letter = juce::String::charToString (l.letter);
+    if (l.form != Form::knob && l.form != Form::trigger)
+        return { letter };
+    juce::StringArray names;
+    for (int i = 0; i <= 6; ++i)
+        names.add (letter + juce::String (i));
+    return names;
+}
+
+// The letters of a type's modulatable knobs, in letter order.
+inline juce::StringArray knobLetters (int type)
+{
+    juce::StringArray letters;
+    for (const auto& l : lettersOf (type))
+        if (l.form == Form::knob)
+            letters.add (juce::String::charToString (l.letter));
+    return letters;
+}
+
 // Deterministic value in [0, 1) for a type and a letter.
 inline double hashUnit (int type, int letter, int salt)
 {
@@ -30,23 +151,68 @@ inline double hashUnit (int type, int letter, int salt)
     return (double) (x & 0xffffff) / 16777216.0;
 }
 
-// Settings away from the defaults for a unit of `type`: every bare letter b..p (switch, mode,
-// number box) at 0 or 1 and every knob letter at a value in 0.2..0.8, power on; the trigger
-// of the tape stop, reverse, repeat and envelope trigger held on. Engines ignore the letters
-// they do not have.
+// Settings away from the defaults for a unit of `type`, each letter in the form its panel
+// writes: power on, every knob and number box at a value in 0.2..0.8, every toggle and
+// selector at one of its modes; the triggers (tape stop, reverse, repeat, envelope trigger)
+// held on.
 inline juce::String exerciseAttributes (int type)
 {
-    juce::String s ("a=\"1\"");
-    for (int c = 'b'; c <= 'p'; ++c)
+    juce::StringArray attributes;
+    for (const auto& l : lettersOf (type))
     {
-        const auto letter = juce::String::charToString ((juce::juce_wchar) c);
-        // The bare letter first: an engine that reads a knob's letter alone as its value takes
-        // the knob value written after it.
-        s << " " << letter << "=\"" << (hashUnit (type, c, 2) < 0.5 ? 0 : 1) << "\"";
-        const bool trigger = (type == 44 && c == 'd') || ((type == 45 || type == 46) && c == 'j') || (type == 47 && c == 'h');
-        s << " " << letter << "0=\"" << (trigger ? juce::String ("1") : juce::String (0.2 + 0.6 * hashUnit (type, c, 1), 4)) << "\"";
+        const auto letter = juce::String::charToString (l.letter);
+        const auto knobValue = juce::String (0.2 + 0.6 * hashUnit (type, (int) l.letter, 1), 4);
+        const auto mode = [&] (int modes) { return juce::String ((int) (hashUnit (type, (int) l.letter, 2) * modes)); };
+        switch (l.form)
+        {
+            case Form::power: attributes.add (letter + "=\"1\""); break;
+            case Form::fold: break;
+            case Form::knob: attributes.add (letter + "0=\"" + knobValue + "\""); break;
+            case Form::trigger: attributes.add (letter + "0=\"1\""); break;
+            case Form::box: attributes.add (letter + "=\"" + knobValue + "\""); break;
+            case Form::toggle: attributes.add (letter + "=\"" + mode (2) + "\""); break;
+            case Form::selector: attributes.add (letter + "=\"" + mode (l.modes) + "\""); break;
+        }
     }
-    return s;
+    return attributes.joinIntoString (" ");
+}
+
+// The state XML of a blob the plug-in saved (a magic number, the text's length, the text
+// with its XML declaration); empty for a blob too short.
+inline juce::String stateTextOf (const juce::MemoryBlock& blob)
+{
+    if (blob.getSize() <= 8)
+        return {};
+    const auto* data = static_cast<const char*> (blob.getData());
+    const auto length = std::min ((int) juce::ByteOrder::littleEndianInt (data + 4), (int) blob.getSize() - 8);
+    return juce::String::fromUTF8 (data + 8, length).fromFirstOccurrenceOf ("?>", false, false);
+}
+
+// The properties of the case's effect units ("F" + id under the master tree) that the
+// product never writes for a unit of that type, one "unit.property" each; empty when there
+// are none (or the text is no state).
+inline juce::StringArray foreignProperties (const Case& c)
+{
+    juce::StringArray foreign;
+    const auto xml = juce::parseXML (c.xml);
+    const auto* master = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
+    if (master == nullptr)
+        return { c.name + ": no master tree" };
+    for (const auto* unit : master->getChildIterator())
+    {
+        const auto tag = unit->getTagName();
+        if (! tag.startsWith ("F"))
+            continue;
+        juce::StringArray allowed;
+        for (const auto& l : lettersOf (tag.substring (1).getIntValue() / 1000))
+            allowed.addArray (propertiesOf (l));
+        for (int i = 0; i < unit->getNumAttributes(); ++i)
+            if (! allowed.contains (unit->getAttributeName (i)))
+                foreign.add (tag + "." + unit->getAttributeName (i));
+        for (const auto* child : unit->getChildIterator())
+            foreign.add (tag + "/" + child->getTagName());
+    }
+    return foreign;
 }
 
 inline juce::String stateXml (const juce::String& name, const juce::String& params, const juce::String& masterAttributes,
@@ -116,7 +282,11 @@ inline std::vector<Case> allCases()
             {
                 const int id = token.getIntValue();
                 const int source = slot % 3 == 0 ? 10100 : (slot % 3 == 1 ? 17100 : 19100);
-                units << "<F" << id << " " << exerciseAttributes (id / 1000) << " c1=\"" << source << "\" c2=\"40\"/>";
+                units << "<F" << id << " " << exerciseAttributes (id / 1000);
+                // The first knob follows the unit's source at 40 %.
+                if (const auto knobs = knobLetters (id / 1000); ! knobs.isEmpty())
+                    units << " " << knobs[0] << "1=\"" << source << "\" " << knobs[0] << "2=\"40\"";
+                units << "/>";
                 ++slot;
             }
         }
@@ -128,7 +298,7 @@ inline std::vector<Case> allCases()
     // The heavy projects of the editor's cost benchmark: three bands, unit types spread over
     // the three lanes, and the eight macros in the units' slots (a few slots each, so every
     // panel's knob rings poll). `editor_heavy` holds the delay, buffer, reverb and three
-    // modulation kinds (kept as it was, so the benchmark's figures stay comparable);
+    // modulation kinds (the same units as ever, so the benchmark's figures stay comparable);
     // `editor_full` every unit type, 14 to a lane.
     const auto heavyProject = [&cases] (const char* name, const char* description, const std::array<juce::String, 3>& lanes)
     {
@@ -142,8 +312,10 @@ inline std::vector<Case> allCases()
             {
                 const int id = token.getIntValue();
                 units << "<F" << id << " " << exerciseAttributes (id / 1000);
-                for (const char* letter : { "c", "d", "e" })
-                    units << " " << letter << "1=\"" << 20100 + (macro++ % 8) << "\" " << letter << "2=\"30\"";
+                // A macro in slot 1 of each of the first three knobs.
+                const auto knobs = knobLetters (id / 1000);
+                for (int k = 0; k < std::min (3, knobs.size()); ++k)
+                    units << " " << knobs[k] << "1=\"" << 20100 + (macro++ % 8) << "\" " << knobs[k] << "2=\"30\"";
                 units << "/>";
             }
         }

@@ -136,6 +136,9 @@ public:
     bool isPowerOn() const;
     // The start step has run.
     bool hasStarted() const noexcept { return started; }
+    // The control tables the panel was built from (which letter is a knob, a box, a toggle or
+    // a selector).
+    const FxPanelControls& getControls() const noexcept { return controls; }
     int getNumKnobs() const noexcept { return knobs.size(); }
     MKnobPanel& getKnob (int k) { return *knobs[k]; }
     AniButton& getToggle (int i) { return *toggles[i]; }
