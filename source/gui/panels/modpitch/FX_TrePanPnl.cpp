@@ -236,11 +236,6 @@ FX_TrePanPnl::FX_TrePanPnl (int id, const String& title, const ValueTree& tree, 
     addAndMakeVisible (display);
 }
 
-bool FX_TrePanPnl::isSynced() const
-{
-    return getToggle (syncToggle).getToggleState();
-}
-
 void FX_TrePanPnl::initialize()
 {
     FX_EffectPanelBase::initialize();

@@ -112,7 +112,6 @@ class FX_TrePanPnl : public FX_EffectPanelBase
 {
 public:
     static constexpr int width = 200;
-    static constexpr int syncToggle = 0;
     enum KnobIndex
     {
         rateKnob,
@@ -130,8 +129,6 @@ public:
     void pwrStateChanged() override;
     void visibilityChanged() override;
     void resized() override;
-
-    bool isSynced() const;
 
     TpWaveBtn wave;
     TrePanWaveDispPanel display;
