@@ -44,7 +44,14 @@ void WowFlutterDispPanel::updatePath()
         v = owner->wowFlutterValues();
 
     curve.setFill (colour.brighter (0.1f));
-    if (! (area.getWidth() > 0.0f) || ! isEnabled())
+    if (! isEnabled())
+    {
+        // Switched off (any undo anywhere asks too): enabling it rebuilds the curve.
+        stopTimer (retryTimer);
+        curve.setPath ({});
+        return;
+    }
+    if (! (area.getWidth() > 0.0f))
     {
         startTimer (retryTimer, retryMs);
         curve.setPath ({});
@@ -127,6 +134,8 @@ void WowFlutterDispPanel::parentHierarchyChanged()
 void WowFlutterDispPanel::enablementChanged()
 {
     curve.setVisible (isEnabled() && isVisible());
+    if (isEnabled())
+        updatePath();
     VoGuiTiming::callAfterDelayIfAlive (this, enableDelayMs, [this] { gateFollowing(); });
 }
 
