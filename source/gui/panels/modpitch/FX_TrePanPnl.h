@@ -85,9 +85,8 @@ private:
     };
     Drawn published() const;
     void rebuildCurves();
-    // Starts the poll while the display is visible (or, for the gate, showing and not scrolled
-    // out of view), enabled and its panel unfolded; stops it otherwise.
-    bool mayPoll (bool needsShowing) const;
+    // Starts the poll while the display's own visible flag is set, it is enabled and its panel
+    // unfolded (the gate then asks that it is seen); stops it otherwise.
     void followHooks();
     // Clears `pending`; if it was set and a drawn value changed, rebuilds and repaints.
     void redrawIfChanged (bool& pending);

@@ -2,6 +2,7 @@
 
 #include "engine/SharedFuncs.h"
 #include "gui/base/VoCompare.h"
+#include "gui/panels/FxDisplayPoll.h"
 
 #include <cmath>
 
@@ -110,15 +111,7 @@ void WowFlutterDispPanel::updatePosPath()
 //==============================================================================
 void WowFlutterDispPanel::gateFollowing()
 {
-    if (isShowing() && VoGuiTiming::isOnScreen (*this) && isEnabled())
-    {
-        if (! animator.isRunning())
-            animator.start (VoStepAnimator::frameMs);
-    }
-    else
-    {
-        animator.stop();
-    }
+    vo::fxdisplay::gateFrames (*this, animator);
 }
 
 void WowFlutterDispPanel::visibilityChanged()
