@@ -107,7 +107,7 @@ struct TriggerScene
 // Exactly the button of position `p` is lit.
 bool lit (const ReverbPosButton& s, int p)
 {
-    return s.buttons[0].getToggleState() == (p == 0) && s.buttons[1].getToggleState() == (p == 1);
+    return s.buttons[0]->getToggleState() == (p == 0) && s.buttons[1]->getToggleState() == (p == 1);
 }
 } // namespace
 
@@ -207,8 +207,8 @@ TEST (BufferReverbPanelTree, ControlsShowTheirDefaultsTooltipsAndLooks)
         { "trem rate", trem.knobText (ModReverb::rateKnob), "0.35 Hz" },
         { "trem depth tip", tip (trem.getKnob (ModReverb::depthKnob).knob), "Sets the tremolo depth." },
         { "trem sync corners", trem.getToggle (FX_TremverbPnl::syncToggle).getProperties()["cnrflg"], "0011" },
-        { "position tip", trem.position.buttons[1].getTooltip(), "Selects the filter type" },
-        { "position label", modverb.position.buttons[1].getButtonText(), "Post" },
+        { "position tip", trem.position.buttons[1]->getTooltip(), "Selects the filter type" },
+        { "position label", modverb.position.buttons[1]->getButtonText(), "Post" },
         { "position slider", modverb.position.hiddenSlider.getName(), "Waveform" },
     };
     for (const auto& c : cases)
@@ -441,7 +441,7 @@ TEST (ReverbPosition, AClickOnPostWritesOnceTheLitButtonNothingAndUndoRelightsPr
     PropertyWriteCounter writes (scene.tree, "m");
 
     scene.undo().beginNewTransaction();
-    position.buttons[ReverbPosButton::post].triggerClick();
+    position.buttons[ReverbPosButton::post]->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return writes.count > 0; }, 2000));
     pumpPending();
     EXPECT_EQ (writes.count, 1);
@@ -450,7 +450,7 @@ TEST (ReverbPosition, AClickOnPostWritesOnceTheLitButtonNothingAndUndoRelightsPr
     EXPECT_EQ (position.getCurrent(), ReverbPosButton::post);
 
     scene.undo().beginNewTransaction();
-    position.buttons[ReverbPosButton::post].triggerClick();
+    position.buttons[ReverbPosButton::post]->triggerClick();
     pumpPending();
     EXPECT_EQ (writes.count, 1);
 
@@ -566,8 +566,8 @@ TEST (BufferReverbPanelLayout, ControlsAtTheStandardWidths)
         { "trem ModRate", &trem.panel->getKnob (ModReverb::rateKnob), { X + 180, 72, 56, 52 } },
         { "trem position", &trem.panel->position, { X + 178, 29, 60, 17 } },
         { "trem sync", &trem.panel->getToggle (FX_TremverbPnl::syncToggle), { X + 177, 49, 62, 18 } },
-        { "Pre", &mod.panel->position.buttons[0], { 2, 1, 27, 15 } },
-        { "Post", &mod.panel->position.buttons[1], { 31, 1, 27, 15 } },
+        { "Pre", mod.panel->position.buttons[0], { 2, 1, 27, 15 } },
+        { "Post", mod.panel->position.buttons[1], { 31, 1, 27, 15 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.control->getBounds(), c.bounds) << c.what;

@@ -9,6 +9,7 @@
 #include "LanesTestRig.h"
 #include "UnitPanelChecks.h"
 
+#include "gui/panels/modpitch/FX_WowFlutterPnl.h"
 #include "gui/panels/time/FX_FltDlPnl.h"
 #include "gui/panels/time/FX_ModDlPnl.h"
 #include "gui/panels/time/FX_TapeDlPnl.h"
@@ -681,6 +682,44 @@ TEST (TapeDelayPanel, PowerOffHidesTheDisplay)
     t.titleBar.powerButton.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (t.display.isVisible() && t.display.isEnabled());
     ASSERT_TRUE (pumpUntil ([&] { return ! t.display.curve.getPath().isEmpty(); }, 2000));
+}
+
+// With its unit off, a wow-and-flutter display (the tape delay's and the wow-and-flutter
+// unit's) builds nothing and starts no retry when an undo anywhere makes the editor refresh
+// every panel; switched on, it draws the curve at once.
+template <typename Panel>
+void waitsWhileOffAndDrawsWhenSwitchedOn (int id)
+{
+    EffectPanelScene<Panel> scene (id, [] (juce::ValueTree t) { t.setProperty ("a", 0, nullptr); });
+    ASSERT_TRUE (scene.started());
+    auto& panel = *scene.panel;
+    auto& display = panel.display;
+    ASSERT_FALSE (display.isEnabled());
+
+    // An edit of another unit, undone, and the editor's refresh of every panel after it.
+    auto other = scene.editor.masterTree.getOrCreateChildWithName ("F10100", nullptr);
+    scene.undo().beginNewTransaction();
+    other.setProperty ("e0", 0.2, &scene.undo());
+    ASSERT_TRUE (scene.undo().undo());
+    panel.undoRedoTrigged();
+    EXPECT_TRUE (display.curve.getPath().isEmpty());
+    EXPECT_FALSE (display.isTimerRunning (WowFlutterDispPanel::retryTimer)) << "no retry while off";
+
+    panel.titleBar.powerButton.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (display.curve.getPath().isEmpty()) << "drawn as it is switched on";
+    EXPECT_FALSE (display.isTimerRunning (WowFlutterDispPanel::retryTimer));
+}
+
+TEST (WowFlutterDisplay, WaitsWithoutARetryWhileItsUnitIsOffAndDrawsWhenSwitchedOn)
+{
+    {
+        SCOPED_TRACE ("tape delay");
+        waitsWhileOffAndDrawsWhenSwitchedOn<Tape> (tapeId);
+    }
+    {
+        SCOPED_TRACE ("wow and flutter");
+        waitsWhileOffAndDrawsWhenSwitchedOn<FX_WowFlutterPnl> (23100);
+    }
 }
 
 //==============================================================================

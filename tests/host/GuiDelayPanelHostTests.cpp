@@ -281,3 +281,26 @@ TEST (GuiDelayPanels, TurningWowDepChangesTheTapeDelaysCurve)
     EXPECT_GT (rowsCovered (before), 15);
     EXPECT_LT (rowsCovered (after), rowsCovered (before) / 2);
 }
+
+// Undoing or redoing a click on sync shows the character selector exactly as the restored
+// sync says, on each delay panel with a right column (the selector once kept the visibility
+// of before the undo: sync lit over an empty column).
+TEST (GuiDelayPanels, UndoAndRedoOfSyncShowTheCharacterSelectorAsTheStateSays)
+{
+    const juce::String clickSync = "click 200 548", clickRedo = "click 925 16";
+    const std::pair<int, const char*> units[] = { { 11100, "grain" }, { 12100, "filter" }, { 13100, "modulated" },
+                                                  { 14100, "tape" } };
+    for (const auto& [id, what] : units)
+    {
+        SCOPED_TRACE (what);
+        GuiSession session;
+        const auto sync = "F" + juce::String (id) + "/b ";
+        const auto state = writeLaneState (session, "in.bin", juce::String (id), { { id, "a=\"1\" b=\"1\"" } });
+        juce::StringArray actions (racksFilledAndSettled);
+        actions.addArray ({ "until shown DelayCharButton", clickSync, "await-tree 3000 " + sync + "0",
+                            "until gone DelayCharButton", "until enabled undo", clickUndo, "await-tree 3000 " + sync + "1",
+                            "until shown DelayCharButton", "until enabled redo", clickRedo,
+                            "await-tree 3000 " + sync + "0", "until gone DelayCharButton" });
+        session.runOk ({ "--state-in", state }, actions);
+    }
+}

@@ -178,6 +178,11 @@ bool FX_EffectPanelBase::isPowerOn() const
     return titleBar.powerButton.getToggleState();
 }
 
+bool FX_EffectPanelBase::isSynced() const
+{
+    return getToggle (syncToggle).getToggleState();
+}
+
 void FX_EffectPanelBase::pwrStateChanged()
 {
     const bool on = isPowerOn();

@@ -134,6 +134,11 @@ public:
     void valueChanged (juce::Value&) override;
 
     bool isPowerOn() const;
+    // A panel with a tempo sync toggle has it first among its toggles.
+    static constexpr int syncToggle = 0;
+    // Its sync toggle is on. The toggle reads its property, so this holds the unit's state at
+    // once after an undo, a redo or a load, before the toggle has redrawn.
+    bool isSynced() const;
     // The start step has run.
     bool hasStarted() const noexcept { return started; }
     // The control tables the panel was built from (which letter is a knob, a box, a toggle or

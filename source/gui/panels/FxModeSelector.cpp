@@ -46,6 +46,7 @@ FxModeSelector::FxModeSelector (Style s, const ButtonMaker& makeButton) : style 
 FxModeSelector::~FxModeSelector()
 {
     stopTimer (followTimer);
+    cancelPendingUpdate();
     hiddenSlider.getValueObject().removeListener (this);
     for (auto* b : buttons)
         b->setLookAndFeel (nullptr);
@@ -79,12 +80,25 @@ void FxModeSelector::buttonClicked (Button* b)
 
 void FxModeSelector::sliderValueChanged (Slider*)
 {
-    startTimer (followTimer, followMs);
+    followSoon();
 }
 
 void FxModeSelector::valueChanged (Value&)
 {
-    startTimer (followTimer, style.followAfterMs);
+    followSoon();
+}
+
+void FxModeSelector::followSoon()
+{
+    if (style.follow == Follow::nextUpdate)
+    {
+        cancelPendingUpdate();
+        triggerAsyncUpdate();
+    }
+    else
+    {
+        startTimer (followTimer, style.followAfterMs);
+    }
 }
 
 void FxModeSelector::timerCallback (int timerId)
@@ -99,6 +113,16 @@ void FxModeSelector::timerCallback (int timerId)
             b->setToggleState (true, dontSendNotification);
     }
     stopTimer (followTimer);
+}
+
+void FxModeSelector::handleAsyncUpdate()
+{
+    const int v = (int) hiddenSlider.getValue();
+    if (v == -1)
+        return;
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setToggleState (i == v, dontSendNotification);
+    current = v;
 }
 
 void FxModeSelector::resized()
@@ -122,4 +146,58 @@ void FxModeSelector::resized()
         b->setBounds (x, 0, bw, h);
         x += bw + jmin (1, jmax (0, w - x - bw));
     }
+}
+
+//==============================================================================
+namespace
+{
+FxModeSelector::Style modeButtonRowStyle (const StringArray& labels)
+{
+    FxModeSelector::Style s;
+    s.labels = labels;
+    s.tooltip = "Selects the filter type";
+    s.stacked = false;
+    s.sliderName = "Waveform";
+    s.follow = FxModeSelector::Follow::nextUpdate;
+    return s;
+}
+} // namespace
+
+FxModeButtonRow::FxModeButtonRow (const StringArray& labels, double fontHeight)
+    : FxModeSelector (modeButtonRowStyle (labels),
+                      [this, fontHeight] (int index)
+                      {
+                          const auto& c = *colours;
+                          auto* b = new TextButton();
+                          addAndMakeVisible (b);
+                          b->setButtonText (style.labels[index]);
+                          b->setRadioGroupId (radioGroup);
+                          b->setClickingTogglesState (true);
+                          b->setTooltip (style.tooltip);
+                          b->setColour (TextButton::buttonOnColourId, c.btnOnColour);
+                          b->setColour (TextButton::buttonColourId, c.panelBgColour);
+                          b->setColour (TextButton::textColourOnId, c.btnTextOnColour);
+                          b->setColour (TextButton::textColourOffId, c.btnTextOffColour);
+                          b->getProperties().set ("fnth", fontHeight);
+                          return b;
+                      })
+{
+    for (auto* b : buttons)
+        b->setLookAndFeel (&modeButtonLaf.get());
+}
+
+FxModeButtonRow::~FxModeButtonRow()
+{
+    // The look goes with this class, before the base lets go of the buttons.
+    for (auto* b : buttons)
+        b->setLookAndFeel (nullptr);
+}
+
+void FxModeButtonRow::resized()
+{
+    // A third is taken as 0.333333 in single precision, as the rows were always measured.
+    const float share = buttons.size() == 3 ? 0.333333f : 1.0f / (float) jmax (1, buttons.size());
+    const int d = jmax (0, (int) (share * (float) jmax (0, getWidth() - 2)));
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setBounds (2 + i * d, 1, jmax (0, d - 2), jmax (0, getHeight() - 2));
 }

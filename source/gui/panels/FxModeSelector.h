@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/base/VoGuiBase.h"
+#include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_PathButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,17 +13,30 @@
 // a hidden slider ("soundchara" unless the style names it, never shown) bound like any
 // control: a click writes the index through the undo manager at once; a change of the property
 // from anywhere else (undo, redo, a load, a duplicate) lights its button 100 ms later (or as
-// the style says), writing nothing, so a burst of changes redraws the buttons once. The panel only enables, shows and hides a selector.
+// the style's follow says), writing nothing, so a burst of changes redraws the buttons once.
+// The panel only enables, shows and hides a selector.
 class FxModeSelector : public VoGuiBase,
                        public juce::Slider::Listener,
                        public juce::Button::Listener,
                        public juce::Value::Listener,
-                       public juce::MultiTimer
+                       public juce::MultiTimer,
+                       private juce::AsyncUpdater
 {
 public:
     static constexpr int followTimer = 0, followMs = 100;
     static constexpr int radioGroup = 1000;
     static constexpr int sideBySideButtonWidth = 16;
+
+    // How a change of the property made elsewhere reaches the buttons.
+    enum class Follow
+    {
+        // followAfterMs later the button of the value lights (its radio group switches the
+        // others off); a value without a button changes nothing.
+        afterDelay,
+        // At the next asynchronous update the button of the value lights and every other one
+        // goes off, so a value without a button lights none; -1 changes nothing.
+        nextUpdate
+    };
 
     struct Style
     {
@@ -34,6 +48,7 @@ public:
         bool stacked = true;             // halves one above the other, joined; else side by side
         juce::String sliderName = "soundchara";
         int followAfterMs = followMs; // from a change of the property to the lit button
+        Follow follow = Follow::afterDelay;
     };
 
     explicit FxModeSelector (Style);
@@ -69,5 +84,29 @@ protected:
     FxModeSelector (Style, const ButtonMaker& makeButton);
 
 private:
+    // Lights the button of the property's value, as the style's follow says, some time after
+    // a change.
+    void followSoon();
+    void handleAsyncUpdate() override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModeSelector)
+};
+
+// A row of mode buttons in equal shares of the selector's width (each share less 2, from x 2,
+// 1 in from the top and the bottom), drawn by the mode-button look, over a hidden slider
+// "Waveform" and following the property at the next update (Follow::nextUpdate); every
+// button's tooltip is "Selects the filter type". The pulse modulator's rectifier and the
+// reverbs' modulation position.
+class FxModeButtonRow : public FxModeSelector
+{
+public:
+    FxModeButtonRow (const juce::StringArray& labels, double fontHeight);
+    ~FxModeButtonRow() override;
+
+    void resized() override;
+
+private:
+    juce::SharedResourcePointer<VoCLAF_ModeButton> modeButtonLaf;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModeButtonRow)
 };

@@ -1,7 +1,7 @@
 // Needs a display: the formant panel's vowel readout polls the unit's vowel only while the panel
 // is showing, enabled, unfolded and switched on (a gate timer looks every second), and draws
 // the vowel's letter anew once it polls again; the biquad's display, shown in its panel,
-// draws the curve its unit publishes.
+// draws the curve its unit publishes and polls only while its panel can be seen.
 #include "EffectPanelTestRig.h"
 #include "GuiTestSupport.h"
 
@@ -87,4 +87,27 @@ TEST (FilterPanelOnScreen, TheBiquadsDisplayDrawsTheCurveItsStartAskedFor)
     ASSERT_TRUE (pumpUntil ([&] { return ! display.curve.getPath().isEmpty(); }));
     EXPECT_NEAR (display.curve.getPath().getBounds().getCentreY(), 0.5f * ((float) display.getHeight() - 2.0f), 0.01f)
         << "0 dB at mid height";
+}
+
+// The biquad's display follows its unit only while its panel can be seen: folded (before its
+// lane has laid it out narrow), hidden, disabled, switched off or scrolled out of view, the
+// gate's next look stops it; undone, the next look starts it again.
+TEST (FilterPanelOnScreen, TheBiquadsDisplayPollsOnlyWhileItsPanelCanBeSeen)
+{
+    OnScreen<FX_BiquadPnl> scene (biquadId);
+    ASSERT_TRUE (scene.started());
+    auto& display = scene.panel->display;
+    const auto look = [&] { display.timerCallback (FxFilterDispPanel::gateTimer); };
+    look();
+    ASSERT_TRUE (display.isPolling());
+    for (const auto& c : pollStoppers (*scene.panel))
+    {
+        SCOPED_TRACE (c.what);
+        c.stop (true);
+        look();
+        EXPECT_FALSE (display.isPolling());
+        c.stop (false);
+        look();
+        EXPECT_TRUE (display.isPolling());
+    }
 }

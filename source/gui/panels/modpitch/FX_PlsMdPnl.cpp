@@ -1,85 +1,12 @@
 #include "FX_PlsMdPnl.h"
 
-#include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxValueTexts.h"
 
 using namespace juce;
 using namespace vo::fxtext;
 
-namespace
+PlsModeButton::PlsModeButton() : FxModeButtonRow ({ "---", "Half Rect", "Full Rect" }, 10.5)
 {
-FxModeSelector::Style modeStyle()
-{
-    FxModeSelector::Style s;
-    s.labels = { "---", "Half Rect", "Full Rect" };
-    s.tooltip = "Selects the filter type";
-    s.stacked = false;
-    s.sliderName = "Waveform";
-    return s;
-}
-} // namespace
-
-PlsModeButton::PlsModeButton()
-    : FxModeSelector (modeStyle(),
-                      [this] (int index)
-                      {
-                          const auto& c = *colours;
-                          auto* b = new TextButton();
-                          SharedGuiFuncs::initButton (*b, style.labels[index], true, 10.5f, 0.0f, radioGroup,
-                                                      c.btnOnColour, c.panelBgColour, c.btnTextOnColour,
-                                                      c.btnTextOffColour, style.tooltip, *this);
-                          return b;
-                      })
-{
-    for (auto* b : buttons)
-        b->setLookAndFeel (&modeButtonLaf.get());
-}
-
-PlsModeButton::~PlsModeButton()
-{
-    cancelPendingUpdate();
-    for (auto* b : buttons)
-        b->setLookAndFeel (nullptr);
-}
-
-void PlsModeButton::resized()
-{
-    const int d = jmax (0, (int) (0.333333f * (float) jmax (0, getWidth() - 2)));
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setBounds (2 + i * d, 1, jmax (0, d - 2), jmax (0, getHeight() - 2));
-}
-
-void PlsModeButton::buttonClicked (Button*)
-{
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->getToggleState())
-        {
-            current = i;
-            hiddenSlider.setValue ((double) i, sendNotificationSync); // an equal value writes nothing
-            return;
-        }
-}
-
-void PlsModeButton::sliderValueChanged (Slider*)
-{
-    cancelPendingUpdate();
-    triggerAsyncUpdate();
-}
-
-void PlsModeButton::valueChanged (Value&)
-{
-    cancelPendingUpdate();
-    triggerAsyncUpdate();
-}
-
-void PlsModeButton::handleAsyncUpdate()
-{
-    const int v = (int) hiddenSlider.getValue();
-    if (v == -1)
-        return;
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setToggleState (i == v, dontSendNotification);
-    current = v;
 }
 
 //==============================================================================

@@ -3,11 +3,8 @@
 #include "gui/panels/FX_EffectPanelBase.h"
 
 // The pulse modulator's rectifier selector: "---", "Half Rect" and "Full Rect" for the values
-// 0, 1 and 2 of the unit's "b", over a hidden slider "Waveform". A click writes the value of
-// the lit button through the undo manager; a change of the property from anywhere else (a
-// click, undo, a load) lights its button once, asynchronously after a burst of changes; a
-// value of -1 changes nothing, one outside 0..2 lights no button.
-class PlsModeButton : public FxModeSelector, public juce::AsyncUpdater
+// 0, 1 and 2 of the unit's "b" (text 10.5 high).
+class PlsModeButton : public FxModeButtonRow
 {
 public:
     enum Mode
@@ -18,17 +15,8 @@ public:
     };
 
     PlsModeButton();
-    ~PlsModeButton() override;
-
-    void resized() override;
-    void sliderValueChanged (juce::Slider*) override;
-    void buttonClicked (juce::Button*) override;
-    void valueChanged (juce::Value&) override;
-    void handleAsyncUpdate() override;
 
 private:
-    juce::SharedResourcePointer<VoCLAF_ModeButton> modeButtonLaf;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlsModeButton)
 };
 

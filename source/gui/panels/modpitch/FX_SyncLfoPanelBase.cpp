@@ -26,11 +26,6 @@ FxKnobDef FX_SyncLfoPanelBase::rateKnobDef (const String& letter, double default
              "Sets the modulation speed." };
 }
 
-bool FX_SyncLfoPanelBase::isSynced() const
-{
-    return getToggle (syncToggle).getToggleState();
-}
-
 void FX_SyncLfoPanelBase::resized()
 {
     if (const auto grid = layOutSyncRow())

@@ -14,10 +14,7 @@ class FX_SyncLfoPanelBase : public FX_EffectPanelBase
 {
 public:
     static constexpr int width = 200;
-    static constexpr int syncToggle = 0; // the panel's only toggle
     static constexpr int syncToggleWidth = 83;
-
-    bool isSynced() const;
 
     // The grid with the selector row (layOutSyncRow) and the HP and LP boxes (boxes 0 and 1) in
     // the top box; a panel with something else there lays it out itself.

@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 #include "core/MasterData.h"
+#include "gui/panels/FxDisplayPoll.h"
 #include "gui/panels/FxValueTexts.h"
 
 #include <cmath>
@@ -127,12 +128,6 @@ void TrePanWaveDispPanel::resized()
 }
 
 //==============================================================================
-bool TrePanWaveDispPanel::mayPoll (bool needsShowing) const
-{
-    return (needsShowing ? isShowing() && VoGuiTiming::isOnScreen (*this) : isVisible()) && isEnabled()
-           && ! owner.foldButton.getToggleState();
-}
-
 void TrePanWaveDispPanel::timerCallback (int timerId)
 {
     switch (timerId)
@@ -154,7 +149,7 @@ void TrePanWaveDispPanel::timerCallback (int timerId)
             redrawIfChanged (repaintPending);
             break;
         case gateTimer:
-            if (mayPoll (true))
+            if (vo::fxdisplay::mayPoll (*this))
             {
                 for (const int t : { pollTimer, drawTimer })
                     if (! isTimerRunning (t))
@@ -184,7 +179,7 @@ void TrePanWaveDispPanel::redrawIfChanged (bool& pending)
 
 void TrePanWaveDispPanel::followHooks()
 {
-    if (mayPoll (false))
+    if (vo::fxdisplay::mayPoll (*this, vo::fxdisplay::PollWhile::visibleFlag))
     {
         startSharedTimer (pollTimer, pollMs);
         startSharedTimer (drawTimer, pollMs);
@@ -234,11 +229,6 @@ FX_TrePanPnl::FX_TrePanPnl (int id, const String& title, const ValueTree& tree, 
     };
     buildControls (std::move (c));
     addAndMakeVisible (display);
-}
-
-bool FX_TrePanPnl::isSynced() const
-{
-    return getToggle (syncToggle).getToggleState();
 }
 
 void FX_TrePanPnl::initialize()

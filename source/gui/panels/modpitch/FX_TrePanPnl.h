@@ -85,9 +85,8 @@ private:
     };
     Drawn published() const;
     void rebuildCurves();
-    // Starts the poll while the display is visible (or, for the gate, showing and not scrolled
-    // out of view), enabled and its panel unfolded; stops it otherwise.
-    bool mayPoll (bool needsShowing) const;
+    // Starts the poll while the display's own visible flag is set, it is enabled and its panel
+    // unfolded (the gate then asks that it is seen); stops it otherwise.
     void followHooks();
     // Clears `pending`; if it was set and a drawn value changed, rebuilds and repaints.
     void redrawIfChanged (bool& pending);
@@ -112,7 +111,6 @@ class FX_TrePanPnl : public FX_EffectPanelBase
 {
 public:
     static constexpr int width = 200;
-    static constexpr int syncToggle = 0;
     enum KnobIndex
     {
         rateKnob,
@@ -130,8 +128,6 @@ public:
     void pwrStateChanged() override;
     void visibilityChanged() override;
     void resized() override;
-
-    bool isSynced() const;
 
     TpWaveBtn wave;
     TrePanWaveDispPanel display;

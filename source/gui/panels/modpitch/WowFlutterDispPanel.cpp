@@ -2,6 +2,7 @@
 
 #include "engine/SharedFuncs.h"
 #include "gui/base/VoCompare.h"
+#include "gui/panels/FxDisplayPoll.h"
 
 #include <cmath>
 
@@ -44,7 +45,14 @@ void WowFlutterDispPanel::updatePath()
         v = owner->wowFlutterValues();
 
     curve.setFill (colour.brighter (0.1f));
-    if (! (area.getWidth() > 0.0f) || ! isEnabled())
+    if (! isEnabled())
+    {
+        // Switched off (any undo anywhere asks too): enabling it rebuilds the curve.
+        stopTimer (retryTimer);
+        curve.setPath ({});
+        return;
+    }
+    if (! (area.getWidth() > 0.0f))
     {
         startTimer (retryTimer, retryMs);
         curve.setPath ({});
@@ -103,15 +111,7 @@ void WowFlutterDispPanel::updatePosPath()
 //==============================================================================
 void WowFlutterDispPanel::gateFollowing()
 {
-    if (isShowing() && VoGuiTiming::isOnScreen (*this) && isEnabled())
-    {
-        if (! animator.isRunning())
-            animator.start (VoStepAnimator::frameMs);
-    }
-    else
-    {
-        animator.stop();
-    }
+    vo::fxdisplay::gateFrames (*this, animator);
 }
 
 void WowFlutterDispPanel::visibilityChanged()
@@ -127,6 +127,8 @@ void WowFlutterDispPanel::parentHierarchyChanged()
 void WowFlutterDispPanel::enablementChanged()
 {
     curve.setVisible (isEnabled() && isVisible());
+    if (isEnabled())
+        updatePath();
     VoGuiTiming::callAfterDelayIfAlive (this, enableDelayMs, [this] { gateFollowing(); });
 }
 

@@ -24,9 +24,10 @@ public:
 // time, so it plays no part), with a dot at the wow phase the unit's engine publishes under
 // key unit id x 100 + 50 (0..1; a negative value shows no dot). The curve is rebuilt from
 // the nearest WowFlutterDispOwner among its parents when the owner's knobs change, on layout,
-// and after undo or redo; while the display has no width or is disabled it retries every
-// 200 ms. The dot follows the published phase once per frame while the display is showing
-// and enabled and not clipped away by a folded panel or a scrolled lane (a gate timer checks
+// after undo or redo and when it is enabled again; while the display has no width it retries
+// every 200 ms, while it is disabled (its unit off) it builds nothing and waits. The dot
+// follows the published phase once per frame while the display is showing and enabled and
+// not clipped away by a folded panel or a scrolled lane (a gate timer checks
 // every 500 ms, from 300 ms after construction; folding, scrolling and hiding also tell it at
 // once), and is redrawn only when the phase moved. It paints nothing itself: the curve is a
 // child drawable, the dot a child shape that moves without moving a component.

@@ -68,11 +68,6 @@ void FX_BufferPanelBase::visibilityChanged()
     trigger.panelVisibilityChanged (isShowing());
 }
 
-bool FX_BufferPanelBase::isSynced() const
-{
-    return getToggle (syncToggle).getToggleState();
-}
-
 bool FX_BufferPanelBase::isTriggerOn() const
 {
     return trigger.button.getToggleState();

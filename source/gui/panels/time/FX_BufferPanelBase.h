@@ -17,8 +17,6 @@
 class FX_BufferPanelBase : public FX_EffectPanelBase
 {
 public:
-    static constexpr int syncToggle = 0;
-
     FX_BufferPanelBase (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                         MasterData&, const juce::String& triggerLetter);
 
@@ -29,7 +27,6 @@ public:
     void pwrStateChanged() override;
     void visibilityChanged() override;
 
-    bool isSynced() const;
     bool isTriggerOn() const;
 
     const juce::String triggerLetter;

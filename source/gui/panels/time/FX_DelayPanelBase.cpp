@@ -51,18 +51,18 @@ FxPanelControls FX_DelayPanelBase::delayControls (int width, int charInitIndex, 
 void FX_DelayPanelBase::setAttaches (ValueTree tree)
 {
     FX_EffectPanelBase::setAttaches (tree);
-    getToggle (syncToggle).onClick = [this] { charButton.setVisible (isSynced()); };
+    getToggle (syncToggle).onClick = [this] { showCharacterSelector(); };
 }
 
-bool FX_DelayPanelBase::isSynced() const
+void FX_DelayPanelBase::pwrStateChanged()
 {
-    return getToggle (syncToggle).getToggleState();
+    FX_EffectPanelBase::pwrStateChanged();
+    showCharacterSelector();
 }
 
-void FX_DelayPanelBase::startStep()
+void FX_DelayPanelBase::showCharacterSelector()
 {
-    charButton.setVisible (isSynced());
-    pwrStateChanged();
+    charButton.setVisible (isSynced() && (isPowerOn() || ! characterHiddenWhileOff));
 }
 
 //==============================================================================

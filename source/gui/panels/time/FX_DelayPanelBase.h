@@ -11,15 +11,16 @@
 // character, offsets, feedback, the loop's high-pass and low-pass, input gain, mix, ping-pong
 // and reverse, the ducker's two number boxes) and its layout in a section of the panel (the
 // whole work area of the simple delay, the part left of the right column of the others).
-// The sync toggle shows the character selector exactly while it is on, from the start step
-// and from its own clicks; the Time knob's text reads the sync toggle whenever it is drawn.
+// The character selector shows exactly while sync is on (the simple delay's also only while
+// the power is on): set by the sync toggle's clicks and by the power rule, so the start step
+// and every undo or redo set it from the unit's state; the Time knob's text reads the sync
+// toggle whenever it is drawn.
 class FX_DelayPanelBase : public FX_EffectPanelBase
 {
 public:
     enum ToggleIndex
     {
-        syncToggle,
-        ppToggle,
+        ppToggle = syncToggle + 1,
         revToggle
     };
     enum KnobIndex
@@ -63,8 +64,8 @@ public:
 
     using FX_EffectPanelBase::setAttaches;
     void setAttaches (juce::ValueTree tree) override;
-
-    bool isSynced() const;
+    // The frame's rule, then the character selector shown as sync (and the power) say.
+    void pwrStateChanged() override;
 
     DelayCharButton charButton;
 
@@ -91,6 +92,9 @@ protected:
     void setBacking (const BesideColumn&, const juce::Path& columnShapes);
     // The shape of the duck area's backing: its two top corners rounded.
     juce::Path duckBacking (const Section&) const;
-    // Shows the character selector, then enables the controls by the power.
-    void startStep() override;
+    // The character selector hides while the power is off too (the simple delay).
+    bool characterHiddenWhileOff = false;
+
+private:
+    void showCharacterSelector();
 };

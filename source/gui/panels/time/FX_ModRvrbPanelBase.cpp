@@ -16,7 +16,7 @@ void FX_ModRvrbPanelBase::buildModReverb (const FxKnobDef& rate, const String& d
     auto c = reverbControls (width, { rate, { "i", "ModDep", 0.3, vo::fxtext::percentText, depthTooltip } });
     c.toggles = std::move (toggleDefs);
     buildControls (std::move (c));
-    // Over the backing, under the knobs; bound by this panel (it lights its buttons its own way).
+    // Over the backing, under the knobs; bound by this panel.
     addAndMakeVisible (position);
     position.toBehind (&getKnob (0));
 }

@@ -6,12 +6,7 @@ FX_SmpDlPnl::FX_SmpDlPnl (int id, const String& title, const ValueTree& tree, Un
     : FX_DelayPanelBase (id, title, tree, undo, hub)
 {
     buildControls (delayControls (width, DelayCharButton::straight, true));
-}
-
-void FX_SmpDlPnl::pwrStateChanged()
-{
-    FX_DelayPanelBase::pwrStateChanged();
-    charButton.setVisible (isPowerOn() && isSynced());
+    characterHiddenWhileOff = true;
 }
 
 void FX_SmpDlPnl::resized()

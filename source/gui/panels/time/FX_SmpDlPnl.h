@@ -13,7 +13,6 @@ public:
     FX_SmpDlPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                  MasterData&);
 
-    void pwrStateChanged() override;
     void resized() override;
 
 private:

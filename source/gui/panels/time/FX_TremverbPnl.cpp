@@ -19,11 +19,6 @@ FX_TremverbPnl::FX_TremverbPnl (int id, const String& title, const ValueTree& tr
                     "Sets the tremolo depth.", { { "n", "sync", false, "BPM synced speed", "0011" } });
 }
 
-bool FX_TremverbPnl::isSynced() const
-{
-    return getToggle (syncToggle).getToggleState();
-}
-
 void FX_TremverbPnl::placeAboveKnobs (Rectangle<int> above, Path& backing, Path& captions)
 {
     // Less a gap: the caption box, then the selector over the sync toggle in the lower part.

@@ -8,12 +8,8 @@
 class FX_TremverbPnl : public FX_ModRvrbPanelBase
 {
 public:
-    static constexpr int syncToggle = 0;
-
     FX_TremverbPnl (int unitId, const juce::String& title, const juce::ValueTree& unitTree, juce::UndoManager&,
                     MasterData&);
-
-    bool isSynced() const;
 
 private:
     void placeAboveKnobs (juce::Rectangle<int> above, juce::Path& backing, juce::Path& captions) override;

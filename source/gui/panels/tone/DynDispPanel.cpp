@@ -68,11 +68,6 @@ void DynDispPanel::clearLevels() noexcept
     reduction = 0.0f;
 }
 
-bool DynDispPanel::mayPoll() const
-{
-    return isShowing() && isEnabled() && ! owner.foldButton.getToggleState() && VoGuiTiming::isOnScreen (*this);
-}
-
 //==============================================================================
 void DynDispPanel::resized()
 {

@@ -93,8 +93,6 @@ protected:
     float publishedReduction() const;
     // Rebuilds the dot and the bar from the level and the reduction.
     void drawLevels();
-    // Showing, enabled, its panel unfolded and not scrolled out of view.
-    bool mayPoll() const;
 
     RackPanelBase& owner;
     MasterData& masterData;

@@ -1,6 +1,5 @@
 #include "EqCurveCommon.h"
 
-#include "gui/rack/RackPanelBase.h"
 
 #include <cmath>
 
@@ -69,16 +68,6 @@ Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const
     Path outline;
     PathStrokeType (thickness, PathStrokeType::mitered, PathStrokeType::butt).createStrokedPath (outline, line);
     return outline;
-}
-
-void gateFramePoll (const Component& display, VoStepAnimator& poll)
-{
-    const auto* panel = display.findParentComponentOfClass<RackPanelBase>();
-    if (display.isShowing() && display.isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState())
-        && VoGuiTiming::isOnScreen (display))
-        poll.start (VoStepAnimator::frameMs);
-    else
-        poll.stop();
 }
 
 void addVerticalLine (Path& p, float x, float top, float bottom, float thickness)

@@ -42,10 +42,6 @@ void copyCurve (const MasterData&, int unitId, std::vector<double>& out);
 juce::Path curveOutline (const std::vector<double>& magnitudes, float plotWidth, const std::function<float (float)>& yOfDb,
                          float floorY, float thickness);
 
-// The gate timer's look: the display's frame-rate poll runs while the display is showing,
-// enabled, its unit panel unfolded and not scrolled out of view, and stops otherwise.
-void gateFramePoll (const juce::Component& display, VoStepAnimator& poll);
-
 // Filled thin rectangles along lines (juce::Path::addLineSegment).
 void addVerticalLine (juce::Path&, float x, float top, float bottom, float thickness);
 void addHorizontalLine (juce::Path&, float y, float left, float right, float thickness);

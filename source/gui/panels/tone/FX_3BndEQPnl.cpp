@@ -2,6 +2,8 @@
 
 #include "EqCurveCommon.h"
 
+#include "gui/panels/FxDisplayPoll.h"
+
 #include "gui/base/VoTypefaces.h"
 
 #include <cmath>
@@ -287,7 +289,7 @@ void EqDispPanel::timerCallback (int timerId)
     }
     if (timerId != gateTimer)
         return;
-    vo::eq::gateFramePoll (*this, animator);
+    vo::fxdisplay::gateFrames (*this, animator);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "FX_CompPnl.h"
 
 #include "engine/SharedFuncs.h"
+#include "gui/panels/FxDisplayPoll.h"
 #include "gui/panels/FxValueTexts.h"
 #include "gui/rack/RackPanelBase.h"
 
@@ -77,7 +78,7 @@ void CompDispPanel::timerCallback (int timerId)
 {
     if (timerId != supervisorTimer)
         return;
-    if (mayPoll())
+    if (vo::fxdisplay::mayPoll (*this))
     {
         if (! animator.isRunning())
             animator.start (VoStepAnimator::frameMs);

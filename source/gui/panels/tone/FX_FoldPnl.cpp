@@ -1,6 +1,7 @@
 #include "FX_FoldPnl.h"
 
 #include "core/MasterData.h"
+#include "gui/panels/FxDisplayPoll.h"
 #include "gui/panels/FxValueTexts.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ void FX_FoldPnl::timerCallback (int timerId)
 {
     if (timerId == gateTimer)
     {
-        if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn() && VoGuiTiming::isOnScreen (*this))
+        if (vo::fxdisplay::mayPoll (*this, vo::fxdisplay::PollWhile::seenAndOn))
         {
             if (! isTimerRunning (pollTimer))
                 startSharedTimer (pollTimer, pollMs);

@@ -1,5 +1,6 @@
 #include "FX_FormantPnl.h"
 
+#include "gui/panels/FxDisplayPoll.h"
 #include "gui/panels/FxValueTexts.h"
 
 #include "core/MasterData.h"
@@ -65,7 +66,7 @@ void FX_FormantPnl::timerCallback (int timerId)
 {
     if (timerId == gateTimer)
     {
-        if (isShowing() && isEnabled() && ! foldButton.getToggleState() && isPowerOn() && VoGuiTiming::isOnScreen (*this))
+        if (vo::fxdisplay::mayPoll (*this, vo::fxdisplay::PollWhile::seenAndOn))
         {
             if (! isTimerRunning (pollTimer))
                 startSharedTimer (pollTimer, pollMs);

@@ -1,5 +1,6 @@
 #include "FX_GatePnl.h"
 
+#include "gui/panels/FxDisplayPoll.h"
 #include "gui/rack/RackPanelBase.h"
 
 #include <cmath>
@@ -92,7 +93,7 @@ void GateDispPanel::timerCallback (int timerId)
             }
             break;
         case supervisorTimer:
-            if (mayPoll())
+            if (vo::fxdisplay::mayPoll (*this))
             {
                 for (const int t : { readTimer, drawTimer })
                     if (! isTimerRunning (t))

@@ -1,6 +1,7 @@
 #include "FX_LofiPnl.h"
 
 #include "core/MasterData.h"
+#include "gui/panels/FxDisplayPoll.h"
 #include "gui/panels/FxValueTexts.h"
 
 #include <cmath>
@@ -145,9 +146,7 @@ void LofiDispPanel::timerCallback (int timerId)
             return;
         case watchdogTimer:
         {
-            const auto* panel = findParentComponentOfClass<RackPanelBase>();
-            if (isShowing() && isEnabled() && (panel == nullptr || ! panel->foldButton.getToggleState())
-                && VoGuiTiming::isOnScreen (*this))
+            if (vo::fxdisplay::mayPoll (*this))
             {
                 for (const int t : { pollTimer, drawTimer })
                     if (! isTimerRunning (t))

@@ -3,6 +3,8 @@
 #include "DrivePanelCommon.h"
 #include "EqCurveCommon.h"
 
+#include "gui/panels/FxDisplayPoll.h"
+
 #include <cmath>
 #include <tuple>
 
@@ -140,7 +142,7 @@ void TiltEqDispPanel::timerCallback (int timerId)
 {
     if (timerId != gateTimer)
         return;
-    vo::eq::gateFramePoll (*this, animator);
+    vo::fxdisplay::gateFrames (*this, animator);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "FxFilterDispPanel.h"
 
+#include "gui/panels/FxDisplayPoll.h"
+
 #include <cmath>
 
 using namespace juce;
@@ -153,13 +155,5 @@ void FxFilterDispPanel::timerCallback (int timerId)
 {
     if (timerId != gateTimer)
         return;
-    if (isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this))
-    {
-        if (! animator.isRunning())
-            animator.start (VoStepAnimator::frameMs);
-    }
-    else
-    {
-        animator.stop();
-    }
+    vo::fxdisplay::gateFrames (*this, animator);
 }

@@ -38,8 +38,9 @@ public:
 //
 // It paints nothing itself: the 0 dB line, the curve and the circle are child drawables; the
 // curve and circle show only while it is enabled. It polls
-// the flag once per frame while it is showing, enabled and not scrolled out of view, which a
-// gate timer checks every 600 ms (and a scroll of its lane at once). A resize redraws the curve from the last coefficients taken.
+// the flag once per frame while it is showing, enabled, its panel unfolded and not scrolled
+// out of view (vo::fxdisplay::mayPoll), which a gate timer checks every 600 ms (and a scroll
+// of its lane at once). A resize redraws the curve from the last coefficients taken.
 class FxFilterDispPanel : public FxCirclePad, public VoMultiTimer, public VoShownAware
 {
 public:
