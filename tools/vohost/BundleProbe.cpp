@@ -190,9 +190,9 @@ BundleProbe::BundleProbe (const juce::String& bundle)
 
 void BundleProbe::walk (const std::function<bool (juce::Component&, bool)>& visit) const
 {
-    // Shown: visible with every parent shown, the window itself asked once. (The framework's
-    // own check goes up to the window for every component and asks the window system whether
-    // it is minimised: a round trip to the X server per component.)
+    // Shown: visible with every parent shown, the window itself asked once (shows() below).
+    // The framework's own check goes up to the window for every component and asks the window
+    // system whether it is minimised: a round trip to the X server per component.
     std::function<void (juce::Component&, bool)> into = [&] (juce::Component& c, bool shown)
     {
         if (! visit (c, shown))
@@ -204,9 +204,11 @@ void BundleProbe::walk (const std::function<bool (juce::Component&, bool)>& visi
     const auto& desktop = desktopInstance();
     for (int i = 0; i < numComponents (&desktop); ++i)
         if (auto* c = componentAt (&desktop, i))
-            into (*c, isShowing (c));
+            into (*c, shows (*c));
 }
 
+// Visible with every parent visible, and the window (the top one) shown and not minimised:
+// the one question to the window system.
 bool BundleProbe::shows (const juce::Component& c) const
 {
     auto* top = &c;
