@@ -181,6 +181,24 @@ TEST (GuiDriver, AMonkeyLogReplaysItsActions)
     EXPECT_GT (original.size(), 10) << originalLog.joinIntoString ("\n");
     EXPECT_TRUE (original.contains ("!history")) << "the log marks where the undo history began";
     EXPECT_EQ (original, replayed) << replayLog.joinIntoString ("\n");
+    // Every action that gives the editor input is followed by the plug-in's time it took, and
+    // the log sums them up by kind.
+    int inputs = 0, timed = 0;
+    for (int i = 0; i < originalLog.size(); ++i)
+    {
+        const auto& line = originalLog[i];
+        if (line == "!end")
+            break;
+        if (line.startsWith ("click ") || line.startsWith ("drag ") || line.startsWith ("key "))
+        {
+            ++inputs;
+            const auto next = originalLog[i + 1];
+            timed += next.startsWith ("# plug-in time: " + line.upToFirstOccurrenceOf (" ", false, false)) && next.contains (" ms (until its paints end ");
+        }
+    }
+    EXPECT_GT (inputs, 0) << originalLog.joinIntoString ("\n");
+    EXPECT_EQ (timed, inputs) << originalLog.joinIntoString ("\n");
+    EXPECT_TRUE (originalLog.joinIntoString ("\n").contains ("# plug-in time of ")) << originalLog.joinIntoString ("\n");
     EXPECT_EQ (originalLog[originalLog.size() - 1], "# passed") << originalLog.joinIntoString ("\n");
     EXPECT_EQ (replayLog[replayLog.size() - 1], "# passed") << replayLog.joinIntoString ("\n");
 }

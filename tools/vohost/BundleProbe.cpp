@@ -188,36 +188,55 @@ BundleProbe::BundleProbe (const juce::String& bundle)
     available = true;
 }
 
-void BundleProbe::collectMenus (juce::Component& c, std::vector<Menu>& out) const
+void BundleProbe::walk (const std::function<bool (juce::Component&, bool)>& visit) const
 {
-    if (! isShowing (&c))
-        return;
-    if (typeNamed (c, "PopupMenu13HelperClasses10MenuWindow"))
+    // Shown: visible with every parent shown, the window itself asked once (shows() below).
+    // The framework's own check goes up to the window for every component and asks the window
+    // system whether it is minimised: a round trip to the X server per component.
+    std::function<void (juce::Component&, bool)> into = [&] (juce::Component& c, bool shown)
     {
-        Menu menu { &c, screenBoundsOf (&c), {} };
+        if (! visit (c, shown))
+            return;
         for (int i = 0; i < c.getNumChildComponents(); ++i)
-        {
-            auto* child = c.getChildComponent (i);
-            if (child == nullptr || ! typeNamed (*child, "PopupMenu13HelperClasses13ItemComponent"))
-                continue;
-            // The item component's first member, right after its component base.
-            const auto& item = *reinterpret_cast<const juce::PopupMenu::Item*> (reinterpret_cast<const char*> (child) + sizeof (juce::Component));
-            if (item.isSeparator)
-                continue;
-            menu.items.push_back ({ copyOf (item.text), item.isTicked, item.isEnabled, item.subMenu != nullptr, screenBoundsOf (child) });
-        }
-        out.push_back (std::move (menu));
-        return;
-    }
+            if (auto* child = c.getChildComponent (i))
+                into (*child, shown && child->isVisible());
+    };
+    const auto& desktop = desktopInstance();
+    for (int i = 0; i < numComponents (&desktop); ++i)
+        if (auto* c = componentAt (&desktop, i))
+            into (*c, shows (*c));
+}
+
+// Visible with every parent visible, and the window (the top one) shown and not minimised:
+// the one question to the window system.
+bool BundleProbe::shows (const juce::Component& c) const
+{
+    auto* top = &c;
+    for (; top->getParentComponent() != nullptr; top = top->getParentComponent())
+        if (! top->isVisible())
+            return false;
+    return isShowing (top);
+}
+
+void BundleProbe::collectMenu (juce::Component& c, std::vector<Menu>& out) const
+{
+    Menu menu { &c, screenBoundsOf (&c), {} };
     for (int i = 0; i < c.getNumChildComponents(); ++i)
-        if (auto* child = c.getChildComponent (i))
-            collectMenus (*child, out);
+    {
+        auto* child = c.getChildComponent (i);
+        if (child == nullptr || ! typeNamed (*child, "PopupMenu13HelperClasses13ItemComponent"))
+            continue;
+        // The item component's first member, right after its component base.
+        const auto& item = *reinterpret_cast<const juce::PopupMenu::Item*> (reinterpret_cast<const char*> (child) + sizeof (juce::Component));
+        if (item.isSeparator)
+            continue;
+        menu.items.push_back ({ copyOf (item.text), item.isTicked, item.isEnabled, item.subMenu != nullptr, screenBoundsOf (child) });
+    }
+    out.push_back (std::move (menu));
 }
 
 void BundleProbe::collectShown (juce::Component& c, const juce::Component* focused, std::vector<Shown>& out) const
 {
-    if (! isShowing (&c))
-        return;
     // Class tests compare type names, so they hold across the two copies of the framework.
     juce::String text;
     if (auto* label = dynamic_cast<const juce::Label*> (&c))
@@ -236,7 +255,7 @@ void BundleProbe::collectShown (juce::Component& c, const juce::Component* focus
     {
         // The text the pop-up shows is the slider's value text; the copy's string is read,
         // then let go by the copy's own code.
-        if (auto* popup = popupOf (slider); popup != nullptr && isShowing (popup))
+        if (auto* popup = popupOf (slider); popup != nullptr && shows (*popup))
         {
             const char* chars = nullptr;
             sliderText (&chars, slider, sliderValue (slider));
@@ -251,9 +270,6 @@ void BundleProbe::collectShown (juce::Component& c, const juce::Component* focus
     }
     out.push_back ({ componentString (c, ComponentText::id), componentString (c, ComponentText::name), typeid (c).name(),
                      text, &c == focused, isEnabled (&c), screenBoundsOf (&c) });
-    for (int i = 0; i < c.getNumChildComponents(); ++i)
-        if (auto* child = c.getChildComponent (i))
-            collectShown (*child, focused, out);
 }
 
 std::vector<BundleProbe::Shown> BundleProbe::showingComponents() const
@@ -261,11 +277,13 @@ std::vector<BundleProbe::Shown> BundleProbe::showingComponents() const
     std::vector<Shown> shown;
     if (! available)
         return shown;
-    const auto& desktop = desktopInstance();
     const auto* focused = focusedComponent();
-    for (int i = 0; i < numComponents (&desktop); ++i)
-        if (auto* c = componentAt (&desktop, i))
-            collectShown (*c, focused, shown);
+    walk ([&] (juce::Component& c, bool isShown)
+          {
+              if (isShown)
+                  collectShown (c, focused, shown);
+              return isShown;
+          });
     return shown;
 }
 
@@ -274,19 +292,11 @@ std::vector<BundleProbe::Placed> BundleProbe::allComponents() const
     std::vector<Placed> all;
     if (! available)
         return all;
-    // Shown: visible with every parent shown, the window itself asked once (the framework's own
-    // check asks the window system whether the window is minimised, for every component).
-    std::function<void (juce::Component&, bool)> walk = [&] (juce::Component& c, bool shown)
-    {
-        all.push_back ({ typeid (c).name(), c.getWidth(), c.getHeight(), shown });
-        for (int i = 0; i < c.getNumChildComponents(); ++i)
-            if (auto* child = c.getChildComponent (i))
-                walk (*child, shown && child->isVisible());
-    };
-    const auto& desktop = desktopInstance();
-    for (int i = 0; i < numComponents (&desktop); ++i)
-        if (auto* c = componentAt (&desktop, i))
-            walk (*c, isShowing (c));
+    walk ([&] (juce::Component& c, bool shown)
+          {
+              all.push_back ({ typeid (c).name(), c.getWidth(), c.getHeight(), shown });
+              return true;
+          });
     return all;
 }
 
@@ -355,10 +365,15 @@ std::vector<BundleProbe::Menu> BundleProbe::openMenus() const
     std::vector<Menu> menus;
     if (! available)
         return menus;
-    const auto& desktop = desktopInstance();
-    for (int i = 0; i < numComponents (&desktop); ++i)
-        if (auto* c = componentAt (&desktop, i))
-            collectMenus (*c, menus);
+    walk ([&] (juce::Component& c, bool shown)
+          {
+              if (! shown)
+                  return false;
+              if (! typeNamed (c, "PopupMenu13HelperClasses10MenuWindow"))
+                  return true;
+              collectMenu (c, menus);
+              return false;
+          });
     return menus;
 }
 } // namespace vohost

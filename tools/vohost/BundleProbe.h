@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,7 +86,13 @@ public:
     std::optional<Assertions> failedAssertions() const;
 
 private:
-    void collectMenus (juce::Component& c, std::vector<Menu>& out) const;
+    // Calls `visit (component, shown)` for every component of every window, depth first in
+    // desktop order; `visit` returns whether to go on into the component's children. Every walk
+    // of the driver's goes through here, so the window system is asked once per window.
+    void walk (const std::function<bool (juce::Component&, bool shown)>& visit) const;
+    // Whether one component shows, by the same rule as the walk's.
+    bool shows (const juce::Component& c) const;
+    void collectMenu (juce::Component& menuWindow, std::vector<Menu>& out) const;
     void collectShown (juce::Component& c, const juce::Component* focused, std::vector<Shown>& out) const;
 
     bool available = false;

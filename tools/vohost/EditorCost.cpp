@@ -4,9 +4,11 @@
 #include "EditorCost.h"
 
 #include "BundleProbe.h"
+#include "GuiMode.h"
 #include "HostCore.h"
 #include "HostWindow.h"
 #include "LivePlayback.h"
+#include "LoopMeter.h"
 #include "XDriver.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -58,7 +61,7 @@ void runBlocking (double ms)
     {
         if (! alarm.isTimerRunning())
             alarm.startTimer (juce::jmax (1, (int) std::ceil (left)));
-        juce::dispatchNextMessageOnSystemQueue (false);
+        dispatchCounted (false);
     }
 }
 
@@ -103,32 +106,39 @@ struct Row
     int project; // emptyProject or the index of a heavy project
     bool open;
     bool noise;
+    bool twin = false;    // the closed row measured a second time: with its first, the A/A pair
     bool polling = false; // the GUI driver's message loop instead of a DAW's
+    bool actions = false; // the user actions of the responsiveness row
 };
 
 // A heavy project: its state, its name (the file's) and its number of unit panels.
 struct Heavy
 {
     juce::MemoryBlock state;
+    juce::String path;
     std::string name;
     int units = 0;
 };
 
-// The rows: the empty project closed and open, each heavy project closed and open in silence
-// and with noise, and the GUI driver's polling loop. Row indices of heavy project k start at
-// heavyRow (k).
-int heavyRow (int k) { return 2 + 4 * k; }
-
-std::vector<Row> makeRows (const std::vector<Heavy>& heavies)
+// The rows: the empty project in silence and each heavy project in silence (after noise) and
+// with noise, each closed, closed again (the A/A twin) and open; the GUI driver's polling
+// loop; and the user actions on the full project (`actionsOn`, none when it is -1).
+std::vector<Row> makeRows (const std::vector<Heavy>& heavies, int actionsOn)
 {
-    std::vector<Row> rows { { "closed, empty project, silence", emptyProject, false, false },
-                            { "open, empty project, silence", emptyProject, true, false } };
-    for (int k = 0; k < (int) heavies.size(); ++k)
+    std::vector<Row> rows;
+    for (int k = emptyProject; k < (int) heavies.size(); ++k)
         for (const bool noise : { false, true })
-            for (const bool open : { false, true })
-                rows.push_back ({ std::string (open ? "open, " : "closed, ") + heavies[(size_t) k].name + (noise ? ", noise" : ", silence"),
-                                  k, open, noise });
-    rows.push_back ({ "closed, empty project, silence, 1 ms polling loop", emptyProject, false, false, true });
+        {
+            if (noise && k == emptyProject)
+                continue;
+            const auto what = (k == emptyProject ? std::string ("empty project") : heavies[(size_t) k].name) + (noise ? ", noise" : ", silence");
+            rows.push_back ({ "closed, " + what, k, false, noise });
+            rows.push_back ({ "closed again (A/A), " + what, k, false, noise, true });
+            rows.push_back ({ "open, " + what, k, true, noise });
+        }
+    rows.push_back ({ "closed, empty project, silence, 1 ms polling loop", emptyProject, false, false, false, true });
+    if (actionsOn >= 0)
+        rows.push_back ({ "user actions on " + heavies[(size_t) actionsOn].name + ", silence", actionsOn, true, false, false, false, true });
     return rows;
 }
 
@@ -192,12 +202,60 @@ std::string classOf (const std::string& function, const std::string& member)
     return function.substr (0, function.find (member));
 }
 
+// A preset the user actions load: its file and its number of unit panels.
+struct Preset
+{
+    juce::String path;
+    int units = 0;
+};
+
+// The user actions of the responsiveness row, each timed with a ResponseMeter (LoopMeter.h).
+enum class Action
+{
+    nothing, // the A/A row: no input, timed as the others
+    chooser,
+    add,
+    undo,
+    redo,
+    remove,
+    knob,
+    laneTab,
+    presetLoad,
+    projectLoad
+};
+
+struct ActionInfo
+{
+    Action action;
+    const char* text;
+    bool load; // a whole-project or preset load, whose goal is the opening's
+};
+
+constexpr ActionInfo actionInfos[] = {
+    { Action::nothing, "nothing (A/A: no input, timed as the actions)", false },
+    { Action::chooser, "opening the effect chooser (a click on lane 0's first slot)", false },
+    { Action::add, "adding a unit (a type clicked in the chooser)", false },
+    { Action::undo, "undo (the top bar's button)", false },
+    { Action::redo, "redo (the top bar's button)", false },
+    { Action::remove, "deleting a unit (its panel menu's Delete This Device)", false },
+    { Action::knob, "a knob drag step (4 px, the button held)", false },
+    { Action::laneTab, "a click on a band's tab (a collapsed lane's strip: it expands)", false },
+    { Action::presetLoad, "a preset load (the file dropped on the editor, to its panels laid out)", true },
+    { Action::projectLoad, "a whole-project load by the host (to its panels laid out)", true },
+};
+
+// Goals of the user actions (ms of the message thread's busy time).
+constexpr double actionMedianGoalMs = 16.0, actionWorstGoalMs = 100.0, loadGoalMs = 300.0;
+
 class Bench
 {
 public:
-    Bench (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle, std::vector<Heavy> heavyProjects)
-        : plugin (p), xd (d), probe (bundle), playback (p, sampleRate, blockSize), heavies (std::move (heavyProjects)),
-          rows (makeRows (heavies)), openings (heavies.size()), reloads (heavies.size())
+    Bench (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle, std::vector<Heavy> heavyProjects, int actionsOn,
+           std::optional<Preset> presetToLoad, double editorScale)
+        : plugin (p), xd (d), bundlePath (bundle), probe (bundle), playback (p, sampleRate, blockSize),
+          heavies (std::move (heavyProjects)), rows (makeRows (heavies, actionsOn)), preset (std::move (presetToLoad)),
+          scale (editorScale), openings (heavies.size()), openingsWithNoise (heavies.size()), reloads (heavies.size()),
+          reloadsAgain (heavies.size())
     {
         empty = saveState (plugin);
     }
@@ -220,6 +278,12 @@ public:
                 // Each repetition starts one row later, so slow drifts of the machine spread over the rows.
                 const auto i = (size_t) ((k + r) % numRows);
                 std::cerr << "repetition " << r + 1 << "/" << reps << ": " << rows[i].name << std::endl;
+                if (rows[i].actions)
+                {
+                    if (const auto error = userActions (rows[i]); error.isNotEmpty())
+                        actionFailures.push_back ("repetition " + std::to_string (r + 1) + ": " + error.toStdString());
+                    continue;
+                }
                 Figures f;
                 if (const auto error = measure (rows[i], seconds, f); error.isNotEmpty())
                     return error;
@@ -246,8 +310,8 @@ private:
             Build opening;
             if (auto error = open (heavy ? heavies[(size_t) row.project].units : 0, opening); error.isNotEmpty())
                 return error;
-            if (heavy && ! row.noise)
-                openings[(size_t) row.project].push_back (opening);
+            if (heavy)
+                (row.noise ? openingsWithNoise : openings)[(size_t) row.project].push_back (opening);
         }
         // Every delayed step of the editor has run by then (the last comes 2 s after the content).
         runBlocking (row.open ? 3000 : 1000);
@@ -346,11 +410,13 @@ private:
 
         if (row.open && row.project == emptyProject && ! row.noise && ! row.polling)
         {
-            // A host loads each heavy project while the editor is open (the empty one between them).
-            for (size_t k = 0; k < heavies.size(); ++k)
+            // A host loads each heavy project while the editor is open, twice (the two loads are
+            // the A/A pair), the empty one between them.
+            for (size_t load = 0; load < 2 * heavies.size(); ++load)
             {
+                const auto k = load / 2;
                 Probing probing;
-                if (k > 0)
+                if (load > 0)
                 {
                     restoreState (plugin, empty);
                     if (! waitForPanels (0, probing))
@@ -367,11 +433,200 @@ private:
                 reload.wallMs = nowMs() - start;
                 reload.messageCpuMs = 1000.0 * (clockSeconds (CLOCK_THREAD_CPUTIME_ID) - cpu) - probing.cpuMs;
                 reload.checksMs = probing.wallMs;
-                reloads[k].push_back (reload);
+                (load % 2 == 0 ? reloads : reloadsAgain)[k].push_back (reload);
             }
         }
         close();
         return {};
+    }
+
+    // The user actions on the full project, through the GUI driver's session, at rest in
+    // silence, each timed from its input to the end of the paints it causes. Twice each per
+    // repetition (the band's tab twice each time); the state is loaded again at the end.
+    juce::String userActions (const Row& row)
+    {
+        close();
+        const auto& full = heavies[(size_t) row.project];
+        restoreState (plugin, full.state);
+        runBlocking (300);
+        if (auto error = playback.play ({}, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
+            return error;
+        if (session == nullptr)
+            session = makeGuiSession (plugin, xd, bundlePath);
+        if (auto error = session->open ({ 10, 10 }); error.isNotEmpty())
+            return error;
+        Probing probing;
+        juce::String error;
+        if (! waitForPanels (full.units, probing))
+            error = "the full project's panels did not appear";
+        // Every delayed step of the editor has run by then.
+        runBlocking (3000);
+        for (int pass = 0; pass < 2 && error.isEmpty(); ++pass)
+            error = actionsOnce (full);
+        session->closeEditor();
+        return error;
+    }
+
+    juce::String actionsOnce (const Heavy& full)
+    {
+        auto& driver = *session;
+        const auto run = [&] (const juce::String& line)
+        {
+            const auto e = driver.runAction (line);
+            return e.isEmpty() ? e : line + ": " + e;
+        };
+        const auto at = [this] (juce::Point<int> p) { return designAt (p); };
+        const auto find = [&] (const std::function<bool (const BundleProbe::Shown&)>& which) -> std::optional<juce::Rectangle<int>>
+        {
+            for (const auto& c : driver.bundleProbe().showingComponents())
+                if (which (c))
+                    return c.screenBounds;
+            return std::nullopt;
+        };
+        const auto units = [&] (int lane)
+        { return juce::StringArray::fromTokens (treeValue ("Z_c" + juce::String (lane)).fromFirstOccurrenceOf ("FX:", false, false), " ", "").size(); };
+
+        ResponseMeter meter;
+        const auto time = [&] (Action a, const std::function<juce::String()>& action)
+        {
+            // Half a second at rest first: a user's pause, and the loop's rest share measured.
+            meter.measureRest (500);
+            juce::String e;
+            actionTimes[(int) a].push_back (meter.measure ([&] { e = action(); }, 5000));
+            return e;
+        };
+        const auto clickOn = [&] (const char* id)
+        {
+            if (auto e = run (juce::String ("until enabled ") + id); e.isNotEmpty())
+                return e;
+            const auto button = find ([id] (const auto& c) { return c.id == id; });
+            return button ? time (id == juce::String ("undo") ? Action::undo : Action::redo,
+                                  [&] { return run ("click " + at (button->getCentre())); })
+                          : juce::String (id) + " does not show";
+        };
+
+        if (treeValue ("Z_f").getIntValue() != 0)
+        {
+            // Lane 0 expanded, as the coordinates below need.
+            if (auto e = clickLaneStrip (false); e.isNotEmpty())
+                return e;
+            if (auto e = run ("await-tree 3000 Z_f 0"); e.isNotEmpty())
+                return e;
+            runBlocking (500);
+        }
+        if (auto e = time (Action::nothing, [] { return juce::String(); }); e.isNotEmpty())
+            return e;
+        const auto before = units (0);
+        if (auto e = time (Action::chooser, [&] { return run ("click 135 585"); }); e.isNotEmpty())
+            return e;
+        if (auto e = run ("until menu"); e.isNotEmpty())
+            return e;
+        std::optional<juce::Rectangle<int>> chooser;
+        for (const auto& menu : driver.bundleProbe().openMenus())
+            for (const auto& item : menu.items)
+                if (item.text == "Effect chooser")
+                    chooser = item.screenBounds;
+        if (! chooser)
+            return "the effect chooser did not open";
+        // Its first type button: 80 x 28 at (14, 36) in the chooser, 765 wide, centred in its item.
+        const auto firstType = juce::Point<int> (chooser->getX() + juce::roundToInt ((chooser->getWidth() - 765 * scale) / 2 + 54 * scale),
+                                                 chooser->getY() + juce::roundToInt (50 * scale));
+        meter.measureRest (300); // the framework takes no click in a menu's first 250 ms
+        if (auto e = time (Action::add, [&] { return run ("click " + at (firstType)); }); e.isNotEmpty())
+            return e;
+        if (units (0) != before + 1)
+            return "the chooser's click added no unit";
+        if (auto e = clickOn ("undo"); e.isNotEmpty())
+            return e;
+        if (auto e = clickOn ("redo"); e.isNotEmpty())
+            return e;
+        // The unit added at the front: its title strip on the left of lane 0's rack.
+        for (const auto& line : { "rclick 157 600", "until item Delete This Device", "wait 300" })
+            if (auto e = run (line); e.isNotEmpty())
+                return e;
+        if (auto e = time (Action::remove, [&] { return run ("menu-click Delete This Device"); }); e.isNotEmpty())
+            return e;
+        if (units (0) != before)
+            return "the panel menu deleted no unit";
+
+        // The first knob that lies inside the window (a rack's view scrolls the others out).
+        juce::Rectangle<int> window;
+        driver.editorOnScreen (window);
+        const auto knob = find ([&] (const auto& c) { return c.type == "8KnobBase" && c.enabled && window.contains (c.screenBounds); });
+        if (! knob)
+            return "no knob shows";
+        const auto tree = pluginStateXml (saveState (plugin))->toString();
+        const auto from = knob->getCentre(), to = from + juce::Point<int> (0, -juce::roundToInt (4 * scale));
+        if (auto e = run ("press " + at (from)); e.isNotEmpty())
+            return e;
+        auto e = time (Action::knob, [&] { return run ("move " + at (to)); });
+        run ("release " + at (to));
+        if (e.isNotEmpty())
+            return e;
+        if (pluginStateXml (saveState (plugin))->toString() == tree)
+            return "the knob's drag step changed nothing";
+
+        // The lowest band's tab (lane 2 expands), then the highest's (lane 0 again).
+        for (const bool lowest : { true, false })
+            if (auto e2 = time (Action::laneTab, [&] { return clickLaneStrip (lowest); }); e2.isNotEmpty())
+                return e2;
+
+        if (preset)
+            if (auto e2 = time (Action::presetLoad, [&]
+                                {
+                                    if (auto e3 = run ("drop 638 300 " + preset->path); e3.isNotEmpty())
+                                        return e3;
+                                    Probing probing;
+                                    return waitForPanels (preset->units, probing) ? juce::String()
+                                                                                  : juce::String ("the preset's panels did not appear");
+                                });
+                e2.isNotEmpty())
+                return e2;
+        if (! preset)
+        {
+            // The load below must change the panels, so that their being laid out tells its end.
+            restoreState (plugin, empty);
+            Probing probing;
+            if (! waitForPanels (0, probing))
+                return "the empty project's panels did not go after a state load";
+            runBlocking (500);
+        }
+        return time (Action::projectLoad, [&]
+                     {
+                         if (auto e3 = run ("load " + full.path); e3.isNotEmpty())
+                             return e3;
+                         Probing probing;
+                         return waitForPanels (full.units, probing) ? juce::String() : juce::String ("the project's panels did not appear");
+                     });
+    }
+
+    // A property of the master tree as the plug-in saves it now.
+    juce::String treeValue (const juce::String& name)
+    {
+        auto xml = pluginStateXml (saveState (plugin));
+        const auto* tree = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
+        return tree != nullptr ? tree->getStringAttribute (name) : juce::String();
+    }
+
+    // A click on the strip of the lowest or the highest collapsed lane (the lanes stand in
+    // their order from the top), left of its first item (items from x 8, a grip on their left).
+    juce::String clickLaneStrip (bool lowest)
+    {
+        std::optional<juce::Rectangle<int>> strip;
+        for (const auto& c : session->bundleProbe().showingComponents())
+            if (c.type == "16FX_UnFocusBndPnl" && (! strip || (lowest ? c.screenBounds.getY() > strip->getY() : c.screenBounds.getY() < strip->getY())))
+                strip = c.screenBounds;
+        if (! strip)
+            return "no collapsed lane shows";
+        return session->runAction ("click " + designAt ({ strip->getX() + 4, strip->getCentreY() }));
+    }
+
+    // A point on the screen in the GUI driver's design coordinates ("X Y").
+    juce::String designAt (juce::Point<int> p)
+    {
+        juce::Rectangle<int> area;
+        session->editorOnScreen (area);
+        return juce::String ((p.x - area.getX()) / scale, 1) + " " + juce::String ((p.y - area.getY()) / scale, 1);
     }
 
     // Opens the editor and waits until its content is built and `units` unit panels exist,
@@ -486,6 +741,8 @@ private:
                   << shownSize.x << " x " << shownSize.y << " px.\n";
         for (int i = 0; i < numRows; ++i)
         {
+            if (all[(size_t) i].empty())
+                continue;
             std::cout << "  " << rows[i].name << ": process " << med (i, &Figures::processPct) << " %, less audio "
                       << med (i, &Figures::otherPct) << " %, message thread " << med (i, &Figures::messagePct) << " %, audio "
                       << med (i, &Figures::audioPct) << " %; median block " << med (i, &Figures::medianBlockUs)
@@ -500,7 +757,17 @@ private:
             topOf (all[(size_t) i], &Figures::paintBy, "paints/s by class");
         }
 
-        // The figures the goals are set on: differences and ratios of one run.
+        // The figures the goals are set on: differences and ratios within each repetition,
+        // and their medians; beside each, the same figure of the A/A pair (the closed row and
+        // its twin), the run's own floor.
+        const auto row = [&] (int project, bool open, bool noise, bool twin)
+        {
+            for (int i = 0; i < numRows; ++i)
+                if (rows[(size_t) i].project == project && rows[(size_t) i].open == open && rows[(size_t) i].noise == noise
+                    && rows[(size_t) i].twin == twin && ! rows[(size_t) i].polling && ! rows[(size_t) i].actions)
+                    return i;
+            return 0;
+        };
         const auto added = [&] (int openRow, int closedRow, double Figures::*what)
         {
             std::vector<double> v;
@@ -512,23 +779,33 @@ private:
         {
             return med (openRow, &Figures::medianBlockUs) / juce::jmax (1.0e-9, med (closedRow, &Figures::medianBlockUs));
         };
-        std::cout << "Goals (median over the repetitions of open minus closed, in the same repetition):\n"
-                  << "  the editor adds, empty project, silence: " << added (1, 0, &Figures::processPct) << " % of a core (less audio "
-                  << added (1, 0, &Figures::otherPct) << " %)  [goal: at most 1 %]\n";
-        for (int k = 0; k < (int) heavies.size(); ++k)
-        {
-            const int r = heavyRow (k); // closed and open in silence, then with noise
-            std::cout << "  the editor adds, " << heavies[(size_t) k].name << ", silence: " << added (r + 1, r, &Figures::processPct)
-                      << " % (less audio " << added (r + 1, r, &Figures::otherPct) << " %)  [goal: at most 1 %]\n"
-                      << "  the editor adds, " << heavies[(size_t) k].name << ", noise: " << added (r + 3, r + 2, &Figures::processPct)
-                      << " % (less audio " << added (r + 3, r + 2, &Figures::otherPct) << " %)  [goal: at most 4 %]\n";
-        }
-        std::cout << "  the GUI driver's polling loop adds, editor closed: " << added (numRows - 1, 0, &Figures::processPct) << " %\n"
-                  << std::setprecision (3) << "  median audio block, open / closed: empty silence " << ratio (1, 0);
-        for (int k = 0; k < (int) heavies.size(); ++k)
-            std::cout << ", " << heavies[(size_t) k].name << " silence " << ratio (heavyRow (k) + 1, heavyRow (k)) << ", noise "
-                      << ratio (heavyRow (k) + 3, heavyRow (k) + 2);
-        std::cout << "  [goal: at most 1.03]\n" << std::setprecision (0);
+        std::cout << "Goals: the median over the repetitions; A/A: the same figure of the editor closed against closed again "
+                     "(the run's floor). A goal holds when its median is within it and is missed when not; where the A/A figure "
+                     "alone is beyond the goal the run is noisy for it and counts neither way (run again at a quieter "
+                     "moment).\n";
+        for (int k = emptyProject; k < (int) heavies.size(); ++k)
+            for (const bool noise : { false, true })
+            {
+                if (noise && k == emptyProject)
+                    continue;
+                const auto closed = row (k, false, noise, false), again = row (k, false, noise, true), open = row (k, true, noise, false);
+                const auto what = (k == emptyProject ? std::string ("empty project") : heavies[(size_t) k].name) + (noise ? ", noise" : ", silence");
+                printGoal ("the editor adds, " + what + " (% of a core; less audio " + fixed (added (open, closed, &Figures::otherPct)) + ")",
+                           added (open, closed, &Figures::processPct), added (again, closed, &Figures::processPct), noise ? 4.0 : 1.0, false);
+                if (k != emptyProject)
+                    printGoal ("the audio thread's median block, open / closed, " + what, ratio (open, closed), ratio (again, closed), 1.03, true);
+                else
+                    std::cout << "  (the audio thread's median block, open / closed, " << what << ": " << fixed (ratio (open, closed), 3)
+                              << "; its 5-75 us blocks are noise, no goal)\n";
+            }
+        int polling = 0;
+        for (int i = 0; i < numRows; ++i)
+            if (rows[(size_t) i].polling)
+                polling = i;
+        std::cout << "  (the GUI driver's polling loop adds, editor closed: "
+                  << fixed (added (polling, row (emptyProject, false, false, false), &Figures::processPct))
+                  << " % of a core)\n";
+
         const auto builds = [] (const std::vector<Build>& v, double Build::*what)
         {
             std::vector<double> x;
@@ -536,23 +813,112 @@ private:
                 x.push_back (b.*what);
             return median (x);
         };
+        // The A/A figure of a build: the difference of two measured in the same repetition.
+        const auto apart = [] (const std::vector<Build>& a, const std::vector<Build>& b)
+        {
+            std::vector<double> x;
+            for (size_t r = 0; r < std::min (a.size(), b.size()); ++r)
+                x.push_back (std::abs (a[r].wallMs - b[r].wallMs));
+            return median (x);
+        };
         for (size_t k = 0; k < heavies.size(); ++k)
         {
             const auto wall = builds (openings[k], &Build::wallMs);
-            std::cout << "  opening on " << heavies[k].name << " (" << heavies[k].units << " unit panels), to its last panel laid out: "
-                      << wall << " ms after opening, " << wall - designedDelayMs
-                      << " ms beyond the designed delays (the content is built 1000 ms after opening and the lanes fill 500 ms "
-                         "after that); message thread busy "
-                      << builds (openings[k], &Build::messageCpuMs) << " ms of it (our checks for the panels "
-                      << builds (openings[k], &Build::checksMs) << " ms)  [goal: at most 300 ms]\n"
-                      << "  " << heavies[k].name << " loaded by the host while the editor is open: panels laid out after "
-                      << builds (reloads[k], &Build::wallMs) << " ms; message thread busy " << builds (reloads[k], &Build::messageCpuMs)
-                      << " ms (our checks " << builds (reloads[k], &Build::checksMs) << " ms)  [goal: at most 300 ms]\n";
+            printGoal ("opening on " + heavies[k].name + " (" + std::to_string (heavies[k].units)
+                           + " unit panels), ms beyond the designed delays to its last panel laid out (" + fixed (wall, 0)
+                           + " ms after opening: the content is built 1000 ms after opening and the lanes fill 500 ms after that; "
+                             "message thread busy "
+                           + fixed (builds (openings[k], &Build::messageCpuMs), 0) + " ms of it, our checks for the panels "
+                           + fixed (builds (openings[k], &Build::checksMs), 0) + " ms; A/A: the openings with silence and with noise)",
+                       wall - designedDelayMs, apart (openings[k], openingsWithNoise[k]), 300.0, false);
+            printGoal (heavies[k].name + " loaded by the host while the editor is open, ms to its panels laid out (message thread busy "
+                           + fixed (builds (reloads[k], &Build::messageCpuMs), 0) + " ms, our checks " + fixed (builds (reloads[k], &Build::checksMs), 0)
+                           + " ms; A/A: the two loads of a repetition)",
+                       builds (reloads[k], &Build::wallMs), apart (reloads[k], reloadsAgain[k]), 300.0, false);
         }
+        reportActions();
+    }
+
+    static std::string fixed (double v, int places = 2)
+    {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision (places) << v;
+        return s.str();
+    }
+
+    // held, missed or noisy: noisy where the A/A figure alone is beyond the goal (for a ratio,
+    // its distance from 1 beyond the goal's).
+    static const char* verdict (double value, double floor, double goal, bool isRatio)
+    {
+        if (isRatio ? std::abs (floor - 1.0) > goal - 1.0 : std::abs (floor) > goal)
+            return "noisy";
+        return value <= goal ? "held" : "missed";
+    }
+
+    static void printGoal (const std::string& what, double value, double floor, double goal, bool isRatio)
+    {
+        const int places = isRatio ? 3 : 2;
+        std::cout << "  " << what << ": median " << fixed (value, places) << ", A/A " << fixed (floor, places) << ", goal at most "
+                  << fixed (goal, places) << ": " << verdict (value, floor, goal, isRatio) << "\n";
+    }
+
+    void reportActions() const
+    {
+        if (actionTimes.empty() && actionFailures.empty())
+            return;
+        const auto stats = [&] (Action a, double Response::*what, bool worst)
+        {
+            std::vector<double> v;
+            if (const auto it = actionTimes.find ((int) a); it != actionTimes.end())
+                for (const auto& r : it->second)
+                    v.push_back (r.*what);
+            return worst ? (v.empty() ? 0.0 : *std::max_element (v.begin(), v.end())) : median (v);
+        };
+        const auto count = [&] (Action a)
+        {
+            const auto it = actionTimes.find ((int) a);
+            return it != actionTimes.end() ? it->second.size() : (size_t) 0;
+        };
+        const auto floorMedian = stats (Action::nothing, &Response::busyMs, false), floorWorst = stats (Action::nothing, &Response::busyMs, true);
+        std::cout << "User actions on " << heavies[(size_t) rows.back().project].name << " (at rest in silence)"
+                  << ": the message thread's busy time each caused from its input to the end of the paints it causes, the GUI "
+                     "driver's own work left out (LoopMeter.h); median and worst in ms, and the median wall time to the end of its "
+                     "paints. A/A: the same with no input. Goals: median at most "
+                  << actionMedianGoalMs << " ms and worst at most " << actionWorstGoalMs << " ms; a load at most " << loadGoalMs
+                  << " ms.\n";
+        for (const auto& info : actionInfos)
+        {
+            const auto n = count (info.action);
+            if (n == 0)
+            {
+                std::cout << "  " << info.text << ": not measured" << (info.action == Action::presetLoad ? " (no --preset)" : "") << "\n";
+                continue;
+            }
+            const auto mid = stats (info.action, &Response::busyMs, false), worst = stats (info.action, &Response::busyMs, true);
+            std::cout << "  " << info.text << ": " << n << " times, median " << fixed (mid, 1) << " ms, worst " << fixed (worst, 1)
+                      << " ms (paints end after " << fixed (stats (info.action, &Response::spanMs, false), 0) << " ms)";
+            if (info.action == Action::nothing)
+            {
+                std::cout << "\n";
+                continue;
+            }
+            std::cout << ", A/A median " << fixed (floorMedian, 1) << " ms, worst " << fixed (floorWorst, 1) << " ms";
+            if (info.load)
+                std::cout << ", goal median at most " << loadGoalMs << " ms: " << verdict (mid, floorMedian, loadGoalMs, false) << "\n";
+            else
+            {
+                const std::string a = verdict (mid, floorMedian, actionMedianGoalMs, false), b = verdict (worst, floorWorst, actionWorstGoalMs, false);
+                std::cout << ", goal median at most " << actionMedianGoalMs << " ms, worst at most " << actionWorstGoalMs << " ms: "
+                          << (a == "noisy" || b == "noisy" ? "noisy" : a == "missed" || b == "missed" ? "missed" : "held") << "\n";
+            }
+        }
+        for (const auto& f : actionFailures)
+            std::cout << "  not all measured in " << f << "\n";
     }
 
     juce::AudioPluginInstance& plugin;
     x::Driver& xd;
+    const juce::String bundlePath;
     BundleProbe probe;
     LivePlayback playback;
     juce::MemoryBlock empty;
@@ -560,7 +926,12 @@ private:
     const std::vector<Row> rows;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
-    std::vector<std::vector<Build>> openings, reloads; // per heavy project
+    const std::optional<Preset> preset;
+    const double scale;
+    std::vector<std::vector<Build>> openings, openingsWithNoise, reloads, reloadsAgain; // per heavy project
+    std::unique_ptr<GuiSession> session;                 // the GUI driver, for the user actions
+    std::map<int, std::vector<Response>> actionTimes;     // by Action
+    std::vector<std::string> actionFailures;
     juce::Point<int> shownSize;
 };
 
@@ -594,18 +965,9 @@ private:
     bool ready = false;
 };
 
-// The number of units in the lanes of a state blob of ours.
-int unitsInState (const juce::MemoryBlock& blob)
+// The number of units in the lanes of a state or preset document of ours; -1 without one.
+int unitsInDocument (const juce::XmlElement* xml)
 {
-    if (blob.getSize() < 8)
-        return -1;
-    juce::MemoryInputStream in (blob, false);
-    if (in.readInt() != 0x21324356) // "VC2!"
-        return -1;
-    const auto length = in.readInt();
-    if (length <= 0 || (size_t) length > blob.getSize() - 8)
-        return -1;
-    auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, length));
     const auto* tree = xml != nullptr ? xml->getChildByName ("mastertree") : nullptr;
     if (tree == nullptr)
         return -1;
@@ -614,12 +976,19 @@ int unitsInState (const juce::MemoryBlock& blob)
         units += juce::StringArray::fromTokens (tree->getStringAttribute ("Z_c" + juce::String (lane)).fromFirstOccurrenceOf ("FX:", false, false), " ", "").size();
     return units;
 }
+
+// The number of units in the lanes of a state as the host keeps it; -1 when it holds none.
+int unitsInState (const juce::MemoryBlock& hostState)
+{
+    return unitsInDocument (pluginStateXml (hostState).get());
+}
 } // namespace
 
 int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
 {
     juce::StringArray heavyPaths;
-    int reps = 3;
+    juce::String presetPath;
+    int reps = 7;
     double seconds = 10.0, scale = 1.0;
     for (int i = 0; i < args.size(); ++i)
     {
@@ -628,6 +997,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
         else if (args[i] == "--reps") reps = juce::jlimit (1, 50, next().getIntValue());
         else if (args[i] == "--seconds") seconds = juce::jlimit (1.0, 600.0, next().getDoubleValue());
         else if (args[i] == "--scale") scale = juce::jlimit (0.3, 3.0, next().getDoubleValue());
+        else if (args[i] == "--preset") presetPath = next();
         else { std::cerr << "unknown option " << args[i] << "\n"; return 2; }
     }
     std::vector<Heavy> heavies;
@@ -641,8 +1011,9 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
             return 2;
         }
         h.state = asHostState (h.state);
-        h.units = unitsInState (unwrapPluginState (h.state));
+        h.units = unitsInState (h.state);
         h.name = file.getFileNameWithoutExtension().toStdString();
+        h.path = file.getFullPathName();
         if (h.units < 0)
         {
             std::cerr << "cannot read the units of " << path << "\n";
@@ -655,6 +1026,25 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
         std::cerr << "editor-cost needs --heavy STATE (a state of the plug-in, e.g. tests/golden/states/editor_heavy.vc2; "
                      "more than one --heavy gives rows for each)\n";
         return 2;
+    }
+
+    // The user actions run on the full project (every unit type), or else on the one with the
+    // most units.
+    int actionsOn = 0;
+    for (int k = 0; k < (int) heavies.size(); ++k)
+        if (heavies[(size_t) k].name == "editor_full" || (heavies[(size_t) actionsOn].name != "editor_full" && heavies[(size_t) k].units > heavies[(size_t) actionsOn].units))
+            actionsOn = k;
+    std::optional<Preset> preset;
+    if (presetPath.isNotEmpty())
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (presetPath);
+        const auto xml = juce::parseXML (file);
+        preset = Preset { file.getFullPathName(), unitsInDocument (xml.get()) };
+        if (preset->units < 0)
+        {
+            std::cerr << "cannot read the units of the preset " << presetPath << "\n";
+            return 2;
+        }
     }
 
     x::Driver xd;
@@ -681,7 +1071,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
 
     juce::String error;
     {
-        Bench bench (p, xd, bundle, std::move (heavies));
+        Bench bench (p, xd, bundle, std::move (heavies), actionsOn, std::move (preset), scale);
         error = bench.run (reps, seconds);
     }
     p.releaseResources();

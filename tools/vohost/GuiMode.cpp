@@ -155,7 +155,8 @@ juce::String textAfterWords (const juce::String& line, int count)
     return p;
 }
 
-class Session : public MonkeyHost
+// open() and closeEditor() below are GuiSession's.
+class Session : public GuiSession
 {
 public:
     Session (juce::AudioPluginInstance& p, x::Driver& d, const juce::String& bundle)
@@ -890,6 +891,11 @@ private:
     unsigned long pluginWindow = 0;
 };
 } // namespace
+
+std::unique_ptr<GuiSession> makeGuiSession (juce::AudioPluginInstance& plugin, x::Driver& xd, const juce::String& bundle)
+{
+    return std::make_unique<Session> (plugin, xd, bundle);
+}
 
 int runGui (const juce::String& bundle, const juce::StringArray& args)
 {

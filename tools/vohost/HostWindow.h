@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopMeter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace juce
@@ -16,7 +18,7 @@ inline void runLoopFor (double ms)
     const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
     do
     {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
+        if (! dispatchCounted (true))
             juce::Thread::sleep (1);
     } while (juce::Time::getMillisecondCounterHiRes() < end);
 }

@@ -6,7 +6,8 @@
 //                  [--seconds 1] [--set NAME=VALUE]... [--midi note:N:VEL@SAMPLE | cc:N:VAL@SAMPLE]...
 //                  [--state-in file] [--state-out file] [--out file.wav]
 //   vohost gui <bundle> [options] [actions]   (see GuiMode.cpp)
-//   vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--reps R] [--seconds S] [--scale X]   (see EditorCost.h)
+//   vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--preset FILE] [--reps R] [--seconds S] [--scale X]
+//                  (see EditorCost.h)
 #include "EditorCost.h"
 #include "GuiMode.h"
 #include "HostCore.h"

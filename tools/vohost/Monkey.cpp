@@ -2,6 +2,7 @@
 
 #include "HostCore.h"
 #include "HostWindow.h"
+#include "LoopMeter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace vohost
 {
@@ -21,6 +23,8 @@ constexpr int blockSize = 512;
 // After a state or preset load the host plays on and automates while the editor rebuilds;
 // the user waits this long, and until the undo history was cleared, before acting again.
 constexpr int settleAfterLoadMs = 2500;
+// The longest an action's plug-in time is followed before it is logged as still busy.
+constexpr double settleLimitMs = 1500.0;
 
 // Menu items that leave the host (a browser, a file manager): a monkey never picks them.
 bool leavesTheHost (const juce::String& item)
@@ -29,6 +33,19 @@ bool leavesTheHost (const juce::String& item)
 }
 
 juce::String fixed (double v, int places = 3) { return juce::String (v, places); }
+
+// What an action of the script is, for the plug-in's time in the log: its verb, and the key
+// for a key ("key ctrl+z"); empty for what gives the editor no input or command (waits, checks,
+// the signal at the input).
+juce::String actionKind (const juce::String& line)
+{
+    const auto words = juce::StringArray::fromTokens (line, " \t", "");
+    static const juce::StringArray none { "wait", "until", "play", "param", "tree", "await-tree", "menu", "size", "png", "shot",
+                                          "state", "settings", "capture" };
+    if (words.isEmpty() || none.contains (words[0]))
+        return {};
+    return words[0] == "key" ? words[0] + " " + words[1] : words[0];
+}
 
 // The message thread's heartbeat: a timer of the host's every 10 ms, whose late calls are the
 // stalls, each kept with the action during which it came.
@@ -241,7 +258,25 @@ private:
     {
         log.write (line);
         stalls.setAction (line);
-        const auto error = host.runAction (line);
+        juce::String error;
+        const auto kind = actionKind (line);
+        if (kind.isEmpty())
+        {
+            // A short wait is the loop at rest (the last action has settled): its busy share is
+            // the rest. (The long one after a load holds the editor's rebuild.)
+            const auto busy = loopBusyMs(), start = juce::Time::getMillisecondCounterHiRes();
+            error = host.runAction (line);
+            const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+            if (line.startsWith ("wait ") && ms >= 100.0 && ms <= 1000.0)
+                response.setRest ((loopBusyMs() - busy) / ms);
+        }
+        else
+        {
+            const auto r = response.measure ([&] { error = host.runAction (line); }, settleLimitMs);
+            log.write ("# plug-in time: " + kind + " " + fixed (r.busyMs, 1) + " ms (until its paints end " + fixed (r.spanMs, 0) + " ms"
+                       + (r.settled ? juce::String() : ", still busy then") + ")");
+            pluginTimes[kind].push_back (r.busyMs);
+        }
         if (error.isNotEmpty())
             log.write ("# not done: " + error);
         juce::Rectangle<int> area;
@@ -640,6 +675,12 @@ private:
                        + fixed (micros.back(), 0) + " us, " + juce::String ((int) over) + " longer than a block ("
                        + fixed (blockMicros, 0) + " us)");
         }
+        for (auto& [kind, times] : pluginTimes)
+        {
+            std::sort (times.begin(), times.end());
+            log.write ("# plug-in time of " + kind + ": " + juce::String ((int) times.size()) + " actions, median "
+                       + fixed (times[times.size() / 2], 1) + " ms, worst " + fixed (times.back(), 1) + " ms");
+        }
         for (const auto& s : stalls.stalls())
             log.write ("# message thread stalled " + fixed (s.ms, 0) + " ms during: " + s.during);
         log.write ("# message-thread stalls over 200 ms: " + juce::String ((int) stalls.stalls().size()));
@@ -797,6 +838,8 @@ private:
     juce::File presetFolder;
     juce::StringArray presets;
     StallWatch stalls;
+    ResponseMeter response;
+    std::map<juce::String, std::vector<double>> pluginTimes; // by kind of action
     juce::Array<juce::AudioProcessorParameter*> parameters;
     int signalTurn = 1; // noise plays from the start
     int stepsTaken = 0;

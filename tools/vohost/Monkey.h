@@ -23,6 +23,11 @@
 // made in (the dropped presets are copies there), with the same checks, into LOG.replay.log.
 // Beside the log: every audio block's time (.blocks) and the state saved at the end (.state,
 // and its tree as .xml).
+// After each action that gives the editor input or a command (not the waits, the checks or a
+// switch of the signal), the log notes its kind and the plug-in's time: the message thread's
+// busy time the action caused until the end of the paints it causes, the driver's own work
+// left out ("# plug-in time: click 4.2 ms (until its paints end 130 ms)"; see LoopMeter.h for
+// how its end is found); the log ends with each kind's median and worst.
 //
 // The checks, during the run and after it (a failed check fails the action):
 // - no failed framework assertion, in a bundle that counts them (VoZorve3Checked);
