@@ -4,8 +4,6 @@
 #include "Mod_MainPanel.h"
 #include "ModSourceParts.h"
 
-#include "core/StepSeqOps.h"
-#include "gui/base/VoEditorLink.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/panels/FxPanelLayout.h"
@@ -30,8 +28,6 @@ const KnobDef knobDefs[] = {
     { "Gate", "Adjusts the gate length." },
     { "Level", "Sets the output level." },
 };
-
-constexpr int firstLoopStep = 0, lastLoopStep = 15;
 } // namespace
 
 StpSqDispPanel::StpSqDispPanel (int unitId, MasterData& hub) : grid (unitId, hub)
@@ -53,7 +49,9 @@ void StpSqDispPanel::visibilityChanged()
 Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree& tree, UndoManager& undo,
                                     MasterData& hub)
     : Mod_UnitPanelBase (id, title, tree, undo, hub),
-      display (id, hub)
+      display (id, hub),
+      steps (*this, id, display.grid, loopSlider, diceButton, undo,
+             [this] { return getKnob (gate).knob.getValue(); }, [this] { return getKnob (level).knob.getValue(); })
 {
     panelWidth = width;
     titleBar.setBarColor (colours->stepSeqColour.darker (Mod_CenterContent::stripDarkening));
@@ -79,13 +77,6 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree
     for (const auto k : { rate, gate, jitter, level })
         knobs[(size_t) k] = std::make_unique<MKnobPanel> (hub, &undo, knobDefs[k].caption, id * 100 + (int) k);
 
-    loopSlider.setSliderStyle (Slider::TwoValueHorizontal);
-    loopSlider.setTextBoxStyle (Slider::NoTextBox, false, 0, 0);
-    loopSlider.setLookAndFeel (&rangeSliderLaf.get());
-    loopSlider.setColour (Slider::backgroundColourId, colours->panelBgColour);
-    loopSlider.setColour (Slider::thumbColourId, colours->stepSeqColour.brighter (0.1f));
-    loopSlider.setRange (firstLoopStep, lastLoopStep, 1.0);
-    loopSlider.setMinAndMaxValues (firstLoopStep, lastLoopStep, dontSendNotification);
     addAndMakeVisible (loopSlider);
 
     for (auto& k : knobs)
@@ -98,19 +89,16 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree
     VoGuiTiming::callAfterDelayIfAlive (this, powerStepDelayMs,
                                         [this]
                                         {
-                                            startTimer (gateTimer, factorDelayMs);
-                                            startTimer (levelTimer, factorDelayMs);
+                                            steps.gateChanged();
+                                            steps.levelChanged();
                                             getGrid().setBiFlag (biButton.getToggleState());
                                         });
 }
 
 Mod_StepSeqPanel::~Mod_StepSeqPanel()
 {
-    for (const int t : { gateTimer, levelTimer, stepsTimer })
-        stopTimer (t);
     for (auto* b : { &syncButton, &biButton, &openButton, (AniButton*) &diceButton })
         b->setLookAndFeel (nullptr);
-    loopSlider.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
@@ -121,11 +109,7 @@ void Mod_StepSeqPanel::setAttaches (ValueTree tree)
     VoParamAttacher2::attachToButton (tree, &undoManager, "b", true, syncButton);
     VoParamAttacher2::attachToButton (tree, &undoManager, "c", false, biButton);
 
-    getGrid().setAttaches (tree, &undoManager);
-
-    storeLegalLoop (tree);
-    loopSlider.getMinValueObject().referTo (tree.getPropertyAsValue ("k", &undoManager));
-    loopSlider.getMaxValueObject().referTo (tree.getPropertyAsValue ("l", &undoManager));
+    steps.attach (tree);
 
     ModSourceParts::attachKnobs (tree, undoManager, unitId,
                                  { { getKnob (rate), "d", 0.63 }, { getKnob (jitter), "e", 0.0 },
@@ -139,34 +123,8 @@ void Mod_StepSeqPanel::setAttaches (ValueTree tree)
     { return ModSourceParts::rateText (x, syncButton.getToggleState(), *timeData); };
     getKnob (gate).knob.textFromValueFunction = [] (double x)
     { return String ((int) std::floor (50.0 * x + 50.0)) + "%"; };
-    getKnob (gate).knob.onValueChange = [this] { startTimer (gateTimer, factorDelayMs); };
-    getKnob (level).knob.onValueChange = [this] { startTimer (levelTimer, factorDelayMs); };
-}
-
-void Mod_StepSeqPanel::storeLegalLoop (ValueTree tree)
-{
-    // The slider would write back whatever it cannot hold the moment it is bound, through the
-    // undo manager: so the ends are stored once as it would hold them, outside the history,
-    // whole steps 0..15, the lower below the upper.
-    auto read = [&tree] (const char* name, int missing)
-    {
-        const auto* v = tree.getPropertyPointer (name);
-        const double x = v != nullptr ? (double) *v : (double) missing;
-        return std::isfinite (x) ? jlimit (firstLoopStep, lastLoopStep, roundToInt (x)) : missing;
-    };
-    int lo = read ("k", firstLoopStep), hi = read ("l", lastLoopStep);
-    if (lo > hi)
-        std::swap (lo, hi);
-    if (lo == hi)
-    {
-        if (hi < lastLoopStep)
-            ++hi;
-        else
-            --lo;
-    }
-    for (const auto& [name, v] : { std::pair<const char*, int> { "k", lo }, { "l", hi } })
-        if (! tree[name].isInt() || (int) tree[name] != v) // a loaded state holds text
-            tree.setProperty (name, v, nullptr);
+    getKnob (gate).knob.onValueChange = [this] { steps.gateChanged(); };
+    getKnob (level).knob.onValueChange = [this] { steps.levelChanged(); };
 }
 
 void Mod_StepSeqPanel::initialize()
@@ -176,14 +134,8 @@ void Mod_StepSeqPanel::initialize()
         k->init();
     syncButton.setToggleState (true, sendNotification);
     biButton.setToggleState (false, sendNotification);
-    loopSlider.setMinAndMaxValues (firstLoopStep, lastLoopStep, sendNotification);
-
-    auto* link = VoEditorLink::findOf (*this);
-    if (link == nullptr)
-        return;
-    auto master = link->getMasterTree();
-    vo::stepseq::stpSqRndRst (master, unitId, 0, random, &undoManager);
-    startTimer (stepsTimer, stepsDelayMs);
+    loopSlider.setMinAndMaxValues (StepSeqBindings::firstLoopStep, StepSeqBindings::lastLoopStep, sendNotification);
+    steps.resetSteps();
 }
 
 int Mod_StepSeqPanel::getPnlW() const
@@ -217,50 +169,19 @@ void Mod_StepSeqPanel::pwrStateChanged()
 void Mod_StepSeqPanel::undoRedoTrigged()
 {
     pwrStateChanged();
-    auto& grid = getGrid();
-    grid.setBiFlag (biButton.getToggleState());
-    grid.setGateFactor ((float) getKnob (gate).knob.getValue());
-    grid.setOutputFactor ((float) getKnob (level).knob.getValue());
+    getGrid().setBiFlag (biButton.getToggleState());
+    steps.followFactorsNow();
     updateMsliderSteps();
 }
 
 void Mod_StepSeqPanel::updateMsliderSteps()
 {
-    auto* link = VoEditorLink::findOf (*this);
-    if (link == nullptr)
-        return;
-    const auto master = link->getMasterTree();
-    std::array<bool, vo::stepseq::numConnections> joins {};
-    vo::stepseq::getStpSeqStpCnctList (master, unitId, joins);
-    getGrid().setStepConnectStates (joins);
-    std::array<int, vo::stepseq::numSteps> shapes {};
-    vo::stepseq::getStpSeqStpShpList (master, unitId, shapes);
-    getGrid().setStepShapeList (shapes);
+    steps.refreshSteps();
 }
 
 void Mod_StepSeqPanel::diceClicked()
 {
-    auto* link = VoEditorLink::findOf (*this);
-    if (link == nullptr)
-        return;
-    // The whole throw is one undo step.
-    if (! undoManager.isPerformingUndoRedo())
-        undoManager.beginNewTransaction();
-    auto master = link->getMasterTree();
-    vo::stepseq::stpSqRndRst (master, unitId, diceButton.lastClickWasRight ? 0 : 1, random, &undoManager);
-    startTimer (stepsTimer, stepsDelayMs);
-}
-
-void Mod_StepSeqPanel::timerCallback (int timerID)
-{
-    stopTimer (timerID);
-    switch (timerID)
-    {
-        case gateTimer: getGrid().setGateFactor ((float) getKnob (gate).knob.getValue()); break;
-        case levelTimer: getGrid().setOutputFactor ((float) getKnob (level).knob.getValue()); break;
-        case stepsTimer: updateMsliderSteps(); break;
-        default: break;
-    }
+    steps.diceClicked();
 }
 
 //==============================================================================

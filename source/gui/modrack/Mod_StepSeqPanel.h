@@ -5,6 +5,7 @@
 #include "gui/base/AniControls.h"
 #include "gui/base/MKnobPanel.h"
 #include "gui/editors/Mslider.h"
+#include "gui/editors/StepSeqBindings.h"
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Knobs.h"
 
@@ -33,20 +34,18 @@ private:
 // "l" upper step, 0..15) over the sixteen-step grid, a row of four buttons (tempo sync "b",
 // bipolar "c", Dice, Open) and the four modulatable knobs Rate "d", Jitter "e", Gate "f" and
 // Level "g" (display keys unit id x 100 + 0..3 in that order). Step values are drawn on the
-// grid; shapes and joins are only shown here (the full-size editor edits them).
+// grid; shapes and joins are only shown here (the full-size editor edits them). The loop range,
+// Dice and the grid's joins, shapes and factors are the step sequencer's shared bindings.
 //
-// Dice randomises every step's value, shape and join (left click) or resets them all to 0
-// (right click) as one undo step; the grid shows the new joins and shapes 20 ms later. "Open"
+// "Open"
 // (not stored) opens the full-size step editor over the routing strip and closes it again;
 // while it is on, the grid and the loop range are hidden and Dice is disabled, whatever the
 // power says. Command 1000 (the editor was closed elsewhere) switches "Open" off.
-class Mod_StepSeqPanel : public Mod_UnitPanelBase, private juce::MultiTimer
+class Mod_StepSeqPanel : public Mod_UnitPanelBase
 {
 public:
     static constexpr int width = 262;
     static constexpr int editorClosedCommand = 1000;
-    static constexpr int gateTimer = 1, levelTimer = 2, stepsTimer = 4;
-    static constexpr int factorDelayMs = 10, stepsDelayMs = 20;
     // The knobs in display-key order.
     enum Knob
     {
@@ -87,21 +86,15 @@ public:
     juce::String knobText (Knob k, double value) { return getKnob (k).knob.getTextFromValue (value); }
 
     juce::SharedResourcePointer<VoCLAF_IconButton> iconButtonLaf;
-    juce::SharedResourcePointer<VoCLAF_RangeSlider> rangeSliderLaf;
     AniButton syncButton, biButton;
     RndButton diceButton;
     AniButton openButton;
 
 private:
-    void timerCallback (int timerID) override;
-    // Missing or unusable loop ends are stored as the loop-range slider holds them.
-    static void storeLegalLoop (juce::ValueTree tree);
-    // Posts the command to every rack panel of this unit in the editor's modulation rack.
-
     StpSqDispPanel display;
     std::array<std::unique_ptr<MKnobPanel>, numKnobs> knobs;
     RangeSlider loopSlider;
-    juce::Random random;
+    StepSeqBindings steps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_StepSeqPanel)
 };
