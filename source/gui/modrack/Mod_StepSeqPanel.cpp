@@ -1,13 +1,9 @@
 #include "Mod_StepSeqPanel.h"
 
-#include "Mod_CenterContent.h"
-#include "Mod_MainPanel.h"
 #include "ModSourceParts.h"
 
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoParamAttacher2.h"
-#include "gui/panels/FxPanelLayout.h"
-#include "gui/shell/MainPanel.h"
 
 #include <cmath>
 
@@ -48,37 +44,24 @@ void StpSqDispPanel::visibilityChanged()
 //==============================================================================
 Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree& tree, UndoManager& undo,
                                     MasterData& hub)
-    : Mod_UnitPanelBase (id, title, tree, undo, hub),
+    : Mod_FullSizeSourcePanel (id, title, tree, undo, hub, ModSourceParts::FullSizeKind::stepSeq),
       display (id, hub),
       steps (*this, id, display.grid, loopSlider, diceButton, undo,
              [this] { return getKnob (gate).knob.getValue(); }, [this] { return getKnob (level).knob.getValue(); })
 {
-    panelWidth = width;
-    titleBar.setBarColor (colours->stepSeqColour.darker (Mod_CenterContent::stripDarkening));
-
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (colours->panelBgColour);
-    panelPath.setInterceptsMouseClicks (false, false);
-
-    ModSourceParts::setUpSwitch (syncButton, "sync", "BPM synced speed", "0010", *this, iconButtonLaf.get());
-    ModSourceParts::setUpSwitch (biButton, "Bi", "Toggles unipolar/bipolar mode.", "0000", *this, iconButtonLaf.get());
-    ModSourceParts::setUpSwitch (diceButton, "Dice", {}, "0000", *this, iconButtonLaf.get());
-    diceButton.setClickingTogglesState (false);
-    ModSourceParts::setUpSwitch (openButton, "Open", {}, "0001", *this, iconButtonLaf.get());
+    ModSourceParts::startPanel (*this, width, colours->stepSeqColour);
+    addButtonRow ("Toggles unipolar/bipolar mode.");
     biButton.onClick = [this]
     {
         getGrid().setBiFlag (biButton.getToggleState());
         updateMsliderSteps();
     };
-    diceButton.onClick = [this] { diceClicked(); };
-    openButton.onClick = [this] { advButtonClicked(); };
 
     // Built in the order Rate, Gate, Jitter, Level; laid out and keyed as the enum says.
     for (const auto k : { rate, gate, jitter, level })
         knobs[(size_t) k] = std::make_unique<MKnobPanel> (hub, &undo, knobDefs[k].caption, id * 100 + (int) k);
 
     addAndMakeVisible (loopSlider);
-
     for (auto& k : knobs)
         addAndMakeVisible (*k);
     addAndMakeVisible (display);
@@ -95,11 +78,7 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree
                                         });
 }
 
-Mod_StepSeqPanel::~Mod_StepSeqPanel()
-{
-    for (auto* b : { &syncButton, &biButton, &openButton, (AniButton*) &diceButton })
-        b->setLookAndFeel (nullptr);
-}
+Mod_StepSeqPanel::~Mod_StepSeqPanel() = default;
 
 //==============================================================================
 void Mod_StepSeqPanel::setAttaches (ValueTree tree)
@@ -136,11 +115,6 @@ void Mod_StepSeqPanel::initialize()
     biButton.setToggleState (false, sendNotification);
     loopSlider.setMinAndMaxValues (StepSeqBindings::firstLoopStep, StepSeqBindings::lastLoopStep, sendNotification);
     steps.resetSteps();
-}
-
-int Mod_StepSeqPanel::getPnlW() const
-{
-    return width;
 }
 
 void Mod_StepSeqPanel::checkMacroAssignState (std::array<int, 8>& macrosInUse)
@@ -184,37 +158,13 @@ void Mod_StepSeqPanel::diceClicked()
     steps.diceClicked();
 }
 
-//==============================================================================
-void Mod_StepSeqPanel::advButtonClicked()
+void Mod_StepSeqPanel::editorOpenChanged (bool open)
 {
-    if (! undoManager.isPerformingUndoRedo())
-        undoManager.beginNewTransaction();
-
-    const bool open = openButton.getToggleState();
     display.setVisible (! open);
     loopSlider.setVisible (! open && titleBar.powerButton.getToggleState());
     diceButton.setEnabled (! open && titleBar.powerButton.getToggleState());
     if (! open)
         updateMsliderSteps(); // what the editor changed
-
-    ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::stepSeq, open);
-}
-
-void Mod_StepSeqPanel::closeAdvPanel()
-{
-    if (openButton.getToggleState())
-        ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::stepSeq, false);
-}
-
-bool Mod_StepSeqPanel::isAdvPnlActive()
-{
-    return openButton.getToggleState();
-}
-
-void Mod_StepSeqPanel::handleCommandMessage (int commandId)
-{
-    if (! ModSourceParts::takeEditorClosed (openButton, commandId))
-        Mod_UnitPanelBase::handleCommandMessage (commandId);
 }
 
 //==============================================================================
@@ -223,29 +173,9 @@ void Mod_StepSeqPanel::resized()
     const auto frame = ModSourceParts::layOutFrame (*this, display, titleBar.powerButton.getToggleState());
     if (! frame)
         return;
-    const auto area = *frame;
-    const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
-    const int K = jmin (H, colours->knobRowHeight);
-    const int G = jmin (H - K, 5);
-    const int B = jmin (H - K - G, 23);
-    const int D = H - K - G - B;
-
-    Path box;
-    const float c = colours->unitCorner;
-    box.addRoundedRectangle ((float) X, (float) Y, (float) W, (float) D, c, c, true, true, false, false);
-    panelPath.setPath (box);
-
+    const auto box = layOutRows (*frame, { knobs[0].get(), knobs[1].get(), knobs[2].get(), knobs[3].get() });
+    const int X = box.getX(), Y = box.getY(), W = box.getWidth(), D = box.getHeight();
     const int s = jmin (D, 18);
     loopSlider.setBounds (X + 3, Y + 3, jmax (0, W - 6), jmax (0, s - 4));
     display.setBounds (X + 3, Y + s, jmax (0, W - 6), jmax (0, D - s - 3));
-
-    const auto cells = FxLayout::columns ({ X, Y + H - K, W, K }, numKnobs);
-    for (size_t k = 0; k < cells.size(); ++k)
-        knobs[k]->setBounds (cells[k]);
-
-    auto buttons = FxLayout::columns ({ X, Y + D + 1, W, jmax (B - 1, 0) }, 4, FxLayout::knobColumnWidth, 1);
-    buttons[3] = buttons[3].withRight (X + W); // "Open" takes the rest of the row
-    AniButton* row[] = { &syncButton, &biButton, &diceButton, &openButton };
-    for (size_t i = 0; i < buttons.size(); ++i)
-        row[i]->setBounds (buttons[i]);
 }
