@@ -1,6 +1,6 @@
 // The full-size step-sequencer editor: its layout offscreen at the strip's editor area and at
 // any size; in the real editor: opened from the rack panel over the routing strip with joins
-// and shapes of the sequence shown, loop edits outside the history, the panel's Gate and Bi
+// and shapes of the sequence shown, loop edits undone on their own, the panel's Gate and Bi
 // followed, Close, the shaper's editor and this one closing each other, and the panel's
 // deletion closing it.
 #include "EditorTestRig.h"
@@ -148,7 +148,7 @@ TEST (StepSeqEditorFrame, DrawnAtTheDesignSizeAndScaled)
 }
 
 // A sequence with step 5 joined to step 4 and a shape on step 1 opens with that join and
-// shape shown; the unit's loop ends are bound outside the history.
+// shape shown; building it adds no undo step.
 TEST (StepSeqEditorFrame, OpensOnTheSequenceAsStored)
 {
     LoneEditor f;
@@ -166,6 +166,34 @@ TEST (StepSeqEditorFrame, OpensOnTheSequenceAsStored)
     EXPECT_FALSE (f.undo.canUndo());
 }
 
+// The loop range is bound through the undo manager; stored ends that its slider cannot hold
+// (text of a loaded state, reversed, equal, out of range) are stored first as it holds them,
+// outside the history, so that building the editor still adds no undo step.
+TEST (StepSeqEditorFrame, LoopEndsItCannotHoldAreStoredOutsideTheHistory)
+{
+    struct Case
+    {
+        const char* k;
+        const char* l;
+        int expectedK, expectedL;
+    };
+    const Case cases[] = { { "9", "3", 3, 9 }, { "3.6", "20", 4, 15 }, { "15", "15", 14, 15 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.k) + " " + c.l);
+        LoneEditor f;
+        f.unit.setProperty ("k", c.k, nullptr);
+        f.unit.setProperty ("l", c.l, nullptr);
+        f.editor = std::make_unique<StepSeq_AdvancedPanel> (f.unit, f.undo, f.hub, stepSeqId, f.rackPanel);
+        pumpPending();
+        EXPECT_EQ ((double) f.unit["k"], c.expectedK);
+        EXPECT_EQ ((double) f.unit["l"], c.expectedL);
+        EXPECT_EQ (f.editor->getLoopSlider().getMinValue(), c.expectedK);
+        EXPECT_EQ (f.editor->getLoopSlider().getMaxValue(), c.expectedL);
+        EXPECT_FALSE (f.undo.canUndo());
+    }
+}
+
 //==============================================================================
 TEST (StepSeqEditorInEditor, OpenHidesTheSectionsAndCloseBringsThemBack)
 {
@@ -180,16 +208,24 @@ TEST (StepSeqEditorInEditor, OpenHidesTheSectionsAndCloseBringsThemBack)
     EXPECT_TRUE (pumpUntil ([&] { return s.sectionsShown (true) && ! s.panel()->openButton.getToggleState(); }));
 }
 
-// A loop drag in the editor adds no undo step; the same edit on the rack panel adds one.
-TEST (StepSeqEditorInEditor, LoopEditsHereAreOutsideTheHistory)
+// A loop edit in the editor is an undo step of its own, as on the rack panel: an undo takes
+// it back and leaves the older edit (sync switched off on the panel) alone.
+TEST (StepSeqEditorInEditor, LoopEditsHereAreUndoneOnTheirOwn)
 {
     StepEditorInEditor s;
-    auto& e = s.open();
     auto& undo = s.rig.processor->undoManager;
-    undo.clearUndoHistory();
+    undo.beginNewTransaction();
+    s.panel()->syncButton.setToggleState (false, juce::sendNotificationSync);
+    ASSERT_EQ ((int) s.unit()["b"], 0);
+    auto& e = s.open();
     e.getLoopSlider().setMinValue (3.0, juce::sendNotificationSync);
     EXPECT_EQ ((int) s.unit()["k"], 3);
-    EXPECT_FALSE (undo.canUndo());
+    ASSERT_TRUE (undo.undo());
+    EXPECT_EQ ((int) s.unit()["k"], 0);
+    EXPECT_EQ (e.getLoopSlider().getMinValue(), 0.0);
+    EXPECT_EQ ((int) s.unit()["b"], 0);
+    ASSERT_TRUE (undo.redo());
+    EXPECT_EQ ((int) s.unit()["k"], 3);
 
     e.getCloseButton().triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return s.editor() == nullptr && s.panel()->getLoopSlider().isVisible(); }));
@@ -210,7 +246,7 @@ TEST (StepSeqEditorInEditor, TheGridFollowsThePanelsGateLevelAndBi)
     s.unit().setProperty ("f0", 0.2, nullptr);
     s.unit().setProperty ("g0", 0.4, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (prop ("gate") - 0.2) < 1e-6 && std::abs (prop ("output") - 0.4) < 1e-6; }));
-    EXPECT_FALSE (e.isFollowTimerRunning (StepSeq_AdvancedPanel::gateTimer)); // each timer stops itself
+    EXPECT_FALSE (e.getBindings().isFollowTimerRunning (StepSeqBindings::gateTimer)); // each timer stops itself
     s.unit().setProperty ("c", 1, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return (int) bar.getProperties()["biflag"] == 1; }));
 }

@@ -1,7 +1,8 @@
 // The full-size step-sequencer editor as a user meets it through the VST3 bundle: opened from
 // STPSQ1's "Open" over the routing strip, steps 2 to 4 joined to step 1 and step 1 given the
 // down shape, heard through a utility's Gain while audio plays, closed, saved and reloaded; the
-// shaper's editor and this one replacing each other; the sequencer's deletion closing it.
+// shaper's editor and this one replacing each other; the sequencer's deletion closing it; a
+// loop drag in the editor undone from the top bar on its own.
 // Offscreen: tests/gui/StepSeqEditorFrameTests.cpp.
 #include "GuiLanePanels.h"
 #include "GuiUnitPanelSession.h"
@@ -17,7 +18,7 @@ namespace
 // (97, 308), 224 x 71, fourteen pixels per step; "Open" at (265, 383, 59, 22). A panel 262
 // wide follows 20 further right: SHAPER1 at (348, 286), its "Open" at (547, 383, 59, 22).
 const juce::Rectangle<float> stepOpen { 265, 383, 59, 22 }, shaperOpen { 547, 383, 59, 22 };
-const juce::String clickStepOpen = "click 294 394", clickShaperOpen = "click 576 394", rclickStepPanel = "rclick 78 380";
+const juce::String clickStepSync = "click 122 394", clickStepOpen = "click 294 394", clickShaperOpen = "click 576 394", rclickStepPanel = "rclick 78 380";
 // The compact grid's steps 2 to 4 (joined to step 1) and the twelve after them.
 const juce::Rectangle<float> compactJoined { 111, 308, 42, 71 }, compactRest { 153, 308, 168, 71 };
 
@@ -29,6 +30,12 @@ const juce::Rectangle<float> editorGrid { 70, 65, 832, 107 };
 juce::String clickJoin (int k) { return "click " + juce::String (148 + 52 * k) + " 182"; }
 juce::String clickDownShape (int step) { return "click " + juce::String (83 + 52 * step) + " 216"; }
 const juce::String clickClose = "click 1029 238";
+// The editor's loop range at (70, 46), 832 x 14: the lower thumb starts at its left end.
+constexpr int editorLoopX = 70, editorLoopY = 53;
+juce::String editorLoopStep (int step) { return juce::String (editorLoopX + 52 * step + 26) + " " + juce::String (editorLoopY); }
+
+// The top bar's Undo button; it is enabled by a poll every 300 ms.
+const juce::String clickUndo = "click 890 16", undoEnabled = "until enabled undo";
 
 const juce::String editorShown = "until shown StepSeq_AdvancedPanel", editorGone = "until gone StepSeq_AdvancedPanel",
                    shaperEditorShown = "until shown Shaper_AdvancedPanel", shaperEditorGone = "until gone Shaper_AdvancedPanel";
@@ -208,4 +215,28 @@ TEST (GuiStepSeqEditor, TheShaperEditorAndThisOneReplaceEachOtherAndDeletionClos
     EXPECT_GT (pixelsChanged (start, shaper, shaperOpen, s, 2), 100) << "SHAPER1's \"Open\" did not light";
     EXPECT_EQ (pixelsChanged (start, again, shaperOpen, s, 24), 0) << "the step editor left SHAPER1's \"Open\" on";
     EXPECT_GT (pixelsChanged (start, again, stepOpen, s, 2), 100);
+}
+
+// Sync switched off on STPSQ1, the editor opened, the loop's lower end dragged to step 5 in the
+// editor: Undo takes the loop back to step 1 and leaves sync off (the older edit), and the
+// editor's loop range shows step 1 again.
+TEST (GuiStepSeqEditor, UndoAfterALoopDragInTheEditorTakesBackTheDragOnly)
+{
+    GuiSession session;
+    const juce::StringArray actions { gui::waitForContent, "until shown M17100", "until shown MacroPanel", clickStepSync, "await-tree 3000 M17100/b 0",
+                                      clickStepOpen, editorShown, gui::settled, "png " + session.path ("open.png"),
+                                      "drag " + juce::String (editorLoopX + 2) + " " + juce::String (editorLoopY) + " "
+                                          + editorLoopStep (4) + " 400",
+                                      "await-tree 3000 M17100/k 4.0", undoEnabled, clickUndo, "await-tree 3000 M17100/k 0",
+                                      gui::settled, "png " + session.path ("undone.png"), "tree M17100/b", "tree M17100/l" };
+    const auto run = session.runOk ({ "--state-in", sequenceState (session) }, actions);
+    EXPECT_EQ (storedNumber (run, "M17100/b"), 0.0) << "the undo took back the older edit";
+    EXPECT_EQ (storedNumber (run, "M17100/l"), 15.0);
+
+    // The editor's loop range is drawn as before the drag.
+    const auto open = keptImage (session, "open.png", "GuiStepSeqEditor.loop_open.png"),
+               undone = keptImage (session, "undone.png", "GuiStepSeqEditor.loop_undone.png");
+    ASSERT_TRUE (open.isValid() && undone.isValid());
+    const float s = (float) open.getWidth() / 1276.0f;
+    EXPECT_EQ (pixelsChanged (open, undone, { (float) editorLoopX, 46.0f, 832.0f, 14.0f }, s, 2), 0);
 }

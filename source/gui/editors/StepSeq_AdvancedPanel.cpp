@@ -1,7 +1,5 @@
 #include "StepSeq_AdvancedPanel.h"
 
-#include "core/StepSeqOps.h"
-#include "gui/base/VoEditorLink.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoParamAttacher2.h"
 #include "gui/modrack/Mod_MainPanel.h"
@@ -33,18 +31,13 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
     : FullSizeEditor (id),
       undoManager (undo),
       grid (id, hub),
+      steps (*this, id, grid, loopSlider, diceButton, undo, [this] { return gateFollower.getValue(); },
+             [this] { return levelFollower.getValue(); }),
       unitTree (tree),
       unitPanel (&panel)
 {
     const auto& theme = *colours;
 
-    loopSlider.setSliderStyle (Slider::TwoValueHorizontal);
-    loopSlider.setTextBoxStyle (Slider::NoTextBox, false, 0, 0);
-    loopSlider.setLookAndFeel (&rangeLaf.get());
-    loopSlider.setColour (Slider::backgroundColourId, theme.panelBgColour);
-    loopSlider.setColour (Slider::thumbColourId, theme.stepSeqColour.brighter (0.1f));
-    loopSlider.setRange (0.0, 15.0, 1.0);
-    loopSlider.setMinAndMaxValues (0.0, 15.0, dontSendNotification);
     loopSlider.wideGrip = true;
     addAndMakeVisible (loopSlider);
 
@@ -59,7 +52,7 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
     diceButton.getProperties().set ("cnrflg", "0000");
     diceButton.baseOnColour = Colour (0xffd0d0d0);
     diceButton.baseColour = theme.panelBgColour.brighter (0.05f);
-    diceButton.onClick = [this] { diceClicked(); };
+    diceButton.onClick = [this] { steps.diceClicked(); };
 
     SharedGuiFuncs::initButton (closeButton, "Close", false, 12.0f, 0.0f, 0, Colour (0x00101010), theme.panelBgColour,
                                 Colour (0xffdddddd), Colour (0xff606060), "Closes the shape editor", *this);
@@ -73,8 +66,9 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
     addChildComponent (gateFollower);
     addChildComponent (levelFollower);
 
-    // Bindings.
-    grid.setAttaches (unitTree, &undoManager);
+    // Bindings. The loop ends go through the undo manager like every other edit here, so that
+    // an undo after a loop drag takes the drag back and nothing older.
+    steps.attach (unitTree);
     for (int k = 0; k < StepConnectButtonPanel::numJoins; ++k)
         VoParamAttacher2::attachToButton (unitTree, &undoManager, stepKey ("j", k), false, joinRow.getJoin (k));
     for (int s = 0; s < StepShapeMenuPanel::numSteps; ++s)
@@ -84,20 +78,7 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
     VoParamAttacher2::attachToSlider (unitTree, &undoManager, "g0", 1.0, { 0.0, 1.0 }, levelFollower);
     VoParamAttacher2::attachToButton (unitTree, &undoManager, "c", false, biFollower);
 
-    // The loop ends: created when missing outside the history, and bound without it, so that
-    // loop edits here are not undoable.
-    if (unitTree.isValid())
-    {
-        if (! unitTree.hasProperty ("k"))
-            unitTree.setProperty ("k", 0, nullptr);
-        if (! unitTree.hasProperty ("l"))
-            unitTree.setProperty ("l", 15, nullptr);
-        loopSlider.getMinValueObject().referTo (unitTree.getPropertyAsValue ("k", nullptr));
-        loopSlider.getMaxValueObject().referTo (unitTree.getPropertyAsValue ("l", nullptr));
-    }
-
-    grid.setGateFactor ((float) gateFollower.getValue());
-    grid.setOutputFactor ((float) levelFollower.getValue());
+    steps.followFactorsNow();
     grid.setBiFlag (biFollower.getToggleState());
     for (int s = 0; s < StepShapeMenuPanel::numSteps; ++s)
         shapeRow.getChooser (s).showSliderValue();
@@ -111,14 +92,11 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
 
 StepSeq_AdvancedPanel::~StepSeq_AdvancedPanel()
 {
-    for (int id : { gateTimer, levelTimer, stepsTimer })
-        stopTimer (id);
     if (unitPanel != nullptr)
         unitPanel->removeComponentListener (this);
     gateFollower.getValueObject().removeListener (this);
     levelFollower.getValueObject().removeListener (this);
     biFollower.getToggleStateValue().removeListener (this);
-    loopSlider.setLookAndFeel (nullptr);
     diceButton.setLookAndFeel (nullptr);
     closeButton.setLookAndFeel (nullptr);
 }
@@ -128,46 +106,9 @@ void StepSeq_AdvancedPanel::valueChanged (Value& v)
     if (v.refersToSameSourceAs (biFollower.getToggleStateValue()))
         grid.setBiFlag (biFollower.getToggleState());
     else if (v.refersToSameSourceAs (gateFollower.getValueObject()))
-        startTimer (gateTimer, factorDelayMs);
+        steps.gateChanged();
     else if (v.refersToSameSourceAs (levelFollower.getValueObject()))
-        startTimer (levelTimer, factorDelayMs);
-}
-
-void StepSeq_AdvancedPanel::timerCallback (int timerID)
-{
-    stopTimer (timerID);
-    switch (timerID)
-    {
-        case gateTimer: grid.setGateFactor ((float) gateFollower.getValue()); break;
-        case levelTimer: grid.setOutputFactor ((float) levelFollower.getValue()); break;
-        case stepsTimer:
-        {
-            auto* link = VoEditorLink::findOf (*this);
-            if (link == nullptr)
-                break;
-            const auto master = link->getMasterTree();
-            std::array<bool, vo::stepseq::numConnections> joins {};
-            vo::stepseq::getStpSeqStpCnctList (master, getUnitId(), joins);
-            grid.setStepConnectStates (joins);
-            std::array<int, vo::stepseq::numSteps> shapes {};
-            vo::stepseq::getStpSeqStpShpList (master, getUnitId(), shapes);
-            grid.setStepShapeList (shapes);
-            break;
-        }
-        default: break;
-    }
-}
-
-void StepSeq_AdvancedPanel::diceClicked()
-{
-    auto* link = VoEditorLink::findOf (*this);
-    if (link == nullptr)
-        return;
-    if (! undoManager.isPerformingUndoRedo())
-        undoManager.beginNewTransaction();
-    auto master = link->getMasterTree();
-    vo::stepseq::stpSqRndRst (master, getUnitId(), diceButton.lastClickWasRight ? 0 : 1, random, &undoManager);
-    startTimer (stepsTimer, stepsDelayMs);
+        steps.levelChanged();
 }
 
 void StepSeq_AdvancedPanel::resized()

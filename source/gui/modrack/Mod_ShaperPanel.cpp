@@ -2,11 +2,9 @@
 
 #include "ModSourceParts.h"
 #include "Mod_CenterContent.h"
-#include "Mod_MainPanel.h"
 
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoParamAttacher2.h"
-#include "gui/panels/FxPanelLayout.h"
 #include "gui/panels/FxValueTexts.h"
 #include "gui/shell/MainPanel.h"
 
@@ -39,19 +37,14 @@ constexpr double slowestHz = 0.01, fastestHz = 10.0;
 
 Mod_ShaperPanel::Mod_ShaperPanel (int id, const String& title, const ValueTree& tree, UndoManager& undo,
                                   MasterData& hub)
-    : Mod_UnitPanelBase (id, title, tree, undo, hub),
+    : Mod_FullSizeSourcePanel (id, title, tree, undo, hub, ModSourceParts::FullSizeKind::shaper),
       display (id, unitTree, hub, undo),
       position (id, hub)
 {
     for (size_t k = 0; k < knobs.size(); ++k)
         knobs[k] = std::make_unique<MKnobPanel> (hub, &undo, knobDefs[k].caption, id * 100 + (int) k);
 
-    panelWidth = width;
-    titleBar.setBarColor (colours->shaperColour.darker (Mod_CenterContent::stripDarkening));
-
-    addAndMakeVisible (panelPath);
-    panelPath.setFill (colours->panelBgColour);
-    panelPath.setInterceptsMouseClicks (false, false);
+    ModSourceParts::startPanel (*this, width, colours->shaperColour);
     addAndMakeVisible (display);
     addDisplay (display);
 
@@ -61,29 +54,18 @@ Mod_ShaperPanel::Mod_ShaperPanel (int id, const String& title, const ValueTree& 
 
     addAndMakeVisible (position);
 
-    auto& iconLook = iconButtonLaf.get();
-    ModSourceParts::setUpSwitch (syncButton, "sync", "BPM synced speed", "0010", *this, iconLook);
-    ModSourceParts::setUpSwitch (biButton, "Bi", {}, "0000", *this, iconLook);
-    ModSourceParts::setUpSwitch (diceButton, "Dice", {}, "0000", *this, iconLook);
-    diceButton.setClickingTogglesState (false); // a momentary button
-    ModSourceParts::setUpSwitch (openButton, "Open", {}, "0001", *this, iconLook);
+    addButtonRow ({});
 
     // The source publishes its new polarity meanwhile.
     biButton.onClick = [this]
     { VoGuiTiming::callAfterDelayIfAlive (this, bgRedrawDelayMs, [this] { display.updateBgPath(); }); };
-    openButton.onClick = [this] { advButtonClicked(); };
-    diceButton.onClick = [this] { diceClicked(); };
 
     for (auto& k : knobs)
         addAndMakeVisible (*k);
     updateSideWidgetBgColor();
 }
 
-Mod_ShaperPanel::~Mod_ShaperPanel()
-{
-    for (auto* b : { &syncButton, &biButton, &diceButton, &openButton })
-        b->setLookAndFeel (nullptr);
-}
+Mod_ShaperPanel::~Mod_ShaperPanel() = default;
 
 //==============================================================================
 void Mod_ShaperPanel::setAttaches (ValueTree tree)
@@ -125,11 +107,6 @@ void Mod_ShaperPanel::initialize()
     if (auto* main = findParentComponentOfClass<Plugin_MainPanel>())
         if (auto* editor = main->getRoutingPanel().getShaperEditor(); editor != nullptr && editor->getUnitId() == unitId)
             editor->loadStateFromVt();
-}
-
-int Mod_ShaperPanel::getPnlW() const
-{
-    return width;
 }
 
 void Mod_ShaperPanel::checkMacroAssignState (std::array<int, 8>& macrosInUse)
@@ -175,34 +152,11 @@ void Mod_ShaperPanel::diceClicked()
     display.randomize();
 }
 
-void Mod_ShaperPanel::advButtonClicked()
+void Mod_ShaperPanel::editorOpenChanged (bool open)
 {
-    if (! undoManager.isPerformingUndoRedo())
-        undoManager.beginNewTransaction();
-
-    const bool open = openButton.getToggleState();
     updateEnablement();
     if (! open)
         display.loadStateFromTree(); // what the editor wrote, shown and handed over
-
-    ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::shaper, open);
-}
-
-void Mod_ShaperPanel::closeAdvPanel()
-{
-    if (openButton.getToggleState())
-        ModSourceParts::switchFullSizeEditor (*this, ModSourceParts::FullSizeKind::shaper, false);
-}
-
-bool Mod_ShaperPanel::isAdvPnlActive()
-{
-    return openButton.getToggleState();
-}
-
-void Mod_ShaperPanel::handleCommandMessage (int commandId)
-{
-    if (! ModSourceParts::takeEditorClosed (openButton, commandId))
-        Mod_UnitPanelBase::handleCommandMessage (commandId);
 }
 
 //==============================================================================
@@ -213,29 +167,9 @@ void Mod_ShaperPanel::resized()
     if (! content)
         return;
 
-    const auto area = *content;
-    const int X = area.getX(), Y = area.getY(), W = area.getWidth(), H = area.getHeight();
-    const int K = jmin (H, colours->knobRowHeight);
-    const int G = jmin (H - K, 5);
-    const int B = jmin (H - K - G, 23);
-    const int D = H - K - G - B;
-
-    Path box;
-    const float c = colours->unitCorner;
-    box.addRoundedRectangle ((float) X, (float) Y, (float) W, (float) D, c, c, true, true, false, false);
-    panelPath.setPath (box);
-
+    const auto box = layOutRows (*content, { knobs[0].get(), knobs[1].get(), knobs[2].get(), knobs[3].get() });
+    const int X = box.getX(), Y = box.getY(), W = box.getWidth(), D = box.getHeight();
     const int strip = jmin (7, D);
     position.setBounds (X + 4, Y + D - strip, jmax (W - 8, 0), jmax (strip - 2, 0));
     display.setBounds (X + 1, Y + 1, jmax (W - 2, 0), jmax (D - strip - 2, 0));
-
-    const auto cells = FxLayout::columns ({ X, Y + H - K, W, K }, numKnobs);
-    for (size_t k = 0; k < cells.size(); ++k)
-        knobs[k]->setBounds (cells[k]);
-
-    auto buttons = FxLayout::columns ({ X, Y + D + 1, W, jmax (B - 1, 0) }, 4, FxLayout::knobColumnWidth, 1);
-    buttons[3] = buttons[3].withRight (X + W); // "Open" takes the rest of the row
-    AniButton* row[] = { &syncButton, &biButton, &diceButton, &openButton };
-    for (size_t i = 0; i < buttons.size(); ++i)
-        row[i]->setBounds (buttons[i]);
 }

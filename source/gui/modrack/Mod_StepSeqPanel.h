@@ -1,17 +1,14 @@
 #pragma once
 
-#include "Mod_UnitPanelBase.h"
+#include "Mod_FullSizeSourcePanel.h"
 
 #include "gui/base/AniControls.h"
 #include "gui/base/MKnobPanel.h"
 #include "gui/editors/Mslider.h"
-#include "gui/laf/VoCLAF_Buttons.h"
-#include "gui/laf/VoCLAF_Knobs.h"
+#include "gui/editors/StepSeqBindings.h"
 
 #include <array>
 #include <memory>
-
-class Plugin_MainPanel;
 
 // The box of the compact step grid: no drawing of its own, the grid over its whole area;
 // hiding it stops the grid's poll at once.
@@ -29,24 +26,18 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StpSqDispPanel)
 };
 
-// The rack panel of a step-sequencer source (type 17), 262 wide: the loop range ("k" lower,
-// "l" upper step, 0..15) over the sixteen-step grid, a row of four buttons (tempo sync "b",
-// bipolar "c", Dice, Open) and the four modulatable knobs Rate "d", Jitter "e", Gate "f" and
-// Level "g" (display keys unit id x 100 + 0..3 in that order). Step values are drawn on the
-// grid; shapes and joins are only shown here (the full-size editor edits them).
+// The rack panel of a step-sequencer source (type 17): the loop range ("k" lower, "l" upper
+// step, 0..15) over the sixteen-step grid, the row of buttons (tempo sync "b", bipolar "c",
+// Dice, Open) and the four modulatable knobs Rate "d", Jitter "e", Gate "f" and Level "g"
+// (display keys unit id x 100 + 0..3 in that order). Step values are drawn on the grid; shapes
+// and joins are only shown here (the full-size editor edits them). The loop range, Dice and the
+// grid's joins, shapes and factors are the step sequencer's shared bindings.
 //
-// Dice randomises every step's value, shape and join (left click) or resets them all to 0
-// (right click) as one undo step; the grid shows the new joins and shapes 20 ms later. "Open"
-// (not stored) opens the full-size step editor over the routing strip and closes it again;
-// while it is on, the grid and the loop range are hidden and Dice is disabled, whatever the
-// power says. Command 1000 (the editor was closed elsewhere) switches "Open" off.
-class Mod_StepSeqPanel : public Mod_UnitPanelBase, private juce::MultiTimer
+// While "Open" is on, the grid and the loop range are hidden and Dice is disabled, whatever the
+// power says; switched off, the grid re-reads what the editor changed.
+class Mod_StepSeqPanel : public Mod_FullSizeSourcePanel
 {
 public:
-    static constexpr int width = 262;
-    static constexpr int editorClosedCommand = 1000;
-    static constexpr int gateTimer = 1, levelTimer = 2, stepsTimer = 4;
-    static constexpr int factorDelayMs = 10, stepsDelayMs = 20;
     // The knobs in display-key order.
     enum Knob
     {
@@ -64,19 +55,13 @@ public:
     void initialize() override;
     using Mod_UnitPanelBase::setAttaches;
     void setAttaches (juce::ValueTree tree) override;
-    int getPnlW() const override;
     void checkMacroAssignState (std::array<int, 8>& macrosInUse) override;
     void pwrStateChanged() override;
     void undoRedoTrigged() override;
-    void closeAdvPanel() override;
-    bool isAdvPnlActive() override;
-    void handleCommandMessage (int commandId) override;
     void resized() override;
 
-    // What a change of "Open" does (it has changed already).
-    void advButtonClicked();
     // Dice: random steps after a left click, all steps 0 after a right click.
-    void diceClicked();
+    void diceClicked() override;
     // The grid re-reads joins and shapes from the unit tree (nothing outside an editor).
     void updateMsliderSteps();
 
@@ -86,22 +71,13 @@ public:
     MKnobPanel& getKnob (Knob k) { return *knobs[(size_t) k]; }
     juce::String knobText (Knob k, double value) { return getKnob (k).knob.getTextFromValue (value); }
 
-    juce::SharedResourcePointer<VoCLAF_IconButton> iconButtonLaf;
-    juce::SharedResourcePointer<VoCLAF_RangeSlider> rangeSliderLaf;
-    AniButton syncButton, biButton;
-    RndButton diceButton;
-    AniButton openButton;
-
 private:
-    void timerCallback (int timerID) override;
-    // Missing or unusable loop ends are stored as the loop-range slider holds them.
-    static void storeLegalLoop (juce::ValueTree tree);
-    // Posts the command to every rack panel of this unit in the editor's modulation rack.
+    void editorOpenChanged (bool open) override;
 
     StpSqDispPanel display;
     std::array<std::unique_ptr<MKnobPanel>, numKnobs> knobs;
     RangeSlider loopSlider;
-    juce::Random random;
+    StepSeqBindings steps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_StepSeqPanel)
 };
