@@ -285,10 +285,14 @@ Rectangle<int> FX_EffectPanelBase::workArea() const
 //==============================================================================
 std::vector<FxBoxDef> FX_EffectPanelBase::filterBoxes (const String& hpLetter, const String& lpLetter, double lpDefault)
 {
-    FxBoxDef hp { hpLetter, "HP", 0.0, [] (double x) { return vo::fxtext::filterFreqText (x, 20.0, 1000.0); },
-                  "Sets the highpass cutoff", "Sets the cutoff frequency of the highpass filter." };
-    FxBoxDef lp { lpLetter, "LP", lpDefault, [] (double x) { return vo::fxtext::filterFreqText (x, 800.0, 20000.0); },
-                  "Sets the lowpass cutoff", "Sets the cutoff frequency of the lowpass filter." };
+    FxBoxDef hp { .letter = hpLetter, .name = "HP", .defaultValue = 0.0,
+                  .text = [] (double x) { return vo::fxtext::filterFreqText (x, 20.0, 1000.0); },
+                  .tooltip = "Sets the highpass cutoff",
+                  .boundTooltip = "Sets the cutoff frequency of the highpass filter." };
+    FxBoxDef lp { .letter = lpLetter, .name = "LP", .defaultValue = lpDefault,
+                  .text = [] (double x) { return vo::fxtext::filterFreqText (x, 800.0, 20000.0); },
+                  .tooltip = "Sets the lowpass cutoff",
+                  .boundTooltip = "Sets the cutoff frequency of the lowpass filter." };
     for (auto* box : { &hp, &lp })
     {
         box->numLines = frameBoxBars;

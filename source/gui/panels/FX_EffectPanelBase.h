@@ -19,15 +19,19 @@
 // The value text of a knob or number box: its normalised value x (0..1) as shown.
 using FxValueText = std::function<juce::String (double)>;
 
+// The control tables' rows are written with designated initialisers, in the order of the
+// fields below; a field left out keeps the default given here.
+
 // A modulatable knob: its value is letter + "0" (0..1), its three slots letter + "1".."6".
 struct FxKnobDef
 {
-    juce::String letter, caption;
+    juce::String letter = {};
+    juce::String caption = {}; // under the knob
     double defaultValue = 0.0;
-    FxValueText text;
-    juce::String tooltip;
-    bool bipolar = false;   // "cent" = 1: its arc starts at the centre
-    double step = 0.0;      // 0: continuous
+    FxValueText text = {};
+    juce::String tooltip = {};
+    bool bipolar = false;      // "cent" = 1: its arc starts at the centre
+    double step = 0.0;         // 0: continuous
     // Runs when the knob itself changes the value (a drag, a double-click, initialize), not
     // when the property changes elsewhere (undo, redo, a load).
     std::function<void()> onChange = {};
@@ -36,9 +40,10 @@ struct FxKnobDef
 // A text toggle bound to a bare letter (0 or 1), drawn by the icon-button look.
 struct FxToggleDef
 {
-    juce::String letter, text;
+    juce::String letter = {};
+    juce::String text = {};            // on the button
     bool defaultOn = false;
-    juce::String tooltip;
+    juce::String tooltip = {};
     juce::String cornerFlags = "0000"; // top-left, top-right, bottom-left, bottom-right
     bool keptByInitialize = false;     // initialize() leaves it as it is
 };
@@ -46,10 +51,11 @@ struct FxToggleDef
 // A number box bound to a bare letter (0..1): a bar of segments, its text in the value pop-up.
 struct FxBoxDef
 {
-    juce::String letter, name;
+    juce::String letter = {};
+    juce::String name = {};         // its component name
     double defaultValue = 0.0;
-    FxValueText text;
-    juce::String tooltip;           // given when it is built
+    FxValueText text = {};
+    juce::String tooltip = {};      // given when it is built
     juce::String boundTooltip = {}; // given when it is bound; empty: it keeps the first
     int numLines = 28;              // its segments; 0: the look's own number
     bool bipolar = false;           // "bi" = 1: lit from the centre
@@ -61,7 +67,7 @@ struct FxBoxDef
 struct FxSelectorDef
 {
     FxModeSelector* selector = nullptr;
-    juce::String letter;
+    juce::String letter = {};
     int initIndex = -1; // the button initialize() lights with a click; -1: initialize leaves it
     bool hiddenWhenOff = false; // the power shows and hides it (else it enables and greys it)
 };

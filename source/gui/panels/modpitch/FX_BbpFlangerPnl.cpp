@@ -12,12 +12,17 @@ FX_BbpFlangerPnl::FX_BbpFlangerPnl (int id, const String& title, const ValueTree
     auto c = syncLfoControls ("k");
     c.knobs = {
         rateKnobDef ("c", 0.25, 10.0),
-        { "d", "Depth", 0.5, percentText, "Sets the modulation depth." },
+        { .letter = "d", .caption = "Depth", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the modulation depth." },
         // single precision: stored as 0.8500000238418579
-        { "e", "FB", 0.85f, bipolarPercentText, "Sets the feedback level.", true },
-        { "f", "Stereo", 0.0, percentText, "Sets the stereo width." },
-        { "g", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the output gain level.", true },
-        { "h", "Mix", 0.5, percentText, "Adjusts the mix balance." },
+        { .letter = "e", .caption = "FB", .defaultValue = 0.85f, .text = bipolarPercentText,
+          .tooltip = "Sets the feedback level.", .bipolar = true },
+        { .letter = "f", .caption = "Stereo", .defaultValue = 0.0, .text = percentText,
+          .tooltip = "Sets the stereo width." },
+        { .letter = "g", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets the output gain level.", .bipolar = true },
+        { .letter = "h", .caption = "Mix", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.boxes = filterBoxes ("i", "j", 0.9f);
     buildControls (std::move (c));

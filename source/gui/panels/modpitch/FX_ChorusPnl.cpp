@@ -10,14 +10,21 @@ FX_ChorusPnl::FX_ChorusPnl (int id, const String& title, const ValueTree& tree, 
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &wave, "b", SinTriBtn::sine, true } };
+    c.selectors = { { .selector = &wave, .letter = "b", .initIndex = SinTriBtn::sine, .hiddenWhenOff = true } };
     c.knobs = {
-        { "c", "Rate", 0.7, [] (double x) { return rateText (x, 0.1, 5.0); }, "Sets the modulation speed." },
-        { "d", "Delay", 0.2, chorusDelayText, "Sets the delay time." },
-        { "e", "Depth", 0.4, percentText, "ets the modulation depth." },
-        { "f", "FB", 0.0, percentText, "Sets the feedback level." },
-        { "g", "Stereo", 1.0, percentText, "Sets the stereo width." },
-        { "h", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "c", .caption = "Rate", .defaultValue = 0.7,
+          .text = [] (double x) { return rateText (x, 0.1, 5.0); },
+          .tooltip = "Sets the modulation speed." },
+        { .letter = "d", .caption = "Delay", .defaultValue = 0.2, .text = chorusDelayText,
+          .tooltip = "Sets the delay time." },
+        { .letter = "e", .caption = "Depth", .defaultValue = 0.4, .text = percentText,
+          .tooltip = "ets the modulation depth." },
+        { .letter = "f", .caption = "FB", .defaultValue = 0.0, .text = percentText,
+          .tooltip = "Sets the feedback level." },
+        { .letter = "g", .caption = "Stereo", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Sets the stereo width." },
+        { .letter = "h", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.boxes = filterBoxes ("i", "j", 0.8);
     buildControls (std::move (c));

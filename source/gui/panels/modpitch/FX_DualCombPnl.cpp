@@ -21,19 +21,26 @@ FX_DualCombPnl::FX_DualCombPnl (int id, const String& title, const ValueTree& tr
     FxPanelControls c;
     c.width = width;
     c.toggles = {
-        { "b", "Long", false, {}, "0010" },
-        { "c", "Long", false, {}, "0000" },
-        { "d", "xfb", false, "Enables cross feedback.", "0001" },
+        { .letter = "b", .text = "Long", .defaultOn = false, .cornerFlags = "0010" },
+        { .letter = "c", .text = "Long", .defaultOn = false },
+        { .letter = "d", .text = "xfb", .defaultOn = false,
+          .tooltip = "Enables cross feedback.", .cornerFlags = "0001" },
     };
     c.knobs = {
-        { "e", "Delay1", 0.3, [this] (double x) { return combDelayText (x, isLong (long1Toggle)); },
-          "Sets the delay time of the first comb filter." },
-        { "f", "Delay2", 0.3, [this] (double x) { return combDelayText (x, isLong (long2Toggle)); },
-          "Sets the delay time of the second comb filter." },
-        { "g", "FB", 0.5, percentText, "Sets the feedback level." },
-        { "h", "Tone", 0.5, signedNumberText, "Controls the tone of the feedback signal.", true },
-        { "i", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the output gain.", true },
-        { "j", "Mix", 0.5, percentText, "Adjusts the mix balance." },
+        { .letter = "e", .caption = "Delay1", .defaultValue = 0.3,
+          .text = [this] (double x) { return combDelayText (x, isLong (long1Toggle)); },
+          .tooltip = "Sets the delay time of the first comb filter." },
+        { .letter = "f", .caption = "Delay2", .defaultValue = 0.3,
+          .text = [this] (double x) { return combDelayText (x, isLong (long2Toggle)); },
+          .tooltip = "Sets the delay time of the second comb filter." },
+        { .letter = "g", .caption = "FB", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the feedback level." },
+        { .letter = "h", .caption = "Tone", .defaultValue = 0.5, .text = signedNumberText,
+          .tooltip = "Controls the tone of the feedback signal.", .bipolar = true },
+        { .letter = "i", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets the output gain.", .bipolar = true },
+        { .letter = "j", .caption = "Mix", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.boxes = filterBoxes ("k", "l", 0.8);
     buildControls (std::move (c));

@@ -9,9 +9,13 @@ FX_FrqShftrPnl::FX_FrqShftrPnl (int id, const String& title, const ValueTree& tr
     : FX_ShifterPanelBase (id, title, tree, undo, hub, { 1, " Hz", 20.0f })
 {
     buildShifterControls ({
-        { "b", "Freq", 0.5, frequencyShiftText, "Sets the frequency shift in Hz.", true },
-        { "c", "Fine", 0.5, fineShiftText, "Sets the frequency shift in Hz.", true },
-        { "d", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the output gain.", true },
-        { "e", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "b", .caption = "Freq", .defaultValue = 0.5, .text = frequencyShiftText,
+          .tooltip = "Sets the frequency shift in Hz.", .bipolar = true },
+        { .letter = "c", .caption = "Fine", .defaultValue = 0.5, .text = fineShiftText,
+          .tooltip = "Sets the frequency shift in Hz.", .bipolar = true },
+        { .letter = "d", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets the output gain.", .bipolar = true },
+        { .letter = "e", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     });
 }

@@ -10,9 +10,13 @@ FX_PchShftrPnl::FX_PchShftrPnl (int id, const String& title, const ValueTree& tr
 {
     buildShifterControls ({
         // On the semitone grid, so that 0.5 and 1 are positions of their own.
-        { "b", "Tune", 0.5, tuneText, "Sets the pitch shift in semitones.", true, semitoneStep },
-        { "c", "Fine", 0.5, fineText, "Sets the pitch shift in cents.", true },
-        { "d", "Grain", 0.6f, grainText, "Sets the grain size." }, // stored as 0.6000000238418579
-        { "e", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "b", .caption = "Tune", .defaultValue = 0.5, .text = tuneText,
+          .tooltip = "Sets the pitch shift in semitones.", .bipolar = true, .step = semitoneStep },
+        { .letter = "c", .caption = "Fine", .defaultValue = 0.5, .text = fineText,
+          .tooltip = "Sets the pitch shift in cents.", .bipolar = true },
+        { .letter = "d", .caption = "Grain", .defaultValue = 0.6f, .text = grainText,
+          .tooltip = "Sets the grain size." }, // stored as 0.6000000238418579
+        { .letter = "e", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     });
 }

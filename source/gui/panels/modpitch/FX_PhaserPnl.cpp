@@ -74,14 +74,19 @@ FX_PhaserPnl::FX_PhaserPnl (int id, const String& title, const ValueTree& tree, 
     : FX_SyncLfoPanelBase (id, title, tree, undo, hub)
 {
     auto c = syncLfoControls ("j");
-    c.selectors.push_back ({ &stages, "i", 0, true });
+    c.selectors.push_back ({ .selector = &stages, .letter = "i", .initIndex = 0, .hiddenWhenOff = true });
     c.knobs = {
         rateKnobDef ("c", 0.4, 40.0),
-        { "d", "Center", 0.481, centerText, "Sets the center frequency." },
-        { "e", "Depth", 0.5, percentText, "Sets the modulation depth." },
-        { "f", "FB", 0.4, percentText, "Sets the feedback level." },
-        { "g", "Stereo", 0.1, percentText, "Sets the stereo width." },
-        { "h", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "d", .caption = "Center", .defaultValue = 0.481, .text = centerText,
+          .tooltip = "Sets the center frequency." },
+        { .letter = "e", .caption = "Depth", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the modulation depth." },
+        { .letter = "f", .caption = "FB", .defaultValue = 0.4, .text = percentText,
+          .tooltip = "Sets the feedback level." },
+        { .letter = "g", .caption = "Stereo", .defaultValue = 0.1, .text = percentText,
+          .tooltip = "Sets the stereo width." },
+        { .letter = "h", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     buildControls (std::move (c));
 }

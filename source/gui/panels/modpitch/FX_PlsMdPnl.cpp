@@ -15,13 +15,18 @@ FX_PlsMdPnl::FX_PlsMdPnl (int id, const String& title, const ValueTree& tree, Un
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &mode, "b", -1, true } }; // initialize() resets it its own way
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = -1, // initialize() resets it its own way
+                      .hiddenWhenOff = true } };
     c.knobs = {
-        { "c", "PW", 0.5, numberText, "Sets the pulse width." },
-        { "d", "Train", 0.5, numberText, "Controls the pulse train." },
-        { "e", "Amp", 0.8, numberText, "Adjusts the amp level." },
-        { "f", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the output gain.", true },
-        { "g", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "c", .caption = "PW", .defaultValue = 0.5, .text = numberText, .tooltip = "Sets the pulse width." },
+        { .letter = "d", .caption = "Train", .defaultValue = 0.5, .text = numberText,
+          .tooltip = "Controls the pulse train." },
+        { .letter = "e", .caption = "Amp", .defaultValue = 0.8, .text = numberText,
+          .tooltip = "Adjusts the amp level." },
+        { .letter = "f", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets the output gain.", .bipolar = true },
+        { .letter = "g", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     // Single-precision defaults: HP 30.0 Hz, LP 18002.4 Hz.
     c.boxes = filterBoxes ("h", "i", 0.96731f);

@@ -11,9 +11,10 @@ FX_RingPnl::FX_RingPnl (int id, const String& title, const ValueTree& tree, Undo
     FxPanelControls c;
     c.width = width;
     c.knobs = {
-        { "b", "Freq", 0.5, carrierText, "." },
-        { "c", "LR Ofst", 0.5, floorSignedText, ".", true },
-        { "d", "Mix", 1.0, percentText, "." },
+        { .letter = "b", .caption = "Freq", .defaultValue = 0.5, .text = carrierText, .tooltip = "." },
+        { .letter = "c", .caption = "LR Ofst", .defaultValue = 0.5, .text = floorSignedText,
+          .tooltip = ".", .bipolar = true },
+        { .letter = "d", .caption = "Mix", .defaultValue = 1.0, .text = percentText, .tooltip = "." },
     };
     buildControls (std::move (c));
 }

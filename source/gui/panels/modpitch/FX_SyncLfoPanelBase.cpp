@@ -14,16 +14,17 @@ FxPanelControls FX_SyncLfoPanelBase::syncLfoControls (const String& syncLetter)
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &wave, "b", SinTriBtn::sine, true } };
-    c.toggles = { { syncLetter, "sync", false, "BPM synced speed", "0010" } };
+    c.selectors = { { .selector = &wave, .letter = "b", .initIndex = SinTriBtn::sine, .hiddenWhenOff = true } };
+    c.toggles = { { .letter = syncLetter, .text = "sync", .defaultOn = false,
+                    .tooltip = "BPM synced speed", .cornerFlags = "0010" } };
     return c;
 }
 
 FxKnobDef FX_SyncLfoPanelBase::rateKnobDef (const String& letter, double defaultValue, double hiHz)
 {
-    return { letter, "Rate", defaultValue,
-             [this, hiHz] (double x) { return vo::fxtext::syncedRateText (x, isSynced(), 0.05, hiHz, timeData->names); },
-             "Sets the modulation speed." };
+    return { .letter = letter, .caption = "Rate", .defaultValue = defaultValue,
+             .text = [this, hiHz] (double x) { return vo::fxtext::syncedRateText (x, isSynced(), 0.05, hiHz, timeData->names); },
+             .tooltip = "Sets the modulation speed." };
 }
 
 void FX_SyncLfoPanelBase::resized()

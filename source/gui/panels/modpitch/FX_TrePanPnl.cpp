@@ -215,17 +215,24 @@ FX_TrePanPnl::FX_TrePanPnl (int id, const String& title, const ValueTree& tree, 
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &wave, "i", TpWaveBtn::sine, false } };
+    c.selectors = { { .selector = &wave, .letter = "i", .initIndex = TpWaveBtn::sine } };
     // On where the tree has none; initialize() sets a new unit's off.
-    c.toggles = { { "b", "sync", true, "BPM synced speed", "0010", true } };
+    c.toggles = { { .letter = "b", .text = "sync", .defaultOn = true,
+                    .tooltip = "BPM synced speed", .cornerFlags = "0010", .keptByInitialize = true } };
     c.knobs = {
-        { "c", "Rate", 0.5, [this] (double x) { return syncedRateText (x, isSynced(), 0.05, 20.0, timeData->names); },
-          "Sets the modulation speed." },
-        { "d", "Depth", 1.0, percentText, "Sets the modulation depth." },
-        { "e", "Shape", 0.0, numberText, "Controls the shape of the modulation signal." },
-        { "f", "StartPos", 0.0, numberText, "Controls the start phase of the modulation signal." },
-        { "g", "LR Ofst", 0.0, numberText, "Controls the offset of modulation signal between left and right." },
-        { "h", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets output gain.", true },
+        { .letter = "c", .caption = "Rate", .defaultValue = 0.5,
+          .text = [this] (double x) { return syncedRateText (x, isSynced(), 0.05, 20.0, timeData->names); },
+          .tooltip = "Sets the modulation speed." },
+        { .letter = "d", .caption = "Depth", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Sets the modulation depth." },
+        { .letter = "e", .caption = "Shape", .defaultValue = 0.0, .text = numberText,
+          .tooltip = "Controls the shape of the modulation signal." },
+        { .letter = "f", .caption = "StartPos", .defaultValue = 0.0, .text = numberText,
+          .tooltip = "Controls the start phase of the modulation signal." },
+        { .letter = "g", .caption = "LR Ofst", .defaultValue = 0.0, .text = numberText,
+          .tooltip = "Controls the offset of modulation signal between left and right." },
+        { .letter = "h", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets output gain.", .bipolar = true },
     };
     buildControls (std::move (c));
     addAndMakeVisible (display);

@@ -11,14 +11,21 @@ FX_TriChorusPnl::FX_TriChorusPnl (int id, const String& title, const ValueTree& 
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &wave, "b", SinTriBtn::sine, true } };
+    c.selectors = { { .selector = &wave, .letter = "b", .initIndex = SinTriBtn::sine, .hiddenWhenOff = true } };
     c.knobs = {
-        { "c", "Left", 0.5, percentText, "Sets the modulation depth of the left signal." },
-        { "d", "Right", 0.5, percentText, "Sets the modulation depth of the right signal." },
-        { "e", "Center", 0.5, percentText, "Sets the modulation depth of the center signal." },
-        { "f", "Rate", 0.7, [] (double x) { return rateText (x, 0.1, 7.0); }, "Sets the modulation speed." },
-        { "g", "Stereo", 1.0, percentText, "Sets the stereo width." },
-        { "h", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "c", .caption = "Left", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the modulation depth of the left signal." },
+        { .letter = "d", .caption = "Right", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the modulation depth of the right signal." },
+        { .letter = "e", .caption = "Center", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the modulation depth of the center signal." },
+        { .letter = "f", .caption = "Rate", .defaultValue = 0.7,
+          .text = [] (double x) { return rateText (x, 0.1, 7.0); },
+          .tooltip = "Sets the modulation speed." },
+        { .letter = "g", .caption = "Stereo", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Sets the stereo width." },
+        { .letter = "h", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.boxes = filterBoxes ("i", "j", 0.8);
     buildControls (std::move (c));

@@ -10,13 +10,18 @@ FX_VibratoPnl::FX_VibratoPnl (int id, const String& title, const ValueTree& tree
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &wave, "b", SinTriBtn::sine, true } };
+    c.selectors = { { .selector = &wave, .letter = "b", .initIndex = SinTriBtn::sine, .hiddenWhenOff = true } };
     c.knobs = {
-        { "c", "Rate", 0.5, [] (double x) { return rateText (x, 0.1, 10.0); }, "Sets the modulation speed." },
+        { .letter = "c", .caption = "Rate", .defaultValue = 0.5,
+          .text = [] (double x) { return rateText (x, 0.1, 10.0); },
+          .tooltip = "Sets the modulation speed." },
         // a single-precision default: stored as 0.3499999940395355
-        { "d", "Depth", 0.35f, percentText, "Sets the modulation depth." },
-        { "e", "Stereo", 0.0, percentText, "Sets the stereo width." },
-        { "f", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the output gain level.", true },
+        { .letter = "d", .caption = "Depth", .defaultValue = 0.35f, .text = percentText,
+          .tooltip = "Sets the modulation depth." },
+        { .letter = "e", .caption = "Stereo", .defaultValue = 0.0, .text = percentText,
+          .tooltip = "Sets the stereo width." },
+        { .letter = "f", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets the output gain level.", .bipolar = true },
     };
     c.boxes = filterBoxes ("g", "h", 1.0);
     buildControls (std::move (c));

@@ -13,10 +13,14 @@ std::array<FxKnobDef, 4> knobs (const String& letters, WowFlutterDispPanel& disp
     const auto redrawCurve = [&display] { display.updatePath(); };
     const auto letter = [&letters] (int i) { return letters.substring (i, i + 1); };
     return { {
-        { letter (0), "Wow Spd", 0.3, numberText, "Sets the wow speed." },
-        { letter (1), "Wow Dep", 0.5, percentText, "Sets the wow depth.", false, 0.0, redrawCurve },
-        { letter (2), "Fltr Spd", 0.5, numberText, "Sets the flutter speed.", false, 0.0, redrawCurve },
-        { letter (3), "Fltr Dep", 0.1, percentText, "Sets the flutter depth.", false, 0.0, redrawCurve },
+        { .letter = letter (0), .caption = "Wow Spd", .defaultValue = 0.3, .text = numberText,
+          .tooltip = "Sets the wow speed." },
+        { .letter = letter (1), .caption = "Wow Dep", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the wow depth.", .onChange = redrawCurve },
+        { .letter = letter (2), .caption = "Fltr Spd", .defaultValue = 0.5, .text = numberText,
+          .tooltip = "Sets the flutter speed.", .onChange = redrawCurve },
+        { .letter = letter (3), .caption = "Fltr Dep", .defaultValue = 0.1, .text = percentText,
+          .tooltip = "Sets the flutter depth.", .onChange = redrawCurve },
     } };
 }
 

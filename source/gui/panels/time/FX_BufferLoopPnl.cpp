@@ -20,21 +20,32 @@ FX_BufferLoopPnl::FX_BufferLoopPnl (int id, const String& title, const ValueTree
 
     FxPanelControls c;
     c.width = width;
-    c.toggles = { { "b", "sync", true, "BPM synced speed", "0010" } };
+    c.toggles = { { .letter = "b", .text = "sync", .defaultOn = true,
+                    .tooltip = "BPM synced speed", .cornerFlags = "0010" } };
     c.knobs = {
-        { "c", "Duration", 0.4, [this] (double x) { return bufferLengthText (x, isSynced(), timeData->names); },
-          "Sets the recording time." },
-        { "d", "Play Spd", 0.5, playSpeedText, "Sets the playback speed.", true },
-        { "e", "Volume", 0.5, [] (double x) { return floorText (x, 200.0); }, twin.volumeTooltip },
-        { "f", "Mix", 1.0, percentText, "Adjusts the mix balance." },
-        { "g", "Pan", 0.5, panText, "Controls the pan position.", true },
+        { .letter = "c", .caption = "Duration", .defaultValue = 0.4,
+          .text = [this] (double x) { return bufferLengthText (x, isSynced(), timeData->names); },
+          .tooltip = "Sets the recording time." },
+        { .letter = "d", .caption = "Play Spd", .defaultValue = 0.5, .text = playSpeedText,
+          .tooltip = "Sets the playback speed.", .bipolar = true },
+        { .letter = "e", .caption = "Volume", .defaultValue = 0.5,
+          .text = [] (double x) { return floorText (x, 200.0); },
+          .tooltip = twin.volumeTooltip },
+        { .letter = "f", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
+        { .letter = "g", .caption = "Pan", .defaultValue = 0.5, .text = panText,
+          .tooltip = "Controls the pan position.", .bipolar = true },
     };
     // Built with the ducker's tooltips, as the delays' boxes are; bound with their own.
     c.boxes = {
-        { "h", "S", 0.0, [] (double x) { return freqText (x, bufferHighPass); }, "Sets the ducker sensitivity",
-          cutoffTip ("highpass"), 0, false, false, true },
-        { "i", "R", 1.0, [] (double x) { return freqText (x, bufferLowPass); }, "Sets the ducker release time",
-          cutoffTip ("lowpass"), 0, false, false, true },
+        { .letter = "h", .name = "S", .defaultValue = 0.0,
+          .text = [] (double x) { return freqText (x, bufferHighPass); },
+          .tooltip = "Sets the ducker sensitivity", .boundTooltip = cutoffTip ("highpass"), .numLines = 0,
+          .resizeCursor = false, .resetByInitialize = true },
+        { .letter = "i", .name = "R", .defaultValue = 1.0,
+          .text = [] (double x) { return freqText (x, bufferLowPass); },
+          .tooltip = "Sets the ducker release time", .boundTooltip = cutoffTip ("lowpass"), .numLines = 0,
+          .resizeCursor = false, .resetByInitialize = true },
     };
     buildControls (withTrigger (std::move (c)));
 

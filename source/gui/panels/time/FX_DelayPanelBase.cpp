@@ -20,30 +20,43 @@ FxPanelControls FX_DelayPanelBase::delayControls (int width, int charInitIndex, 
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &charButton, "o", charInitIndex } };
+    c.selectors = { { .selector = &charButton, .letter = "o", .initIndex = charInitIndex } };
     c.toggles = {
-        { "b", "sync", true, "BPM synced speed", "0010" },
-        { "c", "PP", false, "Activates stereo pingpong mode.", "0000" },
-        { "d", "Rev", false, "Activates reverse delay mode.", "0001" },
+        { .letter = "b", .text = "sync", .defaultOn = true, .tooltip = "BPM synced speed", .cornerFlags = "0010" },
+        { .letter = "c", .text = "PP", .defaultOn = false, .tooltip = "Activates stereo pingpong mode." },
+        { .letter = "d", .text = "Rev", .defaultOn = false,
+          .tooltip = "Activates reverse delay mode.", .cornerFlags = "0001" },
     };
     c.knobs = {
-        { "e", "Time", 0.55, [this] (double x) { return delayTimeText (x, isSynced(), timeData->names); },
-          "Sets the delay time." },
-        { "f", "Offset", 0.5, offset30Text, "Adjusts the delay time offset.", true },
-        { "g", "LR Ofst", 0.5, offset30Text, "Adjusts the delay time offset between left and right.", true },
-        { "h", "FB", 0.35, [] (double x) { return floorText (x, 120.0); }, "Sets the feedback level." },
-        { "i", "HP", 0.0, [] (double x) { return freqText (x, delayHighPass); },
-          "Sets the frequency of the highpass filter." },
-        { "j", "LP", 0.8, [] (double x) { return freqText (x, delayLowPass); },
-          "Sets the frequency of the lowpass filter." },
-        { "k", "Gain", 0.5, gain12Text, "Controls the input gain.", true },
-        { "l", "Mix", 0.3, percentText, "Adjusts the mix balance." },
+        { .letter = "e", .caption = "Time", .defaultValue = 0.55,
+          .text = [this] (double x) { return delayTimeText (x, isSynced(), timeData->names); },
+          .tooltip = "Sets the delay time." },
+        { .letter = "f", .caption = "Offset", .defaultValue = 0.5, .text = offset30Text,
+          .tooltip = "Adjusts the delay time offset.", .bipolar = true },
+        { .letter = "g", .caption = "LR Ofst", .defaultValue = 0.5, .text = offset30Text,
+          .tooltip = "Adjusts the delay time offset between left and right.", .bipolar = true },
+        { .letter = "h", .caption = "FB", .defaultValue = 0.35, .text = [] (double x) { return floorText (x, 120.0); },
+          .tooltip = "Sets the feedback level." },
+        { .letter = "i", .caption = "HP", .defaultValue = 0.0,
+          .text = [] (double x) { return freqText (x, delayHighPass); },
+          .tooltip = "Sets the frequency of the highpass filter." },
+        { .letter = "j", .caption = "LP", .defaultValue = 0.8,
+          .text = [] (double x) { return freqText (x, delayLowPass); },
+          .tooltip = "Sets the frequency of the lowpass filter." },
+        { .letter = "k", .caption = "Gain", .defaultValue = 0.5, .text = gain12Text,
+          .tooltip = "Controls the input gain.", .bipolar = true },
+        { .letter = "l", .caption = "Mix", .defaultValue = 0.3, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.boxes = {
-        { "m", "S", 0.0, numberText, "Sets the ducker sensitivity",
-          replaceBoxTooltips ? "The higher this value, the ducking will occur at a lower threshold level." : "" },
-        { "n", "R", 0.5, duckReleaseText, "Sets the ducker release time",
-          replaceBoxTooltips ? "Sets the time it takes the ducking signal to return to initial value." : "" },
+        { .letter = "m", .name = "S", .defaultValue = 0.0, .text = numberText,
+          .tooltip = "Sets the ducker sensitivity",
+          .boundTooltip = replaceBoxTooltips ? "The higher this value, the ducking will occur at a lower threshold level."
+                                             : "" },
+        { .letter = "n", .name = "R", .defaultValue = 0.5, .text = duckReleaseText,
+          .tooltip = "Sets the ducker release time",
+          .boundTooltip = replaceBoxTooltips ? "Sets the time it takes the ducking signal to return to initial value."
+                                             : "" },
     };
     return c;
 }

@@ -9,9 +9,11 @@ FX_FltDlPnl::FX_FltDlPnl (int id, const String& title, const ValueTree& tree, Un
     : FX_DelayPanelBase (id, title, tree, undo, hub), display (id, hub)
 {
     auto table = delayControls (width, -1, false);
-    table.knobs.push_back ({ "p", "Freq", 0.5, bandFreqText, "Sets the center frequency." });
-    table.knobs.push_back ({ "q", "Width", 0.9, [] (double x) { return floorText (x, 100.0); },
-                             "Controls the filter bandwidth." });
+    table.knobs.push_back ({ .letter = "p", .caption = "Freq", .defaultValue = 0.5, .text = bandFreqText,
+                             .tooltip = "Sets the center frequency." });
+    table.knobs.push_back ({ .letter = "q", .caption = "Width", .defaultValue = 0.9,
+                             .text = [] (double x) { return floorText (x, 100.0); },
+                             .tooltip = "Controls the filter bandwidth." });
     buildControls (std::move (table));
     addAndMakeVisible (display);
 }

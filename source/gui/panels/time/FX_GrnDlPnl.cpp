@@ -10,12 +10,15 @@ FX_GrnDlPnl::FX_GrnDlPnl (int id, const String& title, const ValueTree& tree, Un
 {
     auto table = delayControls (width, -1, false);
     const auto followPitch = [this] { startTimer (readoutTimer, readoutFollowMs); };
-    table.knobs.push_back ({ "p", "Tune", 0.5, tuneText, "Shifts the pitch of the delayed signal +/- 24st.", true,
-                                tuneStep, followPitch });
-    table.knobs.push_back ({ "q", "Fine", 0.5, fineText, "Shifts the pitch of the delayed signal +/- 50cents.", true,
-                                0.0, followPitch });
-    table.knobs.push_back ({ "r", "Grain", 0.6, grainText, "Sets the grain length." });
-    table.selectors.push_back ({ &pitchPosition, "s", 0 });
+    table.knobs.push_back ({ .letter = "p", .caption = "Tune", .defaultValue = 0.5, .text = tuneText,
+                             .tooltip = "Shifts the pitch of the delayed signal +/- 24st.", .bipolar = true,
+                             .step = tuneStep, .onChange = followPitch });
+    table.knobs.push_back ({ .letter = "q", .caption = "Fine", .defaultValue = 0.5, .text = fineText,
+                             .tooltip = "Shifts the pitch of the delayed signal +/- 50cents.", .bipolar = true,
+                             .onChange = followPitch });
+    table.knobs.push_back ({ .letter = "r", .caption = "Grain", .defaultValue = 0.6, .text = grainText,
+                             .tooltip = "Sets the grain length." });
+    table.selectors.push_back ({ .selector = &pitchPosition, .letter = "s", .initIndex = 0 });
     buildControls (std::move (table));
 
     addAndMakeVisible (readoutPath);

@@ -9,14 +9,17 @@ FX_ModDlPnl::FX_ModDlPnl (int id, const String& title, const ValueTree& tree, Un
     : FX_DelayPanelBase (id, title, tree, undo, hub)
 {
     auto table = delayControls (width, -1, false);
-    table.knobs.push_back ({ "p", "Rate", 0.3,
-                             [this] (double x) { return modRateText (x, isRateSynced(), timeData->names); },
-                             "Sets the modulation speed." });
-    table.knobs.push_back ({ "q", "Depth", 0.5, percentText, "Sets the modulation depth." });
-    table.knobs.push_back ({ "r", "Stereo", 0.0, percentText, "Sets the stereo width." });
-    table.toggles.push_back ({ "t", "sync", false, "BPM synced speed.", "0010" });
-    table.selectors.push_back ({ &modTarget, "s", 0 });
-    table.selectors.push_back ({ &wave, "u", SinTriBtn::sine });
+    table.knobs.push_back ({ .letter = "p", .caption = "Rate", .defaultValue = 0.3,
+                             .text = [this] (double x) { return modRateText (x, isRateSynced(), timeData->names); },
+                             .tooltip = "Sets the modulation speed." });
+    table.knobs.push_back ({ .letter = "q", .caption = "Depth", .defaultValue = 0.5, .text = percentText,
+                             .tooltip = "Sets the modulation depth." });
+    table.knobs.push_back ({ .letter = "r", .caption = "Stereo", .defaultValue = 0.0, .text = percentText,
+                             .tooltip = "Sets the stereo width." });
+    table.toggles.push_back ({ .letter = "t", .text = "sync", .defaultOn = false,
+                               .tooltip = "BPM synced speed.", .cornerFlags = "0010" });
+    table.selectors.push_back ({ .selector = &modTarget, .letter = "s", .initIndex = 0 });
+    table.selectors.push_back ({ .selector = &wave, .letter = "u", .initIndex = SinTriBtn::sine });
     buildControls (std::move (table));
 
     addAndMakeVisible (modCaptionPath);

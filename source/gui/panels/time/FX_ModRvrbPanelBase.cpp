@@ -13,7 +13,9 @@ FX_ModRvrbPanelBase::FX_ModRvrbPanelBase (int id, const String& title, const Val
 void FX_ModRvrbPanelBase::buildModReverb (const FxKnobDef& rate, const String& depthTooltip,
                                           std::vector<FxToggleDef> toggleDefs)
 {
-    auto c = reverbControls (width, { rate, { "i", "ModDep", 0.3, vo::fxtext::percentText, depthTooltip } });
+    auto c = reverbControls (width, { rate, { .letter = "i", .caption = "ModDep", .defaultValue = 0.3,
+                                              .text = vo::fxtext::percentText,
+                                              .tooltip = depthTooltip } });
     c.toggles = std::move (toggleDefs);
     buildControls (std::move (c));
     // Over the backing, under the knobs; bound by this panel.

@@ -12,7 +12,8 @@ constexpr int captionGap = 5, stripHeight = 23;
 FX_ModverbPnl::FX_ModverbPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_ModRvrbPanelBase (id, title, tree, undo, hub)
 {
-    buildModReverb ({ "h", "ModRate", 0.3, vo::fxtext::modverbRateText, "Sets the modulation speed." },
+    buildModReverb ({ .letter = "h", .caption = "ModRate", .defaultValue = 0.3, .text = vo::fxtext::modverbRateText,
+                      .tooltip = "Sets the modulation speed." },
                     "Sets the modulation depth.", {});
 }
 

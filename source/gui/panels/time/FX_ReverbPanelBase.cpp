@@ -22,26 +22,37 @@ FxPanelControls FX_ReverbPanelBase::reverbControls (int width, std::vector<FxKno
     FxPanelControls c;
     c.width = width;
     c.knobs = {
-        { "b", "PreDelay", 0.0, preDelayText, "Sets the pre-delay time." },
-        { "c", "HiDamp", 0.5, numberText, "Sets the hi damp factor, reduces the high-frequency in the reverb." },
-        { "d", "Decay", 0.35, numberText, "Sets the decay time." },
-        { "e", "HP", 0.0, [] (double x) { return reverbFreqText (x, reverbHighPass); },
-          "Sets the cutoff frequency of the highpass filter." },
-        { "f", "LP", 1.0, [] (double x) { return reverbFreqText (x, reverbLowPass); },
-          "Sets the cutoff frequency of the lowpass filter." },
-        { "g", "Mix", 0.3, percentText, "Adjusts the mix balance." },
+        { .letter = "b", .caption = "PreDelay", .defaultValue = 0.0, .text = preDelayText,
+          .tooltip = "Sets the pre-delay time." },
+        { .letter = "c", .caption = "HiDamp", .defaultValue = 0.5, .text = numberText,
+          .tooltip = "Sets the hi damp factor, reduces the high-frequency in the reverb." },
+        { .letter = "d", .caption = "Decay", .defaultValue = 0.35, .text = numberText,
+          .tooltip = "Sets the decay time." },
+        { .letter = "e", .caption = "HP", .defaultValue = 0.0,
+          .text = [] (double x) { return reverbFreqText (x, reverbHighPass); },
+          .tooltip = "Sets the cutoff frequency of the highpass filter." },
+        { .letter = "f", .caption = "LP", .defaultValue = 1.0,
+          .text = [] (double x) { return reverbFreqText (x, reverbLowPass); },
+          .tooltip = "Sets the cutoff frequency of the lowpass filter." },
+        { .letter = "g", .caption = "Mix", .defaultValue = 0.3, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.knobs.insert (c.knobs.end(), extraKnobs.begin(), extraKnobs.end());
 
     // The boxes take the letters after the knobs' and are built with tooltips they lose when bound.
     const auto letter = [&] (int i) { return String::charToString ((juce_wchar) ('b' + c.knobs.size() + (size_t) i)); };
     c.boxes = {
-        { letter (0), "Sens", 0.0, numberText, "Sets the highpass cutoff",
-          "The higher this value, the ducking will occur at a lower threshold level.", 24, false, true, true },
-        { letter (1), "Release", 0.5, duckReleaseText, "Sets the lowpass cutoff",
-          "Sets the time it takes the ducking signal to return to initial value.", 24, false, true, true },
-        { letter (2), "Gain", 0.5, reverbGainText, "Adjusts the output gain", "Sets the output gain.", 25, true, true,
-          true },
+        { .letter = letter (0), .name = "Sens", .defaultValue = 0.0, .text = numberText,
+          .tooltip = "Sets the highpass cutoff",
+          .boundTooltip = "The higher this value, the ducking will occur at a lower threshold level.", .numLines = 24,
+          .resetByInitialize = true },
+        { .letter = letter (1), .name = "Release", .defaultValue = 0.5, .text = duckReleaseText,
+          .tooltip = "Sets the lowpass cutoff",
+          .boundTooltip = "Sets the time it takes the ducking signal to return to initial value.", .numLines = 24,
+          .resetByInitialize = true },
+        { .letter = letter (2), .name = "Gain", .defaultValue = 0.5, .text = reverbGainText,
+          .tooltip = "Adjusts the output gain", .boundTooltip = "Sets the output gain.", .numLines = 25,
+          .bipolar = true, .resetByInitialize = true },
     };
     return c;
 }

@@ -15,10 +15,11 @@ FX_TapeStpPnl::FX_TapeStpPnl (int id, const String& title, const ValueTree& tree
 {
     FxPanelControls c;
     c.width = width;
-    c.toggles = { { "b", "sync", true, "BPM synced speed", "0011", true } };
-    c.knobs = { { "c", "Time", 0.5,
-                  [this] (double x) { return vo::fxtext::tapeStopTimeText (x, isSynced(), timeData->names); },
-                  "Sets the amout of time until tape reel stops." } };
+    c.toggles = { { .letter = "b", .text = "sync", .defaultOn = true,
+                    .tooltip = "BPM synced speed", .cornerFlags = "0011", .keptByInitialize = true } };
+    c.knobs = { { .letter = "c", .caption = "Time", .defaultValue = 0.5,
+                  .text = [this] (double x) { return vo::fxtext::tapeStopTimeText (x, isSynced(), timeData->names); },
+                  .tooltip = "Sets the amout of time until tape reel stops." } };
     buildControls (withTrigger (std::move (c)));
     showTrigger ({});
 }

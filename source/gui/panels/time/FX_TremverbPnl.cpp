@@ -13,10 +13,12 @@ constexpr float lowerShare = 0.6666f;
 FX_TremverbPnl::FX_TremverbPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_ModRvrbPanelBase (id, title, tree, undo, hub)
 {
-    buildModReverb ({ "h", "ModRate", 0.3,
-                      [this] (double x) { return vo::fxtext::tremSpeedText (x, isSynced(), timeData->names); },
-                      "Sets the tremolo speed." },
-                    "Sets the tremolo depth.", { { "n", "sync", false, "BPM synced speed", "0011" } });
+    buildModReverb ({ .letter = "h", .caption = "ModRate", .defaultValue = 0.3,
+                      .text = [this] (double x) { return vo::fxtext::tremSpeedText (x, isSynced(), timeData->names); },
+                      .tooltip = "Sets the tremolo speed." },
+                    "Sets the tremolo depth.",
+                    { { .letter = "n", .text = "sync", .defaultOn = false,
+                        .tooltip = "BPM synced speed", .cornerFlags = "0011" } });
 }
 
 void FX_TremverbPnl::placeAboveKnobs (Rectangle<int> above, Path& backing, Path& captions)

@@ -10,9 +10,13 @@ std::vector<FxKnobDef> driveGainMixKnobs (char first)
 {
     const auto letter = [first] (int k) { return String::charToString ((juce_wchar) (first + k)); };
     return {
-        { letter (0), "Drive", 0.0, fxtext::numberText, "Sets the drive level." },
-        { letter (1), "Gain", 0.5, [] (double x) { return fxtext::gainText (x, 12.0); }, "Sets the output gain.", true },
-        { letter (2), "Mix", 1.0, fxtext::percentText, "Adjusts the mix balance." },
+        { .letter = letter (0), .caption = "Drive", .defaultValue = 0.0, .text = fxtext::numberText,
+          .tooltip = "Sets the drive level." },
+        { .letter = letter (1), .caption = "Gain", .defaultValue = 0.5,
+          .text = [] (double x) { return fxtext::gainText (x, 12.0); },
+          .tooltip = "Sets the output gain.", .bipolar = true },
+        { .letter = letter (2), .caption = "Mix", .defaultValue = 1.0, .text = fxtext::percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
 }
 

@@ -301,15 +301,21 @@ FX_3BndEQPnl::FX_3BndEQPnl (int id, const String& title, const ValueTree& tree, 
     FxPanelControls c;
     c.width = width;
     c.knobs = {
-        { "b", "Low G", 0.5, gain, "Sets the gain of the lowband.", true, 0.0, changes (0) },
-        { "c", "Mid G", 0.5, gain, "Sets the gain of the midband.", true, 0.0, changes (1) },
-        { "d", "Hi G", 0.5, gain, "Sets the gain of the highband.", true, 0.0, changes (2) },
-        { "e", "Low F", 0.5, [] (double x) { return vo::eq::frequencyText (x, vo::eq::lowBand, false); },
-          "Sets the cutoff frequency of the lowband.", false, 0.0, changes (0) },
-        { "f", "Mid F", 0.5, [] (double x) { return vo::eq::frequencyText (x, vo::eq::midBand, true); },
-          "Sets the cutoff frequency of the midband.", false, 0.0, changes (1) },
-        { "g", "Hi F", 0.5, [] (double x) { return vo::eq::frequencyText (x, vo::eq::highBand, true); },
-          "Sets the cutoff frequency of the highband.", false, 0.0, changes (2) },
+        { .letter = "b", .caption = "Low G", .defaultValue = 0.5, .text = gain,
+          .tooltip = "Sets the gain of the lowband.", .bipolar = true, .onChange = changes (0) },
+        { .letter = "c", .caption = "Mid G", .defaultValue = 0.5, .text = gain,
+          .tooltip = "Sets the gain of the midband.", .bipolar = true, .onChange = changes (1) },
+        { .letter = "d", .caption = "Hi G", .defaultValue = 0.5, .text = gain,
+          .tooltip = "Sets the gain of the highband.", .bipolar = true, .onChange = changes (2) },
+        { .letter = "e", .caption = "Low F", .defaultValue = 0.5,
+          .text = [] (double x) { return vo::eq::frequencyText (x, vo::eq::lowBand, false); },
+          .tooltip = "Sets the cutoff frequency of the lowband.", .onChange = changes (0) },
+        { .letter = "f", .caption = "Mid F", .defaultValue = 0.5,
+          .text = [] (double x) { return vo::eq::frequencyText (x, vo::eq::midBand, true); },
+          .tooltip = "Sets the cutoff frequency of the midband.", .onChange = changes (1) },
+        { .letter = "g", .caption = "Hi F", .defaultValue = 0.5,
+          .text = [] (double x) { return vo::eq::frequencyText (x, vo::eq::highBand, true); },
+          .tooltip = "Sets the cutoff frequency of the highband.", .onChange = changes (2) },
     };
     // Bound (their properties follow presets and Initialize) but never laid out. LP's default
     // in single precision: stored as 0.800000011920929.

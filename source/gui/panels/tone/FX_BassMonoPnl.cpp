@@ -27,8 +27,10 @@ String bassGainText (double x)
 FX_BassMonoPnl::FX_BassMonoPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_NarrowPanelBase (id, title, tree, undo, hub,
                           {
-                              { "b", "Freq", 0.5, freqText, "Signal below this frequency will become mono." },
-                              { "c", "Bass Gain", 0.5, bassGainText, "Sets the gain level of the mono signal.", true },
+                              { .letter = "b", .caption = "Freq", .defaultValue = 0.5, .text = freqText,
+                                .tooltip = "Signal below this frequency will become mono." },
+                              { .letter = "c", .caption = "Bass Gain", .defaultValue = 0.5, .text = bassGainText,
+                                .tooltip = "Sets the gain level of the mono signal.", .bipolar = true },
                           })
 {
 }

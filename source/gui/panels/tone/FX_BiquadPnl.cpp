@@ -32,11 +32,14 @@ FX_BiquadPnl::FX_BiquadPnl (int id, const String& title, const ValueTree& tree, 
     : FX_FilterPanelBase (id, title, tree, undo, hub)
 {
     FxPanelControls c;
-    c.selectors = { { &mode, "b", -1, true } };
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = -1, .hiddenWhenOff = true } };
     c.knobs = {
         cutoffKnobDef(),
-        { "d", "Q", 0.5, [] (double x) { return voFormatFixed (9.9 * x + 0.1, 1); }, "Sets the q factor." },
-        { "e", "Gain", 0.5, [] (double x) { return gainText (x); }, "Sets the gain.", true },
+        { .letter = "d", .caption = "Q", .defaultValue = 0.5,
+          .text = [] (double x) { return voFormatFixed (9.9 * x + 0.1, 1); },
+          .tooltip = "Sets the q factor." },
+        { .letter = "e", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x); },
+          .tooltip = "Sets the gain.", .bipolar = true },
     };
     buildFilterControls (std::move (c));
 }

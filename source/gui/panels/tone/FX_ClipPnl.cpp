@@ -12,7 +12,7 @@ FX_ClipPnl::FX_ClipPnl (int id, const String& title, const ValueTree& tree, Undo
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &mode, "b", 0, false } };
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = 0 } };
     c.knobs = vo::drive::driveGainMixKnobs ('c');
     c.boxes = vo::drive::filterStripBoxes ("f", "g");
     buildControls (std::move (c));

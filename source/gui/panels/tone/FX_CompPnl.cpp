@@ -100,15 +100,21 @@ FX_CompPnl::FX_CompPnl (int id, const String& title, const ValueTree& tree, Undo
     c.startDelayMs = startDelay;
     c.knobs = {
         thresholdKnobDef (0.8728),
-        { "c", "Ratio", 0.552, [this] (double x) { return ratioText (x); }, "Sets the compression ratio.", false, 0.0,
-          [this] { refreshCurve(); } },
-        { "d", "OutGain", 0.5, [] (double x) { return outGainText (x); }, "Sets the output gain.", true },
-        { "e", "Mix", 1.0, [] (double x) { return vo::fxtext::percentText (x); }, "Adjusts the mix balance." },
+        { .letter = "c", .caption = "Ratio", .defaultValue = 0.552, .text = [this] (double x) { return ratioText (x); },
+          .tooltip = "Sets the compression ratio.", .onChange = [this] { refreshCurve(); } },
+        { .letter = "d", .caption = "OutGain", .defaultValue = 0.5, .text = [] (double x) { return outGainText (x); },
+          .tooltip = "Sets the output gain.", .bipolar = true },
+        { .letter = "e", .caption = "Mix", .defaultValue = 1.0,
+          .text = [] (double x) { return vo::fxtext::percentText (x); },
+          .tooltip = "Adjusts the mix balance." },
     };
-    c.toggles = { { "h", "Makeup", false, "Turns the automatic make-up gain on and off." } };
+    c.toggles = { { .letter = "h", .text = "Makeup", .defaultOn = false,
+                    .tooltip = "Turns the automatic make-up gain on and off." } };
     c.boxes = {
-        { "f", "Attack", 0.15, [this] (double x) { return attackText (x); }, "Sets the attack time." },
-        { "g", "Release", 0.43, [this] (double x) { return releaseText (x); }, "Sets the release time." },
+        { .letter = "f", .name = "Attack", .defaultValue = 0.15, .text = [this] (double x) { return attackText (x); },
+          .tooltip = "Sets the attack time." },
+        { .letter = "g", .name = "Release", .defaultValue = 0.43, .text = [this] (double x) { return releaseText (x); },
+          .tooltip = "Sets the release time." },
     };
     for (auto& b : c.boxes)
     {

@@ -12,8 +12,9 @@ FX_DynPanelBase::FX_DynPanelBase (int id, const String& title, const ValueTree& 
 
 FxKnobDef FX_DynPanelBase::thresholdKnobDef (double defaultValue)
 {
-    return { "b", "Thresh", defaultValue, [] (double x) { return vo::dyntext::thresholdText (x); },
-             "Sets the threshold level.", false, 0.0, [this] { refreshCurve(); } };
+    return { .letter = "b", .caption = "Thresh", .defaultValue = defaultValue,
+             .text = [] (double x) { return vo::dyntext::thresholdText (x); },
+             .tooltip = "Sets the threshold level.", .onChange = [this] { refreshCurve(); } };
 }
 
 void FX_DynPanelBase::buildDynControls (FxPanelControls c)

@@ -16,10 +16,13 @@ String emphasisText (double x)
 FX_EnvShprPnl::FX_EnvShprPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_NarrowPanelBase (id, title, tree, undo, hub,
                           {
-                              { "b", "Attack", 0.5, emphasisText, "(De)Emphasizes the attack of transients.", true },
-                              { "c", "Sustain", 0.5, emphasisText,
-                                "Increases/Decreases the sustain portion of the incoming signal.", true },
-                              { "d", "Mix", 1.0, vo::fxtext::percentText, "Adjusts the mix balance." },
+                              { .letter = "b", .caption = "Attack", .defaultValue = 0.5, .text = emphasisText,
+                                .tooltip = "(De)Emphasizes the attack of transients.", .bipolar = true },
+                              { .letter = "c", .caption = "Sustain", .defaultValue = 0.5, .text = emphasisText,
+                                .tooltip = "Increases/Decreases the sustain portion of the incoming signal.",
+                                .bipolar = true },
+                              { .letter = "d", .caption = "Mix", .defaultValue = 1.0, .text = vo::fxtext::percentText,
+                                .tooltip = "Adjusts the mix balance." },
                           })
 {
 }

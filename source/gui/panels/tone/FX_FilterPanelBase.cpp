@@ -13,8 +13,9 @@ FX_FilterPanelBase::FX_FilterPanelBase (int id, const String& title, const Value
 FxKnobDef FX_FilterPanelBase::cutoffKnobDef()
 {
     // single-precision default: stored as 0.699999988079071
-    return { "c", "Cutoff", 0.7f, [] (double x) { return vo::fxtext::freqText (x, vo::fxtext::filterCutoff); },
-             "Sets the cutoff frequency." };
+    return { .letter = "c", .caption = "Cutoff", .defaultValue = 0.7f,
+             .text = [] (double x) { return vo::fxtext::freqText (x, vo::fxtext::filterCutoff); },
+             .tooltip = "Sets the cutoff frequency." };
 }
 
 void FX_FilterPanelBase::buildFilterControls (FxPanelControls c)

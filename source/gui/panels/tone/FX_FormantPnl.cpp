@@ -30,12 +30,17 @@ FX_FormantPnl::FX_FormantPnl (int id, const String& title, const ValueTree& tree
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &mode, "b", -1, true } };
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = -1, .hiddenWhenOff = true } };
     c.knobs = {
-        { "c", "Vowel", 0.0, [] (double x) { return vowelLetter ((int) (4.0 * x)); }, "Sets the vowel.", false, 0.25 },
-        { "d", "Smooth", 0.5, percentText, "Sets the smoothness of the vowel change." },
-        { "e", "Gain", 0.5, [] (double x) { return gainText (x, 10.0); }, "Sets the output gain.", true },
-        { "f", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "c", .caption = "Vowel", .defaultValue = 0.0,
+          .text = [] (double x) { return vowelLetter ((int) (4.0 * x)); },
+          .tooltip = "Sets the vowel.", .step = 0.25 },
+        { .letter = "d", .caption = "Smooth", .defaultValue = 0.5, .text = percentText,
+          .tooltip = "Sets the smoothness of the vowel change." },
+        { .letter = "e", .caption = "Gain", .defaultValue = 0.5, .text = [] (double x) { return gainText (x, 10.0); },
+          .tooltip = "Sets the output gain.", .bipolar = true },
+        { .letter = "f", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     buildControls (std::move (c));
 

@@ -120,12 +120,14 @@ FX_GatePnl::FX_GatePnl (int id, const String& title, const ValueTree& tree, Undo
     c.width = width;
     c.knobs = {
         thresholdKnobDef (0.3),
-        { "c", "Ratio", 0.552, [this] (double x) { return ratioText (x); }, "Sets the compression ratio.", false, 0.0,
-          [this] { refreshCurve(); } },
+        { .letter = "c", .caption = "Ratio", .defaultValue = 0.552, .text = [this] (double x) { return ratioText (x); },
+          .tooltip = "Sets the compression ratio.", .onChange = [this] { refreshCurve(); } },
     };
     c.boxes = {
-        { "d", "Atk", 0.09, [this] (double x) { return attackText (x); }, "Sets the attack time." },
-        { "e", "Rel", 0.43, [this] (double x) { return releaseText (x); }, "Sets the release time." },
+        { .letter = "d", .name = "Atk", .defaultValue = 0.09, .text = [this] (double x) { return attackText (x); },
+          .tooltip = "Sets the attack time." },
+        { .letter = "e", .name = "Rel", .defaultValue = 0.43, .text = [this] (double x) { return releaseText (x); },
+          .tooltip = "Sets the release time." },
     };
     for (auto& b : c.boxes)
     {

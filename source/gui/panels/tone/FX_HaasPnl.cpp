@@ -16,7 +16,9 @@ String delayText (double x)
 } // namespace
 
 FX_HaasPnl::FX_HaasPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
-    : FX_NarrowPanelBase (id, title, tree, undo, hub, { { "b", "Delay", 0.5, delayText, "Sets the delay time.", true } },
+    : FX_NarrowPanelBase (id, title, tree, undo, hub, { { .letter = "b", .caption = "Delay", .defaultValue = 0.5,
+                                                          .text = delayText,
+                                                          .tooltip = "Sets the delay time.", .bipolar = true } },
                           1)
 {
 }

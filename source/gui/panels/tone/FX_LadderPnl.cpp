@@ -20,16 +20,18 @@ FX_LadderPnl::FX_LadderPnl (int id, const String& title, const ValueTree& tree, 
     : FX_FilterPanelBase (id, title, tree, undo, hub)
 {
     FxPanelControls c;
-    c.selectors = { { &mode, "b", -1, true } };
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = -1, .hiddenWhenOff = true } };
     c.knobs = {
         cutoffKnobDef(),
-        { "d", "Q", 0.5, numberText, "Sets the q factor." },
-        { "e", "Drive", 0.0, numberText, "Sets the drive amount." },
+        { .letter = "d", .caption = "Q", .defaultValue = 0.5, .text = numberText, .tooltip = "Sets the q factor." },
+        { .letter = "e", .caption = "Drive", .defaultValue = 0.0, .text = numberText,
+          .tooltip = "Sets the drive amount." },
     };
     // Its tooltip as the unit has always had it, "tje" included; single-precision default:
     // stored as 0.30000001192092896.
-    FxBoxDef smooth { "f", "Smooth", 0.3f, [] (double x) { return String ((int) (100.0 * x)) + "%"; },
-                      "Sets the smoothness of tje cutoff change" };
+    FxBoxDef smooth { .letter = "f", .name = "Smooth", .defaultValue = 0.3f,
+                      .text = [] (double x) { return String ((int) (100.0 * x)) + "%"; },
+                      .tooltip = "Sets the smoothness of tje cutoff change" };
     smooth.numLines = frameBoxBars;
     smooth.resetByInitialize = true;
     c.boxes = { smooth };

@@ -27,9 +27,12 @@ String releaseText (double x)
 FX_LimiterPnl::FX_LimiterPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_NarrowPanelBase (id, title, tree, undo, hub,
                           {
-                              { "b", "Thresh", 0.84, thresholdText, "Sets the threshold level." },
-                              { "c", "InGain", 0.5, vo::fxtext::gain12Text, "Sets the input gain.", true },
-                              { "d", "Release", 0.7, releaseText, "Sest the release time." },
+                              { .letter = "b", .caption = "Thresh", .defaultValue = 0.84, .text = thresholdText,
+                                .tooltip = "Sets the threshold level." },
+                              { .letter = "c", .caption = "InGain", .defaultValue = 0.5, .text = vo::fxtext::gain12Text,
+                                .tooltip = "Sets the input gain.", .bipolar = true },
+                              { .letter = "d", .caption = "Release", .defaultValue = 0.7, .text = releaseText,
+                                .tooltip = "Sest the release time." },
                           })
 {
 }

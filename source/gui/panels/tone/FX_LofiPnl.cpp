@@ -169,12 +169,14 @@ FX_LofiPnl::FX_LofiPnl (int id, const String& title, const ValueTree& tree, Undo
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &mode, "b", 0, false } };
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = 0 } };
     c.knobs = {
-        { "c", "SR", 1.0, rateText, "Sets the sampling rate." },
-        { "d", "Bit", 1.0, bitText, "Sets the bit depth." },
-        { "e", "Quality", 1.0, numberText, "Sets the the quality of the bit reduction." },
-        { "f", "Mix", 1.0, percentText, "Adjusts the mix balance." },
+        { .letter = "c", .caption = "SR", .defaultValue = 1.0, .text = rateText, .tooltip = "Sets the sampling rate." },
+        { .letter = "d", .caption = "Bit", .defaultValue = 1.0, .text = bitText, .tooltip = "Sets the bit depth." },
+        { .letter = "e", .caption = "Quality", .defaultValue = 1.0, .text = numberText,
+          .tooltip = "Sets the the quality of the bit reduction." },
+        { .letter = "f", .caption = "Mix", .defaultValue = 1.0, .text = percentText,
+          .tooltip = "Adjusts the mix balance." },
     };
     c.boxes = vo::drive::filterStripBoxes ("g", "h");
     buildControls (std::move (c));

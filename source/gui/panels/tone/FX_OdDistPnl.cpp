@@ -11,7 +11,7 @@ FX_OdDistPnl::FX_OdDistPnl (int id, const String& title, const ValueTree& tree, 
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &mode, "b", 0, true } };
+    c.selectors = { { .selector = &mode, .letter = "b", .initIndex = 0, .hiddenWhenOff = true } };
     c.knobs = vo::drive::driveGainMixKnobs ('c');
     const std::pair<const char*, const char*> tips[] = { { "Sets the hi gain", "Adjusts the high gain." },
                                                          { "Sets the mid gain", "Adjusts the mid gain." },
@@ -20,7 +20,8 @@ FX_OdDistPnl::FX_OdDistPnl (int id, const String& title, const ValueTree& tree, 
     const char* const names[] = { "HI", "MID", "LO" };
     for (int i = 0; i < 3; ++i)
     {
-        FxBoxDef box { letters[i], names[i], 0.5, toneGainText, tips[i].first, tips[i].second };
+        FxBoxDef box { .letter = letters[i], .name = names[i], .defaultValue = 0.5, .text = toneGainText,
+                       .tooltip = tips[i].first, .boundTooltip = tips[i].second };
         box.numLines = 25;
         box.bipolar = true;
         box.resetByInitialize = true;

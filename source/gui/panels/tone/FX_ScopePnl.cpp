@@ -79,8 +79,10 @@ FX_ScopePnl::FX_ScopePnl (int id, const String& title, const ValueTree& tree, Un
 {
     FxPanelControls c;
     c.width = width;
-    c.selectors = { { &source, "b" } };
-    FxBoxDef zoom { "c", "Zoom", 0.25, [] (double x) { return "x" + String (4.0 * x, 2); }, "Sets the zoom factor." };
+    c.selectors = { { .selector = &source, .letter = "b" } };
+    FxBoxDef zoom { .letter = "c", .name = "Zoom", .defaultValue = 0.25,
+                    .text = [] (double x) { return "x" + String (4.0 * x, 2); },
+                    .tooltip = "Sets the zoom factor." };
     zoom.numLines = 20;
     zoom.resetByInitialize = true;
     c.boxes = { zoom };

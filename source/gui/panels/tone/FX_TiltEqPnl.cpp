@@ -152,9 +152,11 @@ FX_TiltEqPnl::FX_TiltEqPnl (int id, const String& title, const ValueTree& tree, 
     FxPanelControls c;
     c.width = width;
     c.knobs = {
-        { "b", "Center", 0.5, centreText, "Sets the center frequency." },
-        { "c", "Tilt", 0.5, tiltText, "Controls the tilt.", true },
-        { "d", "Q", 0.5, qText, "Sets the q factor." },
+        { .letter = "b", .caption = "Center", .defaultValue = 0.5, .text = centreText,
+          .tooltip = "Sets the center frequency." },
+        { .letter = "c", .caption = "Tilt", .defaultValue = 0.5, .text = tiltText,
+          .tooltip = "Controls the tilt.", .bipolar = true },
+        { .letter = "d", .caption = "Q", .defaultValue = 0.5, .text = qText, .tooltip = "Sets the q factor." },
     };
     // The frame's HP and LP boxes, the LP reaching from 500 Hz to 21 kHz and switched out at
     // its default 1; both keep the tooltips they are built with.

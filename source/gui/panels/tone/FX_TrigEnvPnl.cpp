@@ -99,13 +99,19 @@ FX_TrigEnvPnl::FX_TrigEnvPnl (int id, const String& title, const ValueTree& tree
     c.width = width;
     c.firstKnobKey = 1; // the trigger's key comes first
     c.knobs = {
-        { "b", "Attack", 0.0, attackText, "Sets the attack time.", false, 0.0, redraw },
-        { "c", "Hold", 0.25, holdText, "Sets the hold time.", false, 0.0, redraw },
-        { "d", "Decay", 0.5, decayText, "Sets the decay time.", false, 0.0, redraw },
-        { "e", "Mix", 1.0, vo::fxtext::percentText, "Adjusts the mix balance.", false, 0.0, redraw },
+        { .letter = "b", .caption = "Attack", .defaultValue = 0.0, .text = attackText,
+          .tooltip = "Sets the attack time.", .onChange = redraw },
+        { .letter = "c", .caption = "Hold", .defaultValue = 0.25, .text = holdText,
+          .tooltip = "Sets the hold time.", .onChange = redraw },
+        { .letter = "d", .caption = "Decay", .defaultValue = 0.5, .text = decayText,
+          .tooltip = "Sets the decay time.", .onChange = redraw },
+        { .letter = "e", .caption = "Mix", .defaultValue = 1.0, .text = vo::fxtext::percentText,
+          .tooltip = "Adjusts the mix balance.", .onChange = redraw },
     };
-    FxBoxDef shape { "f", "S", 0.5, shapeText, "Coontrols the envelope shape." };
-    FxBoxDef gain { "g", "R", 0.5, outGainText, "Controls the output gain level." };
+    FxBoxDef shape { .letter = "f", .name = "S", .defaultValue = 0.5, .text = shapeText,
+                     .tooltip = "Coontrols the envelope shape." };
+    FxBoxDef gain { .letter = "g", .name = "R", .defaultValue = 0.5, .text = outGainText,
+                    .tooltip = "Controls the output gain level." };
     for (auto* box : { &shape, &gain })
     {
         box->resizeCursor = false;

@@ -31,9 +31,12 @@ String widthText (double x)
 FX_UtilPnl::FX_UtilPnl (int id, const String& title, const ValueTree& tree, UndoManager& undo, MasterData& hub)
     : FX_NarrowPanelBase (id, title, tree, undo, hub,
                           {
-                              { "b", "Gain", 0.5, gainText, "Sets the gain level.", true },
-                              { "c", "Pan", 0.5, panText, "Controls the pan position.", true },
-                              { "d", "Width", 0.5, widthText, "Controls the stereo width." },
+                              { .letter = "b", .caption = "Gain", .defaultValue = 0.5, .text = gainText,
+                                .tooltip = "Sets the gain level.", .bipolar = true },
+                              { .letter = "c", .caption = "Pan", .defaultValue = 0.5, .text = panText,
+                                .tooltip = "Controls the pan position.", .bipolar = true },
+                              { .letter = "d", .caption = "Width", .defaultValue = 0.5, .text = widthText,
+                                .tooltip = "Controls the stereo width." },
                           })
 {
 }
