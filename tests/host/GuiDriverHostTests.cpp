@@ -97,6 +97,34 @@ TEST (GuiDriver, ListsTheItemsOfAnOpenMenuAndClicksOneByItsText)
     EXPECT_EQ (run.sizes()[0], juce::Point<int> (1276, 836)); // from 893 x 585
 }
 
+// The editor closed right after its window was resized, again and again, as a user closes and
+// reopens the plug-in's window: the host survives each close and the editor opens again at the
+// size it was left at. The framework's embedding of the plug-in's window queues a call to itself
+// for each resize of that window; a host that deleted the editor before that call ran crashed in
+// most such runs on a busy machine.
+TEST (GuiDriver, ReopensTheEditorRightAfterItsWindowWasResized)
+{
+    GuiSession session;
+    const auto resizeTo = [] (const char* percent, const char* size)
+    {
+        return juce::StringArray { gui::waitForContent, gui::clickMenu, "until menu", "menu-click Resize",
+                                   juce::String ("until item ") + percent, juce::String ("menu-click ") + percent,
+                                   juce::String ("until size ") + size, "reopen", gui::waitForContent, "size" };
+    };
+    juce::StringArray actions;
+    for (int i = 0; i < 4; ++i)
+    {
+        actions.addArray (resizeTo ("70%", "893 585"));
+        actions.addArray (resizeTo ("100%", "1276 836"));
+    }
+    const auto run = session.run ({ "--scale", "1.0" }, actions);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto sizes = run.sizes();
+    ASSERT_EQ (sizes.size(), 8u) << run.output;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ (sizes[i], i % 2 == 0 ? juce::Point<int> (893, 585) : juce::Point<int> (1276, 836)) << i;
+}
+
 // Typed text reaches a text field of the plug-in's window once a click gave it the focus:
 // the name field of the editor's own Save As dialog, and Return saves.
 TEST (GuiDriver, TypesIntoATextFieldOfThePlugInsWindow)

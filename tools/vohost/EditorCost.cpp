@@ -663,12 +663,7 @@ private:
     {
         if (editor == nullptr)
             return;
-        // As a DAW does: the editor goes first, while its window still exists.
-        if (window != nullptr)
-            window->release();
-        editor.reset();
-        runBlocking (50);
-        window.reset();
+        closeEditorWindow (editor, window);
         runBlocking (250);
     }
 

@@ -83,6 +83,8 @@
 //   load FILE                    gives the plug-in a state (as --state-in takes it), as a host
 //                                loads a project
 //   reload                       saves the state and gives it back, as a host reloads the project
+//   reopen                       closes the editor and opens a new one at the same place, as a user
+//                                closes the plug-in's window and opens it again
 //   monkey SECONDS SEED [--rate N] [--log FILE] [--presets DIR]
 //                                random user actions and host events with audio playing, and the
 //                                checks after them; monkey-replay LOG runs a monkey's log again
@@ -132,7 +134,7 @@ const std::map<juce::String, int> actionArguments {
     { "wait", 1 }, { "until", 1 }, { "move", 2 }, { "click", 2 }, { "rclick", 2 }, { "dclick", 2 }, { "hold", 3 }, { "drag", 4 },
     { "type", 1 }, { "key", 1 }, { "drop", 3 }, { "png", 1 }, { "shot", 1 }, { "size", 0 }, { "menu", 0 },
     { "param", 1 }, { "state", 1 }, { "settings", 1 }, { "menu-click", 1 }, { "set", 2 }, { "play", 1 }, { "capture", 2 },
-    { "tree", 1 }, { "await-tree", 3 }, { "wheel", 3 }, { "press", 2 }, { "release", 2 }, { "reload", 0 }, { "load", 1 },
+    { "tree", 1 }, { "await-tree", 3 }, { "wheel", 3 }, { "press", 2 }, { "release", 2 }, { "reload", 0 }, { "reopen", 0 }, { "load", 1 },
     { "monkey", 2 }, { "monkey-replay", 1 }
 };
 
@@ -183,6 +185,7 @@ public:
 
     juce::String open (juce::Point<int> at)
     {
+        openedAt = at;
         editor.reset (plugin.createEditorIfNeeded());
         if (editor == nullptr)
             return "the plug-in has no editor";
@@ -195,11 +198,7 @@ public:
 
     void closeEditor()
     {
-        if (window != nullptr)
-            window->release();
-        editor.reset();
-        runLoopFor (50);
-        window.reset();
+        closeEditorWindow (editor, window);
         runLoopFor (200);
     }
 
@@ -320,6 +319,13 @@ public:
             // As a host reloads the project it has open: the state saved now, given back.
             restoreState (plugin, saveState (plugin));
             return {};
+        }
+        if (verb == "reopen")
+        {
+            closeEditor();
+            pluginWindow = 0;
+            forgetMenus();
+            return open (openedAt);
         }
         if (verb == "load")
         {
@@ -889,6 +895,7 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> window;
     unsigned long pluginWindow = 0;
+    juce::Point<int> openedAt;
 };
 } // namespace
 

@@ -3,6 +3,9 @@
 #include "LoopMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <memory>
 
 namespace juce
 {
@@ -57,4 +60,49 @@ private:
     juce::AudioProcessorEditor& editor;
     bool released = false;
 };
+
+// Runs the message loop until every message posted before this call has run (the queue runs
+// in order); false when there is no message loop.
+inline bool runQueuedMessages()
+{
+    bool reached = false;
+    if (! juce::MessageManager::callAsync ([&reached] { reached = true; }))
+        return false;
+    while (! reached)
+        runLoopFor (1);
+    return true;
+}
+
+// Lets go of every plug-in window the framework embeds in `c`, as it does first when the editor
+// is deleted. The embedding queues a call to itself for each ConfigureNotify of the plug-in's
+// window; once let go, the plug-in's window events reach it no more, so it queues nothing new.
+inline void releaseEmbeddedWindows (juce::Component& c)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (&c))
+        embedding->removeClient();
+#endif
+    for (auto* child : c.getChildren())
+        releaseEmbeddedWindows (*child);
+}
+
+// Closes the editor and its window, as a DAW does: the window is hidden, the editor goes while
+// its window still exists, then the window. The embedding's queued calls hold a plain pointer
+// to it, so nothing is deleted before every call queued until the plug-in's window was let go
+// has run; the close is over when this returns, so the editor can open again at once and the
+// program can end after it.
+inline void closeEditorWindow (std::unique_ptr<juce::AudioProcessorEditor>& editor, std::unique_ptr<HostWindow>& window)
+{
+    if (window != nullptr)
+    {
+        window->release();
+        window->setVisible (false);
+    }
+    if (editor != nullptr)
+        releaseEmbeddedWindows (*editor);
+    runQueuedMessages();
+    editor.reset();
+    runQueuedMessages();
+    window.reset();
+}
 } // namespace vohost
