@@ -85,7 +85,11 @@ float gridLineNear (const juce::Image& image, float x, int y)
 TEST (GuiSpectrum, APlayedToneStandsOnItsGridLine)
 {
     GuiSession session;
-    session.runOk ({ "--scale", "1" }, { "play sine:1000:-20", dividersShown, "png " + session.path ("tone.png") });
+    // The spectrum draws once its analysis has had audio enough, which on a busy machine comes
+    // after the dividers: captured once the tone's peak is drawn near the 1K line at its level.
+    const auto peakDrawn = "until colour " + juce::String (juce::roundToInt (oneKhzX) - 4) + " " + juce::String (spectrum.getY() + 23)
+                           + " 9 8 73907c 1 30";
+    session.runOk ({ "--scale", "1" }, { "play sine:1000:-20", dividersShown, peakDrawn, "png " + session.path ("tone.png") });
 
     const auto image = session.image ("tone.png");
     ASSERT_TRUE (image.isValid());
