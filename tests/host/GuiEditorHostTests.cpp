@@ -191,7 +191,7 @@ TEST (GuiEditorMessageWindow, AboutWindowIsCentredAtTheDesignSizeAndOneClickRemo
     {
         GuiSession session;
         session.runOk ({ "--scale", c.scale },
-                       { "move 600 400", gui::waitForContent, gui::waitForDividers, gui::settled, "png " + session.path ("before.png"), gui::clickMenu,
+                       { "move 600 400", gui::waitForContent, gui::waitForDividers, gui::waitForMacrosDimmed, gui::settled, "png " + session.path ("before.png"), gui::clickMenu,
                          "until menu", "menu-click About", "until shown BlurComp", gui::settled, "png " + session.path ("about.png"),
                          "click 600 400", "until gone VoMessageWindow", "until gone BlurComp", gui::settled,
                          "png " + session.path ("after.png") });
@@ -243,7 +243,7 @@ TEST (GuiEditorMessageWindow, TheAboutShadowLiesEvenlyAroundTheWindowAtEveryScal
         SCOPED_TRACE (scale);
         GuiSession session ("2400x1600x24");
         session.runOk ({ "--scale", juce::String (scale) },
-                       { gui::waitForContent, gui::waitForDividers, gui::clickMenu, "until menu", "menu-click About", "until shown BlurComp",
+                       { gui::waitForContent, gui::waitForDividers, gui::waitForMacrosDimmed, gui::clickMenu, "until menu", "menu-click About", "until shown BlurComp",
                          gui::settled, "png " + session.path ("about.png"), "click 600 400", "until gone BlurComp",
                          gui::clickMenu, "until menu", "menu-click Open Preset Folder", "until shown BlurComp", gui::settled,
                          "png " + session.path ("plain.png") });
@@ -305,7 +305,7 @@ TEST (GuiEditorOpening, AZoomWiderThanTheScreenIsFittedToIt)
 TEST (GuiEditorOpening, AfterResetWindowSizeNoTraceOfTheMenuRemains)
 {
     GuiSession freshSession ("2400x1600x24");
-    freshSession.runOk ({ "--scale", "1.0" }, { gui::waitForContent, gui::waitForDividers, gui::settled,
+    freshSession.runOk ({ "--scale", "1.0" }, { gui::waitForContent, gui::waitForDividers, gui::waitForMacrosDimmed, gui::settled,
                                                 "png " + freshSession.path ("fresh.png") });
     const auto fresh = keptImage (freshSession, "fresh.png", "reset_window_fresh.png");
     ASSERT_TRUE (fresh.isValid());
@@ -315,7 +315,7 @@ TEST (GuiEditorOpening, AfterResetWindowSizeNoTraceOfTheMenuRemains)
         SCOPED_TRACE (scale);
         GuiSession session ("2400x1600x24");
         session.runOk ({ "--scale", scale },
-                       { gui::waitForContent, gui::waitForDividers, gui::clickMenu, "until menu", "menu-click Reset Window Size",
+                       { gui::waitForContent, gui::waitForDividers, gui::waitForMacrosDimmed, gui::clickMenu, "until menu", "menu-click Reset Window Size",
                          "until no-menu", "until size 1276 836", gui::settled, "png " + session.path ("reset.png"),
                          "move 1200 800", gui::settled, "png " + session.path ("moved.png") });
         const auto reset = keptImage (session, "reset.png", juce::String ("reset_window_") + scale + "_reset.png"),

@@ -168,7 +168,7 @@ TEST (GuiPresets, SaveAsksToOverwriteOrToSaveAsNewInsideTheWindow)
                                    "key return", "until gone FileChooserDialogBox" };
     };
 
-    juce::StringArray actions { waitForContent, waitForDividers, settled, "png " + session.path ("before.png") };
+    juce::StringArray actions { waitForContent, waitForDividers, waitForMacrosDimmed, settled, "png " + session.path ("before.png") };
     actions.addArray (answer (1)); // no preset yet: "Overwrite" asks for a name
     actions.addArray (typeName ("First"));
     actions.addArray (answer (1)); // now it writes over First, with no dialog

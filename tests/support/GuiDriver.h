@@ -26,9 +26,12 @@ inline const juce::String waitForContent = "until content";
 // The routing strip is added a second after the content.
 inline const juce::String waitForStrip = "until shown RoutingMainPanel";
 // The strip's last delayed step: two seconds after it is built it shows the crossover
-// dividers ("Z_d" and "Z_e" in three-band mode, the default), after its macros took their
-// first colours. The picture of a fresh editor changes no more after that.
+// dividers ("Z_d" and "Z_e" in three-band mode, the default).
 inline const juce::String waitForDividers = "until shown Z_d";
+// The macros' first check, which dims every macro that nothing uses, runs on a clock of its own,
+// on a busy machine after the dividers show. In a fresh editor (no macro in use) it has run once
+// the eight headers show dimmed; the picture of a fresh editor changes no more after both.
+inline const juce::String waitForMacrosDimmed = "until colour 321 202 650 13 51290c 2500";
 // Before a capture: every repaint of the editor has reached the screen.
 inline const juce::String settled = "until still";
 inline const juce::String clickMenu = "click 412 16", clickPreset = "click 556 16", clickSave = "click 751 16",
