@@ -233,12 +233,14 @@ TEST (GuiDriver, AMonkeyLogReplaysItsActions)
 
 // The host's audio beside the open editor: test signals in real-time blocks on the host's own
 // audio thread, the plug-in's output captured to WAV files. With nothing in its lanes the
-// plug-in passes a tone at its level; a later play switches the signal.
+// plug-in passes a tone at its level; a later play switches the signal. The audio tests start
+// once the editor is built: its building dips the output for about 100 ms, which on a busy
+// machine fell into the captures.
 TEST (GuiDriverAudio, PlaysTestSignalsAndCapturesThePlugInsOutput)
 {
     GuiSession session;
-    session.runOk ({}, { "play sine:1000:-6", "capture 500 tone.wav", "play impulse", "capture 1000 clicks.wav", "play noise",
-                         "capture 200 noise.wav", "play silence", "capture 500 silence.wav" });
+    session.runOk ({}, { gui::waitForContent, gui::waitForDividers, "play sine:1000:-6", "capture 500 tone.wav", "play impulse",
+                         "capture 1000 clicks.wav", "play noise", "capture 200 noise.wav", "play silence", "capture 500 silence.wav" });
 
     double rate = 0.0;
     const auto tone = session.audio ("tone.wav", &rate);
@@ -296,9 +298,9 @@ TEST (GuiDriverAudio, PlaysTestSignalsAndCapturesThePlugInsOutput)
 TEST (GuiDriverAudio, SetWritesAParameterAsHostAutomation)
 {
     GuiSession session;
-    const auto run = session.runOk ({}, { "play sine:1000:-6", "capture 500 before.wav", "set Z_i " + juce::String (48.0 / 66.0, 7),
-                                          "capture 500 gain.wav", "param Z_i", "state gain.bin", "set Master Mix 0",
-                                          "capture 500 dry.wav", "state dry.bin" });
+    const auto run = session.runOk ({}, { gui::waitForContent, gui::waitForDividers, "play sine:1000:-6", "capture 500 before.wav",
+                                          "set Z_i " + juce::String (48.0 / 66.0, 7), "capture 500 gain.wav", "param Z_i",
+                                          "state gain.bin", "set Master Mix 0", "capture 500 dry.wav", "state dry.bin" });
     const auto before = session.audio ("before.wav"), gain = session.audio ("gain.wav"), dry = session.audio ("dry.wav");
     ASSERT_EQ (gain.getNumSamples(), 24000);
     ASSERT_EQ (dry.getNumSamples(), 24000);
