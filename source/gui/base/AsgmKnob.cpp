@@ -107,7 +107,7 @@ int AsgmKnob::getSourceId() const
 {
     if (! unitTree.isValid() || srcProperty.isNull())
         return 0;
-    return vo::stepseq::wholeNumberValue (unitTree.getProperty (srcProperty));
+    return vo::state::wholeNumberValue (unitTree.getProperty (srcProperty));
 }
 
 bool AsgmKnob::isModActive() const
@@ -289,7 +289,7 @@ void AsgmKnob::checkStillInRack()
         StringArray tokens;
         tokens.addTokens (order.substring (4), " \t\r\n", {});
         for (const auto& token : tokens)
-            if (token.isNotEmpty() && vo::stepseq::wholeNumberValue (token) == lookedFor)
+            if (token.isNotEmpty() && vo::state::wholeNumberValue (token) == lookedFor)
                 return;
     }
 
@@ -313,7 +313,7 @@ void AsgmKnob::valueChanged (Value& value)
             stopTimer (blinkTimer);
             return;
         }
-        const int hoveredId = vo::stepseq::wholeNumberValue (hoverSrcValue.getValue());
+        const int hoveredId = vo::state::wholeNumberValue (hoverSrcValue.getValue());
         if (hoveredId == id)
         {
             stopTimer (blinkTimer);

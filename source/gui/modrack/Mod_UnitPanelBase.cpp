@@ -3,7 +3,7 @@
 #include "Mod_CenterContent.h"
 #include "Mod_MainPanel.h"
 
-#include "core/StepSeqOps.h"
+#include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
 
 using namespace juce;
@@ -47,7 +47,7 @@ int Mod_UnitPanelBase::draggedSourceId (const var& description)
     const auto text = description.toString();
     if (! text.endsWith ("_panel"))
         return 0;
-    return jmax (0, vo::stepseq::wholeNumberValue (text));
+    return jmax (0, vo::state::wholeNumberValue (text));
 }
 
 bool Mod_UnitPanelBase::canAcceptDragSrc (const SourceDetails& details)

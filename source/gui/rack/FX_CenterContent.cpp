@@ -48,7 +48,7 @@
 #include "gui/panels/tone/FX_TrigEnvPnl.h"
 #include "gui/panels/tone/FX_UtilPnl.h"
 
-#include "core/StepSeqOps.h"
+#include "core/StateIO.h"
 #include "engine/FxEngineMain.h"
 #include "gui/base/VoGuiTiming.h"
 
@@ -276,7 +276,7 @@ bool FX_CenterContent::isInterestedInDragSource (const SourceDetails& details)
 {
     bool accepted = false;
     const int dragged = FX_UnitPanelBase::draggedFxUnitId (details.description);
-    if (dragged != 0 && vo::stepseq::wholeNumberValue (details.description[1]) != lane && ! isFull())
+    if (dragged != 0 && vo::state::wholeNumberValue (details.description[1]) != lane && ! isFull())
     {
         // Only right of the last unit (the framework hands this call no current position).
         const auto at = getLocalPoint (nullptr, mouseScreenPosition());
@@ -304,8 +304,8 @@ void FX_CenterContent::itemDropped (const SourceDetails& details)
 void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 {
     const auto* values = details.description.getArray();
-    const int dragged = vo::stepseq::wholeNumberValue (details.description[0]);
-    const int sourceLane = values != nullptr && values->size() >= 2 ? vo::stepseq::wholeNumberValue ((*values)[1]) : -1;
+    const int dragged = vo::state::wholeNumberValue (details.description[0]);
+    const int sourceLane = values != nullptr && values->size() >= 2 ? vo::state::wholeNumberValue ((*values)[1]) : -1;
     laneView.showDropIndicator (false);
     unitOrderChanged (sourceLane, dragged, -1);
 }

@@ -1,6 +1,6 @@
 #include "FX_MainPanel.h"
 
-#include "core/StepSeqOps.h"
+#include "core/StateIO.h"
 #include "gui/base/VoBgComp.h"
 #include "gui/base/VoEditorLink.h"
 #include "gui/base/VoGuiTiming.h"
@@ -77,7 +77,7 @@ void FX_MainPanel::undoRedoRefresh()
 
 int FX_MainPanel::getCurFocusedBandIdx() const
 {
-    return vo::stepseq::wholeNumberValue (masterTree.getProperty (focusedLaneProperty, 0));
+    return vo::state::wholeNumberValue (masterTree.getProperty (focusedLaneProperty, 0));
 }
 
 void FX_MainPanel::setCurFocusedBandIdx (int lane)

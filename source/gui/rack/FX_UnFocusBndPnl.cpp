@@ -5,7 +5,7 @@
 #include "FX_MainPanel.h"
 #include "FX_UnitPanelBase.h"
 
-#include "core/StepSeqOps.h"
+#include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoTypefaces.h"
 #include "gui/icons/VoIconPaths.h"
@@ -25,7 +25,7 @@ constexpr int gripWidthMax = 15;
 int sourceLaneOf (const var& description)
 {
     const auto* values = description.getArray();
-    return values != nullptr && values->size() >= 2 ? vo::stepseq::wholeNumberValue ((*values)[1]) : -1;
+    return values != nullptr && values->size() >= 2 ? vo::state::wholeNumberValue ((*values)[1]) : -1;
 }
 
 Path outlineOf (const Path& shape)
@@ -193,7 +193,7 @@ void FX_UnFocusComp::itemDragExit (const SourceDetails&)
 void FX_UnFocusComp::itemDropped (const SourceDetails& details)
 {
     showDropHighlight (false);
-    const int dragged = vo::stepseq::wholeNumberValue (details.description[0]);
+    const int dragged = vo::state::wholeNumberValue (details.description[0]);
     const int sourceLane = sourceLaneOf (details.description);
     const int target = unitId;
     const int lane = jlimit (0, FX_MainPanel::numLanes - 1, strip != nullptr ? strip->lane : 0);
@@ -338,7 +338,7 @@ void FX_UnFocusBndPnl::itemDropped (const SourceDetails& details)
 
 void FX_UnFocusBndPnl::unitPaelIsDropped (const SourceDetails& details)
 {
-    const int dragged = vo::stepseq::wholeNumberValue (details.description[0]);
+    const int dragged = vo::state::wholeNumberValue (details.description[0]);
     const int sourceLane = sourceLaneOf (details.description);
     if (auto* lanes = findLanes())
         lanes->getRack (lane).unitOrderChanged (sourceLane, dragged, -1);

@@ -4,7 +4,6 @@
 #include "FX_MainPanel.h"
 
 #include "core/StateIO.h"
-#include "core/StepSeqOps.h"
 
 using namespace juce;
 
@@ -41,7 +40,7 @@ int FX_UnitPanelBase::draggedFxUnitId (const var& description)
     const auto text = values->getReference (0).toString();
     if (! text.endsWith ("_panel"))
         return 0;
-    const int id = vo::stepseq::wholeNumberValue (text);
+    const int id = vo::state::wholeNumberValue (text);
     return vo::state::isValidFxUnitId (id) ? id : 0;
 }
 
@@ -56,7 +55,7 @@ void FX_UnitPanelBase::unitPaelIsDropped (const SourceDetails& details)
     if (! canAcceptDragSrc (details))
         return;
     const int dragged = draggedFxUnitId (details.description);
-    const int sourceLane = vo::stepseq::wholeNumberValue (details.description[1]);
+    const int sourceLane = vo::state::wholeNumberValue (details.description[1]);
     if (auto* rack = FxRackLink::findOf (*this))
         rack->unitOrderChanged (sourceLane, dragged, unitId); // rebuilds the panels, this one included
 }
