@@ -4,6 +4,7 @@
 #include "FX_MainPanel.h"
 #include "FX_StripOnlyPnl.h"
 #include "RackOrder.h"
+#include "UnitDrag.h"
 
 #include "gui/panels/modpitch/FX_BbpFlangerPnl.h"
 #include "gui/panels/modpitch/FX_ChorusPnl.h"
@@ -48,7 +49,6 @@
 #include "gui/panels/tone/FX_TrigEnvPnl.h"
 #include "gui/panels/tone/FX_UtilPnl.h"
 
-#include "core/StateIO.h"
 #include "engine/FxEngineMain.h"
 #include "gui/base/VoGuiTiming.h"
 
@@ -275,8 +275,9 @@ void FX_CenterContent::unitOrderChanged (int sourceLane, int draggedId, int targ
 bool FX_CenterContent::isInterestedInDragSource (const SourceDetails& details)
 {
     bool accepted = false;
-    const int dragged = FX_UnitPanelBase::draggedFxUnitId (details.description);
-    if (dragged != 0 && vo::state::wholeNumberValue (details.description[1]) != lane && ! isFull())
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    // The free end takes units of other lanes only (its own would stay where they are).
+    if (dragged && dragged->sourceLane != lane && UnitDrag::laneTakes (*dragged, lane, isFull()))
     {
         // Only right of the last unit (the framework hands this call no current position).
         const auto at = getLocalPoint (nullptr, mouseScreenPosition());
@@ -303,11 +304,9 @@ void FX_CenterContent::itemDropped (const SourceDetails& details)
 
 void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 {
-    const auto* values = details.description.getArray();
-    const int dragged = vo::state::wholeNumberValue (details.description[0]);
-    const int sourceLane = values != nullptr && values->size() >= 2 ? vo::state::wholeNumberValue ((*values)[1]) : -1;
     laneView.showDropIndicator (false);
-    unitOrderChanged (sourceLane, dragged, -1);
+    if (const auto dragged = UnitDrag::readFxUnit (details.description))
+        unitOrderChanged (dragged->sourceLane, dragged->unitId, -1);
 }
 
 //==============================================================================

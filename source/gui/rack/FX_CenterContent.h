@@ -26,6 +26,8 @@ public:
 
     // The lane (0, 1, 2) whose units the rack shows.
     virtual int getLane() const = 0;
+    // The lane holds the most units it can: it takes none from another lane.
+    virtual bool isLaneFull() const = 0;
     // Inserts a copy of the unit right after it.
     virtual void duplicate (int unitId) = 0;
     // Removes the unit from the lane and destroys its panel; its unit tree stays.
@@ -91,6 +93,7 @@ public:
 
     // FxRackLink
     int getLane() const override { return lane; }
+    bool isLaneFull() const override { return isFull(); }
     void duplicate (int unitId) override { duplicateUnit (unitId); }
     void deleteModule (int unitId) override { deleteUnit (unitId); }
     void unitOrderChanged (int sourceLane, int draggedId, int targetId) override;
