@@ -3,6 +3,8 @@
 #include "FX_UnitPanelBase.h"
 #include "RackContentBase.h"
 
+#include "core/FxNameData.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -64,7 +66,7 @@ public:
     // The rack recalls its units from the order text this long after it is built.
     static constexpr int recallDelayMs = 500;
     static constexpr int maxUnits = 32;
-    static constexpr int firstType = 10, lastType = 51, scopeType = 51;
+    static constexpr int firstType = FxNameData::firstType, lastType = FxNameData::lastType, scopeType = 51;
 
     FX_CenterContent (int lane, FX_BandMainPanel& laneView, juce::AudioProcessorValueTreeState&,
                       juce::ValueTree masterTree, juce::UndoManager&, MasterData&);
