@@ -1,6 +1,7 @@
 #include "AsgmKnob.h"
 
 #include "MKnobPanel.h"
+#include "ModSourceTypes.h"
 #include "VoEditorLink.h"
 #include "VoGuiTiming.h"
 #include "VoParamAttacher2.h"
@@ -124,10 +125,8 @@ void AsgmKnob::checkMacroAssignState (std::array<int, 8>& macrosInUse) const
 
 String AsgmKnob::sourceName (int sourceId)
 {
-    static const char* const names[] = { "LFO",  "2DLFO-X", "2DLFO-Y", "RND",    "ENV",    "XY-X",   "XY-Y",  "STPSQ",
-                                         "GATESQ", "SHAPER", "MACRO",   "M-Note", "M-Vel",  "M-CC",   "M-MW" };
-    const int type = sourceId / 1000;
-    return type >= 10 && type <= 24 ? String (names[type - 10]) : String();
+    const auto* row = ModSourceTypes::find (sourceId / 1000);
+    return row != nullptr ? String (row->knobName) : String();
 }
 
 bool AsgmKnob::isListedInModRack (int sourceId) noexcept
