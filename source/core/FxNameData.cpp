@@ -2,18 +2,8 @@
 
 FxNameData::FxNameData()
 {
-    static const char* const text[numTypes] = {
-        "Simple\nDelay", "Grain\nDelay", "Filter\nDelay", "Mod\nDelay", "Tape\nDelay",
-        "Chorus", "TriChorus", "Vibrato", "Flanger", "BBP\nFlanger", "Phaser", "Dual\nComb",
-        "Tre/Pan", "Wow\nFlutter", "Biquad", "Ladder", "3Band\nEQ", "Formant", "TiltEQ",
-        "Lofi", "Clipper", "OD/Dist", "Fold\nDist", "Pulse\nMod", "RingMod", "Pitch\nShifter",
-        "Freq\nShifter", "Comp", "Gate", "Env\nShaper", "Limiter", "Reverb", "Modverb",
-        "Tremverb", "Tape\nStop", "Reverse", "Repeat", "Env\nTrig", "Utility", "Haas",
-        "Bass\nMod", "Scope",
-    };
-
     for (size_t i = 0; i < names.size(); ++i)
-        names[i] = text[i];
+        names[i] = fxTypeTexts[i].name;
 }
 
 const juce::String& FxNameData::getName (int type) const noexcept

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,38 @@
 
 namespace vo::state
 {
+//==============================================================================================
+// Number texts
+
+int wholeNumberValue (const juce::var& value) noexcept
+{
+    const auto text = value.toString();
+    auto p = text.getCharPointer();
+
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+    {
+        negative = *p == '-';
+        ++p;
+    }
+
+    long long n = 0;
+    for (;;)
+    {
+        const auto c = *p;
+        if (c < '0' || c > '9')
+            break;
+        n = n * 10 + (c - '0');
+        if (n > (long long) INT_MAX + 1)
+            n = (long long) INT_MAX + 1; // saturates
+        ++p;
+    }
+
+    if (negative)
+        return (int) -n;
+    return (int) std::min (n, (long long) INT_MAX);
+}
+
 //==============================================================================================
 // Version number
 

@@ -33,7 +33,12 @@ struct Limits
 
 constexpr float minAcceptedVersion = 0.93f;
 
-// --- version number -------------------------------------------------------------------------
+// --- number texts ---------------------------------------------------------------------------
+
+// A value's whole number: its text read as a decimal integer from the start (optional sign,
+// then digits; "12px" reads 12); text without a leading number reads 0, and a number too
+// long for an int saturates.
+int wholeNumberValue (const juce::var& value) noexcept;
 
 // "1.0.22" -> 1.022: a + b x 0.1 + c / 10^(k+1) with k the number of characters of c
 // (at least 1); two parts a + b / 10^(k+1); any other number of parts gives 1.

@@ -1,6 +1,6 @@
 #include "StepSeqOps.h"
 
-#include <climits>
+#include "StateIO.h"
 
 namespace vo::stepseq
 {
@@ -45,47 +45,18 @@ juce::ValueTree getStpSqTree (const juce::ValueTree& masterTree, int unitId)
     return masterTree.getChildWithName ("M" + juce::String (unitId));
 }
 
-int wholeNumberValue (const juce::var& value) noexcept
-{
-    const auto text = value.toString();
-    auto p = text.getCharPointer();
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = *p == '-';
-        ++p;
-    }
-
-    long long n = 0;
-    for (;;)
-    {
-        const auto c = *p;
-        if (c < '0' || c > '9')
-            break;
-        n = n * 10 + (c - '0');
-        if (n > (long long) INT_MAX + 1)
-            n = (long long) INT_MAX + 1; // saturates
-        ++p;
-    }
-
-    if (negative)
-        return (int) -n;
-    return (int) std::min (n, (long long) INT_MAX);
-}
-
 void getStpSeqStpShpList (const juce::ValueTree& masterTree, int unitId, std::array<int, numSteps>& shapes)
 {
     const auto tree = getStpSqTree (masterTree, unitId);
     for (int s = 0; s < numSteps; ++s)
-        shapes[(size_t) s] = tree.isValid() ? wholeNumberValue (tree.getProperty (stepKey ('i', s))) : 0;
+        shapes[(size_t) s] = tree.isValid() ? vo::state::wholeNumberValue (tree.getProperty (stepKey ('i', s))) : 0;
 }
 
 void getStpSeqStpCnctList (const juce::ValueTree& masterTree, int unitId, std::array<bool, numConnections>& connections)
 {
     const auto tree = getStpSqTree (masterTree, unitId);
     for (int s = 0; s < numConnections; ++s)
-        connections[(size_t) s] = tree.isValid() && wholeNumberValue (tree.getProperty (stepKey ('j', s))) > 0;
+        connections[(size_t) s] = tree.isValid() && vo::state::wholeNumberValue (tree.getProperty (stepKey ('j', s))) > 0;
 }
 
 void stpSqRndRst (juce::ValueTree& masterTree, int unitId, int mode, juce::Random& random, juce::UndoManager* undoManager)

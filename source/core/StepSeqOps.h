@@ -15,10 +15,6 @@ constexpr int numConnections = 15;
 // The master tree's child "M" + unit id, or an invalid tree. Nothing is created.
 juce::ValueTree getStpSqTree (const juce::ValueTree& masterTree, int unitId);
 
-// A property's whole-number value: its text read as a decimal integer from the start
-// (optional sign, then digits); text without a leading number reads 0.
-int wholeNumberValue (const juce::var& value) noexcept;
-
 void getStpSeqStpShpList (const juce::ValueTree& masterTree, int unitId, std::array<int, numSteps>& shapes);
 void getStpSeqStpCnctList (const juce::ValueTree& masterTree, int unitId, std::array<bool, numConnections>& connections);
 

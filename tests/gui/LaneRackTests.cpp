@@ -7,6 +7,8 @@
 #include "TreeWatch.h"
 
 #include "gui/rack/FX_StripOnlyPnl.h"
+#include "gui/rack/FX_UnFocusBndPnl.h"
+#include "gui/rack/UnitDrag.h"
 
 using namespace vo::test;
 
@@ -215,6 +217,73 @@ TEST (LaneRackIds, AFullLaneRefusesAddsDuplicatesAndUnitsFromOtherLanes)
     // Units already in the lane still swap.
     full.unitOrderChanged (0, 10101, 10100);
     EXPECT_TRUE (rig.order (0).startsWith ("FX:10101 10100 10102"));
+}
+
+// Every drop target of a full lane gives the one answer: a unit of another lane (or of none) is
+// refused by its unit panels, its compact items and both free ends; a unit of its own lane is
+// still taken by a panel and an item (a swap).
+TEST (LaneRackIds, EveryTargetOfAFullLaneRefusesAnotherLanesUnitAndTakesItsOwn)
+{
+    LanesRig rig ([] (juce::ValueTree t)
+                  {
+                      t.setProperty ("Z_f", 1, nullptr); // lane 0 collapsed: its strip shows its items
+                      setOrder (t, 0, orderOf (10, 100, Rack::maxUnits));
+                      setOrder (t, 2, "FX:15100");
+                      unitTree (t, 15100);
+                  });
+    auto& rack = rig.rack (0);
+    auto& strip = rig.lanes->getCompactStrip (0).getStrip();
+    ASSERT_TRUE (rack.isFull());
+    ASSERT_EQ ((int) strip.getItems().size(), Rack::maxUnits);
+    rack.mouseScreenPosition = [&] { return rack.localPointToGlobal (juce::Point<float> (50000.0f, 50.0f)); };
+    strip.mouseScreenPosition = [&] { return strip.localPointToGlobal (juce::Point<float> (50000.0f, 20.0f)); };
+
+    struct Target
+    {
+        const char* what;
+        juce::DragAndDropTarget& target;
+        bool takesItsOwn;
+    };
+    const Target targets[] = { { "a unit panel", *rack.getUnitPanels().front(), true },
+                               { "a compact item", *strip.getItems().front(), true },
+                               { "the rack's free end", rack, false },
+                               { "the strip's free end", strip, false } };
+    for (const auto& t : targets)
+    {
+        SCOPED_TRACE (t.what);
+        EXPECT_FALSE (t.target.isInterestedInDragSource (unitDrag (15100, 2)));
+        EXPECT_FALSE (t.target.isInterestedInDragSource (unitDrag (15100, -1)));
+        EXPECT_EQ (t.target.isInterestedInDragSource (unitDrag (10105, 0)), t.takesItsOwn);
+        EXPECT_FALSE (rig.view (0).getDropIndicator().isVisible());
+        EXPECT_FALSE (rig.lanes->getCompactStrip (0).getDropIndicator().isVisible());
+    }
+    // With room again, the panel and the item take the other lane's unit.
+    setOrder (rig.tree(), 0, orderOf (10, 100, Rack::maxUnits - 1));
+    rig.lanes->undoRedoRefresh();
+    ASSERT_FALSE (rack.isFull());
+    EXPECT_TRUE (rack.getUnitPanels().front()->isInterestedInDragSource (unitDrag (15100, 2)));
+    EXPECT_TRUE (strip.getItems().front()->isInterestedInDragSource (unitDrag (15100, 2)));
+}
+
+// The lane's answer itself: its own units always, another lane's (or none's) only with room.
+TEST (LaneRackIds, ALaneTakesItsOwnUnitsAlwaysAndOthersOnlyWithRoom)
+{
+    struct Case
+    {
+        int sourceLane, lane;
+        bool full, takes;
+    };
+    for (const auto& c : { Case { 0, 0, true, true }, Case { 2, 0, true, false }, Case { -1, 0, true, false },
+                           Case { 2, 0, false, true }, Case { -1, 1, false, true } })
+        EXPECT_EQ (UnitDrag::laneTakes ({ 15100, c.sourceLane }, c.lane, c.full), c.takes)
+            << c.sourceLane << " into " << c.lane << (c.full ? " (full)" : "");
+
+    // What a description carries: an effect unit and its lane, or nothing.
+    EXPECT_EQ (UnitDrag::readFxUnit (UnitDrag::fxUnitDescription ("15102", 2))->sourceLane, 2);
+    EXPECT_EQ (UnitDrag::readFxUnit (UnitDrag::fxUnitDescription ("15102", 2))->unitId, 15102);
+    for (const auto& d : { juce::var ("15102_panel"), UnitDrag::fxUnitDescription ("15099", 0),
+                           UnitDrag::fxUnitDescription ("abc", 0), juce::var (juce::Array<juce::var> { juce::var ("15102"), juce::var (0) }) })
+        EXPECT_FALSE (UnitDrag::readFxUnit (d).has_value()) << juce::JSON::toString (d);
 }
 
 //==============================================================================

@@ -182,6 +182,40 @@ TEST (GuiLaneStrips, AGripDraggedToAnotherStripsEndMovesTheUnitAndOneUndoRestore
     session.runOk ({ "--state-in", state }, actions);
 }
 
+// Lane 0 holds the most units a lane can (32 choruses): the grip of lane 2's unit dragged over
+// lane 0's first unit finds it refusing (its title strip keeps its colour, no drop highlight) and
+// the release leaves both lanes as they were; a unit of lane 0 still swaps with another.
+TEST (GuiLaneStrips, AFullLanesUnitRefusesAnotherLanesUnitAndStillSwapsItsOwn)
+{
+    GuiSession session;
+    juce::StringArray lane0;
+    juce::String trees;
+    for (int i = 0; i < 32; ++i)
+    {
+        lane0.add (juce::String (15100 + i));
+        trees << "<F" << (15100 + i) << " a=\"1\" z=\"0\"/>";
+    }
+    const auto full = "FX:" + lane0.joinIntoString (" ");
+    const auto state = session.writeState ("in.bin", "Z_c0=\"" + full + "\" Z_c2=\"FX:16100\"",
+                                           trees + "<F16100 a=\"1\" z=\"0\"/>");
+    // Lane 2's grip at (140, 776), pressed a while, then moved over the first unit's body.
+    juce::StringArray actions (racksFilled);
+    actions.addArray ({ "press 140 776", "wait 100", "move 150 740", "move 200 660", "move 245 600", "move 250 600",
+                        "wait 300", gui::settled, "png " + session.path ("over.png"), "release 250 600", "wait 600",
+                        "tree Z_c0", "tree Z_c2", "drag " + onStrip1 + " " + onStrip0 + " 1200",
+                        "await-tree 3000 Z_c0 " + full.replace ("15100 15101", "15101 15100") });
+    const auto run = session.runOk ({ "--scale", "1", "--state-in", state }, actions);
+
+    const auto image = session.image ("over.png");
+    ASSERT_TRUE (image.isValid());
+    const float s = (float) image.getWidth() / 1276.0f;
+    const juce::Rectangle<float> strip ((float) unitX[0], (float) stripTop + 60, 3, 80);
+    const int total = (int) (strip.getWidth() * s) * (int) (strip.getHeight() * s);
+    EXPECT_GE (countNear (image, strip, s, stripColour), total * 9 / 10);
+    EXPECT_EQ (run.tree ("Z_c0"), "= " + full);
+    EXPECT_EQ (run.tree ("Z_c2"), "= FX:16100");
+}
+
 // The control strips as a user and a host meet them: "M" of lane 2 switches "C_i" on; host
 // automation of "C_d" to 0.99 turns lane 0's gain knob (its arc lit right of the centre).
 TEST (GuiLaneStrips, ControlStripsSwitchAndFollowTheHostParameters)

@@ -51,6 +51,7 @@ struct StandInRack : juce::Component, FxRackLink
     explicit StandInRack (int laneIndex) : lane (laneIndex) {}
 
     int getLane() const override { return lane; }
+    bool isLaneFull() const override { return false; }
     void duplicate (int id) override { duplicated.push_back (id); }
     void deleteModule (int id) override
     {

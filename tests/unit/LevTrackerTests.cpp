@@ -1,5 +1,6 @@
 #include "core/FxNameData.h"
 #include "core/LevTracker.h"
+#include "engine/FxUnitRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +155,13 @@ TEST (FxNameDataTest, NamesByTypeAndUnitId)
     EXPECT_EQ (names.names[0], juce::String ("Simple\nDelay"));
     for (const auto& n : names.names)
         EXPECT_TRUE (n.isNotEmpty());
+}
+
+// Every type with texts has an engine row of the same code, and no engine row lacks texts.
+TEST (FxNameDataTest, TheTypeTextsAndTheEngineRowsNameTheSameTypes)
+{
+    for (int type = 0; type < 100; ++type)
+        EXPECT_EQ (FxNameData::textsOf (type) != nullptr, FxUnitRegistry::find (type) != nullptr) << type;
+    for (const auto& row : fxTypeTexts)
+        EXPECT_TRUE (juce::String (row.title).isNotEmpty() && juce::String (row.chooserText).isNotEmpty()) << row.code;
 }

@@ -1,6 +1,7 @@
 #include "AsgmKnob.h"
 
 #include "MKnobPanel.h"
+#include "ModSourceTypes.h"
 #include "VoEditorLink.h"
 #include "VoGuiTiming.h"
 #include "VoParamAttacher2.h"
@@ -107,7 +108,7 @@ int AsgmKnob::getSourceId() const
 {
     if (! unitTree.isValid() || srcProperty.isNull())
         return 0;
-    return vo::stepseq::wholeNumberValue (unitTree.getProperty (srcProperty));
+    return vo::state::wholeNumberValue (unitTree.getProperty (srcProperty));
 }
 
 bool AsgmKnob::isModActive() const
@@ -124,10 +125,8 @@ void AsgmKnob::checkMacroAssignState (std::array<int, 8>& macrosInUse) const
 
 String AsgmKnob::sourceName (int sourceId)
 {
-    static const char* const names[] = { "LFO",  "2DLFO-X", "2DLFO-Y", "RND",    "ENV",    "XY-X",   "XY-Y",  "STPSQ",
-                                         "GATESQ", "SHAPER", "MACRO",   "M-Note", "M-Vel",  "M-CC",   "M-MW" };
-    const int type = sourceId / 1000;
-    return type >= 10 && type <= 24 ? String (names[type - 10]) : String();
+    const auto* row = ModSourceTypes::find (sourceId / 1000);
+    return row != nullptr ? String (row->knobName) : String();
 }
 
 bool AsgmKnob::isListedInModRack (int sourceId) noexcept
@@ -289,7 +288,7 @@ void AsgmKnob::checkStillInRack()
         StringArray tokens;
         tokens.addTokens (order.substring (4), " \t\r\n", {});
         for (const auto& token : tokens)
-            if (token.isNotEmpty() && vo::stepseq::wholeNumberValue (token) == lookedFor)
+            if (token.isNotEmpty() && vo::state::wholeNumberValue (token) == lookedFor)
                 return;
     }
 
@@ -313,7 +312,7 @@ void AsgmKnob::valueChanged (Value& value)
             stopTimer (blinkTimer);
             return;
         }
-        const int hoveredId = vo::stepseq::wholeNumberValue (hoverSrcValue.getValue());
+        const int hoveredId = vo::state::wholeNumberValue (hoverSrcValue.getValue());
         if (hoveredId == id)
         {
             stopTimer (blinkTimer);

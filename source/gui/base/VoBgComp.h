@@ -14,8 +14,8 @@ class VoBgComp : public juce::Component
 public:
     VoBgComp();
 
-    // The effect rack view sets this (0, 1 or 2; any other value draws no lanes) and calls
-    // resized() whenever the focused lane changes.
+    // The expanded lane (0, 1 or 2; any other value draws no lanes): the editor sets it and
+    // calls resized() whenever the lanes apply one.
     int focusedLane = 0;
 
     void paint (juce::Graphics&) override;

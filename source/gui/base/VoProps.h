@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "core/StepSeqOps.h"
+#include "core/StateIO.h"
 
 #include <optional>
 
@@ -27,7 +27,7 @@ inline double number (const juce::Component& c, const juce::Identifier& key, dou
 inline int integer (const juce::Component& c, const juce::Identifier& key, int def)
 {
     const auto* v = c.getProperties().getVarPointer (key);
-    return v != nullptr ? vo::stepseq::wholeNumberValue (*v) : def;
+    return v != nullptr ? vo::state::wholeNumberValue (*v) : def;
 }
 
 // ARGB from hexadecimal text ("ff2cb4ad", "0xff616263"): one to eight hex digits after an

@@ -122,7 +122,7 @@ void VoCLAF_ShapeButton::drawButtonText (Graphics& g, TextButton& b, bool, bool)
     if (! b.isEnabled())
         return;
 
-    const int n = jlimit (0, VoStepShapes::numShapes - 1, vo::stepseq::wholeNumberValue (b.getButtonText()));
+    const int n = jlimit (0, VoStepShapes::numShapes - 1, vo::state::wholeNumberValue (b.getButtonText()));
     const float w = (float) b.getWidth(), h = (float) b.getHeight();
     const float margin = (n == 0 ? 0.35f : 0.15f) * h;
     const auto area = box (margin, 0.15f * h, w - 2.0f * margin, h - 0.3f * h);
@@ -571,7 +571,7 @@ void VoCLAF_TpWavBtn::drawButtonBackground (Graphics& g, Button& b, const Colour
 
     const float w = (float) b.getWidth(), h = (float) b.getHeight();
     g.setColour (lit ? textOn (b) : textOff (b));
-    VoIcons::strokeFitted (g, waves->get (vo::stepseq::wholeNumberValue (b.getButtonText())), box (0.0f, 0.13f * h, w, h - 0.26f * h),
+    VoIcons::strokeFitted (g, waves->get (vo::state::wholeNumberValue (b.getButtonText())), box (0.0f, 0.13f * h, w, h - 0.26f * h),
                            1.0f);
 }
 

@@ -161,7 +161,7 @@ void VoCLAF_PlyFxMenu::drawLabel (Graphics& g, Label& label)
     if (! label.isEnabled())
         return;
 
-    const auto icon = iconFor (vo::stepseq::wholeNumberValue (label.getText()));
+    const auto icon = iconFor (vo::state::wholeNumberValue (label.getText()));
     const auto b = label.getLocalBounds().toFloat();
     g.setColour (label.findColour (Label::textColourId));
     VoIcons::strokeFitted (g, pathFor (icon),

@@ -1,6 +1,5 @@
 #include "Mod_CenterContent.h"
 
-#include "Mod_EmptyPanel.h"
 #include "Mod_EnvfPanel.h"
 #include "Mod_GateSeqPanel.h"
 #include "Mod_LfoPanel.h"
@@ -16,6 +15,7 @@
 #include "Mod_XyPanel.h"
 
 #include "core/StateIO.h"
+#include "gui/base/ModSourceTypes.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/rack/RackOrder.h"
 
@@ -29,24 +29,38 @@ const Identifier Mod_CenterContent::orderProperty ("Z_b");
 namespace
 {
 const String modOrderPrefix ("MOD:");
+
+// The panel class of each source type that has one: one row per type, for exactly the types
+// whose texts give a title (gui/base/ModSourceTypes.h).
+using Rack = RackContentBase<Mod_UnitPanelBase>;
+constexpr std::array<Rack::PanelRow, 12> panelRows { {
+    { 10, &Rack::panelOf<Mod_LfoPanel> },
+    { 11, &Rack::panelOf<Mod_TdLfoPanel> },
+    { 13, &Rack::panelOf<Mod_RndPanel> },
+    { 14, &Rack::panelOf<Mod_EnvfPanel> },
+    { 15, &Rack::panelOf<Mod_XyPanel> },
+    { Mod_CenterContent::stepSeqType, &Rack::panelOf<Mod_StepSeqPanel> },
+    { 18, &Rack::panelOf<Mod_GateSeqPanel> },
+    { 19, &Rack::panelOf<Mod_ShaperPanel> },
+    { 21, &Rack::panelOf<Mod_MidiNotePanel> },
+    { 22, &Rack::panelOf<Mod_MidiVelPanel> },
+    { 23, &Rack::panelOf<Mod_MidiCcPanel> },
+    { Mod_CenterContent::notePadType, &Rack::panelOf<Mod_NotePanel> },
+} };
+
+constexpr bool panelRowsFollowTheTypeTexts()
+{
+    for (const auto& type : ModSourceTypes::rows)
+        if (ModSourceTypes::hasPanel (type.code) != (vo::rows::find (panelRows, type.code) != nullptr))
+            return false;
+    return true;
+}
+static_assert (panelRowsFollowTheTypeTexts(), "one panel row per source type with a title");
 } // namespace
 
-const std::vector<Mod_CenterContent::SourceType>& Mod_CenterContent::sourceTypes()
+String Mod_CenterContent::titleOf (int typeCode)
 {
-    static const std::vector<SourceType> types {
-        { 10, "LFO", 148 },      { 11, "2DLFO", 180 },     { 13, "RND", 148 },     { 14, "ENVF", 200 },
-        { 15, "XY", 148 },       { 17, "STPSQ", 262 },     { 18, "GATESQ", 148 },  { 19, "SHAPER", 262 },
-        { 21, "MIDI NOTE", 89 }, { 22, "MIDI VELO", 89 },  { 23, "MIDI CC", 89 },  { notePadType, "NOTEPAD", 180 },
-    };
-    return types;
-}
-
-const Mod_CenterContent::SourceType* Mod_CenterContent::typeOf (int typeCode)
-{
-    for (const auto& t : sourceTypes())
-        if (t.code == typeCode)
-            return &t;
-    return nullptr;
+    return ModSourceTypes::hasPanel (typeCode) ? String (ModSourceTypes::find (typeCode)->title) : String();
 }
 
 Colour Mod_CenterContent::accentOf (const ZiZEDEV3_ColorTheme& theme, int typeCode)
@@ -67,7 +81,7 @@ Mod_CenterContent::~Mod_CenterContent() = default;
 //==============================================================================
 std::vector<int> Mod_CenterContent::readOrderIds (const String& orderText)
 {
-    return RackOrder::readIds (orderText, modOrderPrefix.length(), [] (int id) { return typeOf (id / 1000) != nullptr; });
+    return RackOrder::readIds (orderText, modOrderPrefix.length(), [] (int id) { return ModSourceTypes::hasPanel (id / 1000); });
 }
 
 int Mod_CenterContent::getUnitIdx (int typeCode) const
@@ -81,27 +95,8 @@ int Mod_CenterContent::getUnitIdx (int typeCode) const
 void Mod_CenterContent::getModPtr (std::unique_ptr<Mod_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
-    const auto* type = typeOf (typeCode);
-    if (type == nullptr)
-        return;
-    switch (typeCode)
-    {
-        case 10: out = std::make_unique<Mod_LfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 11: out = std::make_unique<Mod_TdLfoPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 13: out = std::make_unique<Mod_RndPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 14: out = std::make_unique<Mod_EnvfPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 15: out = std::make_unique<Mod_XyPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 18: out = std::make_unique<Mod_GateSeqPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 19: out = std::make_unique<Mod_ShaperPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 21: out = std::make_unique<Mod_MidiNotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 22: out = std::make_unique<Mod_MidiVelPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case 23: out = std::make_unique<Mod_MidiCcPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case notePadType: out = std::make_unique<Mod_NotePanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        case stepSeqType: out = std::make_unique<Mod_StepSeqPanel> (unitId, type->name, unitTree, undoManager, masterData); return;
-        default: break;
-    }
-    out = std::make_unique<Mod_EmptyPanel> (unitId, type->name, unitTree, undoManager, masterData, type->width,
-                                            accentOf (*colours, typeCode));
+    if (const auto* row = vo::rows::find (panelRows, typeCode))
+        out = row->make (unitId, titleOf (typeCode), unitTree, undoManager, masterData);
 }
 
 void Mod_CenterContent::unitOrderChanged (int draggedId, int targetId)

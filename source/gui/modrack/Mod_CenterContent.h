@@ -41,16 +41,9 @@ public:
     static constexpr float stripDarkening = 1.1f;
     static const juce::Identifier orderProperty; // "Z_b"
 
-    // The types the rack shows, with the name a panel's title starts with and its width.
-    struct SourceType
-    {
-        int code;
-        const char* name;
-        int width;
-    };
-    static const std::vector<SourceType>& sourceTypes();
-    // The type's entry; nullptr for a type without a panel (12, 16, 20, 24, and any other).
-    static const SourceType* typeOf (int typeCode);
+    // The name a panel's title starts with (gui/base/ModSourceTypes.h); empty for a type
+    // without a panel (12, 16, 20, 24, and any other).
+    static juce::String titleOf (int typeCode);
     // The accent of a type's title strip (before darkening).
     static juce::Colour accentOf (const ZiZEDEV3_ColorTheme&, int typeCode);
 
@@ -93,7 +86,7 @@ public:
 
 private:
     std::vector<int> readOrderIdsOf (const juce::String& orderText) const override { return readOrderIds (orderText); }
-    bool hasPanelFor (int typeCode) const override { return typeOf (typeCode) != nullptr; }
+    bool hasPanelFor (int typeCode) const override { return titleOf (typeCode).isNotEmpty(); }
     void buildPanel (std::unique_ptr<Mod_UnitPanelBase>& out, int unitId, juce::ValueTree unitTree) override
     {
         getModPtr (out, unitId, unitId / 1000, unitTree);

@@ -3,8 +3,8 @@
 #include "Mod_CenterContent.h"
 #include "Mod_MainPanel.h"
 
-#include "core/StepSeqOps.h"
 #include "gui/base/VoGuiTiming.h"
+#include "gui/rack/UnitDrag.h"
 
 using namespace juce;
 
@@ -42,12 +42,7 @@ String Mod_UnitPanelBase::getDragSrcIdStr()
 
 int Mod_UnitPanelBase::draggedSourceId (const var& description)
 {
-    if (! description.isString())
-        return 0;
-    const auto text = description.toString();
-    if (! text.endsWith ("_panel"))
-        return 0;
-    return jmax (0, vo::stepseq::wholeNumberValue (text));
+    return UnitDrag::idOfPanelText (description);
 }
 
 bool Mod_UnitPanelBase::canAcceptDragSrc (const SourceDetails& details)

@@ -3,39 +3,43 @@
 #include "FX_CenterContent.h"
 #include "FxAddMenuContent.h"
 
+#include "gui/base/ModSourceTypes.h"
 #include "gui/base/VoEditorLink.h"
 #include "gui/icons/VoIconPaths.h"
 #include "gui/icons/VoStoredIcons.h"
 
 using namespace juce;
 
-const std::array<AddComp::SourceMenuItem, 12>& AddComp::sourceMenuItems()
+namespace
 {
-    static const std::array<SourceMenuItem, 12> items { { { 10, "LFO" },
-                                                          { 11, "2DLFO" },
-                                                          { 13, "RND" },
-                                                          { 14, "ENVF" },
-                                                          { 15, "XY" },
-                                                          { 17, "STPSQ" },
-                                                          { 18, "GATESQ" },
-                                                          { 19, "SHAPER" },
-                                                          { 25, "NOTEPAD" },
-                                                          { 21, "MIDI Note" },
-                                                          { 22, "MIDI Velo" },
-                                                          { 23, "MIDI CC" } } };
-    return items;
+// The menu offers every source type that has a panel, once.
+constexpr bool menuOffersEveryPanel()
+{
+    int offered = 0;
+    for (const auto& row : ModSourceTypes::rows)
+    {
+        int listed = 0;
+        for (const int code : AddComp::sourceMenuOrder)
+            listed += code == row.code ? 1 : 0;
+        if (listed != (ModSourceTypes::hasPanel (row.code) ? 1 : 0) || (listed == 1 && row.menuText[0] == 0))
+            return false;
+        offered += listed;
+    }
+    return offered == (int) AddComp::sourceMenuOrder.size();
 }
+static_assert (menuOffersEveryPanel());
+} // namespace
 
 PopupMenu AddComp::sourceMenu (bool enabled)
 {
     PopupMenu menu;
-    for (const auto& item : sourceMenuItems())
+    for (const int code : sourceMenuOrder)
     {
-        if (item.typeCode == 25)
+        if (code == 25)
             menu.addColumnBreak();
-        else if (item.typeCode == 21)
+        else if (code == 21)
             menu.addSeparator();
-        menu.addItem (item.typeCode, item.text, enabled);
+        menu.addItem (code, ModSourceTypes::find (code)->menuText, enabled);
     }
     return menu;
 }

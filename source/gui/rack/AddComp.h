@@ -46,13 +46,9 @@ public:
     // The chooser's item title (what accessibility and our host's menu listing read).
     static constexpr const char* chooserTitle = "Effect chooser";
 
-    // The modulation rack's source menu: item ids are the source type codes.
-    struct SourceMenuItem
-    {
-        int typeCode;
-        const char* text;
-    };
-    static const std::array<SourceMenuItem, 12>& sourceMenuItems();
+    // The modulation rack's source menu: item ids are the source type codes, in this order,
+    // each item named by its type's menu text (gui/base/ModSourceTypes.h).
+    static constexpr std::array<int, 12> sourceMenuOrder { 10, 11, 13, 14, 15, 17, 18, 19, 25, 21, 22, 23 };
     // The source menu, its items enabled or all disabled; the column breaks after "SHAPER" and a
     // separator stands before the MIDI sources.
     static juce::PopupMenu sourceMenu (bool enabled);

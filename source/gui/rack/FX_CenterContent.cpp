@@ -2,8 +2,8 @@
 
 #include "FX_BandMainPanel.h"
 #include "FX_MainPanel.h"
-#include "FX_StripOnlyPnl.h"
 #include "RackOrder.h"
+#include "UnitDrag.h"
 
 #include "gui/panels/modpitch/FX_BbpFlangerPnl.h"
 #include "gui/panels/modpitch/FX_ChorusPnl.h"
@@ -48,7 +48,6 @@
 #include "gui/panels/tone/FX_TrigEnvPnl.h"
 #include "gui/panels/tone/FX_UtilPnl.h"
 
-#include "core/StepSeqOps.h"
 #include "engine/FxEngineMain.h"
 #include "gui/base/VoGuiTiming.h"
 
@@ -62,20 +61,55 @@ static_assert (FX_CenterContent::saveTimer == FX_CenterContent::saveTimerId);
 
 namespace
 {
-// The title strip's text of types 10..51.
-constexpr std::array<const char*, 42> unitTitles {
-    "DELAY", "GRAIN DELAY", "FILTER DELAY", "MOD DELAY", "TAPE DELAY",                                // 10-14
-    "CHORUS", "TRI CHORUS", "VIBRATO", "FLANGER", "BBP FLANGER", "PHASER", "DUAL COMB", "TREPAN",    // 15-22
-    "WOW FLUTTER",                                                                                   // 23
-    "BIQUAD", "LADDER", "3BAND EQ", "FORMANT", "TILT EQ",                                            // 24-28
-    "LOFI", "CLIPPER", "OD|DIST", "FOLD DIST", "PULSEMOD", "RINGMOD",                                // 29-34
-    "PITCH SHIFTER", "FREQ SHIFTER",                                                                 // 35-36
-    "COMPRESSOR", "GATE", "ENV SHAPER", "LIMITER",                                                   // 37-40
-    "REVERB", "MODVERB", "TREMVERB",                                                                 // 41-43
-    "TAPE STOP", "REVERSE", "REPEAT", "ENVTRIG",                                                     // 44-47
-    "UTILITY", "HAAS", "BASS MONO", "SCOPE"                                                          // 48-51
-};
-static_assert (unitTitles.size() == FX_CenterContent::lastType - FX_CenterContent::firstType + 1);
+// The panel class of each effect type: one row per type, in the order of the type texts
+// (core/FxNameData.h), whose codes they must carry.
+using Rack = RackContentBase<FX_UnitPanelBase>;
+constexpr std::array<Rack::PanelRow, fxTypeTexts.size()> panelRows { {
+    { 10, &Rack::panelOf<FX_SmpDlPnl> },
+    { 11, &Rack::panelOf<FX_GrnDlPnl> },
+    { 12, &Rack::panelOf<FX_FltDlPnl> },
+    { 13, &Rack::panelOf<FX_ModDlPnl> },
+    { 14, &Rack::panelOf<FX_TapeDlPnl> },
+    { 15, &Rack::panelOf<FX_ChorusPnl> },
+    { 16, &Rack::panelOf<FX_TriChorusPnl> },
+    { 17, &Rack::panelOf<FX_VibratoPnl> },
+    { 18, &Rack::panelOf<FX_FlangerPnl> },
+    { 19, &Rack::panelOf<FX_BbpFlangerPnl> },
+    { 20, &Rack::panelOf<FX_PhaserPnl> },
+    { 21, &Rack::panelOf<FX_DualCombPnl> },
+    { 22, &Rack::panelOf<FX_TrePanPnl> },
+    { 23, &Rack::panelOf<FX_WowFlutterPnl> },
+    { 24, &Rack::panelOf<FX_BiquadPnl> },
+    { 25, &Rack::panelOf<FX_LadderPnl> },
+    { 26, &Rack::panelOf<FX_3BndEQPnl> },
+    { 27, &Rack::panelOf<FX_FormantPnl> },
+    { 28, &Rack::panelOf<FX_TiltEqPnl> },
+    { 29, &Rack::panelOf<FX_LofiPnl> },
+    { 30, &Rack::panelOf<FX_ClipPnl> },
+    { 31, &Rack::panelOf<FX_OdDistPnl> },
+    { 32, &Rack::panelOf<FX_FoldPnl> },
+    { 33, &Rack::panelOf<FX_PlsMdPnl> },
+    { 34, &Rack::panelOf<FX_RingPnl> },
+    { 35, &Rack::panelOf<FX_PchShftrPnl> },
+    { 36, &Rack::panelOf<FX_FrqShftrPnl> },
+    { 37, &Rack::panelOf<FX_CompPnl> },
+    { 38, &Rack::panelOf<FX_GatePnl> },
+    { 39, &Rack::panelOf<FX_EnvShprPnl> },
+    { 40, &Rack::panelOf<FX_LimiterPnl> },
+    { 41, &Rack::panelOf<FX_RvrbPnl> },
+    { 42, &Rack::panelOf<FX_ModverbPnl> },
+    { 43, &Rack::panelOf<FX_TremverbPnl> },
+    { 44, &Rack::panelOf<FX_TapeStpPnl> },
+    { 45, &Rack::panelOf<FX_ReversePnl> },
+    { 46, &Rack::panelOf<FX_RepeatPnl> },
+    { 47, &Rack::panelOf<FX_TrigEnvPnl> },
+    { 48, &Rack::panelOf<FX_UtilPnl> },
+    { 49, &Rack::panelOf<FX_HaasPnl> },
+    { 50, &Rack::panelOf<FX_BassMonoPnl> },
+    { 51, &Rack::panelOf<FX_ScopePnl> },
+} };
+
+static_assert (vo::rows::sameCodes (panelRows, fxTypeTexts), "one panel row per type, in the order of the type texts");
 } // namespace
 
 FX_CenterContent::FX_CenterContent (int laneIndex, FX_BandMainPanel& view, AudioProcessorValueTreeState&,
@@ -102,9 +136,8 @@ std::vector<int> FX_CenterContent::readOrderIds (const String& orderText)
 
 String FX_CenterContent::titleOf (int typeCode)
 {
-    if (typeCode < firstType || typeCode > lastType)
-        return {};
-    return unitTitles[(size_t) (typeCode - firstType)];
+    const auto* texts = FxNameData::textsOf (typeCode);
+    return texts != nullptr ? String (texts->title) : String();
 }
 
 Point<float> FX_CenterContent::defaultMouseScreenPosition()
@@ -162,56 +195,8 @@ std::array<bool, 52> FX_CenterContent::chooserEnableTable() const
 void FX_CenterContent::getFxPtr (std::unique_ptr<FX_UnitPanelBase>& out, int unitId, int typeCode, ValueTree unitTree)
 {
     out.reset();
-    if (! hasPanelFor (typeCode))
-        return;
-    const auto title = titleOf (typeCode);
-    switch (typeCode)
-    {
-        case 10: out = std::make_unique<FX_SmpDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 11: out = std::make_unique<FX_GrnDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 12: out = std::make_unique<FX_FltDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 13: out = std::make_unique<FX_ModDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 14: out = std::make_unique<FX_TapeDlPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 15: out = std::make_unique<FX_ChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 16: out = std::make_unique<FX_TriChorusPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 17: out = std::make_unique<FX_VibratoPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 18: out = std::make_unique<FX_FlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 19: out = std::make_unique<FX_BbpFlangerPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 20: out = std::make_unique<FX_PhaserPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 21: out = std::make_unique<FX_DualCombPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 24: out = std::make_unique<FX_BiquadPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 25: out = std::make_unique<FX_LadderPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 26: out = std::make_unique<FX_3BndEQPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 27: out = std::make_unique<FX_FormantPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 28: out = std::make_unique<FX_TiltEqPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 29: out = std::make_unique<FX_LofiPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 30: out = std::make_unique<FX_ClipPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 31: out = std::make_unique<FX_OdDistPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 32: out = std::make_unique<FX_FoldPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 41: out = std::make_unique<FX_RvrbPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 42: out = std::make_unique<FX_ModverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 43: out = std::make_unique<FX_TremverbPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 44: out = std::make_unique<FX_TapeStpPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 45: out = std::make_unique<FX_ReversePnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 46: out = std::make_unique<FX_RepeatPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 22: out = std::make_unique<FX_TrePanPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 23: out = std::make_unique<FX_WowFlutterPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 33: out = std::make_unique<FX_PlsMdPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 34: out = std::make_unique<FX_RingPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 35: out = std::make_unique<FX_PchShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 36: out = std::make_unique<FX_FrqShftrPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 37: out = std::make_unique<FX_CompPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 38: out = std::make_unique<FX_GatePnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 39: out = std::make_unique<FX_EnvShprPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 40: out = std::make_unique<FX_LimiterPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 47: out = std::make_unique<FX_TrigEnvPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 48: out = std::make_unique<FX_UtilPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 49: out = std::make_unique<FX_HaasPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 50: out = std::make_unique<FX_BassMonoPnl> (unitId, title, unitTree, undoManager, masterData); break;
-        case 51: out = std::make_unique<FX_ScopePnl> (unitId, title, unitTree, undoManager, masterData); break;
-        // Every other type shows its title strip until its own panel is there.
-        default: out = std::make_unique<FX_StripOnlyPnl> (unitId, title, unitTree, undoManager, masterData); break;
-    }
+    if (hasPanelFor (typeCode))
+        out = panelRows[(size_t) (typeCode - firstType)].make (unitId, titleOf (typeCode), unitTree, undoManager, masterData);
 }
 
 //==============================================================================
@@ -275,8 +260,9 @@ void FX_CenterContent::unitOrderChanged (int sourceLane, int draggedId, int targ
 bool FX_CenterContent::isInterestedInDragSource (const SourceDetails& details)
 {
     bool accepted = false;
-    const int dragged = FX_UnitPanelBase::draggedFxUnitId (details.description);
-    if (dragged != 0 && vo::stepseq::wholeNumberValue (details.description[1]) != lane && ! isFull())
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    // The free end takes units of other lanes only (its own would stay where they are).
+    if (dragged && dragged->sourceLane != lane && UnitDrag::laneTakes (*dragged, lane, isFull()))
     {
         // Only right of the last unit (the framework hands this call no current position).
         const auto at = getLocalPoint (nullptr, mouseScreenPosition());
@@ -303,11 +289,9 @@ void FX_CenterContent::itemDropped (const SourceDetails& details)
 
 void FX_CenterContent::unitPaelIsDropped (const SourceDetails& details)
 {
-    const auto* values = details.description.getArray();
-    const int dragged = vo::stepseq::wholeNumberValue (details.description[0]);
-    const int sourceLane = values != nullptr && values->size() >= 2 ? vo::stepseq::wholeNumberValue ((*values)[1]) : -1;
     laneView.showDropIndicator (false);
-    unitOrderChanged (sourceLane, dragged, -1);
+    if (const auto dragged = UnitDrag::readFxUnit (details.description))
+        unitOrderChanged (dragged->sourceLane, dragged->unitId, -1);
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #include "FX_UnitPanelBase.h"
 #include "RackContentBase.h"
 
+#include "core/FxNameData.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -26,6 +28,8 @@ public:
 
     // The lane (0, 1, 2) whose units the rack shows.
     virtual int getLane() const = 0;
+    // The lane holds the most units it can: it takes none from another lane.
+    virtual bool isLaneFull() const = 0;
     // Inserts a copy of the unit right after it.
     virtual void duplicate (int unitId) = 0;
     // Removes the unit from the lane and destroys its panel; its unit tree stays.
@@ -62,7 +66,7 @@ public:
     // The rack recalls its units from the order text this long after it is built.
     static constexpr int recallDelayMs = 500;
     static constexpr int maxUnits = 32;
-    static constexpr int firstType = 10, lastType = 51, scopeType = 51;
+    static constexpr int firstType = FxNameData::firstType, lastType = FxNameData::lastType, scopeType = 51;
 
     FX_CenterContent (int lane, FX_BandMainPanel& laneView, juce::AudioProcessorValueTreeState&,
                       juce::ValueTree masterTree, juce::UndoManager&, MasterData&);
@@ -91,6 +95,7 @@ public:
 
     // FxRackLink
     int getLane() const override { return lane; }
+    bool isLaneFull() const override { return isFull(); }
     void duplicate (int unitId) override { duplicateUnit (unitId); }
     void deleteModule (int unitId) override { deleteUnit (unitId); }
     void unitOrderChanged (int sourceLane, int draggedId, int targetId) override;

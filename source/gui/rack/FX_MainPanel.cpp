@@ -1,8 +1,6 @@
 #include "FX_MainPanel.h"
 
-#include "core/StepSeqOps.h"
-#include "gui/base/VoBgComp.h"
-#include "gui/base/VoEditorLink.h"
+#include "core/StateIO.h"
 #include "gui/base/VoGuiTiming.h"
 
 using namespace juce;
@@ -77,7 +75,7 @@ void FX_MainPanel::undoRedoRefresh()
 
 int FX_MainPanel::getCurFocusedBandIdx() const
 {
-    return vo::stepseq::wholeNumberValue (masterTree.getProperty (focusedLaneProperty, 0));
+    return vo::state::wholeNumberValue (masterTree.getProperty (focusedLaneProperty, 0));
 }
 
 void FX_MainPanel::setCurFocusedBandIdx (int lane)
@@ -93,17 +91,8 @@ void FX_MainPanel::applyFocus (int lane, bool newUndoTransaction)
         undoManager.beginNewTransaction();
     masterTree.setProperty (focusedLaneProperty, lane, nullptr);
 
-    if (auto* link = VoEditorLink::findOf (*this))
-    {
-        auto& editor = link->getEditorComponent();
-        for (auto* child : editor.getChildren())
-            if (auto* background = dynamic_cast<VoBgComp*> (child))
-            {
-                background->focusedLane = lane;
-                background->resized();
-                background->repaint();
-            }
-    }
+    if (onFocusApplied != nullptr)
+        onFocusApplied (lane);
     resized();
 }
 

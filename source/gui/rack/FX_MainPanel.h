@@ -7,6 +7,7 @@
 #include "gui/base/VoGuiBase.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class MasterData;
@@ -45,8 +46,12 @@ public:
     // 0..2 expands no lane.
     int getCurFocusedBandIdx() const;
     // Expands the lane: the compact strips rebuild, "Z_f" is written without undo after a
-    // new undo transaction began, the editor's background and the lanes lay out again.
+    // new undo transaction began, onFocusApplied is told and the lanes lay out again.
     void setCurFocusedBandIdx (int lane);
+
+    // Told the expanded lane whenever one is applied (the stored one, once the panel is
+    // built, and every change): the editor draws its background's lane frames with it.
+    std::function<void (int lane)> onFocusApplied;
 
     void resized() override;
 

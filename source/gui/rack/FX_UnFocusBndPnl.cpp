@@ -3,9 +3,8 @@
 #include "FX_BandMainPanel.h"
 #include "FX_CenterContent.h"
 #include "FX_MainPanel.h"
-#include "FX_UnitPanelBase.h"
+#include "UnitDrag.h"
 
-#include "core/StepSeqOps.h"
 #include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoTypefaces.h"
 #include "gui/icons/VoIconPaths.h"
@@ -20,13 +19,6 @@ const Colour gripHoverColour { 0xffc0c0c0 };
 const Colour dotsColour { 0xff000000 };
 constexpr float cornerSize = 2.0f;
 constexpr int gripWidthMax = 15;
-
-// The source lane a unit drag carries (its second value), -1 without one.
-int sourceLaneOf (const var& description)
-{
-    const auto* values = description.getArray();
-    return values != nullptr && values->size() >= 2 ? vo::stepseq::wholeNumberValue ((*values)[1]) : -1;
-}
 
 Path outlineOf (const Path& shape)
 {
@@ -87,23 +79,9 @@ void TitleBar2::mouseDrag (const MouseEvent& e)
 {
     auto* item = findParentComponentOfClass<FX_UnFocusComp>();
     auto* container = DragAndDropContainer::findParentDragContainerFor (this);
-    if (item == nullptr || container == nullptr || container->isDragAndDropActive())
+    if (item == nullptr || container == nullptr || container->isDragAndDropActive() || ! UnitDrag::pressedLongEnough (e))
         return;
-    if (e.mouseDownTime.toMilliseconds() <= 0 || e.getLengthOfMousePress() <= minPressMsForDrag)
-        return;
-
-    const int w = item->getWidth(), h = item->getHeight();
-    auto image = item->createComponentSnapshot (item->getLocalBounds(), true, 1.0f);
-    if (image.isValid() && w > 0 && h > 0)
-    {
-        image = image.convertedToFormat (Image::ARGB);
-        image.multiplyAllAlphas (0.6f);
-        const Array<var> description { var (String (unitId) + "_panel"),
-                                       var (item->strip != nullptr ? item->strip->lane : -1) };
-        const Point<int> offset (-(int) (0.2 * w), -(int) (0.5 * h));
-        container->startDragging (description, item, ScaledImage (image, 1.0), true, &offset, &e.source);
-    }
-    Desktop::getInstance().beginDragAutoRepeat (autoRepeatMs);
+    UnitDrag::start (*container, *item, UnitDrag::fxUnitDescription (String (unitId), item->lane()), 1.0f, { 0.2, 0.5 }, e);
 }
 
 //==============================================================================
@@ -169,10 +147,16 @@ void FX_UnFocusComp::showDropHighlight (bool on)
     grip.setDropHighlight (on);
 }
 
+int FX_UnFocusComp::lane() const noexcept
+{
+    return strip != nullptr ? strip->lane : -1;
+}
+
 bool FX_UnFocusComp::canAcceptDragSrc (const SourceDetails& details) const
 {
-    const int dragged = FX_UnitPanelBase::draggedFxUnitId (details.description);
-    return dragged != 0 && dragged != unitId;
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    return dragged && dragged->unitId != unitId
+           && UnitDrag::laneTakes (*dragged, lane(), strip != nullptr && strip->isLaneFull());
 }
 
 bool FX_UnFocusComp::isInterestedInDragSource (const SourceDetails& details)
@@ -193,10 +177,11 @@ void FX_UnFocusComp::itemDragExit (const SourceDetails&)
 void FX_UnFocusComp::itemDropped (const SourceDetails& details)
 {
     showDropHighlight (false);
-    const int dragged = vo::stepseq::wholeNumberValue (details.description[0]);
-    const int sourceLane = sourceLaneOf (details.description);
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    if (! dragged)
+        return;
     const int target = unitId;
-    const int lane = jlimit (0, FX_MainPanel::numLanes - 1, strip != nullptr ? strip->lane : 0);
+    const int targetLane = jlimit (0, FX_MainPanel::numLanes - 1, lane());
     auto* lanes = findParentComponentOfClass<FX_MainPanel>();
 
     // The rack's layout may rebuild the strip and delete this item: the strip's rebuild is
@@ -205,7 +190,7 @@ void FX_UnFocusComp::itemDropped (const SourceDetails& details)
         VoGuiTiming::callAfterDelayIfAlive (strip, FX_UnFocusBndPnl::rebuildAfterDropMs,
                                             [s = strip] { s->updateOrderComp(); });
     if (lanes != nullptr)
-        lanes->getRack (lane).unitOrderChanged (sourceLane, dragged, target);
+        lanes->getRack (targetLane).unitOrderChanged (dragged->sourceLane, dragged->unitId, target);
 }
 
 //==============================================================================
@@ -306,13 +291,18 @@ void FX_UnFocusBndPnl::showDropIndicator (bool show)
         view->showDropIndicator (show);
 }
 
+bool FX_UnFocusBndPnl::isLaneFull() const
+{
+    auto* lanes = findLanes();
+    return lanes != nullptr && lanes->getRack (lane).isFull();
+}
+
 bool FX_UnFocusBndPnl::isInterestedInDragSource (const SourceDetails& details)
 {
     bool accepted = false;
-    const int dragged = FX_UnitPanelBase::draggedFxUnitId (details.description);
-    auto* lanes = findLanes();
-    // A full lane takes no unit from another lane (its rack refuses it).
-    if (dragged != 0 && sourceLaneOf (details.description) != lane && (lanes == nullptr || ! lanes->getRack (lane).isFull()))
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    // The free end takes units of other lanes only (its own would stay where they are).
+    if (dragged && dragged->sourceLane != lane && UnitDrag::laneTakes (*dragged, lane, isLaneFull()))
     {
         const auto at = getLocalPoint (nullptr, mouseScreenPosition());
         accepted = items.empty() || at.x >= (float) items.back()->getRight();
@@ -338,10 +328,10 @@ void FX_UnFocusBndPnl::itemDropped (const SourceDetails& details)
 
 void FX_UnFocusBndPnl::unitPaelIsDropped (const SourceDetails& details)
 {
-    const int dragged = vo::stepseq::wholeNumberValue (details.description[0]);
-    const int sourceLane = sourceLaneOf (details.description);
-    if (auto* lanes = findLanes())
-        lanes->getRack (lane).unitOrderChanged (sourceLane, dragged, -1);
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    auto* lanes = findLanes();
+    if (dragged && lanes != nullptr)
+        lanes->getRack (lane).unitOrderChanged (dragged->sourceLane, dragged->unitId, -1);
     updateOrderComp();
     showDropIndicator (false);
 }

@@ -25,9 +25,6 @@ class FX_MainPanel;
 class TitleBar2 : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    // A press must last longer than this before a drag of the grip moves the unit.
-    static constexpr int minPressMsForDrag = 40, autoRepeatMs = 2;
-
     TitleBar2 (FX_UnFocusComp& owner, int unitId, juce::Colour gripColour);
 
     // While a unit is dragged over the item the grip is filled brighter (by 0.5).
@@ -37,6 +34,7 @@ public:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override {} // a press on the grip does nothing
+    // Starts the unit's drag (UnitDrag) once the press has lasted long enough.
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void resized() override;
@@ -73,8 +71,11 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
 
-    // The drag of another effect unit (its id other than this item's), from any lane.
+    // The drag of another effect unit (its id other than this item's) that the item's lane
+    // takes: any of its own lane, one of another lane while the lane has room.
     bool canAcceptDragSrc (const SourceDetails&) const;
+    // The strip's lane; -1 without a strip.
+    int lane() const noexcept;
 
     juce::SharedResourcePointer<FxNameData> names;
     bool dragOver = false;
@@ -113,6 +114,8 @@ public:
     void expandLane();
     // The hover outline, shown while the mouse is over the strip or one of its items.
     void showHover (bool on);
+    // The lane's rack holds the most units it can (false outside a lanes panel).
+    bool isLaneFull() const;
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -2,9 +2,7 @@
 
 #include "FX_CenterContent.h"
 #include "FX_MainPanel.h"
-
-#include "core/StateIO.h"
-#include "core/StepSeqOps.h"
+#include "UnitDrag.h"
 
 using namespace juce;
 
@@ -33,32 +31,23 @@ String FX_UnitPanelBase::getDragSrcIdStr()
     return String (unitId);
 }
 
-int FX_UnitPanelBase::draggedFxUnitId (const var& description)
-{
-    const auto* values = description.getArray();
-    if (values == nullptr || values->size() < 2)
-        return 0;
-    const auto text = values->getReference (0).toString();
-    if (! text.endsWith ("_panel"))
-        return 0;
-    const int id = vo::stepseq::wholeNumberValue (text);
-    return vo::state::isValidFxUnitId (id) ? id : 0;
-}
-
 bool FX_UnitPanelBase::canAcceptDragSrc (const SourceDetails& details)
 {
-    const int dragged = draggedFxUnitId (details.description);
-    return dragged != 0 && dragged != unitId;
+    const auto dragged = UnitDrag::readFxUnit (details.description);
+    if (! dragged || dragged->unitId == unitId)
+        return false;
+    // Outside a rack the panel belongs to no lane, which has room.
+    const auto* rack = FxRackLink::findOf (*this);
+    return UnitDrag::laneTakes (*dragged, rack != nullptr ? rack->getLane() : -1, rack != nullptr && rack->isLaneFull());
 }
 
 void FX_UnitPanelBase::unitPaelIsDropped (const SourceDetails& details)
 {
     if (! canAcceptDragSrc (details))
         return;
-    const int dragged = draggedFxUnitId (details.description);
-    const int sourceLane = vo::stepseq::wholeNumberValue (details.description[1]);
+    const auto dragged = UnitDrag::readFxUnit (details.description);
     if (auto* rack = FxRackLink::findOf (*this))
-        rack->unitOrderChanged (sourceLane, dragged, unitId); // rebuilds the panels, this one included
+        rack->unitOrderChanged (dragged->sourceLane, dragged->unitId, unitId); // rebuilds the panels, this one included
 }
 
 void FX_UnitPanelBase::duplicate()

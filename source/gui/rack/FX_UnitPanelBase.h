@@ -4,8 +4,9 @@
 
 // Base of the effect unit panels: wires the strip's power and delete buttons and the fold
 // toggle, marks the panel as an effect panel (its reorder drag carries its lane), accepts
-// the reorder drags of other effect units and passes duplicate, delete and drop requests
-// to the lane rack that holds it (nothing happens outside a rack).
+// the reorder drags of other effect units that its lane takes (UnitDrag) and passes
+// duplicate, delete and drop requests to the lane rack that holds it (nothing happens
+// outside a rack).
 class FX_UnitPanelBase : public RackPanelBase
 {
 public:
@@ -18,11 +19,6 @@ public:
     void unitPaelIsDropped (const SourceDetails&) override;
     juce::String getDragSrcIdStr() override;
     void deleteThisModule() override;
-
-    // The unit id that an effect unit's reorder drag carries: its description is a list
-    // whose first value is the id's digits followed by "_panel" (the second is the lane).
-    // 0 for any other description, and for a leading number that is no effect unit id.
-    static int draggedFxUnitId (const juce::var& description);
 
     juce::String kindPrefix { "FX" };
 

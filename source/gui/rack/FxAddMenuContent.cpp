@@ -12,18 +12,19 @@ namespace
 {
 const Colour backgroundColour { 0xff292929 };
 
-constexpr std::array<const char*, 42> typeTexts {
-    "Simple", "Grain", "Filter", "Mod", "Tape",                                                         // DELAY
-    "Chorus", "TriChorus", "Vibrato", "Flanger", "BBP Flanger", "Phaser", "Dual Comb", "Trem/Pan", "Wow&Flutter", // MOD
-    "Biquad", "Ladder", "3Band EQ", "Formant", "Tilt EQ",                                               // FILTER
-    "Lofi", "Clipper", "OD/Dist", "FoldDist", "PulseMod", "RingMod",                                    // DRIVE
-    "Pitch Shifter", "Freq Shifter",                                                                    // PTCH/FREQ
-    "Compressor", "Gate", "EnvShaper", "Limiter",                                                       // DYNAMIC
-    "Reverb", "ModVerb", "TremVerb",                                                                    // REVERB
-    "Tape Stop", "Reverse", "Repeat", "Env Trigger",                                                    // BUFFER
-    "Utility", "Haas", "BassMono", "Scope"                                                              // UTIL
-};
-static_assert (typeTexts.size() == FxAddMenuContent::lastType - FxAddMenuContent::firstType + 1);
+// The columns take every type, each once, in code order.
+constexpr bool categoriesTakeEveryType()
+{
+    int next = FxAddMenuContent::firstType;
+    for (const auto& category : FxAddMenuContent::categories)
+    {
+        if (category.firstType != next || category.lastType < category.firstType)
+            return false;
+        next = category.lastType + 1;
+    }
+    return next == FxAddMenuContent::lastType + 1;
+}
+static_assert (categoriesTakeEveryType());
 
 // A colour as the chooser's properties hold it: lowercase hexadecimal ARGB without leading zeros.
 String hexText (Colour c)
@@ -48,9 +49,8 @@ const Path& backgroundTile()
 
 String FxAddMenuContent::buttonText (int typeCode)
 {
-    if (typeCode < firstType || typeCode > lastType)
-        return {};
-    return typeTexts[(size_t) (typeCode - firstType)];
+    const auto* texts = FxNameData::textsOf (typeCode);
+    return texts != nullptr ? String (texts->chooserText) : String();
 }
 
 FxAddMenuContent::FxAddMenuContent (int idealWidth, int idealHeight, Colour, AddComp& owningSlot,

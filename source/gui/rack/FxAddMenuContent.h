@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FxNameData.h"
 #include "gui/base/ZiZEDEV3_ColorTheme.h"
 #include "gui/laf/VoCLAF_Buttons.h"
 #include "gui/laf/VoCLAF_Labels.h"
@@ -18,9 +19,9 @@ class AddComp;
 class FxAddMenuContent : public juce::PopupMenu::CustomComponent
 {
 public:
-    static constexpr int numTypeCodes = 52; // buttons 0..9 are never shown
+    static constexpr int firstType = FxNameData::firstType, lastType = FxNameData::lastType;
+    static constexpr int numTypeCodes = lastType + 1; // buttons 0..9 are never shown
     static constexpr int numCategories = 9;
-    static constexpr int firstType = 10, lastType = 51;
 
     struct Category
     {

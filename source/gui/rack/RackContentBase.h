@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class MasterData;
+
 // The content of a rack, shared by the lane racks and the modulation rack: its unit panels in
 // rack order with the "+" slots between them (one before each unit and one after the last),
 // kept in step with the rack's order text in the master tree, which only the content writes,
@@ -108,6 +110,23 @@ public:
         stopTimer (timerID);
         if (timerID == saveTimerId)
             saveRackState();
+    }
+
+    // A row of a rack's table of panel classes: a type code and how a panel of the type is
+    // made (panelOf<the panel class>), with the unit id, its title, its tree, the undo manager
+    // and the hub.
+    using PanelMaker = std::unique_ptr<Panel> (*) (int unitId, const juce::String& title, const juce::ValueTree&,
+                                                   juce::UndoManager&, MasterData&);
+    struct PanelRow
+    {
+        int code;
+        PanelMaker make;
+    };
+    template <typename PanelClass>
+    static std::unique_ptr<Panel> panelOf (int unitId, const juce::String& title, const juce::ValueTree& unitTree,
+                                           juce::UndoManager& undo, MasterData& hub)
+    {
+        return std::make_unique<PanelClass> (unitId, title, unitTree, undo, hub);
     }
 
     // The order text the panels make: the prefix and their ids.

@@ -1,6 +1,6 @@
 #include "RackOrder.h"
 
-#include "core/StepSeqOps.h"
+#include "core/StateIO.h"
 #include "gui/base/VoGuiBase.h"
 
 #include <array>
@@ -18,7 +18,7 @@ std::vector<int> readIds (const String& orderText, int prefixLength, const std::
     std::vector<int> ids;
     for (const auto& piece : pieces)
     {
-        const int id = vo::stepseq::wholeNumberValue (piece);
+        const int id = vo::state::wholeNumberValue (piece);
         if ((! keep || keep (id)) && std::find (ids.begin(), ids.end(), id) == ids.end())
             ids.push_back (id);
     }

@@ -2,6 +2,7 @@
 
 #include "FX_CenterContent.h"
 #include "RackPanelBase.h"
+#include "UnitDrag.h"
 
 #include "gui/base/VoTypefaces.h"
 
@@ -147,40 +148,24 @@ void TitleBar::mouseDrag (const MouseEvent& e)
         const auto& strip = panel->titleBounds;
         const Rectangle<float> dragArea (strip.getX(), strip.getY(), strip.getWidth(),
                                          jmax (0.0f, strip.getHeight() - strip.getWidth()));
-        const bool pressedLongEnough =
-            e.mouseDownTime.toMilliseconds() > 0 && e.getLengthOfMousePress() > minPressMsForDrag;
 
-        if (container != nullptr && pressedLongEnough && ! container->isDragAndDropActive()
+        if (container != nullptr && UnitDrag::pressedLongEnough (e) && ! container->isDragAndDropActive()
             && dragArea.contains (panel->getLocalPoint (this, e.mouseDownPosition))
             && dragArea.contains (panel->getLocalPoint (this, e.position)))
         {
-            startReorderDrag (*panel, *container, e);
-            Desktop::getInstance().beginDragAutoRepeat (autoRepeatMs); // keeps scrolling while the mouse rests
+            // An effect unit's drag carries its lane, a modulation source's its text alone.
+            var description (UnitDrag::panelText (panel->getDragSrcIdStr()));
+            if (panel->isFxUnit)
+            {
+                const auto* rack = FxRackLink::findOf (*panel);
+                description = UnitDrag::fxUnitDescription (panel->getDragSrcIdStr(), rack != nullptr ? rack->getLane() : -1);
+            }
+            // Half size; the drag events repeat, so the rack keeps scrolling while the mouse rests.
+            UnitDrag::start (*container, *panel, description, 0.5f, { 0.2, 0.2 }, e);
         }
     }
 
     autoScrollRack (e);
-}
-
-void TitleBar::startReorderDrag (RackPanelBase& panel, DragAndDropContainer& container, const MouseEvent& e)
-{
-    const int w = panel.getWidth(), h = panel.getHeight();
-    auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
-    if (! image.isValid() || w < 2 || h < 2)
-        return;
-    image = image.convertedToFormat (Image::ARGB).rescaled (w / 2, h / 2);
-    image.multiplyAllAlphas (0.6f);
-
-    const String text = panel.getDragSrcIdStr() + "_panel";
-    var description (text);
-    if (panel.isFxUnit)
-    {
-        const auto* rack = FxRackLink::findOf (panel);
-        description = Array<var> { var (text), var (rack != nullptr ? rack->getLane() : -1) };
-    }
-
-    const Point<int> offset (-(int) (0.2 * w), -(int) (0.2 * h));
-    container.startDragging (description, &panel, ScaledImage (image, 1.0), true, &offset, &e.source);
 }
 
 void TitleBar::autoScrollRack (const MouseEvent& e)

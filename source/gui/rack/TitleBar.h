@@ -8,16 +8,14 @@ class RackPanelBase;
 
 // The vertical strip on a unit panel's left edge: the power toggle, the delete button, the
 // drag handle (modulation sources only) in the bottom square and the unit's name written
-// upwards. A press held longer than 40 ms and dragged starts the unit's reorder drag; clicks
-// and double clicks go to the panel (menu, folding).
+// upwards. A press held long enough and dragged starts the unit's reorder drag (UnitDrag);
+// clicks and double clicks go to the panel (menu, folding).
 class TitleBar : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    // A press must last longer than this before a drag of the strip reorders the unit.
-    static constexpr int minPressMsForDrag = 40;
     // The viewport of the rack scrolls while a drag is within this border of its edges, by at
-    // most autoScrollSpeed pixels per drag event (repeated every autoRepeatMs while held).
-    static constexpr int autoScrollBorder = 60, autoScrollSpeed = 4, autoRepeatMs = 2;
+    // most autoScrollSpeed pixels per drag event (repeated while held, UnitDrag).
+    static constexpr int autoScrollBorder = 60, autoScrollSpeed = 4;
 
     TitleBar (RackPanelBase& owner, const juce::String& title);
     ~TitleBar() override;
@@ -60,7 +58,6 @@ public:
     RackPanelBase& ownerPanel;
 
 private:
-    void startReorderDrag (RackPanelBase& panel, juce::DragAndDropContainer& container, const juce::MouseEvent& e);
     void autoScrollRack (const juce::MouseEvent& e);
 
     bool dragHighlighted = false;

@@ -172,6 +172,12 @@ void AudioPluginAudioProcessorEditor::buildContent()
     mainPanel.reset();
     mainPanel = std::make_unique<Plugin_MainPanel> (processor.apvts, masterData, masterTree, undoManager,
                                                     presetNameValue, inLevel, outLevel);
+    mainPanel->getLaneView().onFocusApplied = [this] (int lane)
+    {
+        background.focusedLane = lane;
+        background.resized();
+        background.repaint();
+    };
     addAndMakeVisible (*mainPanel);
     if (blurOverlay.getParentComponent() == this)
         blurOverlay.toFront (false); // a message window opened before stays over the content
