@@ -327,7 +327,15 @@ void FxEngineMain::handleMessageThreadWork()
         package = buildPackage (planned.data(), (int) planned.size(), false);
     }
     renewIds.clear();
-    planned.assign (package->ids.begin(), package->ids.begin() + package->numIds);
+
+    // An order text written again as it was (an editor storing the empty order of a new
+    // project, a rack saving an unchanged order) changes nothing the lane plays: no package,
+    // so no fade through the lane.
+    const auto ids = package->ids.begin(), end = ids + package->numIds;
+    const bool nothingNew = std::none_of (package->fresh.begin(), package->fresh.end(), [] (const auto& e) { return e != nullptr; });
+    if (nothingNew && std::equal (ids, end, planned.begin(), planned.end()))
+        return;
+    planned.assign (ids, end);
 
     const bool pushed = toAudio.push (std::move (package));
     jassert (pushed); // the queue holds maxPackagesInFlight

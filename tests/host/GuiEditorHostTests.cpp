@@ -334,3 +334,19 @@ TEST (GuiEditorOpening, AfterResetWindowSizeNoTraceOfTheMenuRemains)
         EXPECT_EQ (unlikeFresh, 0);
     }
 }
+
+// Opening the editor on a new project stores the empty lane orders it finds missing; the lanes
+// must play on through that as they did, with no fade out and in (a dip of over 20 dB for
+// about 50 ms, a second after the opening, before).
+TEST (GuiEditorOpening, TheContentBuiltOnANewProjectLeavesTheSoundAlone)
+{
+    GuiSession session;
+    session.runOk ({}, { "play sine:1000:-6", "capture 3000 open.wav", gui::waitForContent, "await-tree 3000 Z_c2 FX:" });
+    const auto out = session.audio ("open.wav");
+    ASSERT_EQ (out.getNumSamples(), 144000);
+    // 10 ms windows from 100 ms on (the sine's own start lies before), against the last one.
+    const int window = 480;
+    const double steady = vohost::rmsDb (out, 0, out.getNumSamples() - window, window);
+    for (int start = 4800; start + window <= out.getNumSamples(); start += window)
+        ASSERT_NEAR (vohost::rmsDb (out, 0, start, window), steady, 0.5) << "at " << start / 48 << " ms";
+}
