@@ -104,6 +104,17 @@ void addDisplayBacking (Path& p, Rectangle<int> d, float corner)
                            true, true, false, false);
 }
 
+DisplayRows placeDisplay (Rectangle<int> area, Component& display, DrawablePath& panelPath, int displayCap, int rowCap,
+                          float corner)
+{
+    const auto rows = displayRows (area, displayCap, rowCap);
+    display.setBounds (rows.display);
+    Path backing;
+    addDisplayBacking (backing, rows.display, corner);
+    panelPath.setPath (backing);
+    return rows;
+}
+
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse)
 {
     for (auto* k : knobs)

@@ -66,6 +66,10 @@ DisplayRows displayRows (juce::Rectangle<int> area, int displayCap, int rowCap);
 // The backing of such a display: its rectangle with rounded top corners.
 void addDisplayBacking (juce::Path&, juce::Rectangle<int> display, float corner);
 
+// The rows in `area`, the display placed in its row and its backing made the panel's path.
+DisplayRows placeDisplay (juce::Rectangle<int> area, juce::Component& display, juce::DrawablePath& panelPath,
+                          int displayCap, int rowCap, float corner);
+
 // Passes the macro marks array to every slot of the knobs, in order.
 void markMacros (std::initializer_list<MKnobPanel*> knobs, std::array<int, 8>& macrosInUse);
 

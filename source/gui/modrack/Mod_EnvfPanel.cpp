@@ -224,11 +224,8 @@ void Mod_EnvfPanel::resized()
     if (! area)
         return;
     const int X = area->getX(), W = area->getWidth();
-    const auto rows = ModSourceParts::displayRows (*area, displayHeightCap, colours->knobRowHeight);
-    display.setBounds (rows.display);
-    Path backing;
-    ModSourceParts::addDisplayBacking (backing, rows.display, colours->btnCorner);
-    panelPath.setPath (backing);
+    const auto rows = ModSourceParts::placeDisplay (*area, display, panelPath, displayHeightCap, colours->knobRowHeight,
+                                                    colours->btnCorner);
 
     // The middle row: the filter type, Freq and InGain; the bottom row: Thresh, Rise and Fall.
     const int M = rows.middle.getHeight(), B = rows.bottom.getHeight(), Q = rows.switches.getHeight();

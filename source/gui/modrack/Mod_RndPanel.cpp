@@ -94,11 +94,8 @@ void Mod_RndPanel::resized()
     if (! area)
         return;
     const int X = area->getX(), W = area->getWidth();
-    const auto rows = ModSourceParts::displayRows (*area, displayHeightCap, colours->knobRowHeight);
-    display.setBounds (rows.display);
-    Path backing;
-    ModSourceParts::addDisplayBacking (backing, rows.display, colours->btnCorner);
-    panelPath.setPath (backing);
+    const auto rows = ModSourceParts::placeDisplay (*area, display, panelPath, displayHeightCap, colours->knobRowHeight,
+                                                    colours->btnCorner);
     Path line;
     line.addRectangle ((float) X, (float) (rows.display.getY() + rows.display.getHeight() / 2), (float) W, 1.0f);
     centreLine.setPath (line);

@@ -137,6 +137,18 @@ std::optional<FX_DelayPanelBase::BesideColumn> FX_DelayPanelBase::placeSectionBe
     return BesideColumn { placeSection (split.left), split.separator, split.content };
 }
 
+void FX_DelayPanelBase::placeColumnRows (Rectangle<int>& column, int upperLeft, int upperRight, int lowerLeft,
+                                         Component& lowerSelector)
+{
+    const auto rows = FxLayout::takeKnobRows (column, colours->knobRowHeight);
+    const auto lower = FxLayout::columns (rows.lower, 2);
+    const auto upper = FxLayout::columns (rows.upper, 2);
+    getKnob (lowerLeft).setBounds (lower[0]);
+    lowerSelector.setBounds (FxLayout::selectorInKnobCell (lower[1]));
+    getKnob (upperLeft).setBounds (upper[0]);
+    getKnob (upperRight).setBounds (upper[1]);
+}
+
 void FX_DelayPanelBase::setBacking (const BesideColumn& layout, const Path& columnShapes)
 {
     auto backing = duckBacking (layout.section);

@@ -87,6 +87,10 @@ protected:
     };
     // Lays out the title strip and, unless the panel is folded, the section left of the column.
     std::optional<BesideColumn> placeSectionBesideColumn();
+    // The column's two knob rows of two at its bottom (upper: two knobs; lower: a knob and a
+    // selector in a knob's cell); `column` keeps what lies above the rows.
+    void placeColumnRows (juce::Rectangle<int>& column, int upperLeft, int upperRight, int lowerLeft,
+                          juce::Component& lowerSelector);
     // The backing of a panel with a right column: the duck area, the separator, the column's
     // own shapes and the character column.
     void setBacking (const BesideColumn&, const juce::Path& columnShapes);

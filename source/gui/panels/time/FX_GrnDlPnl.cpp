@@ -65,13 +65,7 @@ void FX_GrnDlPnl::resized()
         return;
 
     auto pitch = layout->column;
-    const auto rows = FxLayout::takeKnobRows (pitch, colours->knobRowHeight);
-    const auto lower = FxLayout::columns (rows.lower, 2);
-    const auto upper = FxLayout::columns (rows.upper, 2);
-    getKnob (grainKnob).setBounds (lower[0]);
-    pitchPosition.setBounds (FxLayout::selectorInKnobCell (lower[1]));
-    getKnob (tuneKnob).setBounds (upper[0]);
-    getKnob (fineKnob).setBounds (upper[1]);
+    placeColumnRows (pitch, tuneKnob, fineKnob, grainKnob, pitchPosition);
 
     // Above the rows, less a gap of 5.
     readoutArea = pitch.withTrimmedBottom (5).toFloat();

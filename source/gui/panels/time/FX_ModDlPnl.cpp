@@ -45,13 +45,7 @@ void FX_ModDlPnl::resized()
         return;
 
     auto lfo = layout->column;
-    const auto rows = FxLayout::takeKnobRows (lfo, colours->knobRowHeight);
-    const auto lower = FxLayout::columns (rows.lower, 2);
-    const auto upper = FxLayout::columns (rows.upper, 2);
-    getKnob (stereoKnob).setBounds (lower[0]);
-    modTarget.setBounds (FxLayout::selectorInKnobCell (lower[1]));
-    getKnob (rateKnob).setBounds (upper[0]);
-    getKnob (depthKnob).setBounds (upper[1]);
+    placeColumnRows (lfo, rateKnob, depthKnob, stereoKnob, modTarget);
 
     // The rate's strip above the rows (as the delay's), the heading's area above it.
     lfo.removeFromBottom (stripGap);
