@@ -313,10 +313,11 @@ void FxEngineMain::handleMessageThreadWork()
 
     // The flag stays raised while no package can go out, so no request is lost.
     PackagePtr package;
+    bool reload = false;
     if (orderChange)
     {
         data.orderChanged = false;
-        const bool reload = data.reloadUnits.exchange (false);
+        reload = data.reloadUnits.exchange (false);
         std::array<int, vo::OrderList::maxItems()> order {};
         const int count = data.fxOrder.read (order.data());
         package = buildPackage (order.data(), count, reload);
@@ -330,10 +331,10 @@ void FxEngineMain::handleMessageThreadWork()
 
     // An order text written again as it was (an editor storing the empty order of a new
     // project, a rack saving an unchanged order) changes nothing the lane plays: no package,
-    // so no fade through the lane.
+    // so no fade through the lane. A load always sends one (the lane starts over with it).
     const auto ids = package->ids.begin(), end = ids + package->numIds;
     const bool nothingNew = std::none_of (package->fresh.begin(), package->fresh.end(), [] (const auto& e) { return e != nullptr; });
-    if (nothingNew && std::equal (ids, end, planned.begin(), planned.end()))
+    if (! reload && nothingNew && std::equal (ids, end, planned.begin(), planned.end()))
         return;
     planned.assign (ids, end);
 
