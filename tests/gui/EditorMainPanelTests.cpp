@@ -84,6 +84,33 @@ TEST (EditorMainPanel, ChildrenInTheirOrderAndTheRoutingStripJoinsAfterOneSecond
     EXPECT_TRUE (panel.getRoutingPanel().isVisible());
 }
 
+// A click on another band's tab redraws the background's lanes area only (the routing strip,
+// the modulation rack and the top bar are not painted again for it), and focusing the lane that
+// is open already redraws nothing of it.
+TEST (EditorMainPanel, AFocusChangeRedrawsTheBackgroundOfTheLanesOnly)
+{
+    EditorRig rig;
+    auto& editor = rig.openBuilt();
+    VoBgComp* background = nullptr;
+    for (auto* c : editor.getChildren())
+        if (auto* bg = dynamic_cast<VoBgComp*> (c))
+            background = bg;
+    ASSERT_NE (background, nullptr);
+    auto& lanes = rig.panel().getLaneView();
+    ASSERT_EQ (lanes.getCurFocusedBandIdx(), 0);
+    auto& areas = watchRepaintAreas (*background);
+
+    lanes.setCurFocusedBandIdx (2);
+    EXPECT_EQ (background->focusedLane, 2);
+    ASSERT_FALSE (areas.asked.empty());
+    for (const auto& r : areas.asked)
+        EXPECT_TRUE (background->getLanesBounds().contains (r)) << r.toString();
+
+    areas.asked.clear();
+    lanes.setCurFocusedBandIdx (2);
+    EXPECT_TRUE (areas.asked.empty());
+}
+
 TEST (EditorMainPanel, RendersTheStatusLineAndTheLogosInTheirColours)
 {
     EditorRig rig;

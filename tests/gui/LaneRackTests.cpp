@@ -6,6 +6,7 @@
 #include "LanesTestRig.h"
 #include "TreeWatch.h"
 
+#include "gui/base/VoUndoChanges.h"
 #include "gui/rack/FX_StripOnlyPnl.h"
 #include "gui/rack/FX_UnFocusBndPnl.h"
 #include "gui/rack/UnitDrag.h"
@@ -422,6 +423,126 @@ TEST (LaneRackUndo, AMoveBetweenLanesWritesBothLanesAtOnceAsOneStep)
                                          && ! rig.rack (1).isTimerRunning (Rack::saveTimer); },
                             2000));
     EXPECT_TRUE (undo.canRedo());
+}
+
+// The refresh after an undo tells the panels whose trees the undo changed and those it makes
+// again, no other; the add slots and the compact strips' items of what did not change stay
+// (the same components, nothing rebuilt), those of a lane whose units changed are made anew.
+TEST (LaneRackUndo, TheRefreshTellsOnlyWhatTheUndoChangedOrMade)
+{
+    LanesRig rig ([] (juce::ValueTree t)
+                  {
+                      setOrder (t, 0, "FX:12100 15100");
+                      setOrder (t, 1, "FX:15101");
+                      setOrder (t, 2, "FX:10100");
+                      for (const int id : { 12100, 15100, 15101, 10100 })
+                          unitTree (t, id);
+                  });
+    auto& undo = rig.undo();
+    VoUndoChanges changes (rig.tree());
+    using Shown = juce::Component::SafePointer<juce::Component>;
+    const auto slotsOf = [&] (int lane)
+    {
+        std::vector<Shown> v;
+        for (const auto& slot : rig.rack (lane).getAddSlots())
+            v.emplace_back (slot.get());
+        return v;
+    };
+    const auto alive = [] (const std::vector<Shown>& v)
+    { return std::all_of (v.begin(), v.end(), [] (const Shown& c) { return c != nullptr; }); };
+    const auto gone = [] (const std::vector<Shown>& v)
+    { return std::none_of (v.begin(), v.end(), [] (const Shown& c) { return c != nullptr; }); };
+    const auto refresh = [&]
+    {
+        std::vector<int> told;
+        for (int lane = 0; lane < FX_MainPanel::numLanes; ++lane)
+            rig.rack (lane).recallAfterUndoRedo (&changes, [&] (auto& panel) { told.push_back (panel.unitId); });
+        rig.lanes->updateCompactStrips();
+        changes.clear();
+        return told;
+    };
+
+    // A setting of one unit (deep in its tree) undone: that panel alone.
+    auto slot = rig.tree().getChildWithName ("F15100").getOrCreateChildWithName ("S0", nullptr);
+    undo.beginNewTransaction();
+    slot.setProperty ("x", 1, &undo);
+    std::vector<Shown> slots0 = slotsOf (0), slots1 = slotsOf (1);
+    const Shown item1 (rig.lanes->getCompactStrip (1).getStrip().getItems().front().get());
+    changes.record ([&] { undo.undo(); });
+    EXPECT_EQ (refresh(), std::vector<int> { 15100 });
+    EXPECT_TRUE (alive (slots0) && alive (slots1));
+    EXPECT_NE (item1, nullptr);
+
+    // A delete undone brings the unit's panel back: it is told, its lane's slots and items are
+    // made anew, the other lanes' stay.
+    rig.rack (1).deleteModule (15101);
+    ASSERT_TRUE (rig.orderBecomes (1, "FX:"));
+    rig.lanes->updateCompactStrips();
+    slots0 = slotsOf (0);
+    slots1 = slotsOf (1);
+    const Shown item2 (rig.lanes->getCompactStrip (2).getStrip().getItems().front().get());
+    changes.record ([&] { undo.undo(); });
+    EXPECT_EQ (refresh(), std::vector<int> { 15101 });
+    EXPECT_EQ (rig.rack (1).getUnitIds(), std::vector<int> { 15101 });
+    EXPECT_TRUE (alive (slots0));
+    EXPECT_TRUE (gone (slots1));
+    EXPECT_EQ (rig.rack (1).getAddSlots().size(), 2u);
+    EXPECT_EQ (rig.lanes->getCompactStrip (1).getStrip().getItems().size(), 1u);
+    EXPECT_NE (item2, nullptr);
+
+    // Without a record of the changes (a refresh of everything), every panel is told.
+    std::vector<int> told;
+    for (int lane = 0; lane < FX_MainPanel::numLanes; ++lane)
+        rig.rack (lane).recallAfterUndoRedo (nullptr, [&] (auto& panel) { told.push_back (panel.unitId); });
+    EXPECT_EQ (told, (std::vector<int> { 12100, 15100, 15101, 10100 }));
+}
+
+// What an undo or redo changed, by unit tree: a setting anywhere in a unit's tree, a unit tree
+// added or removed; the master tree's own properties (order texts, view state) are no unit's,
+// and edits outside the undo manager's calls are not recorded.
+TEST (LaneRackUndo, TheChangesOfAnUndoAreNamedByUnitTree)
+{
+    juce::ValueTree master ("mastertree");
+    juce::UndoManager undo;
+    master.getOrCreateChildWithName ("F12100", nullptr).getOrCreateChildWithName ("S0", nullptr);
+    master.getOrCreateChildWithName ("M10100", nullptr);
+    VoUndoChanges changes (master);
+    const auto step = [&] (const std::function<void()>& edit)
+    {
+        undo.beginNewTransaction();
+        edit();
+        undo.beginNewTransaction();
+    };
+
+    step ([&] { master.getChildWithName ("F12100").getChildWithName ("S0").setProperty ("a", 1, &undo); });
+    step ([&] { master.setProperty ("Z_c0", "FX:12100", &undo); });
+    step ([&] { master.removeChild (master.getChildWithName ("M10100"), &undo); });
+    step ([&] { master.appendChild (juce::ValueTree ("F15100"), &undo); });
+    master.getChildWithName ("F12100").setProperty ("b", 2, nullptr); // no undo call: not recorded
+
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> changed;
+    } undos[] = {
+        { "a unit tree added", { "F15100" } },
+        { "a unit tree removed", { "M10100" } },
+        { "an order text", {} },
+        { "a setting deep in a unit's tree", { "F12100" } },
+    };
+    for (const auto& u : undos)
+    {
+        SCOPED_TRACE (u.what);
+        changes.record ([&] { undo.undo(); });
+        for (const char* name : { "F12100", "F15100", "M10100", "mastertree", "S0" })
+            EXPECT_EQ (changes.changed (name), std::find_if (u.changed.begin(), u.changed.end(), [&] (const char* n) { return juce::String (n) == name; }) != u.changed.end())
+                << name;
+        EXPECT_EQ (changes.anyChanged(), ! u.changed.empty());
+        changes.clear();
+    }
+    // A redo is recorded alike.
+    changes.record ([&] { undo.redo(); });
+    EXPECT_TRUE (changes.changed ("F12100"));
 }
 
 TEST (LaneRackLife, AWriteStillDueWhenTheLanesGoIsMade)

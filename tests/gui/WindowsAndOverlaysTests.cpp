@@ -74,6 +74,42 @@ TEST (VoBgComp, SectionsAndLaneFramesAtTheDesignSize)
     }
 }
 
+// A change of the focused lane redraws the lanes' area alone: every pixel that differs between
+// two focused lanes lies inside it, at both scales, and it stays inside the lane section.
+TEST (VoBgComp, TheLanesBoundsHoldEverythingAFocusChangeRedraws)
+{
+    VoBgComp bg;
+    bg.setBounds (0, 0, 1276, 836);
+    for (float scale : { 1.0f, secondScale })
+    {
+        std::vector<juce::Image> images;
+        for (int focused : { 0, 1, 2, -1 })
+        {
+            bg.focusedLane = focused;
+            bg.resized();
+            images.push_back (renderComponent (bg, scale).convertedToFormat (juce::Image::ARGB));
+        }
+        const auto area = bg.getLanesBounds();
+        // Rows 488 to 807 hold the lanes (see the frames above); the band column is left of them.
+        EXPECT_EQ (area.getY(), 488);
+        EXPECT_EQ (area.getBottom(), 808);
+        EXPECT_GT (area.getX(), 100);
+        EXPECT_LE (area.getRight(), 1276);
+        const auto inScale = area.toFloat() * scale;
+        int differing = 0;
+        for (size_t a = 0; a < images.size(); ++a)
+            for (size_t b = a + 1; b < images.size(); ++b)
+                for (int y = 0; y < images[a].getHeight(); ++y)
+                    for (int x = 0; x < images[a].getWidth(); ++x)
+                        if (images[a].getPixelAt (x, y) != images[b].getPixelAt (x, y))
+                        {
+                            ++differing;
+                            EXPECT_TRUE (inScale.contains ((float) x, (float) y)) << "scale " << scale << " at " << x << ", " << y;
+                        }
+        EXPECT_GT (differing, 0);
+    }
+}
+
 TEST (VoBgComp, HeadersBandColumnAndRoutingSidePart)
 {
     VoBgComp bg;

@@ -266,10 +266,25 @@ public:
         playback.stop();
     }
 
-    juce::String run (int reps, double seconds)
+    // `actionsOnly`: the user actions' row alone (a quick look at responsiveness while working
+    // on it; the goals of the other rows are not read).
+    juce::String run (int reps, double seconds, bool actionsOnly)
     {
         if (const auto error = playback.play ({}, {}, [] { runBlocking (1); }, 10000); error.isNotEmpty())
             return error;
+        if (actionsOnly)
+        {
+            for (int r = 0; r < reps; ++r)
+                for (const auto& row : rows)
+                    if (row.actions)
+                    {
+                        std::cerr << "repetition " << r + 1 << "/" << reps << ": " << row.name << std::endl;
+                        if (const auto error = userActions (row); error.isNotEmpty())
+                            actionFailures.push_back ("repetition " + std::to_string (r + 1) + ": " + error.toStdString());
+                    }
+            reportActions();
+            return {};
+        }
         const int numRows = (int) rows.size();
         std::vector<std::vector<Figures>> all ((size_t) numRows);
         for (int r = 0; r < reps; ++r)
@@ -985,6 +1000,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
     juce::String presetPath;
     int reps = 7;
     double seconds = 10.0, scale = 1.0;
+    bool actionsOnly = false;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
@@ -993,6 +1009,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
         else if (args[i] == "--seconds") seconds = juce::jlimit (1.0, 600.0, next().getDoubleValue());
         else if (args[i] == "--scale") scale = juce::jlimit (0.3, 3.0, next().getDoubleValue());
         else if (args[i] == "--preset") presetPath = next();
+        else if (args[i] == "--actions-only") actionsOnly = true;
         else { std::cerr << "unknown option " << args[i] << "\n"; return 2; }
     }
     std::vector<Heavy> heavies;
@@ -1067,7 +1084,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
     juce::String error;
     {
         Bench bench (p, xd, bundle, std::move (heavies), actionsOn, std::move (preset), scale);
-        error = bench.run (reps, seconds);
+        error = bench.run (reps, seconds, actionsOnly);
     }
     p.releaseResources();
     if (error.isNotEmpty())

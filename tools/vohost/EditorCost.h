@@ -4,7 +4,8 @@
 
 namespace vohost
 {
-// `vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--preset FILE] [--reps R] [--seconds S] [--scale X]`:
+// `vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--preset FILE] [--reps R] [--seconds S] [--scale X]
+//  [--actions-only]`:
 // the editor's cost through the real bundle, in one run, the editor opened at scale X (default 1,
 // its design size; the plug-in's settings live in a home of the run's own, so the user's stored
 // scale plays no part). Audio plays in real time on an audio thread of the host all along.
@@ -20,6 +21,7 @@ namespace vohost
 // message thread's busy time each causes until the end of its paints (LoopMeter.h), with the
 // preset FILE dropped on the editor as one of them. Prints medians and, for each goal, its
 // median figure, the A/A figure and whether the goal held, was missed or the run was too noisy
-// to tell.
+// to tell. With --actions-only the user actions alone run (R times), for a quick look while working
+// on them.
 int runEditorCost (const juce::String& bundle, const juce::StringArray& args);
 } // namespace vohost

@@ -6,7 +6,7 @@
 //                  [--seconds 1] [--set NAME=VALUE]... [--midi note:N:VEL@SAMPLE | cc:N:VAL@SAMPLE]...
 //                  [--state-in file] [--state-out file] [--out file.wav]
 //   vohost gui <bundle> [options] [actions]   (see GuiMode.cpp)
-//   vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--preset FILE] [--reps R] [--seconds S] [--scale X]
+//   vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--preset FILE] [--reps R] [--seconds S] [--scale X] [--actions-only]
 //                  (see EditorCost.h)
 #include "EditorCost.h"
 #include "GuiMode.h"

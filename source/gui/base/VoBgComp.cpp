@@ -181,6 +181,7 @@ void VoBgComp::resized()
 
     const float lanesX = bodyX + (float) bandStep;
     const float lanesW = (float) (bodyW - bandStep);
+    lanesBounds = Rectangle<float> (lanesX, areaTop, jmax (0.0f, lanesW), (float) Q).getSmallestIntegerContainer();
     if (lanesW > 0.0f && focusedLane >= 0 && focusedLane <= 2)
     {
         int left_ = Q;

@@ -21,6 +21,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Where the lanes' frames lie (what a change of the focused lane redraws).
+    juce::Rectangle<int> getLanesBounds() const noexcept { return lanesBounds; }
+
     // The parts of `area` (in its own coordinates) that opaque components in front of it paint
     // over entirely. Only components that show at full opacity and untransformed below its
     // siblings count; a sibling counts when it has the same transform as this background (the
@@ -31,6 +34,7 @@ private:
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
     juce::Path labelGlyphs[4]; // ROUTING, MASTER, MODULATION, EFFECT, reading upwards
     juce::Path edges, sections, separators, labels;
+    juce::Rectangle<int> lanesBounds;
     mutable std::vector<juce::Component::SafePointer<juce::Component>> covers;
     mutable juce::uint32 coversFoundAt = 0;
     mutable bool coversFound = false;

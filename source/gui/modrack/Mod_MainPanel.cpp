@@ -27,11 +27,9 @@ void Mod_MainPanel::rebuildFromModel()
     content.recallModuleState2();
 }
 
-void Mod_MainPanel::undoRedoRefresh()
+void Mod_MainPanel::undoRedoRefresh (const VoUndoChanges* changes)
 {
-    content.recallModuleState();
-    for (const auto& p : content.getUnitPanels())
-        p->refreshAfterUndoRedo();
+    content.recallAfterUndoRedo (changes, [] (auto& panel) { panel.refreshAfterUndoRedo(); });
 }
 
 void Mod_MainPanel::trigAutoScrl (int unitId)

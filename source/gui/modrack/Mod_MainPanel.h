@@ -5,6 +5,7 @@
 #include "gui/rack/RackViewBase.h"
 
 class MasterData;
+class VoUndoChanges;
 class RackPanelBase;
 
 // The modulation rack view: the rack content (the source panels and their "+" slots) in a
@@ -22,8 +23,9 @@ public:
     // The model was replaced (a state or preset load): the rack is rebuilt from its order text,
     // shows the stored view position again and binds each panel anew (presetChanged).
     void rebuildFromModel();
-    // After an undo or redo: the rack re-syncs with its order text and tells each panel.
-    void undoRedoRefresh();
+    // After an undo or redo: the rack re-syncs with its order text and tells each panel whose
+    // tree the undo or redo changed (every panel without `changes`).
+    void undoRedoRefresh (const VoUndoChanges* changes = nullptr);
     // Scrolls the rack so that the panel of this source is visible; the second output of a
     // 2-D LFO or an XY pad (types 12, 16) shows its source's panel.
     void trigAutoScrl (int unitId);

@@ -61,15 +61,12 @@ void FX_MainPanel::rebuildLane (int lane, const String& orderText)
         getRack (lane).rebuildFrom (orderText);
 }
 
-void FX_MainPanel::undoRedoRefresh()
+void FX_MainPanel::undoRedoRefresh (const VoUndoChanges* changes)
 {
     updateCompactStrips();
     for (int lane = 0; lane < numLanes; ++lane)
     {
-        auto& rack = getRack (lane);
-        rack.recallModuleState();
-        for (const auto& p : rack.getUnitPanels())
-            p->undoRedoTrigged();
+        getRack (lane).recallAfterUndoRedo (changes, [] (auto& panel) { panel.undoRedoTrigged(); });
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class MasterData;
+class VoUndoChanges;
 
 // The three lanes: a column of lane control strips on the left and, on the right, the
 // expanded lane's full view (master-tree property "Z_f", written without undo) and the
@@ -39,8 +40,9 @@ public:
     // The model was replaced: the lane's rack is emptied and rebuilt from its order text.
     void rebuildLane (int lane, const juce::String& orderText);
     // After an undo or redo: the compact strips and racks re-sync with their order texts
-    // and tell each unit panel.
-    void undoRedoRefresh();
+    // and tell each unit panel whose tree the undo or redo changed (every panel without
+    // `changes`).
+    void undoRedoRefresh (const VoUndoChanges* changes = nullptr);
 
     // The expanded lane: "Z_f" read as a whole number (0 when missing). A value outside
     // 0..2 expands no lane.

@@ -135,7 +135,7 @@ void FX_UnFocusComp::mouseExit (const MouseEvent&)
 
 void FX_UnFocusComp::mouseDown (const MouseEvent&)
 {
-    // Expanding the lane rebuilds the strip's items, this one included.
+    // Expanding the lane may rebuild the strip's items, this one included.
     if (strip != nullptr)
         strip->expandLane();
 }
@@ -223,21 +223,28 @@ void FX_UnFocusBndPnl::updateOrderComp()
         return; // the strip's own resize during a rebuild
     const ScopedValueSetter<bool> guard (rebuilding, true);
 
-    for (auto& item : items)
-        removeChildComponent (item.get());
-    items.clear();
-
     // A unit may have joined while the lane is collapsed: the strip grows with its items.
     if (view != nullptr)
         view->fitStrip();
+
+    // Items that already show the lane's units at this size stay as they are (rebuilding them
+    // would only repaint the strip).
+    std::vector<int> ids;
+    getFxList (ids);
+    if (builtSize == Point<int> (getWidth(), getHeight())
+        && std::equal (ids.begin(), ids.end(), items.begin(), items.end(), [] (int id, const auto& item) { return item->unitId == id; }))
+        return;
+    builtSize = { getWidth(), getHeight() };
+
+    for (auto& item : items)
+        removeChildComponent (item.get());
+    items.clear();
 
     const float w = (float) getWidth(), h = (float) getHeight();
     Path frame;
     frame.addRoundedRectangle (1.0f, 1.0f, jmax (0.0f, w - 2.0f), jmax (0.0f, h - 2.0f), 1.0f);
     hoverOutline.setPath (outlineOf (frame));
 
-    std::vector<int> ids;
-    getFxList (ids);
     const auto gripColour = colours->panelBodyColour.darker (0.1f);
     for (const int id : ids)
     {

@@ -106,7 +106,8 @@ public:
     static int contentWidth (int numItems) noexcept { return itemPitch * numItems + 12; }
 
     // Rebuilds the items from the lane's order text (the holder first fits the strip's width
-    // to them). Every item is deleted: none may be used afterwards.
+    // to them), unless they already show its units at the strip's size. Every item may be
+    // deleted: none may be used afterwards.
     void updateOrderComp();
     // Appends the ids of the lane's order text (as the lane rack reads it).
     void getFxList (std::vector<int>& ids) const;
@@ -147,6 +148,7 @@ private:
 
     juce::DrawablePath hoverOutline;
     std::vector<std::unique_ptr<FX_UnFocusComp>> items;
+    juce::Point<int> builtSize { -1, -1 }; // the strip's size when the items were made
     juce::ValueTree masterTree;
     const juce::Identifier orderProperty;
     bool rebuilding = false;

@@ -5,7 +5,9 @@
 #include "RackViewBase.h"
 
 #include "gui/base/VoGuiBase.h"
+#include "gui/base/VoUndoChanges.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,32 +44,49 @@ public:
     // Brings the panels in step with the order text (after the rack is built, after undo and
     // redo): listed units without a panel get one (a missing tree is made outside the
     // history), unlisted panels are deleted, and the panels take the listed order. Writes
-    // nothing but a missing order property (the bare prefix, without undo).
+    // nothing but a missing order property (the bare prefix, without undo). The add slots are
+    // made anew only when the panels changed (the same panels have the same slots); the rack
+    // is laid out again either way (an undone fold changes a panel's width).
     void recallModuleState()
     {
         writeMissingOrder();
+        const auto before = getUnitIds();
         const auto text = storedOrderText();
         if (text.isEmpty())
         {
             removeAllPanels (true);
-            updateAddCompsSize();
-            rackView.resized();
-            return;
         }
+        else
+        {
+            const auto ids = readOrderIdsOf (text);
+            for (const int id : ids)
+                if (findPanel (id) == nullptr)
+                    createUnitPanel (id, -1, false);
 
-        const auto ids = readOrderIdsOf (text);
-        for (const int id : ids)
-            if (findPanel (id) == nullptr)
-                createUnitPanel (id, -1, false);
+            for (const int id : getUnitIds())
+                if (std::find (ids.begin(), ids.end(), id) == ids.end())
+                    deleteUnit (id);
 
-        for (const int id : getUnitIds())
-            if (std::find (ids.begin(), ids.end(), id) == ids.end())
-                deleteUnit (id);
-
-        // Into list order (every panel left is listed; an id without a panel has no place).
-        RackOrder::sortIntoListOrder (unitPanels, ids);
-        updateAddCompsSize();
+            // Into list order (every panel left is listed; an id without a panel has no place).
+            RackOrder::sortIntoListOrder (unitPanels, ids);
+        }
+        if (getUnitIds() != before || addSlots.size() != unitPanels.size() + 1)
+            updateAddCompsSize();
         rackView.resized();
+    }
+
+    // After an undo or redo: re-syncs with the order text (recallModuleState), then `tell`s
+    // each panel the re-sync made and each whose unit tree `changes` names (every panel
+    // without `changes`); the others show what their trees still hold.
+    template <typename Tell>
+    void recallAfterUndoRedo (const VoUndoChanges* changes, Tell&& tell)
+    {
+        const auto before = getUnitIds();
+        recallModuleState();
+        for (const auto& p : unitPanels)
+            if (changes == nullptr || changes->changed (p->unitTree.getType())
+                || std::find (before.begin(), before.end(), p->unitId) == before.end())
+                tell (*p);
     }
 
     // The model was replaced (a state or preset load): every panel is destroyed (without its

@@ -91,10 +91,13 @@ void AudioPluginAudioProcessorEditor::undoRedoPressed (bool redo)
 {
     if (redo ? undoManager.canRedo() : undoManager.canUndo())
     {
-        if (redo)
-            undoManager.redo();
-        else
-            undoManager.undo();
+        undoChanges.record ([this, redo]
+                            {
+                                if (redo)
+                                    undoManager.redo();
+                                else
+                                    undoManager.undo();
+                            });
         processor.updateUndoRedoValues();
     }
     // Restarted by every press, so a quick series refreshes once, after the last one.

@@ -174,9 +174,11 @@ void AudioPluginAudioProcessorEditor::buildContent()
                                                     presetNameValue, inLevel, outLevel);
     mainPanel->getLaneView().onFocusApplied = [this] (int lane)
     {
+        if (background.focusedLane == lane)
+            return; // its frames stand as they are
         background.focusedLane = lane;
         background.resized();
-        background.repaint();
+        background.repaint (background.getLanesBounds()); // nothing else of it changes
     };
     addAndMakeVisible (*mainPanel);
     if (blurOverlay.getParentComponent() == this)
@@ -274,11 +276,14 @@ void AudioPluginAudioProcessorEditor::pollUndoButtons()
 
 void AudioPluginAudioProcessorEditor::refreshAfterUndoRedo()
 {
-    if (mainPanel == nullptr)
-        return;
-    mainPanel->getLaneView().undoRedoRefresh();
-    mainPanel->getModRackView().undoRedoRefresh();
-    mainPanel->getRoutingPanel().undoRedoRefresh();
+    if (mainPanel != nullptr)
+    {
+        // The unit panels whose trees the undo or redo left alone show what they held.
+        mainPanel->getLaneView().undoRedoRefresh (&undoChanges);
+        mainPanel->getModRackView().undoRedoRefresh (&undoChanges);
+        mainPanel->getRoutingPanel().undoRedoRefresh();
+    }
+    undoChanges.clear();
 }
 
 void AudioPluginAudioProcessorEditor::rebuildFromModel()

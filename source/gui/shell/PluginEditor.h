@@ -7,6 +7,7 @@
 #include "gui/base/VoCLAF_Base.h"
 #include "gui/base/VoEditorLink.h"
 #include "gui/base/VoOverlays.h"
+#include "gui/base/VoUndoChanges.h"
 #include "gui/base/VoWindowHost.h"
 #include "modulation/ModSrcHandler.h"
 
@@ -178,6 +179,7 @@ private:
     MasterData& masterData;
     juce::ValueTree masterTree;
     juce::UndoManager& undoManager;
+    VoUndoChanges undoChanges { masterTree }; // the unit trees changed by undo and redo since the last refresh
     const LevTracker& inLevel;
     const LevTracker& outLevel;
     ScopedEditorPresence presence;
