@@ -44,7 +44,7 @@ AsgmKnob::AsgmKnob (Component& ownerComponent, UndoManager* undo) : owner (owner
     VoGuiTiming::callAfterDelayIfAlive (this, linkDelayMs,
                                         [this]
                                         {
-                                            if (isShowing())
+                                            if (VoGuiTiming::isShowing (*this))
                                                 linkToEditor();
                                         });
 }

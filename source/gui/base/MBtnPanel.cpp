@@ -93,7 +93,7 @@ void MBtnPanel::panelVisibilityChanged (bool panelShowing)
 
 void MBtnPanel::updateListeners()
 {
-    if (isShowing())
+    if (VoGuiTiming::isShowing (*this))
         connectToEditor();
 }
 

@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    bool shouldRun() const { return owner.isShowing() && owner.isEnabled() && VoGuiTiming::isOnScreen (owner); }
+    bool shouldRun() const { return VoGuiTiming::isShowing (owner) && owner.isEnabled() && VoGuiTiming::isOnScreen (owner); }
 
     void timerCallback() override
     {

@@ -3,6 +3,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
@@ -16,6 +17,39 @@ std::int64_t nowNs() noexcept
     return (std::int64_t) t.tv_sec * 1'000'000'000 + t.tv_nsec;
 }
 } // namespace
+
+//==============================================================================
+bool VoGuiTiming::isShowing (const juce::Component& c)
+{
+    const auto* top = &c;
+    for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+    {
+        if (! p->isVisible())
+            return false;
+        top = p;
+    }
+    auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+
+    // The windows asked lately (an editor has one, a menu or a dialogue another).
+    struct Asked
+    {
+        const juce::ComponentPeer* peer;
+        bool minimised;
+        juce::uint32 at;
+    };
+    static std::vector<Asked> asked;
+    const auto now = juce::Time::getMillisecondCounter();
+    asked.erase (std::remove_if (asked.begin(), asked.end(), [now] (const Asked& a) { return now - a.at >= minimisedCheckMs; }),
+                 asked.end());
+    for (const auto& a : asked)
+        if (a.peer == peer)
+            return ! a.minimised;
+    const bool minimised = peer->isMinimised();
+    asked.push_back ({ peer, minimised, now });
+    return ! minimised;
+}
 
 //==============================================================================
 class VoSharedTimer::Clocks : public std::enable_shared_from_this<VoSharedTimer::Clocks>

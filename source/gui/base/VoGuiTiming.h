@@ -36,6 +36,13 @@ void callAsyncIfAlive (juce::Component* c, Fn fn)
                                      });
 }
 
+// juce::Component::isShowing without asking the window system every time: `c` and all its
+// parents are visible and the topmost is in a window that is not minimised. Whether a window is
+// minimised is a round trip to the X server, so it is asked at most every `minimisedCheckMs` per
+// window; polls that run every frame use this instead of isShowing. Message thread only.
+inline constexpr juce::uint32 minimisedCheckMs = 250;
+bool isShowing (const juce::Component& c);
+
 // Whether `c` can be seen: it and all its parents are visible, and no laid-out parent clips it
 // away entirely (a folded unit panel, a unit scrolled out of its lane's view).
 inline bool isOnScreen (const juce::Component& c)

@@ -250,7 +250,7 @@ void Mslider::parentHierarchyChanged()
 
 void Mslider::updateHighlightPoll()
 {
-    if (isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this))
+    if (VoGuiTiming::isShowing (*this) && isEnabled() && VoGuiTiming::isOnScreen (*this))
     {
         if (! isTimerRunning (highlightTimer))
             startSharedTimer (highlightTimer, highlightMs);

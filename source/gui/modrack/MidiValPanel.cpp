@@ -35,7 +35,7 @@ void MidiValPanel::resized()
 //==============================================================================
 void MidiValPanel::updateActivity()
 {
-    active = isShowing() && isEnabled() && VoGuiTiming::isOnScreen (*this);
+    active = VoGuiTiming::isShowing (*this) && isEnabled() && VoGuiTiming::isOnScreen (*this);
     if (! active)
         stopTimer (pollTimer);
     else if (! isTimerRunning (pollTimer))

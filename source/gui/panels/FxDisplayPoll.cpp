@@ -15,7 +15,7 @@ bool mayPoll (const juce::Component& display, PollWhile rule)
         return false;
     if (rule == PollWhile::visibleFlag)
         return display.isVisible();
-    if (! display.isShowing() || ! VoGuiTiming::isOnScreen (display))
+    if (! VoGuiTiming::isShowing (display) || ! VoGuiTiming::isOnScreen (display))
         return false;
     return rule != PollWhile::seenAndOn || panel == nullptr || panel->titleBar.powerButton.getToggleState();
 }

@@ -65,7 +65,7 @@ void FX_BufferPanelBase::releaseTrigger (UndoManager* undo)
 void FX_BufferPanelBase::visibilityChanged()
 {
     FX_EffectPanelBase::visibilityChanged();
-    trigger.panelVisibilityChanged (isShowing());
+    trigger.panelVisibilityChanged (VoGuiTiming::isShowing (*this));
 }
 
 bool FX_BufferPanelBase::isTriggerOn() const

@@ -46,7 +46,7 @@ void FX_GrnDlPnl::timerCallback (int timerId)
 
 void FX_GrnDlPnl::enablementChanged()
 {
-    if (isShowing())
+    if (VoGuiTiming::isShowing (*this))
         startTimer (readoutTimer, readoutAfterEnablingMs);
 }
 

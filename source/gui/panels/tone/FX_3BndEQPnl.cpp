@@ -158,7 +158,7 @@ float EqDispPanel::yOfDb (float dB, float plotHeight) noexcept
 void EqDispPanel::createPath()
 {
     const bool published = masterData.fxDispSigMap.get (keyBase + 50) > 0.0f;
-    if ((published || forceRefresh) && isShowing())
+    if ((published || forceRefresh) && VoGuiTiming::isShowing (*this))
         drawPublishedCurve();
 }
 

@@ -166,7 +166,7 @@ void FX_TrigEnvPnl::checkMacroAssignState (std::array<int, 8>& macrosInUse)
 void FX_TrigEnvPnl::visibilityChanged()
 {
     FX_EffectPanelBase::visibilityChanged();
-    trigger.panelVisibilityChanged (isShowing());
+    trigger.panelVisibilityChanged (VoGuiTiming::isShowing (*this));
 }
 
 void FX_TrigEnvPnl::redrawSoon()
