@@ -85,9 +85,30 @@ public:
             clock.startTimer (clock.ms);
             return;
         }
-        clock.due = nowNs() + clock.periodNs();
-        if (! inRound && (armedNs == 0 || clock.due < armedNs))
-            arm (clock.due);
+        const auto now = nowNs();
+        clock.due = now + clock.periodNs();
+        const auto at = heldOff (clock.due, now);
+        if (! inRound && (armedNs == 0 || at < armedNs))
+            arm (at);
+    }
+
+    // A vertical blank of an editor's window: the clocks due by the middle of the next blank
+    // tick now, and the descriptor waits until three blanks would have passed.
+    void blank()
+    {
+        if (fd < 0 || inRound)
+            return;
+        const auto keepAlive = shared_from_this();
+        const auto now = nowNs();
+        if (lastBlankNs != 0)
+        {
+            const auto gap = now - lastBlankNs;
+            if (gap >= minBlankNs && gap <= maxBlankNs)
+                blankNs = gap;
+        }
+        lastBlankNs = now;
+        tickDue (now, blankNs / 2);
+        armNext (now);
     }
 
     void remove (VoSharedTimer& t)
@@ -138,8 +159,7 @@ private:
     }
 
     // The descriptor fired: every clock due by now, or within a millisecond (the framework's
-    // timers' own resolution), ticks in this round; each then waits for its next tick on its
-    // own phase, skipping the ones it missed while the message thread was busy.
+    // timers' own resolution), ticks in this round.
     void round()
     {
         // A tick may delete the last shared timer, and with it these clocks: they last the round.
@@ -147,14 +167,21 @@ private:
         std::uint64_t expirations = 0;
         [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
         armedNs = 0;
-
         const auto now = nowNs();
+        tickDue (now, mergeNs);
+        armNext (now);
+    }
+
+    // Every clock due by `now` + `aheadNs` ticks; each then waits for its next tick on its own
+    // phase, skipping the ones it missed while the message thread was busy.
+    void tickDue (std::int64_t now, std::int64_t aheadNs)
+    {
         std::vector<Clock*> dueNow;
         dueNow.reserve (byInterval.size());
         for (auto& entry : byInterval)
         {
             auto& clock = *entry.second;
-            if (! clock.running || clock.due > now + mergeNs)
+            if (! clock.running || clock.due > now + aheadNs)
                 continue;
             const auto period = clock.periodNs();
             clock.due += period * (1 + std::max<std::int64_t> (0, (now - clock.due) / period));
@@ -165,13 +192,25 @@ private:
         for (auto* clock : dueNow)
             clock->tick();
         inRound = false;
+    }
 
+    // Arms the descriptor for the next clock due (put off while blanks come).
+    void armNext (std::int64_t now)
+    {
         std::int64_t next = 0;
         for (auto& entry : byInterval)
             if (entry.second->running && (next == 0 || entry.second->due < next))
                 next = entry.second->due;
-        if (next != 0)
-            arm (next);
+        if (next != 0 && heldOff (next, now) != armedNs)
+            arm (heldOff (next, now));
+    }
+
+    // While blanks come, the descriptor waits until three would have passed: a blank ticks the
+    // clocks before it fires, unless the blanks stopped.
+    std::int64_t heldOff (std::int64_t atNs, std::int64_t now) const noexcept
+    {
+        const auto standBy = lastBlankNs + 3 * blankNs;
+        return lastBlankNs != 0 && now < standBy ? std::max (atNs, standBy) : atNs;
     }
 
     void arm (std::int64_t atNs)
@@ -186,9 +225,13 @@ private:
     }
 
     static constexpr std::int64_t mergeNs = 1'000'000;
+    // The blanks' period as measured (gaps outside these bounds are a window's start or stop).
+    static constexpr std::int64_t minBlankNs = 4'000'000, maxBlankNs = 50'000'000;
 
     int fd = -1;
-    std::int64_t armedNs = 0; // when the descriptor fires next (0: not armed)
+    std::int64_t armedNs = 0;              // when the descriptor fires next (0: not armed)
+    std::int64_t lastBlankNs = 0;          // the last blank (0: none yet)
+    std::int64_t blankNs = 16'666'667;     // the blanks' period
     bool inRound = false;
     std::map<int, std::unique_ptr<Clock>> byInterval; // clocks are kept once made: a round holds pointers
 };
@@ -207,6 +250,18 @@ std::shared_ptr<VoSharedTimer::Clocks> VoSharedTimer::sharedClocks()
         current = clocks;
     }
     return clocks;
+}
+
+VoSharedTimer::WindowBlanks::WindowBlanks (juce::Component& window)
+    : clocks (sharedClocks()), attachment (&window, [this] { blanked(); })
+{
+}
+
+VoSharedTimer::WindowBlanks::~WindowBlanks() = default;
+
+void VoSharedTimer::WindowBlanks::blanked()
+{
+    clocks->blank();
 }
 
 void VoSharedTimer::add()

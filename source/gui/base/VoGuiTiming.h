@@ -96,7 +96,10 @@ public:
 // timer file descriptor, instead of through the framework's timer thread (which wakes itself,
 // posts a message and waits for it to be handled: three thread switches a tick where this
 // takes one); clocks due within a millisecond of each other tick in the same round. Where no
-// such descriptor can be had, each interval runs on a juce::Timer instead.
+// such descriptor can be had, each interval runs on a juce::Timer instead. While an open
+// editor's window has its vertical blanks (WindowBlanks), the clocks tick in those: the message
+// thread is woken for each blank anyway, and the repaints a tick asks for go out in that same
+// blank; the descriptor then only stands by in case the blanks stop.
 class VoSharedTimer
 {
 public:
@@ -132,6 +135,25 @@ public:
 
     // The clocks of every interval in use, on the message thread (VoGuiTiming.cpp).
     class Clocks;
+
+    // Lets the vertical blanks of a window's display drive the clocks while they come: at each
+    // blank every clock due by the middle of the next one ticks (each on its own phase, so an
+    // interval's rate is kept on average whatever the display's rate, as long as the blanks
+    // come at least as often as the interval), and the descriptor is put off until three
+    // blanks would have passed. The editor holds one for its window.
+    class WindowBlanks
+    {
+    public:
+        explicit WindowBlanks (juce::Component& window);
+        ~WindowBlanks();
+
+        // A blank came (the attachment calls it; tests too).
+        void blanked();
+
+    private:
+        std::shared_ptr<Clocks> clocks;
+        juce::VBlankAttachment attachment;
+    };
 
 private:
     void add();

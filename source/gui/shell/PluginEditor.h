@@ -6,6 +6,7 @@
 #include "gui/base/VoBgComp.h"
 #include "gui/base/VoCLAF_Base.h"
 #include "gui/base/VoEditorLink.h"
+#include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoOverlays.h"
 #include "gui/base/VoUndoChanges.h"
 #include "gui/base/VoWindowHost.h"
@@ -198,6 +199,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
 
     std::unique_ptr<Plugin_MainPanel> mainPanel;
+    VoSharedTimer::WindowBlanks blanks { *this }; // the polls tick with the window's frames
     std::unique_ptr<VoMessageWindow> messageWindow;
     std::unique_ptr<VoWindowShadow> dropShadow;
 
