@@ -133,3 +133,34 @@ TEST (GuiTiming, SharedTimersGoingInsideTheirOwnTickEndTheRoundSafely)
     later.startTimer (15);
     ASSERT_TRUE (pumpUntil ([&] { return laterTicks >= 2; }));
 }
+
+// While a window's vertical blanks come, the shared clocks tick in them, not on their own in
+// between (the message thread is woken once a frame, not twice), and a clock keeps its rate on
+// average over blanks that come more often than it (never more ticks than its interval gives);
+// when the blanks stop, the clocks run on their own again.
+TEST (GuiTiming, SharedClocksTickInAWindowsBlanksWhileTheyCome)
+{
+    juce::Component window;
+    VoSharedTimer::WindowBlanks blanks (window); // the window has no display: the test gives the blanks
+    bool inBlank = false;
+    int inside = 0, outside = 0;
+    VoSharedTick frames ([&] { ++(inBlank ? inside : outside); });
+    frames.startTimer (16);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int n = 0; n < 60; ++n)
+    {
+        pumpMessages (10);
+        inBlank = true;
+        blanks.blanked();
+        inBlank = false;
+    }
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GT (inside, 0);
+    EXPECT_GT (inside, outside * 4) << inside << " in blanks, " << outside << " between";
+    EXPECT_LE (inside + outside, (int) (elapsed / 16.0) + 2) << elapsed << " ms";
+
+    // No more blanks: the descriptor takes over.
+    const int before = outside;
+    EXPECT_TRUE (pumpUntil ([&] { return outside >= before + 3; }));
+}
