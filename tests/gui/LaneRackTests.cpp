@@ -497,6 +497,42 @@ TEST (LaneRackUndo, TheRefreshTellsOnlyWhatTheUndoChangedOrMade)
     EXPECT_EQ (told, (std::vector<int> { 12100, 15100, 15101, 10100 }));
 }
 
+// A new panel (and add slot) joins its rack hidden and shows only once the rack has laid it out:
+// its controls get their first bounds while it does not show (inside a showing window the
+// framework asks the X server about every component that moves), and it never shows unplaced.
+TEST (LaneRackLayout, ANewPanelJoinsHiddenAndShowsOnceLaidOut)
+{
+    LanesRig rig ([] (juce::ValueTree t) { setOrder (t, 0, "FX:15100"); });
+    struct Joins : juce::ComponentListener
+    {
+        std::vector<std::pair<juce::Component*, bool>> added; // and whether it showed as it joined
+        void componentChildrenChanged (juce::Component& parent) override
+        {
+            for (auto* c : parent.getChildren())
+                if (std::none_of (added.begin(), added.end(), [c] (const auto& a) { return a.first == c; }))
+                    added.emplace_back (c, c->isVisible());
+        }
+    } joins;
+    auto& rack = rig.rack (0);
+    for (auto* c : rack.getChildren())
+        joins.added.emplace_back (c, c->isVisible());
+    const auto known = joins.added.size();
+    rack.addComponentListener (&joins);
+
+    ASSERT_EQ (rack.addUnit (12, 1), 12100);
+    rack.removeComponentListener (&joins);
+    ASSERT_GT (joins.added.size(), known);
+    for (size_t i = known; i < joins.added.size(); ++i)
+        EXPECT_FALSE (joins.added[i].second) << i;
+    for (const auto& p : rack.getUnitPanels())
+    {
+        EXPECT_TRUE (p->isVisible());
+        EXPECT_FALSE (p->getBounds().isEmpty());
+    }
+    for (const auto& slot : rack.getAddSlots())
+        EXPECT_TRUE (slot->isVisible());
+}
+
 // What an undo or redo changed, by unit tree: a setting anywhere in a unit's tree, a unit tree
 // added or removed; the master tree's own properties (order texts, view state) are no unit's,
 // and edits outside the undo manager's calls are not recorded.

@@ -119,7 +119,7 @@ public:
         {
             auto& slot = *addSlots.emplace_back (std::make_unique<AddComp> ((int) n));
             slot.setEnabled (slotsEnabled());
-            addAndMakeVisible (slot);
+            addChildComponent (slot); // shown by the rack's layout, as the panels
         }
     }
 
@@ -192,9 +192,12 @@ protected:
     Panel& insertPanel (std::unique_ptr<Panel> panel, int position)
     {
         // Bound before anything else: binding creates what is missing outside the history.
+        // Hidden until the rack lays it out and shows it: the framework asks the X server for
+        // every component moved or resized inside a showing window whether the window is
+        // minimised, so a new panel's first layout (all its controls) is made while it does not show.
         auto& p = *panel;
         p.setComponentID (childPrefix + juce::String (p.unitId)); // as its unit tree is named
-        addAndMakeVisible (p);
+        addChildComponent (p);
         p.setAttaches (p.unitTree);
         const auto at = position < 0 ? unitPanels.size() : std::min ((size_t) position, unitPanels.size());
         unitPanels.insert (unitPanels.begin() + (std::ptrdiff_t) at, std::move (panel));

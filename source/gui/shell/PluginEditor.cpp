@@ -64,6 +64,11 @@ AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
     blurOverlay.setImage ({});
     blurImage = {};
     messageWindow.reset();
+    // Taken out of the window first: each of its thousands of components leaves its parent as
+    // it goes, and while the window shows, the framework asks the X server for every one
+    // whether the window is minimised.
+    if (mainPanel != nullptr)
+        removeChildComponent (mainPanel.get());
     mainPanel.reset();
 }
 
