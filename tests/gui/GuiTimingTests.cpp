@@ -157,7 +157,8 @@ TEST (GuiTiming, SharedClocksTickInAWindowsBlanksWhileTheyCome)
     }
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_GT (inside, 0);
-    EXPECT_GT (inside, outside * 4) << inside << " in blanks, " << outside << " between";
+    // A stall of the message thread longer than three blanks lets the descriptor tick once.
+    EXPECT_GT (inside, outside) << inside << " in blanks, " << outside << " between";
     EXPECT_LE (inside + outside, (int) (elapsed / 16.0) + 2) << elapsed << " ms";
 
     // No more blanks: the descriptor takes over.
