@@ -45,8 +45,6 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
         apvts.addParameterListener (id, this);
         idList.add (id);
         parameterChanged (id, profile.defaults[idx]);
-        if (profile.ranges[idx].interval > 0.0f)
-            stepSync.watch (*apvts.getParameter (id));
     }
 
     masterTree = juce::ValueTree ("mastertree");
@@ -485,9 +483,13 @@ bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
         undoManager.clearUndoHistory();
         updateUndoRedoValues();
 
-        // Every engine rebuilds from the restored trees. A refused element restored nothing,
-        // so the engines keep running as they are: no fades, no cut tails, no reset sources.
+        // Every engine rebuilds from the restored trees, built here before the load returns
+        // (not later by the engines' polls), so the lanes fade and switch in the same number of
+        // blocks after the load whatever the machine's load. A refused element restored
+        // nothing, so the engines keep running as they are: no fades, no cut tails, no reset
+        // sources.
         raiseReloadFlags();
+        engine->buildAfterLoad();
     }
 
     startTimer (clearUndoTimer, 1800);
@@ -550,6 +552,7 @@ void AudioPluginAudioProcessor::stopAllTimers()
     for (const int id : { modDisplayPollTimer, startupTimer, modOrderPollTimer, startupValueTimer, editorRebuildTimer,
                           modDisplayFlipTimer, undoButtonsTimer, clearUndoTimer, reloadTimer })
         stopTimer (id);
+    sourcePolls.stopTimer();
 }
 
 void AudioPluginAudioProcessor::timerCallback (int timerID)
@@ -569,8 +572,7 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
         case startupTimer:
             stopTimer (startupTimer);
             flip (modDisplayValue);
-            startTimer (modDisplayPollTimer, pollIntervalMs);
-            startTimer (modOrderPollTimer, pollIntervalMs);
+            sourcePolls.startTimer (pollIntervalMs); // timers 0 and 2
             startTimer (startupValueTimer, pollIntervalMs);
             break;
 

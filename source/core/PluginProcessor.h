@@ -4,8 +4,8 @@
 #include "LevTracker.h"
 #include "MasterData.h"
 #include "PluginSettingState.h"
+#include "PollClock.h"
 #include "StepSeqOps.h"
-#include "StepSync.h"
 #include "VoParamBase.h"
 #include "engine/Analyser.h"
 #include "engine/DryProc.h"
@@ -84,7 +84,8 @@ public:
     void getStpSeqStpCnctList (int unitId, std::array<bool, vo::stepseq::numConnections>& connections);
     void stpSqRndRst (int unitId, int mode);
 
-    // Housekeeping timers of the message thread.
+    // Housekeeping timers of the message thread. The two repeating polls (0 and 2) tick from
+    // the process's poll clock (VoPollTimer) together, the one-shots on the multi-timer.
     enum TimerId
     {
         modDisplayPollTimer = 0, // repeating: a source display changed -> flip modDisplayValue soon
@@ -139,9 +140,10 @@ private:
     void postCommandToEditor (int command);
     void stopAllTimers();
 
-    struct LatencyTimer : juce::Timer
+    struct LatencyTimer : VoPollTimer
     {
         explicit LatencyTimer (AudioPluginAudioProcessor& p) : owner (p) {}
+        ~LatencyTimer() override { stopTimer(); }
         void timerCallback() override { owner.reportLatencyToHost(); }
         AudioPluginAudioProcessor& owner;
     };
@@ -170,7 +172,10 @@ private:
     LevTracker inLevel, outLevel;
     EditorPresence editorPresence;
     LatencyTimer latencyTimer { *this };
-    StepSync stepSync;
+    VoPollTick sourcePolls { [this] {
+        timerCallback (modDisplayPollTimer);
+        timerCallback (modOrderPollTimer);
+    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };

@@ -30,6 +30,12 @@ void EngineMain::handleMessageThreadWork()
         lane.handleMessageThreadWork();
 }
 
+void EngineMain::buildAfterLoad()
+{
+    handleMessageThreadWork();
+    modEngine.updateModChain();
+}
+
 //==============================================================================
 void EngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
 {

@@ -5,6 +5,7 @@
 #include "SharedTablesHandle.h"
 #include "core/LockFree.h"
 #include "core/MasterData.h"
+#include "core/PollClock.h"
 #include "modulation/ModEngineMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,11 +32,13 @@
 //
 // Threads: process, reset and getLatency run on the audio thread. Unit engines and
 // modulation sources are built, loaded and destroyed on the message thread only: the
-// engine's own timer calls handleMessageThreadWork every 10 ms, which lets each lane build
-// what its new order needs and destroy what its audio side handed back (see FxEngineMain);
-// the modulation engine does the same for the rack with a timer of its own. prepare runs on
-// the message thread while audio is stopped (as the host's prepareToPlay does).
-class EngineMain : private juce::Timer
+// engine's poll calls handleMessageThreadWork every 10 ms, which lets each lane build what
+// its new order needs and destroy what its audio side handed back (see FxEngineMain); the
+// modulation engine does the same for the rack with a poll of its own. Both tick from the
+// process's one poll clock (VoPollTimer). A state load builds both at once instead
+// (buildAfterLoad). prepare runs on the message thread while audio is stopped (as the host's
+// prepareToPlay does).
+class EngineMain : private VoPollTimer
 {
 public:
     // The largest latency the engine reports, in samples; the processor sizes its dry delay
@@ -50,7 +53,7 @@ public:
     static constexpr float pairGain = 0.5f;            // two parallel lanes
     static constexpr float bandSumGain = BnadSplitter2::bandSumGain;
 
-    // Message thread; starts the engine's timer. `sources` serves the modulation engine.
+    // Message thread; starts the engine's poll. `sources` serves the modulation engine.
     EngineMain (juce::ValueTree& masterTree, MasterData& masterData,
                 const ModSourceRegistry& sources = ModSourceRegistry::builtIn());
     ~EngineMain() override;
@@ -79,6 +82,13 @@ public:
     // Message thread: the lanes' unit building and garbage collection (the timer's work;
     // tests call it directly).
     void handleMessageThreadWork();
+
+    // The thread that loads a state (the message thread, or a host's own; never the audio
+    // thread), right after the load raised the reload flags: builds every lane's package and
+    // the modulation chain from the loaded trees at once, so that they are on their way to the
+    // audio thread when the load returns. The next block starts the lanes' fades, whenever it
+    // comes: a render right after a load does not depend on when the timers run.
+    void buildAfterLoad();
 
     // Message thread: the function that builds unit engines for every lane (the registry by
     // default). Tests hand in units of their own.

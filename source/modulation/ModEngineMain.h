@@ -2,6 +2,7 @@
 
 #include "ModSourceRegistry.h"
 #include "VoModEngineBase.h"
+#include "core/PollClock.h"
 #include "core/SpscQueue.h"
 
 #include <juce_events/juce_events.h>
@@ -19,7 +20,7 @@
 // from a source that runs later arrives one block late; macros are always current.
 //
 // Threads. Sources are built, loaded, prepared and destroyed on the message thread only:
-// - updateModChain (message thread; ModEngineMain's own timer calls it every 25 ms) consumes
+// - updateModChain (message thread; ModEngineMain's own poll calls it every 25 ms) consumes
 //   the rack's modChainChanged / modReload flags, builds and prepares the new sources
 //   (replaying their "M" + id trees) and pushes a rebuild package (the new run list) to the
 //   audio thread through a lock-free queue. On modReload every source is rebuilt from its
@@ -31,7 +32,7 @@
 // The message-thread side keeps its own plan of the run list (the list as it will be once
 // every pushed package is applied), so it never reads the audio thread's list.
 class ModEngineMain : public juce::dsp::ProcessorBase,
-                      private juce::Timer
+                      private VoPollTimer
 {
 public:
     static constexpr int macroBaseId = 20100;
@@ -41,7 +42,7 @@ public:
     static constexpr int maxPackagesInFlight = 4;
 
     // Without a tables handle the engine holds its own (building the shared tables when no
-    // other user exists yet). Message thread; starts the timer.
+    // other user exists yet). Message thread; starts the poll.
     ModEngineMain (juce::ValueTree& masterTree, MasterData& masterData);
     ModEngineMain (juce::ValueTree& masterTree, MasterData& masterData, const SharedTablesHandle& tables,
                    const ModSourceRegistry& registry = ModSourceRegistry::builtIn());
@@ -114,7 +115,7 @@ private:
     std::vector<std::unique_ptr<VoModEngineBase>> sources;
     float* noChannels[1] = { nullptr };
 
-    // Message-thread side (the lock only orders prepare against the timer when a host
+    // Message-thread side (the lock only orders prepare against the poll when a host
     // prepares from another thread; the audio thread never takes it).
     juce::CriticalSection messageLock;
     std::vector<PlannedSource> planned;

@@ -60,7 +60,6 @@ struct Instance
         p.setRateAndBufferSizeDetails (rate, block);
         p.prepareToPlay (rate, block);
         vohost::restoreState (p, vohost::wrapPluginState (pluginBlob));
-        juce::Thread::sleep (vo::test::rebuildWaitMs);
     }
 
     juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& in)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+
 // The saved state as a host sees it: through the VST3 bundle, into a fresh instance.
 namespace
 {
@@ -116,46 +120,83 @@ TEST_F (HostStateTest, MalformedComponentStatesChangeNothing)
     EXPECT_NEAR (mix->getValue(), 0.5f, 1.0e-6);
 }
 
-// A host that writes a stepped parameter between two steps reads the step back, the step the
-// plug-in plays and saves, and a fresh instance restored from the saved state agrees.
-TEST_F (HostStateTest, AWriteBetweenStepsReadsBackAsTheStep)
+// What a host writes to a stepped parameter reaches the plug-in, from whichever thread, and
+// is never replaced by an older value: the plug-in sends the host no edit of its own (only a
+// user's gesture in the editor does). The race a DAW's automation meets: a write the plug-in
+// takes at once (on the host's message thread, between two steps), then a write from another
+// thread that waits in the host's queue until the host flushes it (on its timer, or when it
+// saves the state). Trial after trial, the saved state holds the last write, the host still
+// shows what it wrote, and the plug-in plays it.
+TEST_F (HostStateTest, AHostWriteFromAnyThreadIsNeverReplacedByAnOlderValue)
 {
-    struct Case { const char* name; float written, step; };
-    const Case cases[] = {
-        { "Band Select", 0.3f, 0.5f },          // 0.6 of 0..2: band mode 1
-        { "1Band Routing", 0.9f, 1.0f },        // 2.7 of 0..3: routing 4
-        { "Hi Band Mute", 0.3f, 0.0f },         // a switch below its middle is off
-        { "Master Power", 0.7f, 1.0f },
-        { "In Gain", 0.5003f, 264.0f / 528.0f }, // -26.98 dB on the 0.125 dB grid: -27 dB
+    struct EditCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++edits; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+        std::atomic<int> edits { 0 }, gestures { 0 };
     };
 
-    for (const auto& c : cases)
-        vohost::findParameter (plugin(), c.name)->setValueNotifyingHost (c.written);
+    auto* band = vohost::findParameter (plugin(), "Band Select");
+    ASSERT_NE (band, nullptr);
+    EditCounter counter;
+    band->addListener (&counter);
 
-    // The plug-in publishes the steps from its own message thread.
-    const auto settled = [&] {
-        for (const auto& c : cases)
-            if (std::abs (vohost::findParameter (plugin(), c.name)->getValue() - c.step) > 1.0e-6f)
-                return false;
-        return true;
+    // The saved value of "Z_a" (0..2).
+    const auto savedBandMode = [] (const juce::MemoryBlock& hostState) {
+        const auto xml = vohost::pluginStateXml (hostState);
+        const auto* params = xml != nullptr ? xml->getChildByName ("mainparams") : nullptr;
+        if (params != nullptr)
+            for (const auto* p : params->getChildIterator())
+                if (p->getStringAttribute ("id") == "Z_a")
+                    return p->getDoubleAttribute ("value", -1.0);
+        return -1.0;
     };
-    vo::test::pumpUntil (settled);
 
-    for (const auto& c : cases)
-        EXPECT_NEAR (vohost::findParameter (plugin(), c.name)->getValue(), c.step, 1.0e-6f) << c.name;
+    // A sine's level through empty lanes tells the band mode: one band sums its three parallel
+    // lanes (+0.33 dB), two bands split and sum again (-0.35 dB).
+    ASSERT_TRUE (vohost::setStandardLayout (plugin(), false));
+    plugin().setRateAndBufferSizeDetails (48000.0, 512);
+    plugin().prepareToPlay (48000.0, 512);
+    const auto sine = vohost::makeSine (1000.0, 48000.0, 8192, 0.25f);
+    const auto playedGainDb = [&] {
+        const auto out = vohost::render (plugin(), sine, nullptr, {}, { 48000.0, 512, false });
+        return vohost::rmsDb (out, 0, 4096) - vohost::rmsDb (sine, 0, 4096);
+    };
+    const double oneBandDb = 20.0 * std::log10 (3.0 * 0.34641016), twoBandsDb = 20.0 * std::log10 (0.96);
 
+    juce::Random random (82);
+    constexpr int trials = 30;
+    for (int t = 0; t < trials; ++t)
+    {
+        SCOPED_TRACE ("trial " + std::to_string (t));
+
+        band->setValue (0.1f); // one band, taken at once
+        vo::test::pumpMessages (random.nextInt (35));
+        std::thread automation ([band] { band->setValue (0.6f); }); // two bands, queued by the host
+        automation.join();
+        vo::test::pumpMessages (random.nextInt (20));
+
+        const auto state = vohost::saveState (plugin());
+        EXPECT_EQ (savedBandMode (state), 1.0);
+        EXPECT_EQ (band->getValue(), 0.6f) << "the host's own write was replaced";
+        EXPECT_NEAR (playedGainDb(), twoBandsDb, 0.1);
+        if (::testing::Test::HasFailure())
+            break;
+
+        // Back to one band for the next trial, played as well.
+        band->setValue (0.0f);
+        EXPECT_NEAR (playedGainDb(), oneBandDb, 0.1);
+    }
+
+    band->removeListener (&counter);
+    EXPECT_EQ (counter.gestures.load(), 0) << "the plug-in sent the host gestures that no user made";
+    EXPECT_EQ (counter.edits.load(), 0) << "the plug-in sent the host edits that no user made";
+
+    // The saved state restores the step in a fresh instance.
     auto other = vohost::loadPlugin (VO_BUNDLE_PATH, 48000.0, 512);
     ASSERT_NE (other.instance, nullptr);
+    band->setValue (0.3f); // 0.6 of 0..2: two bands
     vohost::restoreState (*other.instance, vohost::saveState (plugin()));
-    for (const auto& c : cases)
-        EXPECT_NEAR (vohost::findParameter (*other.instance, c.name)->getValue(), c.step, 1.0e-6f) << c.name << " restored";
-
-    // A value on a step is left as it is: nothing is published back (by the time a value off
-    // its step, written after it, has been published).
-    auto* band = vohost::findParameter (plugin(), "Band Select");
-    auto* mute = vohost::findParameter (plugin(), "Hi Band Mute");
-    band->setValueNotifyingHost (1.0f);
-    mute->setValueNotifyingHost (0.3f);
-    ASSERT_TRUE (vo::test::pumpUntil ([&] { return mute->getValue() == 0.0f; }));
-    EXPECT_EQ (band->getValue(), 1.0f);
+    EXPECT_EQ (savedBandMode (vohost::saveState (*other.instance)), 1.0);
+    EXPECT_EQ (vohost::findParameter (*other.instance, "Band Select")->getValue(), 0.5f);
 }

@@ -21,12 +21,9 @@ inline juce::MemoryBlock pluginStateBlob (const juce::String& xml)
     return out.getMemoryBlock();
 }
 
-// Time the plug-in gets after a restore to rebuild its lanes and its modulation rack on its
-// own message thread (generous: host tests run in parallel on a loaded machine).
-inline constexpr int rebuildWaitMs = 2500;
-
-// Loads the bundle with stereo in and out, prepares it and restores the plug-in state blob,
-// then waits while the plug-in rebuilds. On failure the instance is null and `error` says why.
+// Loads the bundle with stereo in and out, prepares it and restores the plug-in state blob, as
+// a host opens a project: the next block plays the loaded state (a load is complete when it
+// returns). On failure the instance is null and `error` says why.
 inline vohost::Loaded loadWithBlob (const char* bundle, double rate, int block, const juce::MemoryBlock& blob)
 {
     auto loaded = vohost::loadPlugin (bundle, rate, block);
@@ -42,7 +39,6 @@ inline vohost::Loaded loadWithBlob (const char* bundle, double rate, int block, 
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);
     vohost::restoreState (p, vohost::wrapPluginState (blob));
-    juce::Thread::sleep (rebuildWaitMs);
     return loaded;
 }
 

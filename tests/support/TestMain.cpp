@@ -6,6 +6,23 @@
 
 #include <cstdlib>
 
+#if VO_TEST_WINDOW_CADENCE
+namespace
+{
+// Every window of the framework steps its timer thread at the display's rate (its vertical
+// blanks come from a timer, 100 Hz where the display reports no rate); panels drawn offscreen
+// have no window. The framework's timer thread, idle for up to 100 ms between timers, counts
+// the time it slept against a timer started meanwhile, so a delay started then would come early
+// by up to that much. The GUI tests run their panels with a window's cadence.
+struct WindowCadence : juce::Timer
+{
+    WindowCadence() { startTimer (10); }
+    ~WindowCadence() override { stopTimer(); }
+    void timerCallback() override {}
+};
+} // namespace
+#endif
+
 
 int main (int argc, char** argv)
 {
@@ -16,5 +33,8 @@ int main (int argc, char** argv)
     if (std::getenv ("DISPLAY") == nullptr)
         setenv ("DISPLAY", ":65534", 1);
     juce::ScopedJuceInitialiser_GUI juceInit;
+#if VO_TEST_WINDOW_CADENCE
+    WindowCadence cadence;
+#endif
     return RUN_ALL_TESTS();
 }

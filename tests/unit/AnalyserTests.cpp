@@ -186,3 +186,57 @@ TEST (Analyser, ItsThreadDeliversSpectraAndRestartsWithANewQueueSize)
     an.stop();
     EXPECT_FALSE (an.isThreadRunning());
 }
+
+// The thread rests while nothing it shows can change: silence on a silent average (an editor
+// open on a silent project), or nothing written at all. The first block with something to show
+// wakes it: a sounding block, or any block while the average still holds sound.
+TEST (Analyser, ItsThreadRestsWhileOnlySilenceComesAndWakesOnTheFirstSound)
+{
+    Analyser<float> an;
+    an.setUp (rate);
+    const auto waitFor = [] (auto&& done) {
+        for (int i = 0; i < 5000; ++i, std::this_thread::sleep_for (std::chrono::milliseconds (1)))
+            if (done())
+                return true;
+        return false;
+    };
+    const std::vector<float> silence (512, 0.0f);
+    const float* quiet[] = { silence.data() };
+    const auto readPeak = [&an] {
+        float peak = -1.0f;
+        an.readNewSpectrum ([&] (const float* d, int n) { peak = *std::max_element (d, d + n); });
+        return peak;
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        ASSERT_TRUE (waitFor ([&] { return an.isResting(); }));
+
+        // A second of silence in real-time blocks of 512: the thread sleeps through it.
+        const int wakes = an.getNumWakes();
+        for (int block = 0; block < 94; ++block)
+        {
+            an.pushSum (quiet, 1, 512);
+            std::this_thread::sleep_for (std::chrono::microseconds (10667));
+        }
+        EXPECT_EQ (an.getNumWakes(), wakes);
+        EXPECT_TRUE (an.isResting());
+
+        // The first sounding block wakes it, and the tone shows.
+        expectTheThreadDeliversATone (an, (round + 1) * bin);
+
+        // The editor closes: nothing is written, and the thread rests on the tone's average.
+        ASSERT_TRUE (waitFor ([&] { return an.isResting(); }));
+        const int restingWakes = an.getNumWakes();
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        EXPECT_EQ (an.getNumWakes(), restingWakes);
+
+        // It opens again on silence: the silence wakes it, as the average still holds the tone,
+        // until the average reads 0.
+        ASSERT_TRUE (waitFor ([&] {
+            an.pushSum (quiet, 1, 512);
+            return readPeak() == 0.0f;
+        }));
+    }
+}

@@ -277,9 +277,13 @@ TEST_F (StateProcessorTest, MasterTreeIsReplacedInPlace)
     EXPECT_EQ (p.masterTree["D_a"].toString(), "Name");
     EXPECT_TRUE (recorder.changed.contains ("Z_f"));
     EXPECT_TRUE (recorder.changed.contains ("Z_c0"));
-    ASSERT_EQ (p.masterTree.getNumChildren(), 1);
+    // The old unit tree is gone; the engine built for a unit listed without a tree (24100)
+    // binds to an empty one of its own, there by the time the load returns.
+    ASSERT_EQ (p.masterTree.getNumChildren(), 2);
     EXPECT_EQ (p.masterTree.getChild (0).getType().toString(), "F10100");
     EXPECT_EQ ((double) p.masterTree.getChild (0)["b0"], 0.0);
+    EXPECT_EQ (p.masterTree.getChild (1).getType().toString(), "F24100");
+    EXPECT_EQ (p.masterTree.getChild (1).getNumProperties(), 0);
 
     // Unsafe content was made safe on the way in.
     EXPECT_EQ (p.masterTree["Z_c0"].toString(), "FX:10100 24100");
@@ -296,17 +300,23 @@ TEST_F (StateProcessorTest, AcceptedLoadFadesReloadsAndClearsHistory)
     p.masterTree.setProperty ("Z_f", 1, &p.undoManager);
     ASSERT_TRUE (p.undoManager.canUndo());
 
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
     loadText (p, "<ZIZEDEV3" + versionAttr + "><mastertree/></ZIZEDEV3>");
 
+    // The load is complete when it returns: every rebuild it asked for is built and on its way,
+    // so the very next block starts every lane's fade, whenever the message thread runs.
     auto& md = p.getMasterData();
     EXPECT_TRUE (p.getEngine().outputFadeRequest);
-    EXPECT_TRUE (md.modSrcData.modChainChanged);
-    EXPECT_TRUE (md.modSrcData.modReload);
+    EXPECT_FALSE (md.modSrcData.modChainChanged || md.modSrcData.modReload);
     for (auto& lane : md.fxData)
-    {
-        EXPECT_TRUE (lane.orderChanged);
-        EXPECT_TRUE (lane.reloadUnits);
-    }
+        EXPECT_FALSE (lane.orderChanged || lane.reloadUnits);
+    juce::AudioBuffer<float> io (3, 512);
+    juce::MidiBuffer midi;
+    io.clear();
+    p.processBlock (io, midi);
+    for (int lane = 0; lane < 3; ++lane)
+        EXPECT_TRUE (p.getEngine().getLane (lane).isRebuildPending()) << lane;
     EXPECT_FALSE (p.undoManager.canUndo());
     EXPECT_TRUE (p.isTimerRunning (RecordingProcessor::editorRebuildTimer));
     EXPECT_TRUE (p.isTimerRunning (RecordingProcessor::undoButtonsTimer));
@@ -458,8 +468,6 @@ TEST (StateProcessorTimers, StartupSequence)
     EXPECT_EQ (p.modDisplayValue.toString(), "0");
     EXPECT_FALSE (rack.modDisplayRefresh);
     EXPECT_FALSE (p.isTimerRunning (AudioPluginAudioProcessor::startupTimer));
-    EXPECT_TRUE (p.isTimerRunning (AudioPluginAudioProcessor::modDisplayPollTimer));
-    EXPECT_TRUE (p.isTimerRunning (AudioPluginAudioProcessor::modOrderPollTimer));
 
     // A refresh raised twice before the poller runs gives one flip.
     rack.modDisplayRefresh = true;

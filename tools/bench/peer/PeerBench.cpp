@@ -409,7 +409,6 @@ void loadAll()
         c.ours = loadOurs (c.xml);
         c.empty = loadOurs (singleUnitState (0));
     }
-    juce::Thread::sleep (3000);
 }
 } // namespace
 

@@ -1,0 +1,188 @@
+#include "PollClock.h"
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+std::int64_t nowNs() noexcept
+{
+    timespec t {};
+    ::clock_gettime (CLOCK_MONOTONIC, &t);
+    return (std::int64_t) t.tv_sec * 1'000'000'000 + t.tv_nsec;
+}
+
+// The first instant of the grid of `periodNs` after `now`.
+std::int64_t nextOnGrid (std::int64_t now, std::int64_t periodNs) noexcept
+{
+    return (now / periodNs + 1) * periodNs;
+}
+
+std::atomic<std::uint64_t> clockRounds { 0 };
+} // namespace
+
+//==============================================================================
+class VoPollTimer::Clock : public std::enable_shared_from_this<VoPollTimer::Clock>
+{
+public:
+    ~Clock()
+    {
+        if (fd < 0)
+            return;
+        juce::LinuxEventLoop::unregisterFdCallback (fd);
+        ::close (fd);
+    }
+
+    // One clock for the process while any poll exists.
+    static std::shared_ptr<Clock> shared()
+    {
+        static std::mutex creation;
+        static std::weak_ptr<Clock> current;
+        const std::scoped_lock sl (creation);
+        auto clock = current.lock();
+        if (clock == nullptr)
+        {
+            clock = std::make_shared<Clock>();
+            clock->open();
+            current = clock;
+        }
+        return clock;
+    }
+
+    void add (VoPollTimer& t, int intervalMs)
+    {
+        const juce::ScopedLock sl (lock);
+        const std::int64_t period = (std::int64_t) intervalMs * 1'000'000;
+        polls.push_back ({ &t, period, nextOnGrid (nowNs(), period) });
+        if (! inRound)
+            armNext();
+    }
+
+    // Waits while a round runs on another thread: the round holds the lock through the
+    // callbacks.
+    void remove (VoPollTimer& t)
+    {
+        const juce::ScopedLock sl (lock);
+        polls.erase (std::remove_if (polls.begin(), polls.end(), [&t] (const Poll& p) { return p.timer == &t; }), polls.end());
+        // The descriptor stays armed: a round with nothing due only arms it again.
+    }
+
+private:
+    struct Poll
+    {
+        VoPollTimer* timer;
+        std::int64_t periodNs;
+        std::int64_t dueNs;
+    };
+
+    void open()
+    {
+        fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return;
+        // The event loop keeps a copy of the callback while it runs it: the clock may go meanwhile.
+        juce::LinuxEventLoop::registerFdCallback (fd, [weak = weak_from_this()] (int) {
+            if (auto clock = weak.lock())
+                clock->round();
+        });
+    }
+
+    // The descriptor fired: every poll due by now (or within a millisecond) ticks, then waits
+    // for its next instant, skipping those it missed while the message thread was busy.
+    void round()
+    {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
+        clockRounds.fetch_add (1, std::memory_order_relaxed);
+
+        const juce::ScopedLock sl (lock);
+        armedNs = 0;
+        const auto now = nowNs();
+        std::vector<VoPollTimer*> due; // a callback that runs the event loop may start a round of its own
+        due.reserve (polls.size());
+        for (auto& p : polls)
+        {
+            if (p.dueNs > now + mergeNs)
+                continue;
+            p.dueNs = nextOnGrid (std::max (now, p.dueNs), p.periodNs);
+            due.push_back (p.timer);
+        }
+
+        const bool outerRound = ! inRound;
+        inRound = true;
+        for (auto* t : due)
+        {
+            // A callback may stop another poll of this round (or start one).
+            const bool stillThere = std::any_of (polls.begin(), polls.end(), [t] (const Poll& p) { return p.timer == t; });
+            if (stillThere)
+                t->timerCallback();
+        }
+        if (outerRound)
+        {
+            inRound = false;
+            armNext();
+        }
+    }
+
+    void armNext()
+    {
+        std::int64_t next = 0;
+        for (const auto& p : polls)
+            if (next == 0 || p.dueNs < next)
+                next = p.dueNs;
+        if (next == 0 || next == armedNs || fd < 0)
+            return;
+
+        itimerspec spec {};
+        spec.it_value.tv_sec = (time_t) (next / 1'000'000'000);
+        spec.it_value.tv_nsec = (long) (next % 1'000'000'000);
+        if (::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+            armedNs = next;
+    }
+
+    static constexpr std::int64_t mergeNs = 1'000'000;
+
+    juce::CriticalSection lock; // reentrant: a callback may start or stop polls
+    std::vector<Poll> polls;
+    int fd = -1;
+    std::int64_t armedNs = 0; // when the descriptor fires next (0: not armed)
+    bool inRound = false;
+};
+
+//==============================================================================
+VoPollTimer::VoPollTimer() = default;
+
+VoPollTimer::~VoPollTimer()
+{
+    // The owner stops its poll in its own destructor; this only keeps the clock's list clean.
+    stopTimer();
+}
+
+void VoPollTimer::startTimer (int intervalMs)
+{
+    if (intervalMs == interval.load())
+        return;
+    stopTimer();
+    if (intervalMs <= 0)
+        return;
+    if (clock == nullptr)
+        clock = Clock::shared();
+    interval = intervalMs;
+    clock->add (*this, intervalMs);
+}
+
+void VoPollTimer::stopTimer()
+{
+    if (interval.exchange (0) > 0 && clock != nullptr)
+        clock->remove (*this);
+}
+
+std::uint64_t VoPollTimer::getClockRounds()
+{
+    return clockRounds.load (std::memory_order_relaxed);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// A repeating poll of the processor's message-thread housekeeping: work that looks at flags
+// raised elsewhere (the engines' builds, the source display and order polls, the latency
+// report). Its API is juce::Timer's.
+//
+// Every poll of every instance in the process ticks from one clock. The clock wakes the
+// message thread's own event loop through one timer descriptor, only when a poll is due, and
+// runs the due polls right there: no other thread is woken and nothing is handed over, so a
+// poll that finds nothing to do costs its own check. A poll of interval T ticks on the
+// instants k x T of one time line, the same for every poll, so polls of one interval tick
+// together and polls of different intervals meet wherever their instants coincide (a 10 ms
+// poll and a 25 ms poll share every other 25 ms tick). The first tick comes within one
+// interval of the start.
+//
+// startTimer and stopTimer are safe on any thread (hosts build and delete plug-ins off the
+// message thread). stopTimer waits while this poll's callback runs on another thread, so the
+// owner may go once it has returned; an owner stops its poll in its own destructor, before its
+// members go, as with juce::Timer. The callback runs on the message thread.
+class VoPollTimer
+{
+public:
+    VoPollTimer();
+    VoPollTimer (const VoPollTimer&) = delete;
+    VoPollTimer& operator= (const VoPollTimer&) = delete;
+    virtual ~VoPollTimer();
+
+    virtual void timerCallback() = 0;
+
+    // Ticks every `intervalMs` from now on (a value below 1 stops it). Starting again at the
+    // same interval changes nothing.
+    void startTimer (int intervalMs);
+    void stopTimer();
+
+    bool isTimerRunning() const noexcept { return interval.load() > 0; }
+    int getTimerInterval() const noexcept { return interval.load(); }
+
+    // The clock's rounds so far in this process: the times it woke the message thread (tests).
+    static std::uint64_t getClockRounds();
+
+    class Clock;
+
+private:
+    std::atomic<int> interval { 0 };
+    std::shared_ptr<Clock> clock;
+};
+
+// A VoPollTimer calling a function.
+class VoPollTick : public VoPollTimer
+{
+public:
+    explicit VoPollTick (std::function<void()> tickFunction) : tick (std::move (tickFunction)) {}
+    ~VoPollTick() override { stopTimer(); }
+
+private:
+    void timerCallback() override { tick(); }
+    std::function<void()> tick;
+};

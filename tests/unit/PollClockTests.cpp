@@ -1,0 +1,187 @@
+// The housekeeping polls of the processor and its engines: one clock for every poll of the
+// process, which wakes the message thread only when a poll is due, and each poll serves what
+// was raised by its next tick.
+#include "EngineTestSupport.h"
+#include "MessagePump.h"
+
+#include "core/PluginProcessor.h"
+#include "core/PollClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using vo::test::pumpUntil;
+
+// A poll that counts its ticks. Started after the poll it watches, it ticks right after it in
+// every round where both are due: its next tick after a flag is raised comes once the watched
+// poll of the same interval has had its next tick.
+struct Probe : VoPollTimer
+{
+    explicit Probe (int intervalMs) { startTimer (intervalMs); }
+    ~Probe() override { stopTimer(); }
+    void timerCallback() override { ++ticks; }
+
+    bool waitForNextTick()
+    {
+        const int seen = ticks.load();
+        return pumpUntil ([&] { return ticks.load() > seen; });
+    }
+
+    std::atomic<int> ticks { 0 };
+};
+
+double elapsedMs (double since) { return juce::Time::getMillisecondCounterHiRes() - since; }
+} // namespace
+
+// Polls of one interval tick together, and polls of different intervals wherever their
+// instants meet: the clock wakes the message thread no more often than the distinct instants
+// of all its polls (10 and 25 ms: every 10 ms, and at the odd 25 ms instants; 100 and 150 ms
+// fall on the 10 ms ones). Each poll ticks at most once per interval.
+TEST (PollClock, WakesOnlyWhenAPollIsDueAndPollsOfOneRateTickTogether)
+{
+    Probe a10 (10), b10 (10), a25 (25), a100 (100), a150 (150);
+    ASSERT_TRUE (a10.waitForNextTick());
+
+    const auto rounds = VoPollTimer::getClockRounds();
+    const int ticks10 = a10.ticks, ticksB10 = b10.ticks, ticks25 = a25.ticks, ticks100 = a100.ticks, ticks150 = a150.ticks;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    vo::test::pumpMessages (1000);
+    const double ms = elapsedMs (start);
+
+    const auto woke = (double) (VoPollTimer::getClockRounds() - rounds);
+    EXPECT_LE (woke, ms / 10.0 + ms / 50.0 + 2.0);
+    EXPECT_GT (woke, 0.0);
+    EXPECT_LE (a10.ticks - ticks10, ms / 10.0 + 1.0);
+    EXPECT_EQ (a10.ticks - ticks10, b10.ticks - ticksB10) << "two polls of 10 ms ticked apart";
+    EXPECT_LE (a25.ticks - ticks25, ms / 25.0 + 1.0);
+    EXPECT_LE (a100.ticks - ticks100, ms / 100.0 + 1.0);
+    EXPECT_LE (a150.ticks - ticks150, ms / 150.0 + 1.0);
+
+    // Nothing running: the clock stays asleep.
+    for (auto* p : { &a10, &b10, &a25, &a100, &a150 })
+        p->stopTimer();
+    const auto quiet = VoPollTimer::getClockRounds();
+    vo::test::pumpMessages (200);
+    EXPECT_LE (VoPollTimer::getClockRounds() - quiet, 1u); // a round armed before the stops
+}
+
+// A host deletes a plug-in on a thread of its own: a stop waits for the poll's callback that
+// runs meanwhile, so the owner's members never go under it; a callback may stop another poll of
+// its round, which then does not tick.
+TEST (PollClock, AStopWaitsForTheRunningCallbackAndAStoppedPollDoesNotTick)
+{
+    struct Slow : VoPollTimer
+    {
+        ~Slow() override { stopTimer(); }
+        void timerCallback() override
+        {
+            inside = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            inside = false;
+            ++ticks;
+        }
+        std::atomic<bool> inside { false };
+        std::atomic<int> ticks { 0 };
+    } slow;
+
+    slow.startTimer (10);
+    std::atomic<bool> stopped { false }, wasInside { true };
+    std::thread host ([&] {
+        while (! slow.inside)
+            std::this_thread::yield();
+        slow.stopTimer();
+        wasInside = slow.inside.load();
+        stopped = true;
+    });
+    ASSERT_TRUE (pumpUntil ([&] { return stopped.load(); }));
+    host.join();
+    EXPECT_FALSE (wasInside.load()) << "the stop returned while the callback ran";
+
+    Probe victim (10);
+    VoPollTick stopper ([&victim] { victim.stopTimer(); });
+    stopper.startTimer (10);
+    victim.stopTimer();
+    victim.startTimer (10); // now after the stopper in the clock's order: due in the same rounds
+    const int before = victim.ticks;
+    Probe watch (10);
+    ASSERT_TRUE (watch.waitForNextTick());
+    ASSERT_TRUE (watch.waitForNextTick());
+    EXPECT_EQ (victim.ticks.load(), before);
+    EXPECT_FALSE (victim.isTimerRunning());
+}
+
+// Each housekeeping poll of the processor serves a flag raised for it by its next tick:
+// the lanes' builds (10 ms), the modulation chain (25 ms), the latency report (100 ms) and
+// the source display and order polls (150 ms).
+TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
+{
+    AudioPluginAudioProcessor proc;
+    proc.setRateAndBufferSizeDetails (48000.0, 512);
+    proc.prepareToPlay (48000.0, 512);
+    auto& md = proc.getMasterData();
+    juce::AudioBuffer<float> io (3, 512);
+    juce::MidiBuffer midi;
+    const auto block = [&] {
+        io.clear();
+        proc.processBlock (io, midi);
+    };
+
+    // The source polls start one second after construction.
+    ASSERT_TRUE (pumpUntil ([&] { return proc.modDisplayValue.toString() == "1"; }));
+
+    // Lanes: a unit put into lane 0 is built at the engine poll's next tick.
+    {
+        Probe probe (EngineMain::messageIntervalMs);
+        proc.getEngine().setUnitFactory (&vo::test::ProbeUnit::create);
+        juce::ValueTree unit ("F15100");
+        unit.setProperty ("L", 7, nullptr);
+        proc.masterTree.appendChild (unit, nullptr);
+        proc.masterTree.setProperty ("Z_c0", "FX:15100", nullptr);
+        ASSERT_TRUE (md.fxData[0].orderChanged.load());
+        ASSERT_TRUE (probe.waitForNextTick());
+        EXPECT_FALSE (md.fxData[0].orderChanged.load());
+        EXPECT_EQ (proc.getEngine().getLane (0).getPlannedIds(), std::vector<int> { 15100 });
+    }
+
+    // Latency: the unit's 7 samples reach the host by the latency poll's next tick once a
+    // block found them.
+    {
+        ASSERT_TRUE (pumpUntil ([&] {
+            block();
+            return proc.getReportedLatency() == 7;
+        }));
+        Probe probe (100);
+        ASSERT_TRUE (probe.waitForNextTick());
+        EXPECT_EQ (proc.getLatencySamples(), 7);
+    }
+
+    // Modulation chain: a source in the rack's order is built at the chain poll's next tick
+    // and plays from the next block.
+    {
+        Probe probe (ModEngineMain::timerIntervalMs);
+        const int lfo = 10100;
+        md.modSrcData.modOrder.write (&lfo, 1);
+        md.modSrcData.modChainChanged = true;
+        ASSERT_TRUE (probe.waitForNextTick());
+        EXPECT_FALSE (md.modSrcData.modChainChanged.load());
+        block();
+        EXPECT_EQ (proc.getEngine().getModEngine().getSources().size(), 1u);
+    }
+
+    // Source display and order: both flip their values at the polls' next tick (the display
+    // one through its 100 ms one-shot).
+    {
+        Probe probe (AudioPluginAudioProcessor::pollIntervalMs);
+        const auto order = proc.modOrderValue.toString();
+        md.modSrcData.modOrderChanged = true;
+        md.modSrcData.modDisplayRefresh = true;
+        ASSERT_TRUE (probe.waitForNextTick());
+        EXPECT_FALSE (md.modSrcData.modOrderChanged.load());
+        EXPECT_FALSE (md.modSrcData.modDisplayRefresh.load());
+        EXPECT_NE (proc.modOrderValue.toString(), order);
+    }
+}
