@@ -270,20 +270,33 @@ TEST (RoutingStripEditors, AnOpenThatBuildsNothingSwitchesTheAskersOpenOff)
     EXPECT_TRUE (s.sectionsShown (true));
 }
 
-// An undo through the top bar reloads an open shaper editor from its unit tree.
-TEST (RoutingStripEditors, AnUndoReloadsAnOpenShaperEditor)
+// An undo through the top bar reloads the open editor of either kind from its unit tree.
+TEST (RoutingStripEditors, AnUndoReloadsTheOpenEditorOfEitherKind)
 {
-    EditorHosting s;
-    auto& strip = s.strip();
-    auto& editor = *s.rig.editor;
-    strip.openShaperAdvPanel (shaperA, s.rackPanel (shaperA));
-    ASSERT_TRUE (pumpUntil ([&] { return s.open() != nullptr; }, 3000));
+    for (const auto kind : { Kind::shaper, Kind::stepSeq })
+    {
+        SCOPED_TRACE (kind == Kind::shaper ? "shaper" : "step sequencer");
+        EditorHosting s;
+        auto& strip = s.strip();
+        auto& editor = *s.rig.editor;
+        const int id = kind == Kind::shaper ? shaperA : stepSeqA;
+        auto& master = s.rig.processor->masterTree;
+        const auto name = "M" + juce::String (id);
+        if (! master.getChildWithName (name).isValid())
+            master.appendChild (juce::ValueTree (name), nullptr);
+        if (kind == Kind::shaper)
+            strip.openShaperAdvPanel (id, s.rackPanel (id));
+        else
+            strip.openStepSeqAdvPanel (id, s.rackPanel (id));
+        ASSERT_TRUE (pumpUntil ([&] { return s.open() != nullptr; }, 3000));
+        ASSERT_EQ (s.open()->kind, kind);
 
-    auto& undo = editor.getUndoManager();
-    undo.beginNewTransaction();
-    s.rig.processor->masterTree.getChildWithName ("M19100").setProperty ("a", 3, &undo);
-    ASSERT_TRUE (undo.canUndo());
-    editor.undoRedoPressed (false);
-    EXPECT_TRUE (pumpUntil ([&] { return s.open()->reloads == 1; }, 3000));
-    EXPECT_FALSE (s.rig.processor->masterTree.getChildWithName ("M19100").hasProperty ("a"));
+        auto& undo = editor.getUndoManager();
+        undo.beginNewTransaction();
+        master.getChildWithName (name).setProperty ("a", 3, &undo);
+        ASSERT_TRUE (undo.canUndo());
+        editor.undoRedoPressed (false);
+        EXPECT_TRUE (pumpUntil ([&] { return s.open()->reloads == 1; }, 3000));
+        EXPECT_FALSE (master.getChildWithName (name).hasProperty ("a"));
+    }
 }

@@ -1,8 +1,8 @@
 // The full-size step-sequencer editor: its layout offscreen at the strip's editor area and at
 // any size; in the real editor: opened from the rack panel over the routing strip with joins
-// and shapes of the sequence shown, loop edits undone on their own, the panel's Gate and Bi
-// followed, Close, the shaper's editor and this one closing each other, and the panel's
-// deletion closing it.
+// and shapes of the sequence shown, loop edits undone on their own, shapes and joins redrawn by
+// Undo and Redo, the panel's Gate and Bi followed, Close, the shaper's editor and this one
+// closing each other, and the panel's deletion closing it.
 #include "EditorTestRig.h"
 #include "GuiTestSupport.h"
 #include "ModRackTestRig.h"
@@ -249,6 +249,61 @@ TEST (StepSeqEditorInEditor, TheGridFollowsThePanelsGateLevelAndBi)
     EXPECT_FALSE (e.getBindings().isFollowTimerRunning (StepSeqBindings::gateTimer)); // each timer stops itself
     s.unit().setProperty ("c", 1, nullptr);
     EXPECT_TRUE (pumpUntil ([&] { return (int) bar.getProperties()["biflag"] == 1; }));
+}
+
+// The top bar's Undo and Redo redraw the editor's grid from the tree: a shape clicked here, and
+// Dice's reset of every step, come off the bars with the Undo and back with the Redo.
+TEST (StepSeqEditorInEditor, UndoAndRedoRedrawTheGridsShapesAndJoins)
+{
+    StepEditorInEditor s ([] (juce::ValueTree unit)
+                          {
+                              for (int i = 0; i < Mslider::numSteps; ++i)
+                                  unit.setProperty (stepKey ("i", i), (i + 3) % 7, nullptr);
+                              unit.setProperty (stepKey ("j", 4), 1, nullptr); // step 6 joined to step 5
+                          });
+    auto& e = s.open();
+    auto& editor = *s.rig.editor;
+    auto& grid = e.getStepGrid();
+    const auto drawn = [&grid]
+    {
+        std::vector<int> shapes;
+        for (int i = 0; i < Mslider::numSteps; ++i)
+            shapes.push_back ((int) grid.getSlider (i).getProperties()["shape"]);
+        return std::make_pair (shapes, grid.getVisibleSteps());
+    };
+    const auto stored = drawn();
+    ASSERT_EQ (stored.first[1], 4);
+    ASSERT_EQ (stored.second.size(), (size_t) Mslider::numSteps - 1);
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        { "shape click", [&] { e.getShapeRow().getChooser (1).getButton (1).triggerClick(); } },
+        { "dice reset",
+          [&]
+          {
+              e.getDiceButton().lastClickWasRight = true;
+              e.getBindings().diceClicked();
+          } },
+    };
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.what);
+        s.rig.processor->undoManager.beginNewTransaction();
+        edit.make();
+        ASSERT_TRUE (pumpUntil ([&] { return drawn().first[1] != 4; }));
+        ASSERT_TRUE (pumpUntil ([&] { return (int) s.unit()[stepKey ("i", 1)] != 4; }));
+        const auto changed = drawn();
+        editor.undoRedoPressed (false);
+        EXPECT_TRUE (pumpUntil ([&] { return drawn() == stored; })) << "the grid kept the edit after Undo";
+        editor.undoRedoPressed (true);
+        EXPECT_TRUE (pumpUntil ([&] { return drawn() == changed; })) << "the grid kept the old steps after Redo";
+        editor.undoRedoPressed (false);
+        ASSERT_TRUE (pumpUntil ([&] { return drawn() == stored; }));
+    }
 }
 
 // Opening one kind of editor closes the other and switches its "Open" off; deleting the

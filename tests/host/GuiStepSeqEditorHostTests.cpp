@@ -2,7 +2,8 @@
 // STPSQ1's "Open" over the routing strip, steps 2 to 4 joined to step 1 and step 1 given the
 // down shape, heard through a utility's Gain while audio plays, closed, saved and reloaded; the
 // shaper's editor and this one replacing each other; the sequencer's deletion closing it; a
-// loop drag in the editor undone from the top bar on its own.
+// loop drag in the editor undone from the top bar on its own; the editor's grid drawn anew by
+// the top bar's Undo and Redo after a shape click and after Dice.
 // Offscreen: tests/gui/StepSeqEditorFrameTests.cpp.
 #include "GuiLanePanels.h"
 #include "GuiUnitPanelSession.h"
@@ -34,8 +35,11 @@ const juce::String clickClose = "click 1029 238";
 constexpr int editorLoopX = 70, editorLoopY = 53;
 juce::String editorLoopStep (int step) { return juce::String (editorLoopX + 52 * step + 26) + " " + juce::String (editorLoopY); }
 
-// The top bar's Undo button; it is enabled by a poll every 300 ms.
-const juce::String clickUndo = "click 890 16", undoEnabled = "until enabled undo";
+// The top bar's Undo and Redo buttons; they are enabled by a poll every 300 ms.
+const juce::String clickUndo = "click 890 16", undoEnabled = "until enabled undo", clickRedo = "click 925 16",
+                   redoEnabled = "until enabled redo";
+// The editor's Dice at (918, 54, 124, 24); a right click sets every step to 0.
+const juce::String rclickDice = "rclick 980 66";
 
 const juce::String editorShown = "until shown StepSeq_AdvancedPanel", editorGone = "until gone StepSeq_AdvancedPanel",
                    shaperEditorShown = "until shown Shaper_AdvancedPanel", shaperEditorGone = "until gone Shaper_AdvancedPanel";
@@ -239,4 +243,52 @@ TEST (GuiStepSeqEditor, UndoAfterALoopDragInTheEditorTakesBackTheDragOnly)
     ASSERT_TRUE (open.isValid() && undone.isValid());
     const float s = (float) open.getWidth() / 1276.0f;
     EXPECT_EQ (pixelsChanged (open, undone, { (float) editorLoopX, 46.0f, 832.0f, 14.0f }, s, 2), 0);
+}
+
+// The editor's grid is drawn from the tree after the top bar's Undo and Redo: as it was before
+// an edit after the Undo, as it was after it after the Redo. Every step stands at 3/4 in a shape
+// of its own (step 2 "Up"); the edit is a click on step 2's "Down" or a right click on Dice
+// (every value, shape and join 0). The chooser relit and the values came back on their own;
+// the grid once kept the edited shapes until the editor was opened again.
+TEST (GuiStepSeqEditor, UndoAndRedoDrawTheEditorsGridAsTheTreeSays)
+{
+    struct Edit
+    {
+        const char* name;
+        juce::String action, awaitEdited;
+    };
+    const Edit edits[] = {
+        { "shape", clickDownShape (1), "await-tree 3000 M17100/i11 1.0" },
+        { "dice", rclickDice, "await-tree 3000 M17100/i11 0.0" },
+    };
+    const auto gridStill = "until still " + juce::String (editorGrid.getX()) + " " + juce::String (editorGrid.getY()) + " "
+                           + juce::String (editorGrid.getWidth()) + " " + juce::String (editorGrid.getHeight());
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.name);
+        GuiSession session;
+        juce::String steps;
+        for (int s = 0; s < 16; ++s)
+            steps << " h" << (10 + s) << "=\"0.75\" i" << (10 + s) << "=\"" << (s + 3) % 7 << "\"";
+        const auto state = session.writeState ("in.bin", "Z_b=\"MOD:17100\"", "<M17100 a=\"1\"" + steps + "/>",
+                                               oneBandInSeries);
+        const juce::StringArray actions { gui::waitForContent, "until shown M17100", "until shown MacroPanel", clickStepOpen,
+                                          editorShown, gridStill, "png " + session.path ("before.png"), edit.action,
+                                          edit.awaitEdited, gridStill, "png " + session.path ("edited.png"), undoEnabled,
+                                          clickUndo, "await-tree 3000 M17100/i11 4", gridStill,
+                                          "png " + session.path ("undone.png"), redoEnabled, clickRedo, edit.awaitEdited,
+                                          gridStill, "png " + session.path ("redone.png") };
+        session.runOk ({ "--state-in", state }, actions);
+
+        const juce::String prefix = juce::String ("GuiStepSeqEditor.undo_") + edit.name + "_";
+        const auto before = keptImage (session, "before.png", prefix + "before.png"),
+                   edited = keptImage (session, "edited.png", prefix + "edited.png"),
+                   undone = keptImage (session, "undone.png", prefix + "undone.png"),
+                   redone = keptImage (session, "redone.png", prefix + "redone.png");
+        ASSERT_TRUE (before.isValid() && edited.isValid() && undone.isValid() && redone.isValid());
+        const float s = (float) before.getWidth() / 1276.0f;
+        ASSERT_GT (pixelsChanged (before, edited, editorGrid, s, 2), 100) << "the edit left the grid as it was";
+        EXPECT_EQ (pixelsChanged (before, undone, editorGrid, s, 2), 0) << "the grid after Undo is not the one before the edit";
+        EXPECT_EQ (pixelsChanged (edited, redone, editorGrid, s, 2), 0) << "the grid after Redo is not the one after the edit";
+    }
 }

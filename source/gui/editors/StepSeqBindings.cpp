@@ -9,7 +9,8 @@
 using namespace juce;
 
 StepSeqBindings::StepSeqBindings (Component& v, int id, Mslider& g, RangeSlider& l, RndButton& d, UndoManager& undo,
-                                  std::function<double()> gateValue, std::function<double()> levelValue)
+                                  std::function<double()> gateValue, std::function<double()> levelValue,
+                                  std::function<bool()> bipolarState)
     : view (v),
       unitId (id),
       grid (g),
@@ -17,7 +18,8 @@ StepSeqBindings::StepSeqBindings (Component& v, int id, Mslider& g, RangeSlider&
       dice (d),
       undoManager (undo),
       gate (std::move (gateValue)),
-      level (std::move (levelValue))
+      level (std::move (levelValue)),
+      bipolar (std::move (bipolarState))
 {
     loop.setSliderStyle (Slider::TwoValueHorizontal);
     loop.setTextBoxStyle (Slider::NoTextBox, false, 0, 0);
@@ -130,6 +132,13 @@ void StepSeqBindings::followFactorsNow()
 {
     grid.setGateFactor ((float) gate());
     grid.setOutputFactor ((float) level());
+    grid.setBiFlag (bipolar());
+}
+
+void StepSeqBindings::undoRedone()
+{
+    followFactorsNow();
+    refreshSteps();
 }
 
 void StepSeqBindings::timerCallback (int timerID)

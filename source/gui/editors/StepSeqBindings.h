@@ -18,6 +18,8 @@
 //   undo step; the grid shows the new joins and shapes 20 ms later.
 // - The grid's joins and shapes re-read from the unit tree, and its gate and output factors
 //   following the unit's Gate and Level 10 ms after each change.
+// - After every undo and redo the view's grid re-reads all it draws (bipolar, Gate, Level,
+//   joins and shapes): the shape and join bindings do not redraw it on their own.
 //
 // Dice and the re-read need the view inside an editor; without one they do nothing.
 class StepSeqBindings : private juce::MultiTimer
@@ -27,11 +29,12 @@ public:
     static constexpr int factorDelayMs = 10, stepsDelayMs = 20;
     static constexpr int firstLoopStep = 0, lastLoopStep = 15;
 
-    // `gate` and `level` read the unit's Gate and Level (0..1) as the view holds them. The loop
-    // slider is given its look here: two-value horizontal, no text box, range 0..15 in whole
-    // steps, 0..15 until bound.
+    // `gate`, `level` and `bipolar` read the unit's Gate and Level (0..1) and its bipolar switch
+    // as the view holds them. The loop slider is given its look here: two-value horizontal, no
+    // text box, range 0..15 in whole steps, 0..15 until bound.
     StepSeqBindings (juce::Component& view, int unitId, Mslider& grid, RangeSlider& loop, RndButton& dice,
-                     juce::UndoManager&, std::function<double()> gate, std::function<double()> level);
+                     juce::UndoManager&, std::function<double()> gate, std::function<double()> level,
+                     std::function<bool()> bipolar);
     ~StepSeqBindings() override;
 
     // Binds the grid's steps and the loop range to the unit tree (nothing of the loop range
@@ -46,10 +49,13 @@ public:
     // The grid re-reads joins and shapes now, or after 20 ms.
     void refreshSteps();
     void refreshStepsSoon();
-    // The grid follows Gate or Level after 10 ms, or both at once.
+    // The grid follows Gate or Level after 10 ms, or Gate, Level and bipolar at once.
     void gateChanged();
     void levelChanged();
     void followFactorsNow();
+    // The view's refresh after an undo or redo: the grid follows Gate, Level and bipolar and
+    // re-reads joins and shapes, at once.
+    void undoRedone();
 
     bool isFollowTimerRunning (int timerId) const { return isTimerRunning (timerId); }
 
@@ -68,6 +74,7 @@ private:
     RndButton& dice;
     juce::UndoManager& undoManager;
     std::function<double()> gate, level;
+    std::function<bool()> bipolar;
     juce::SharedResourcePointer<VoCLAF_RangeSlider> rangeLaf;
     juce::SharedResourcePointer<ZiZEDEV3_ColorTheme> colours;
     juce::Random random;

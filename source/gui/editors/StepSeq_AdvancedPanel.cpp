@@ -32,7 +32,7 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
       undoManager (undo),
       grid (id, hub),
       steps (*this, id, grid, loopSlider, diceButton, undo, [this] { return gateFollower.getValue(); },
-             [this] { return levelFollower.getValue(); }),
+             [this] { return levelFollower.getValue(); }, [this] { return biFollower.getToggleState(); }),
       unitTree (tree),
       unitPanel (&panel)
 {
@@ -79,7 +79,6 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (const ValueTree& tree, UndoManager
     VoParamAttacher2::attachToButton (unitTree, &undoManager, "c", false, biFollower);
 
     steps.followFactorsNow();
-    grid.setBiFlag (biFollower.getToggleState());
     for (int s = 0; s < StepShapeMenuPanel::numSteps; ++s)
         shapeRow.getChooser (s).showSliderValue();
     joinRow.applyJoins();
@@ -99,6 +98,11 @@ StepSeq_AdvancedPanel::~StepSeq_AdvancedPanel()
     biFollower.getToggleStateValue().removeListener (this);
     diceButton.setLookAndFeel (nullptr);
     closeButton.setLookAndFeel (nullptr);
+}
+
+void StepSeq_AdvancedPanel::loadStateFromVt()
+{
+    steps.undoRedone();
 }
 
 void StepSeq_AdvancedPanel::valueChanged (Value& v)

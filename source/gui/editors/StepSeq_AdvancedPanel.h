@@ -15,7 +15,8 @@
 // watches the rack panel that opened it and closes when that panel is deleted.
 //
 // The loop range, Dice and the grid's joins, shapes and factors are the step sequencer's shared
-// bindings, as on the rack panel: every edit made here is undoable, loop drags included.
+// bindings, as on the rack panel: every edit made here is undoable, loop drags included, and
+// the routing strip's refresh after each undo and redo redraws the grid from the unit tree.
 // Closing (Close, or the panel's deletion) asks the strip to delete the editor, then tells the
 // rack panels of the unit (command 1000).
 class StepSeq_AdvancedPanel : public FullSizeEditor,
@@ -31,6 +32,8 @@ public:
     ~StepSeq_AdvancedPanel() override;
 
     void resized() override;
+    // After an undo or redo: the grid re-reads all it draws, as the rack panel's does.
+    void loadStateFromVt() override;
 
     // Close's action: the strip deletes this editor, the unit's rack panels hear of it.
     void closeEditor();

@@ -47,7 +47,8 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int id, const String& title, const ValueTree
     : Mod_FullSizeSourcePanel (id, title, tree, undo, hub, ModSourceParts::FullSizeKind::stepSeq),
       display (id, hub),
       steps (*this, id, display.grid, loopSlider, diceButton, undo,
-             [this] { return getKnob (gate).knob.getValue(); }, [this] { return getKnob (level).knob.getValue(); })
+             [this] { return getKnob (gate).knob.getValue(); }, [this] { return getKnob (level).knob.getValue(); },
+             [this] { return biButton.getToggleState(); })
 {
     ModSourceParts::startPanel (*this, width, colours->stepSeqColour);
     addButtonRow ("Toggles unipolar/bipolar mode.");
@@ -143,9 +144,7 @@ void Mod_StepSeqPanel::pwrStateChanged()
 void Mod_StepSeqPanel::undoRedoTrigged()
 {
     pwrStateChanged();
-    getGrid().setBiFlag (biButton.getToggleState());
-    steps.followFactorsNow();
-    updateMsliderSteps();
+    steps.undoRedone();
 }
 
 void Mod_StepSeqPanel::updateMsliderSteps()

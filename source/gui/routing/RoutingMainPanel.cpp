@@ -195,6 +195,7 @@ void RoutingMainPanel::showSections (bool show)
 void RoutingMainPanel::undoRedoRefresh()
 {
     spectrum.undoRedoRefresh();
-    if (shaperEditor != nullptr)
-        shaperEditor->loadStateFromVt();
+    for (auto* editor : { stepSeqEditor.get(), shaperEditor.get() })
+        if (editor != nullptr)
+            editor->loadStateFromVt();
 }

@@ -47,7 +47,7 @@ public:
     void closeShaperAdvPanel (int unitId);
 
     // After an undo or redo: the crossover dividers and the spectrum view re-read their
-    // values, and an open shaper editor reloads its points.
+    // values, and an open editor of either kind reloads what it shows.
     void undoRedoRefresh();
 
     // Builds the editors (FullSizeEditor::make unless replaced).
