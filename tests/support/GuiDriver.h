@@ -171,13 +171,20 @@ public:
     // and waits for it; after `timeoutSeconds` the host is stopped (exit code 124).
     GuiRun run (const juce::StringArray& options, const juce::StringArray& actions, int timeoutSeconds = 90) const
     {
+        auto args = options;
+        args.addArray (actions);
+        return runHost ("gui", args, timeoutSeconds);
+    }
+
+    // The same for any command of the host: `vohost <command> <bundle> args...`.
+    GuiRun runHost (const juce::String& hostCommand, const juce::StringArray& args, int timeoutSeconds) const
+    {
         juce::StringArray command { "/usr/bin/env", "-C", home.getFullPathName(), "HOME=" + home.getFullPathName() };
         if (screenSpec.isNotEmpty())
             command.add ("VO_XVFB_SCREEN=" + screenSpec);
-        command.addArray ({ "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds), VO_VOHOST_PATH, "gui",
+        command.addArray ({ "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds), VO_VOHOST_PATH, hostCommand,
                             VO_BUNDLE_PATH });
-        command.addArray (options);
-        command.addArray (actions);
+        command.addArray (args);
 
         GuiRun result;
         juce::ChildProcess process;

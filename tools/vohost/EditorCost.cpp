@@ -4,6 +4,7 @@
 #include "EditorCost.h"
 
 #include "BundleProbe.h"
+#include "CostSupport.h"
 #include "GuiMode.h"
 #include "HostCore.h"
 #include "HostWindow.h"
@@ -36,67 +37,6 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-double clockSeconds (clockid_t clock)
-{
-    timespec t {};
-    clock_gettime (clock, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
-double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
-
-// The message loop as a DAW runs it: asleep in the event loop until a message or an event
-// arrives. `alarm` wakes it when the time is up.
-struct Alarm : juce::Timer
-{
-    void timerCallback() override { stopTimer(); }
-};
-
-void runBlocking (double ms)
-{
-    static Alarm alarm;
-    const auto end = nowMs() + ms;
-    for (double left; (left = end - nowMs()) > 0.0;)
-    {
-        if (! alarm.isTimerRunning())
-            alarm.startTimer (juce::jmax (1, (int) std::ceil (left)));
-        dispatchCounted (false);
-    }
-}
-
-
-struct ThreadTime
-{
-    std::string name;
-    double cpu = 0.0;        // seconds
-    double switches = 0.0;   // context switches, voluntary and not
-};
-
-// CPU time and context switches of each thread of this process, with its name.
-std::map<int, ThreadTime> threadTimes()
-{
-    std::map<int, ThreadTime> out;
-    const double tick = (double) sysconf (_SC_CLK_TCK);
-    for (const auto& dir : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-    {
-        const auto stat = dir.getChildFile ("stat").loadFileAsString();
-        const auto open = stat.indexOfChar ('('), close = stat.lastIndexOfChar (')');
-        if (open < 0 || close < open)
-            continue;
-        const auto fields = juce::StringArray::fromTokens (stat.substring (close + 2), " ", "");
-        // Fields after the name: state is 0, utime 11, stime 12.
-        if (fields.size() <= 12)
-            continue;
-        double switches = 0.0;
-        for (const auto& line : juce::StringArray::fromLines (dir.getChildFile ("status").loadFileAsString()))
-            if (line.contains ("ctxt_switches:"))
-                switches += line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
-        out[dir.getFileName().getIntValue()] = { stat.substring (open + 1, close).toStdString(),
-                                                 (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / tick, switches };
-    }
-    return out;
-}
 
 constexpr int emptyProject = -1;
 
@@ -185,15 +125,6 @@ bool isUnitPanelType (const std::string& type)
         if (! std::isalnum ((unsigned char) type[j]))
             return false;
     return true;
-}
-
-double median (std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort (v.begin(), v.end());
-    const auto n = v.size();
-    return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
 // The class part of a demangled member function's name ("Foo::timerCallback()" gives "Foo").
@@ -849,22 +780,6 @@ private:
         reportActions();
     }
 
-    static std::string fixed (double v, int places = 2)
-    {
-        std::ostringstream s;
-        s << std::fixed << std::setprecision (places) << v;
-        return s.str();
-    }
-
-    // held, missed or noisy: noisy where the A/A figure alone is beyond the goal (for a ratio,
-    // its distance from 1 beyond the goal's).
-    static const char* verdict (double value, double floor, double goal, bool isRatio)
-    {
-        if (isRatio ? std::abs (floor - 1.0) > goal - 1.0 : std::abs (floor) > goal)
-            return "noisy";
-        return value <= goal ? "held" : "missed";
-    }
-
     static void printGoal (const std::string& what, double value, double floor, double goal, bool isRatio)
     {
         const int places = isRatio ? 3 : 2;
@@ -943,36 +858,6 @@ private:
     std::map<int, std::vector<Response>> actionTimes;     // by Action
     std::vector<std::string> actionFailures;
     juce::Point<int> shownSize;
-};
-
-// A fresh home directory ($HOME) for the life of this object, the former one restored after.
-class ScratchHome
-{
-public:
-    ScratchHome()
-        : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getChildFile ("vohost-editor-cost-" + juce::String (getpid())))
-    {
-        if (const char* home = std::getenv ("HOME"))
-            former = home;
-        dir.deleteRecursively();
-        ready = dir.createDirectory().wasOk() && setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1) == 0;
-    }
-
-    ~ScratchHome()
-    {
-        if (former)
-            setenv ("HOME", former->c_str(), 1);
-        dir.deleteRecursively();
-    }
-
-    bool isReady() const { return ready; }
-    juce::String path() const { return dir.getFullPathName(); }
-
-private:
-    juce::File dir;
-    std::optional<std::string> former;
-    bool ready = false;
 };
 
 // The number of units in the lanes of a state or preset document of ours; -1 without one.
@@ -1067,7 +952,7 @@ int runEditorCost (const juce::String& bundle, const juce::StringArray& args)
     }
     // The editor opens at the asked scale whatever the user's own settings hold: the plug-in
     // reads and writes its settings under a home of this run's own.
-    const ScratchHome home;
+    const ScratchHome home ("vohost-editor-cost-");
     if (! home.isReady() || ! writeScale (scale))
     {
         std::cerr << "cannot write the plug-in's settings under " << home.path() << "\n";

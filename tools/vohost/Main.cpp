@@ -8,9 +8,12 @@
 //   vohost gui <bundle> [options] [actions]   (see GuiMode.cpp)
 //   vohost editor-cost <bundle> --heavy STATE [--heavy STATE]... [--preset FILE] [--reps R] [--seconds S] [--scale X] [--actions-only]
 //                  (see EditorCost.h)
+//   vohost idle-cost <bundle> --heavy STATE [--heavy STATE]... [--anchor BUNDLE] [--reps R] [--seconds S] [--warmup W]
+//                  (see IdleCost.h)
 #include "EditorCost.h"
 #include "GuiMode.h"
 #include "HostCore.h"
+#include "IdleCost.h"
 
 #include <iostream>
 
@@ -193,7 +196,7 @@ int main (int argc, char** argv)
 
     if (args.size() < 2)
     {
-        std::cerr << "usage: vohost info|process|gui|editor-cost <bundle> [options]\n";
+        std::cerr << "usage: vohost info|process|gui|editor-cost|idle-cost <bundle> [options]\n";
         return 2;
     }
 
@@ -216,6 +219,12 @@ int main (int argc, char** argv)
 
     if (args[0] == "editor-cost")
         return vohost::runEditorCost (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
+
+    if (args[0] == "idle-cost")
+        return vohost::runIdleCost (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
+
+    if (args[0] == "idle-cost-instance")
+        return vohost::runIdleCostInstance (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
 
     if (args[0] == "gui")
         return vohost::runGui (bundle, juce::StringArray (args.begin() + 2, args.size() - 2));
