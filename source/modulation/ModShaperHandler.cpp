@@ -1,6 +1,10 @@
 #include "ModShaperHandler.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 const juce::Identifier ModShaperHandler::editorTreeType ("edtrvt");
 const juce::Identifier ModShaperHandler::toggleId ("Z");
@@ -16,6 +20,25 @@ constexpr const char* defaultTexts[] = { "0.,0.,0.", "0.5,1.,0." };
 bool isFinitePoint (const vo::ShaperPoint& p) noexcept
 {
     return std::isfinite (p.x) && std::isfinite (p.y) && std::isfinite (p.curve);
+}
+
+// The dice's fixed seed: VO_DICE_SEED when it holds 1 to 18 decimal digits, nothing otherwise.
+std::optional<juce::int64> diceSeedFromEnvironment()
+{
+    const char* text = std::getenv ("VO_DICE_SEED");
+    if (text == nullptr)
+        return {};
+    const auto length = strnlen (text, 19);
+    if (length == 0 || length > 18)
+        return {};
+    juce::int64 seed = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return {};
+        seed = 10 * seed + (text[i] - '0');
+    }
+    return seed;
 }
 } // namespace
 
@@ -173,7 +196,13 @@ void ModShaperHandler::randomize (juce::ValueTree& editorTree, juce::UndoManager
 {
     if (undoManager != nullptr)
         undoManager->beginNewTransaction();
-    random.setSeedRandomly();
+    if (const auto seed = diceSeedFromEnvironment())
+    {
+        if (! std::exchange (seededFromEnvironment, true))
+            random.setSeed (*seed);
+    }
+    else
+        random.setSeedRandomly();
 
     // The grid: each quarter is cut into 1, 2 or 4 equal cells. The widths are binary
     // fractions, so the edges add up to exactly 1.

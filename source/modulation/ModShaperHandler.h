@@ -60,7 +60,10 @@ public:
     static void initEditorVt (juce::ValueTree& editorTree, juce::UndoManager* undoManager);
 
     // Writes a random shape (steps, peaks or plateaus on a random grid) as one undo
-    // transaction. The caller re-reads the tree and hands the list over.
+    // transaction. The caller re-reads the tree and hands the list over. Every throw is seeded
+    // from the system; where the environment holds a whole number in VO_DICE_SEED (tests that
+    // drive the plug-in from outside set it), this handler's first throw is seeded with it
+    // instead and its later throws go on from there, so the shapes repeat run after run.
     void randomize (juce::ValueTree& editorTree, juce::UndoManager* undoManager);
 
     // Reads the tree's points without touching the tree: at most `maxOut` points into `out`.
@@ -89,4 +92,5 @@ public:
 
 private:
     juce::Random random;
+    bool seededFromEnvironment = false;
 };

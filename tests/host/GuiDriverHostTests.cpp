@@ -231,6 +231,82 @@ TEST (GuiDriver, AMonkeyLogReplaysItsActions)
     EXPECT_EQ (replayLog[replayLog.size() - 1], "# passed") << replayLog.joinIntoString ("\n");
 }
 
+// A monkey on the full project (every unit type, 14 to a lane): once the editor has settled (at
+// the start, and after each load), no action is logged as still busy (the loop's rest measured
+// then, not left at 0 nor at what a lighter project needed, which had every action run its whole
+// slot). Its replay in the same folder starts from the conditions the run started from, whatever
+// was left there since: the scale the run opened at, not one a resize stored, and the presets as
+// they were copied, not copies saved over.
+TEST (GuiDriver, AMonkeyOnTheFullProjectTimesSettledActionsAndItsReplayStartsWhereTheRunDid)
+{
+    GuiSession session;
+    const auto full = juce::File (VO_GOLDEN_DIR).getChildFile ("states/editor_full.vc2").getFullPathName();
+    const auto presets = juce::File (VO_GOLDEN_DIR).getChildFile ("presets");
+    const int timeout = 300; // the checks render the full project three times
+    const auto run = session.run ({ "--scale", "0.6", "--state-in", full },
+                                  { "size", "monkey 8 4811 --presets " + presets.getFullPathName() }, timeout);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::StringArray log;
+    session.file ("monkey-4811.log").readLines (log);
+    bool settled = false;
+    int timedWhileSettled = 0;
+    juce::StringArray stillBusy;
+    for (int i = 0; i < log.size() && log[i] != "!end"; ++i)
+    {
+        const auto& line = log[i];
+        if (line == "!history" || line.startsWith ("# the undo history was not seen cleared"))
+            settled = true;
+        else if (line.startsWith ("drop ") || line == "reload")
+            settled = false; // until the load has settled
+        else if (settled && line.startsWith ("# plug-in time: "))
+        {
+            ++timedWhileSettled;
+            if (line.contains ("still busy"))
+                stillBusy.add (log[i - 1] + " -> " + line);
+        }
+    }
+    EXPECT_GE (timedWhileSettled, 5) << log.joinIntoString ("\n");
+    EXPECT_TRUE (stillBusy.isEmpty()) << stillBusy.size() << " of " << timedWhileSettled << ":\n" << stillBusy.joinIntoString ("\n");
+
+    // What a run may leave behind: a scale stored by the plug-in's Resize menu, and preset
+    // copies saved over (here each holds another preset).
+    {
+        auto settings = GuiSession::readSettings (session.settingsFile());
+        settings->setValue ("window_scalefactor", 0.5);
+        ASSERT_TRUE (settings->save());
+    }
+    const auto originals = presets.findChildFiles (juce::File::findFiles, false, "*.vozrv3");
+    ASSERT_EQ (originals.size(), 3);
+    std::vector<juce::MemoryBlock> planted;
+    for (int i = 0; i < originals.size(); ++i)
+    {
+        planted.emplace_back();
+        ASSERT_TRUE (originals[(i + 1) % originals.size()].loadFileAsData (planted.back()));
+        const auto copy = session.file ("monkey-presets/" + originals[i].getFileName());
+        ASSERT_TRUE (copy.existsAsFile()) << copy.getFullPathName();
+        ASSERT_TRUE (copy.replaceWithData (planted.back().getData(), planted.back().getSize()));
+    }
+
+    const auto replay = session.run ({ "--state-in", full }, { "size", "monkey-replay monkey-4811.log" }, timeout);
+    ASSERT_EQ (replay.exitCode, 0) << replay.output;
+    ASSERT_EQ (run.sizes().size(), 1u) << run.output;
+    ASSERT_EQ (replay.sizes().size(), 1u) << replay.output;
+    EXPECT_EQ (replay.sizes()[0].toString(), run.sizes()[0].toString()) << "the replay opened at another scale than the run";
+    // The replay put the copies back before it began: only its own saves (the run's again) may
+    // have changed them since.
+    for (int i = 0; i < originals.size(); ++i)
+    {
+        juce::MemoryBlock now;
+        EXPECT_TRUE (session.file ("monkey-presets/" + originals[i].getFileName()).loadFileAsData (now));
+        EXPECT_NE (now, planted[(size_t) i]) << "the replay began with the copy of " << originals[i].getFileName() << " as it was left";
+    }
+    juce::StringArray replayLog;
+    session.file ("monkey-4811.replay.log").readLines (replayLog);
+    replayLog.removeEmptyStrings();
+    EXPECT_EQ (replayLog[replayLog.size() - 1], "# passed") << replayLog.joinIntoString ("\n");
+}
+
 // The host's audio beside the open editor: test signals in real-time blocks on the host's own
 // audio thread, the plug-in's output captured to WAV files. With nothing in its lanes the
 // plug-in passes a tone at its level; a later play switches the signal. The audio tests start

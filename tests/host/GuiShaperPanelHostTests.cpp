@@ -66,9 +66,13 @@ TEST (GuiShaperPanel, AddedRandomisedAndUndoneInTheWindow)
 // SHAPER1 (about 1.8 Hz) in the slot of a utility's Gain at depth 100 swings the level of a
 // 1 kHz sine by its shape, 24 dB from bottom to top. Dice changes that envelope; one Undo on the
 // top bar brings the triangle's back. The position strip moves while the sine plays.
+// The dice are fixed: a random shape can lie close to the triangle (four steps rising to its
+// peak and falling back come within 2 dB of it), and this seed's shape lies far from it (low
+// peaks in two quarters, 0 elsewhere: some 9 dB apart).
 TEST (GuiShaperPanel, DiceChangesTheEnvelopeAndOneUndoBringsItBack)
 {
     GuiSession session;
+    session.setEnvironment ("VO_DICE_SEED", "312");
     const auto state = session.writeState ("in.bin", "Z_b=\"MOD:19100\" Z_c0=\"FX:48100\"",
                                            "<M19100 a=\"1\" d0=\"0.7\"/><F48100 a=\"1\" b0=\"0\" b1=\"19100\" b2=\"100\"/>",
                                            oneBandInSeries);

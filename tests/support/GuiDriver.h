@@ -158,6 +158,9 @@ public:
 
     juce::File settingsFile() const { return home.getChildFile (".config/ZA-Vedivav/VO-ZORVE3/VO-ZORVE3.ini"); }
 
+    // An environment variable for the hosts this session runs (and the plug-in in them).
+    void setEnvironment (const juce::String& name, const juce::String& value) { environment.add (name + "=" + value); }
+
     // A copy of the settings file (an XML properties file), read as the plug-in reads it.
     static std::unique_ptr<juce::PropertiesFile> readSettings (const juce::File& file)
     {
@@ -182,6 +185,7 @@ public:
         juce::StringArray command { "/usr/bin/env", "-C", home.getFullPathName(), "HOME=" + home.getFullPathName() };
         if (screenSpec.isNotEmpty())
             command.add ("VO_XVFB_SCREEN=" + screenSpec);
+        command.addArray (environment);
         command.addArray ({ "bash", VO_WITH_XVFB, "timeout", "-k", "5", juce::String (timeoutSeconds), VO_VOHOST_PATH, hostCommand,
                             VO_BUNDLE_PATH });
         command.addArray (args);
@@ -262,5 +266,6 @@ public:
 private:
     juce::File home;
     juce::String screenSpec;
+    juce::StringArray environment;
 };
 } // namespace vo::test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -270,4 +271,49 @@ TEST_F (ShaperFormatTest, RandomShapesFollowTheirRules)
         handler.randomize (editor, &undoManager); // move on from a fresh shape
     }
     EXPECT_EQ (seen.size(), 3u) << "all three generators appear";
+}
+
+// Tests that drive the plug-in from outside fix the dice with VO_DICE_SEED: two handlers then
+// throw the same shapes in turn, each throw another; a value that is no whole number of 1 to 18
+// digits is not taken, and the throws are random as in use.
+TEST (ShaperDice, AFixedSeedRepeatsTheThrows)
+{
+    const auto throws = []
+    {
+        ModShaperHandler handler;
+        juce::ValueTree shape ("edtrvt");
+        std::vector<juce::String> texts;
+        for (int i = 0; i < 3; ++i)
+        {
+            handler.randomize (shape, nullptr);
+            texts.push_back (shape.toXmlString());
+        }
+        return texts;
+    };
+    const struct
+    {
+        const char* value;
+        bool fixed;
+    } cases[] = { { "4711", true }, { "0", true }, { "123456789012345678", true }, { nullptr, false }, { "", false },
+                  { "12x", false }, { "-5", false }, { " 7", false }, { "1234567890123456789", false } };
+
+    const char* before = std::getenv ("VO_DICE_SEED");
+    const std::string kept = before != nullptr ? before : "";
+    for (const auto& c : cases)
+    {
+        if (c.value != nullptr)
+            setenv ("VO_DICE_SEED", c.value, 1);
+        else
+            unsetenv ("VO_DICE_SEED");
+        const auto first = throws(), second = throws();
+        EXPECT_EQ (first == second, c.fixed) << (c.value != nullptr ? c.value : "(unset)");
+        if (c.fixed)
+        {
+            EXPECT_TRUE (first[0] != first[1] && first[1] != first[2]) << c.value;
+        }
+    }
+    if (before != nullptr)
+        setenv ("VO_DICE_SEED", kept.c_str(), 1);
+    else
+        unsetenv ("VO_DICE_SEED");
 }

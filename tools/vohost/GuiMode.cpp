@@ -87,8 +87,9 @@
 //                                closes the plug-in's window and opens it again
 //   monkey SECONDS SEED [--rate N] [--log FILE] [--presets DIR]
 //                                random user actions and host events with audio playing, and the
-//                                checks after them; monkey-replay LOG runs a monkey's log again
-//                                (see Monkey.h)
+//                                checks after them; monkey-replay LOG runs a monkey's log again,
+//                                from the settings and preset copies its run started from (put
+//                                back before the plug-in loads; --scale still applies): see Monkey.h
 //   tree PATH                    prints "tree PATH = TEXT" (tabs and line ends as \t, \n and \r),
 //                                or "tree PATH missing": a property of the master tree in the state
 //                                the plug-in saves now; PATH is a property ("Z_c0") or a child and
@@ -180,6 +181,8 @@ public:
     juce::AudioPluginInstance& hostedPlugin() override { return plugin; }
     LivePlayback& livePlayback() override { return playback; }
     const juce::String& bundlePath() const override { return bundlePathText; }
+    std::optional<juce::MemoryBlock> settingsAsFound() const override { return foundSettings; }
+    void keepSettingsAsFound (std::optional<juce::MemoryBlock> settings) { foundSettings = std::move (settings); }
 
     ~Session() { closeEditor(); }
 
@@ -896,6 +899,7 @@ private:
     std::unique_ptr<HostWindow> window;
     unsigned long pluginWindow = 0;
     juce::Point<int> openedAt;
+    std::optional<juce::MemoryBlock> foundSettings;
 };
 } // namespace
 
@@ -956,11 +960,26 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
         return 1;
     }
 
+    // A monkey's replay starts from the conditions its run started from: the settings file and
+    // the preset copies go back before the plug-in loads (and reads its settings, once).
+    for (const auto& line : actions)
+        if (const auto words = juce::StringArray::fromTokens (line, " \t", ""); words[0] == "monkey-replay")
+            if (const auto error = restoreMonkeyStart (words[1]); error.isNotEmpty())
+            {
+                std::cerr << "error: " << line << ": " << error << "\n";
+                return 1;
+            }
+
     if (scale.isNotEmpty() && ! writeScale (scale.getDoubleValue()))
     {
         std::cerr << "cannot write the settings file\n";
         return 1;
     }
+
+    // The settings as the plug-in will find them (a monkey keeps them for its replays).
+    std::optional<juce::MemoryBlock> settingsAsFound;
+    if (juce::MemoryBlock settings; settingsFile().existsAsFile() && settingsFile().loadFileAsData (settings))
+        settingsAsFound = std::move (settings);
 
     auto loaded = loadPrepared (bundle, sampleRate, blockSize);
     if (loaded.instance == nullptr)
@@ -985,6 +1004,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
     int result = 0;
     {
         Session session (p, xd, bundle);
+        session.keepSettingsAsFound (std::move (settingsAsFound));
         if (const auto error = session.open (at); error.isNotEmpty())
         {
             std::cerr << "error: open: " << error << "\n";

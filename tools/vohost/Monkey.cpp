@@ -25,6 +25,18 @@ constexpr int blockSize = 512;
 constexpr int settleAfterLoadMs = 2500;
 // The longest an action's plug-in time is followed before it is logged as still busy.
 constexpr double settleLimitMs = 1500.0;
+// A wait of this length runs the loop at rest: its busy share is taken as the rest.
+constexpr double restWaitMinMs = 100.0, restWaitMaxMs = 1000.0;
+// The wait in which the rest is measured once the editor has settled.
+constexpr int restWaitMs = 500;
+static_assert (restWaitMs >= restWaitMinMs && restWaitMs <= restWaitMaxMs);
+// The copies of the presets a run drops, in its working folder (a preset a monkey saves over
+// is never one of the originals).
+const char* const presetCopies = "monkey-presets";
+
+// Beside a log: the conditions its run started from (the settings file as the host found it,
+// "settings.ini", missing when there was none; the presets as they were copied, "presets").
+juce::File startFolderOf (const juce::File& log) { return log.getSiblingFile (log.getFileNameWithoutExtension() + ".start"); }
 
 // Menu items that leave the host (a browser, a file manager): a monkey never picks them.
 bool leavesTheHost (const juce::String& item)
@@ -233,21 +245,39 @@ private:
         log.write ("# monkey log: vohost gui <bundle> [--state-in STATE] \"monkey-replay " + log.file.getFileName()
                    + "\" runs it again");
         log.write ("!begin");
+        if (const auto error = keepStartConditions(); error.isNotEmpty())
+            return error;
         if (const auto error = act ("until content"); error.isNotEmpty())
             return "the editor's content did not appear: " + error;
-        if (presetFolder != juce::File())
-            for (const auto& f : presetFolder.findChildFiles (juce::File::findFiles, false, "*.vozrv3"))
-            {
-                // Copies: a preset a monkey saves over is never one of the originals.
-                const auto copy = juce::File::getCurrentWorkingDirectory().getChildFile ("monkey-presets").getChildFile (f.getFileName());
-                copy.getParentDirectory().createDirectory();
-                f.copyFileTo (copy);
-                presets.add ("monkey-presets/" + f.getFileName());
-            }
         act ("play noise");
         firstBlock = host.livePlayback().blocksPlayed();
-        // The editor clears the undo history once its content has settled.
+        // The editor clears the undo history once its content has settled (and the rest is
+        // measured then).
         settle();
+        return {};
+    }
+
+    // The settings file as the host found it and the presets copied for the run, kept beside
+    // the log for its replays (restoreMonkeyStart puts them back).
+    juce::String keepStartConditions()
+    {
+        const auto start = startFolderOf (log.file);
+        const auto cannot = [] (const juce::File& f) { return "cannot keep the run's start in " + f.getFullPathName(); };
+        if (! start.deleteRecursively() || ! start.getChildFile ("presets").createDirectory())
+            return cannot (start);
+        if (const auto settings = host.settingsAsFound())
+            if (! start.getChildFile ("settings.ini").replaceWithData (settings->getData(), settings->getSize()))
+                return cannot (start.getChildFile ("settings.ini"));
+        if (presetFolder == juce::File())
+            return {};
+        for (const auto& f : presetFolder.findChildFiles (juce::File::findFiles, false, "*.vozrv3"))
+        {
+            const auto copy = juce::File::getCurrentWorkingDirectory().getChildFile (presetCopies).getChildFile (f.getFileName());
+            copy.getParentDirectory().createDirectory();
+            if (! f.copyFileTo (copy) || ! f.copyFileTo (start.getChildFile ("presets").getChildFile (f.getFileName())))
+                return cannot (copy);
+            presets.add (juce::String (presetCopies) + "/" + f.getFileName());
+        }
         return {};
     }
 
@@ -267,7 +297,7 @@ private:
             const auto busy = loopBusyMs(), start = juce::Time::getMillisecondCounterHiRes();
             error = host.runAction (line);
             const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
-            if (line.startsWith ("wait ") && ms >= 100.0 && ms <= 1000.0)
+            if (line.startsWith ("wait ") && ms >= restWaitMinMs && ms <= restWaitMaxMs)
                 response.setRest ((loopBusyMs() - busy) / ms);
         }
         else
@@ -313,7 +343,8 @@ private:
     }
 
     // After a load: the host plays on (and automates, now and then) while the editor rebuilds;
-    // then the user waits until the undo history was cleared before acting again.
+    // then the user waits until the undo history was cleared before acting again. The loop's
+    // rest is measured then, for the project as it now stands.
     void settle()
     {
         act ("wait " + juce::String (settleAfterLoadMs));
@@ -325,9 +356,21 @@ private:
             // menu held the input), or Master Power off hides it. The history goes on.
             log.write ("# the undo history was not seen cleared: it goes on");
             treesSinceHistory.emplace (treeText().hashCode64(), stepsTaken);
-            return;
         }
-        historyStarts();
+        else
+            historyStarts();
+        measureRest();
+    }
+
+    // The loop at rest, the editor settled: what its meters, timers and paints take while
+    // nothing happens is left out of the actions' times from here on. Without a measure the
+    // rest would be 0, and on a project whose editor is never that quiet every action would
+    // run to its limit (and leave no wait that renews it); a load changes what the editor does
+    // at rest. (A replay measures it in the same logged wait.)
+    void measureRest()
+    {
+        act ("wait " + juce::String (restWaitMs));
+        log.write ("# the loop at rest: busy " + fixed (100.0 * response.rest(), 1) + " % of the time");
     }
 
     // Master Power off disables the editor's sections, the top bar's Undo among them, as
@@ -883,5 +926,31 @@ juce::String runMonkey (MonkeyHost& host, const juce::StringArray& words, bool r
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     Monkey monkey (host, seed, rate, cwd.getChildFile (logPath), presets.isNotEmpty() ? cwd.getChildFile (presets) : juce::File());
     return monkey.generate (seconds);
+}
+
+juce::String restoreMonkeyStart (const juce::String& logPath)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto start = startFolderOf (cwd.getChildFile (logPath));
+    if (! start.isDirectory())
+    {
+        std::cerr << "warning: " << start.getFullPathName() << " is missing: the replay starts from the folder as it is\n";
+        return {};
+    }
+    const auto settings = settingsFile(), kept = start.getChildFile ("settings.ini");
+    if (kept.existsAsFile())
+    {
+        if (! settings.getParentDirectory().createDirectory() || ! kept.copyFileTo (settings))
+            return "cannot put back the settings file " + settings.getFullPathName();
+    }
+    else if (! settings.deleteFile())
+        return "cannot remove the settings file " + settings.getFullPathName();
+    for (const auto& f : start.getChildFile ("presets").findChildFiles (juce::File::findFiles, false))
+    {
+        const auto copy = cwd.getChildFile (presetCopies).getChildFile (f.getFileName());
+        if (! copy.getParentDirectory().createDirectory() || ! f.copyFileTo (copy))
+            return "cannot put back the preset copy " + copy.getFullPathName();
+    }
+    return {};
 }
 } // namespace vohost

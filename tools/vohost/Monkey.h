@@ -21,13 +21,21 @@
 // own ("!step" before each action, "!history" where the undo history began, "!end" where the
 // checks start): monkey-replay LOG runs the lines of a log again, in the folder the run was
 // made in (the dropped presets are copies there), with the same checks, into LOG.replay.log.
-// Beside the log: every audio block's time (.blocks) and the state saved at the end (.state,
-// and its tree as .xml).
+// Beside the log: the conditions the run started from (.start: the settings file as the host
+// found it, before the plug-in loaded, and the presets as they were copied), every audio
+// block's time (.blocks) and the state saved at the end (.state, and its tree as .xml). A
+// replay starts from the same conditions: before its plug-in loads (which reads the settings
+// file once), the host puts the settings file and the preset copies back as they were kept in
+// .start, whatever the run (or an earlier replay) left behind, a scale or a preset saved over
+// (restoreMonkeyStart). The project the run started from is the --state-in given to both.
 // After each action that gives the editor input or a command (not the waits, the checks or a
 // switch of the signal), the log notes its kind and the plug-in's time: the message thread's
 // busy time the action caused until the end of the paints it causes, the driver's own work
 // left out ("# plug-in time: click 4.2 ms (until its paints end 130 ms)"; see LoopMeter.h for
-// how its end is found); the log ends with each kind's median and worst.
+// how its end is found); the log ends with each kind's median and worst. The loop's rest (its
+// busy share while nothing happens, taken off each action's time and the measure of when its
+// paints end) is measured in a wait of half a second once the editor has settled, at the start
+// and after every load, and renewed by the short waits between actions.
 //
 // The checks, during the run and after it (a failed check fails the action):
 // - no failed framework assertion, in a bundle that counts them (VoZorve3Checked);
@@ -51,6 +59,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace vohost
 {
 // What the monkey needs of the GUI driver's session.
@@ -67,9 +77,18 @@ public:
     virtual juce::AudioPluginInstance& hostedPlugin() = 0;
     virtual LivePlayback& livePlayback() = 0;
     virtual const juce::String& bundlePath() const = 0;
+    // The settings file as the host found it before the plug-in loaded and read it; nothing
+    // when there was none.
+    virtual std::optional<juce::MemoryBlock> settingsAsFound() const = 0;
 };
 
 // Runs `monkey` or `monkey-replay` with the words after the verb. Returns an error text that
 // names the failed checks, empty when all passed.
 juce::String runMonkey (MonkeyHost& host, const juce::StringArray& words, bool replay);
+
+// Before the plug-in loads for `monkey-replay LOG` (LOG relative to the working folder): puts
+// the settings file and the preset copies back as the run of LOG found them (kept beside it in
+// LOG's .start folder). An error text, empty on success; a log without that folder (an older
+// run's) is left to start from the folder as it is, with a warning on the standard error.
+juce::String restoreMonkeyStart (const juce::String& log);
 } // namespace vohost
