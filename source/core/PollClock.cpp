@@ -38,14 +38,14 @@ public:
         ::close (fd);
     }
 
-    // One clock for the process while any poll exists.
-    static std::shared_ptr<Clock> shared()
+    // One clock for the process while any poll exists (made when `create`).
+    static std::shared_ptr<Clock> shared (bool create)
     {
         static std::mutex creation;
         static std::weak_ptr<Clock> current;
         const std::scoped_lock sl (creation);
         auto clock = current.lock();
-        if (clock == nullptr)
+        if (clock == nullptr && create)
         {
             clock = std::make_shared<Clock>();
             clock->open();
@@ -58,9 +58,32 @@ public:
     {
         const juce::ScopedLock sl (lock);
         const std::int64_t period = (std::int64_t) intervalMs * 1'000'000;
-        polls.push_back ({ &t, period, nextOnGrid (nowNs(), period) });
+        const auto now = nowNs();
+        polls.push_back ({ &t, period, nextOnGrid (now, period) });
         if (! inRound)
-            armNext();
+            armNext (now);
+    }
+
+    // A vertical blank of an open editor's window (message thread): every poll whose interval
+    // the blanks keep up with and that falls due by the middle of the next blank ticks now, and
+    // the descriptor waits for those until three blanks would have passed (in case they stop).
+    // Polls shorter than the blanks' period (a 10 ms poll under 60 Hz blanks) keep the
+    // descriptor.
+    void blank()
+    {
+        const juce::ScopedLock sl (lock);
+        if (fd < 0 || inRound)
+            return;
+        const auto now = nowNs();
+        if (lastBlankNs != 0)
+        {
+            const auto gap = now - lastBlankNs;
+            if (gap >= minBlankNs && gap <= maxBlankNs)
+                blankNs = gap;
+        }
+        lastBlankNs = now;
+        tickDue (now, blankNs / 2, shortestKeptUp());
+        armNext (now);
     }
 
     // Waits while a round runs on another thread: the round holds the lock through the
@@ -92,8 +115,7 @@ private:
         });
     }
 
-    // The descriptor fired: every poll due by now (or within a millisecond) ticks, then waits
-    // for its next instant, skipping those it missed while the message thread was busy.
+    // The descriptor fired: every poll due by now (or within a millisecond) ticks.
     void round()
     {
         std::uint64_t expirations = 0;
@@ -103,11 +125,24 @@ private:
         const juce::ScopedLock sl (lock);
         armedNs = 0;
         const auto now = nowNs();
+        tickDue (now, mergeNs, 0);
+        if (! inRound)
+            armNext (now);
+    }
+
+    // The shortest interval the blanks keep up with (their period, less the jitter of the
+    // framework's blank timer).
+    std::int64_t shortestKeptUp() const noexcept { return blankNs * 3 / 4; }
+
+    // Every poll of at least `minPeriodNs` due by `now` + `aheadNs` ticks, then waits for its
+    // next instant, skipping those it missed while the message thread was busy.
+    void tickDue (std::int64_t now, std::int64_t aheadNs, std::int64_t minPeriodNs)
+    {
         std::vector<VoPollTimer*> due; // a callback that runs the event loop may start a round of its own
         due.reserve (polls.size());
         for (auto& p : polls)
         {
-            if (p.dueNs > now + mergeNs)
+            if (p.dueNs > now + aheadNs || p.periodNs < minPeriodNs)
                 continue;
             p.dueNs = nextOnGrid (std::max (now, p.dueNs), p.periodNs);
             due.push_back (p.timer);
@@ -123,18 +158,22 @@ private:
                 t->timerCallback();
         }
         if (outerRound)
-        {
             inRound = false;
-            armNext();
-        }
     }
 
-    void armNext()
+    // Arms the descriptor for the next poll due, put off while blanks come for the polls they
+    // keep up with.
+    void armNext (std::int64_t now)
     {
+        const auto standBy = lastBlankNs + 3 * blankNs;
+        const bool blanksCome = lastBlankNs != 0 && now < standBy;
         std::int64_t next = 0;
         for (const auto& p : polls)
-            if (next == 0 || p.dueNs < next)
-                next = p.dueNs;
+        {
+            const auto at = blanksCome && p.periodNs >= shortestKeptUp() ? std::max (p.dueNs, standBy) : p.dueNs;
+            if (next == 0 || at < next)
+                next = at;
+        }
         if (next == 0 || next == armedNs || fd < 0)
             return;
 
@@ -146,11 +185,15 @@ private:
     }
 
     static constexpr std::int64_t mergeNs = 1'000'000;
+    // The blanks' period as measured (gaps outside these bounds are a window's start or stop).
+    static constexpr std::int64_t minBlankNs = 4'000'000, maxBlankNs = 50'000'000;
 
     juce::CriticalSection lock; // reentrant: a callback may start or stop polls
     std::vector<Poll> polls;
     int fd = -1;
-    std::int64_t armedNs = 0; // when the descriptor fires next (0: not armed)
+    std::int64_t armedNs = 0;          // when the descriptor fires next (0: not armed)
+    std::int64_t lastBlankNs = 0;      // the last blank (0: none yet)
+    std::int64_t blankNs = 16'666'667; // the blanks' period
     bool inRound = false;
 };
 
@@ -171,7 +214,7 @@ void VoPollTimer::startTimer (int intervalMs)
     if (intervalMs <= 0)
         return;
     if (clock == nullptr)
-        clock = Clock::shared();
+        clock = Clock::shared (true);
     interval = intervalMs;
     clock->add (*this, intervalMs);
 }
@@ -180,6 +223,12 @@ void VoPollTimer::stopTimer()
 {
     if (interval.exchange (0) > 0 && clock != nullptr)
         clock->remove (*this);
+}
+
+void VoPollTimer::windowBlank()
+{
+    if (auto clock = Clock::shared (false))
+        clock->blank();
 }
 
 std::uint64_t VoPollTimer::getClockRounds()

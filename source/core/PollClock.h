@@ -20,6 +20,11 @@
 // poll and a 25 ms poll share every other 25 ms tick). The first tick comes within one
 // interval of the start.
 //
+// While an editor's window is open, the framework wakes the message thread for each of its
+// vertical blanks anyway: the polls whose interval is at least the blanks' period tick in the
+// blanks instead (each when it falls due by the middle of the next blank), and the descriptor
+// only stands by in case the blanks stop.
+//
 // startTimer and stopTimer are safe on any thread (hosts build and delete plug-ins off the
 // message thread). stopTimer waits while this poll's callback runs on another thread, so the
 // owner may go once it has returned; an owner stops its poll in its own destructor, before its
@@ -41,6 +46,9 @@ public:
 
     bool isTimerRunning() const noexcept { return interval.load() > 0; }
     int getTimerInterval() const noexcept { return interval.load(); }
+
+    // A vertical blank of an open editor's window (message thread): the editor calls it.
+    static void windowBlank();
 
     // The clock's rounds so far in this process: the times it woke the message thread (tests).
     static std::uint64_t getClockRounds();

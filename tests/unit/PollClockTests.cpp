@@ -69,6 +69,36 @@ TEST (PollClock, WakesOnlyWhenAPollIsDueAndPollsOfOneRateTickTogether)
     EXPECT_LE (VoPollTimer::getClockRounds() - quiet, 1u); // a round armed before the stops
 }
 
+// While an editor's window is open the framework wakes the message thread for each vertical
+// blank: the polls tick in the blanks, and the clock does not wake the thread itself until the
+// blanks stop.
+TEST (PollClock, InAnOpenEditorsBlanksThePollsTickWithoutWakingTheThread)
+{
+    Probe a10 (10), a25 (25), a100 (100), a150 (150);
+    ASSERT_TRUE (a10.waitForNextTick());
+
+    // A second of blanks at 100 Hz, the rate the framework's windows use where the display
+    // reports none.
+    const auto rounds = VoPollTimer::getClockRounds();
+    const int ticks10 = a10.ticks, ticks150 = a150.ticks;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    int blanks = 0;
+    for (; blanks < 100; ++blanks)
+    {
+        const double at = start + 10.0 * blanks;
+        pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
+        VoPollTimer::windowBlank();
+    }
+    EXPECT_LT (VoPollTimer::getClockRounds() - rounds, 25u) << "the clock woke the thread between blanks";
+    EXPECT_GE (a10.ticks - ticks10, blanks / 2);
+    EXPECT_GE (a150.ticks - ticks150, 4);
+
+    // The blanks stop (the window closed): the clock takes over again.
+    const int after = a10.ticks;
+    ASSERT_TRUE (pumpUntil ([&] { return a10.ticks >= after + 3; }));
+    EXPECT_GT (VoPollTimer::getClockRounds() - rounds, 0u);
+}
+
 // A host deletes a plug-in on a thread of its own: a stop waits for the poll's callback that
 // runs meanwhile, so the owner's members never go under it; a callback may stop another poll of
 // its round, which then does not tick.

@@ -1,5 +1,7 @@
 #include "VoGuiTiming.h"
 
+#include "core/PollClock.h"
+
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -262,6 +264,7 @@ VoSharedTimer::WindowBlanks::~WindowBlanks() = default;
 void VoSharedTimer::WindowBlanks::blanked()
 {
     clocks->blank();
+    VoPollTimer::windowBlank(); // the processor's polls tick in the blanks too
 }
 
 void VoSharedTimer::add()
