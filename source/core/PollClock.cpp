@@ -75,14 +75,8 @@ public:
         if (fd < 0 || inRound)
             return;
         const auto now = nowNs();
-        if (lastBlankNs != 0)
-        {
-            const auto gap = now - lastBlankNs;
-            if (gap >= minBlankNs && gap <= maxBlankNs)
-                blankNs = gap;
-        }
-        lastBlankNs = now;
-        tickDue (now, blankNs / 2, shortestKeptUp());
+        blanks.blankAt (now);
+        tickDue (now, blanks.periodNs / 2, shortestKeptUp());
         armNext (now);
     }
 
@@ -132,7 +126,7 @@ private:
 
     // The shortest interval the blanks keep up with (their period, less the jitter of the
     // framework's blank timer).
-    std::int64_t shortestKeptUp() const noexcept { return blankNs * 3 / 4; }
+    std::int64_t shortestKeptUp() const noexcept { return blanks.periodNs * 3 / 4; }
 
     // Every poll of at least `minPeriodNs` due by `now` + `aheadNs` ticks, then waits for its
     // next instant, skipping those it missed while the message thread was busy.
@@ -165,12 +159,11 @@ private:
     // keep up with.
     void armNext (std::int64_t now)
     {
-        const auto standBy = lastBlankNs + 3 * blankNs;
-        const bool blanksCome = lastBlankNs != 0 && now < standBy;
+        const bool blanksCome = blanks.coming (now);
         std::int64_t next = 0;
         for (const auto& p : polls)
         {
-            const auto at = blanksCome && p.periodNs >= shortestKeptUp() ? std::max (p.dueNs, standBy) : p.dueNs;
+            const auto at = blanksCome && p.periodNs >= shortestKeptUp() ? std::max (p.dueNs, blanks.standByNs()) : p.dueNs;
             if (next == 0 || at < next)
                 next = at;
         }
@@ -185,15 +178,12 @@ private:
     }
 
     static constexpr std::int64_t mergeNs = 1'000'000;
-    // The blanks' period as measured (gaps outside these bounds are a window's start or stop).
-    static constexpr std::int64_t minBlankNs = 4'000'000, maxBlankNs = 50'000'000;
 
     juce::CriticalSection lock; // reentrant: a callback may start or stop polls
     std::vector<Poll> polls;
     int fd = -1;
-    std::int64_t armedNs = 0;          // when the descriptor fires next (0: not armed)
-    std::int64_t lastBlankNs = 0;      // the last blank (0: none yet)
-    std::int64_t blankNs = 16'666'667; // the blanks' period
+    std::int64_t armedNs = 0; // when the descriptor fires next (0: not armed)
+    vo::BlankPeriod blanks;
     bool inRound = false;
 };
 

@@ -60,6 +60,31 @@ private:
     std::shared_ptr<Clock> clock;
 };
 
+namespace vo
+{
+// The period of a window's vertical blanks, measured from the gaps between them (a gap outside
+// 4..50 ms is a window's start or stop and changes nothing), and whether they still come: a
+// clock that ticks in them holds its own wake-up back until three blanks would have passed.
+struct BlankPeriod
+{
+    static constexpr std::int64_t minGapNs = 4'000'000, maxGapNs = 50'000'000;
+
+    std::int64_t lastNs = 0;            // the last blank (0: none yet)
+    std::int64_t periodNs = 16'666'667; // as measured
+
+    void blankAt (std::int64_t nowNs) noexcept
+    {
+        const auto gap = nowNs - lastNs;
+        if (lastNs != 0 && gap >= minGapNs && gap <= maxGapNs)
+            periodNs = gap;
+        lastNs = nowNs;
+    }
+
+    std::int64_t standByNs() const noexcept { return lastNs + 3 * periodNs; }
+    bool coming (std::int64_t nowNs) const noexcept { return lastNs != 0 && nowNs < standByNs(); }
+};
+} // namespace vo
+
 // A VoPollTimer calling a function.
 class VoPollTick : public VoPollTimer
 {

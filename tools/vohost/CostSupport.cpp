@@ -62,8 +62,14 @@ std::map<int, ThreadTime> threadTimes()
         for (const auto& line : juce::StringArray::fromLines (dir.getChildFile ("status").loadFileAsString()))
             if (line.contains ("ctxt_switches:"))
                 switches += line.fromFirstOccurrenceOf (":", false, false).trim().getDoubleValue();
-        out[dir.getFileName().getIntValue()] = { stat.substring (open + 1, close).toStdString(),
-                                                 (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / tick, switches };
+        // The time on a processor in ns where the kernel keeps it (schedstat): user and system
+        // time come in whole clock ticks, charged to whichever thread runs when a tick falls, so
+        // a thread that wakes a thousand times a second for microseconds is measured by chance.
+        double seconds = (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / tick;
+        const auto schedstat = dir.getChildFile ("schedstat").loadFileAsString();
+        if (schedstat.containsNonWhitespaceChars())
+            seconds = schedstat.upToFirstOccurrenceOf (" ", false, false).getDoubleValue() * 1.0e-9;
+        out[dir.getFileName().getIntValue()] = { stat.substring (open + 1, close).toStdString(), seconds, switches };
     }
     return out;
 }

@@ -102,14 +102,8 @@ public:
             return;
         const auto keepAlive = shared_from_this();
         const auto now = nowNs();
-        if (lastBlankNs != 0)
-        {
-            const auto gap = now - lastBlankNs;
-            if (gap >= minBlankNs && gap <= maxBlankNs)
-                blankNs = gap;
-        }
-        lastBlankNs = now;
-        tickDue (now, blankNs / 2);
+        blanks.blankAt (now);
+        tickDue (now, blanks.periodNs / 2);
         armNext (now);
     }
 
@@ -211,8 +205,7 @@ private:
     // clocks before it fires, unless the blanks stopped.
     std::int64_t heldOff (std::int64_t atNs, std::int64_t now) const noexcept
     {
-        const auto standBy = lastBlankNs + 3 * blankNs;
-        return lastBlankNs != 0 && now < standBy ? std::max (atNs, standBy) : atNs;
+        return blanks.coming (now) ? std::max (atNs, blanks.standByNs()) : atNs;
     }
 
     void arm (std::int64_t atNs)
@@ -227,13 +220,10 @@ private:
     }
 
     static constexpr std::int64_t mergeNs = 1'000'000;
-    // The blanks' period as measured (gaps outside these bounds are a window's start or stop).
-    static constexpr std::int64_t minBlankNs = 4'000'000, maxBlankNs = 50'000'000;
 
     int fd = -1;
     std::int64_t armedNs = 0;              // when the descriptor fires next (0: not armed)
-    std::int64_t lastBlankNs = 0;          // the last blank (0: none yet)
-    std::int64_t blankNs = 16'666'667;     // the blanks' period
+    vo::BlankPeriod blanks;
     bool inRound = false;
     std::map<int, std::unique_ptr<Clock>> byInterval; // clocks are kept once made: a round holds pointers
 };
