@@ -62,6 +62,20 @@ TEST (GuiEditorOpening, OpensAtTheStoredScaleAndSavesTheSizeOnceTheContentIsBuil
     }
 }
 
+// A host that puts the editor in its window 1.5 s after making it: until then the plug-in's
+// messages run on a thread of the framework's own, so the limits (10 ms) and the content
+// (1 s) wait for the window. Had either run there, the plug-in would have resized the host's
+// window from that thread, which the host reports (and which crashed it now and then on
+// closing).
+TEST (GuiEditorOpening, AViewAttachedLateIsResizedAndBuiltOnlyOnTheHostsThread)
+{
+    GuiSession session;
+    const auto run = session.runOk ({ "--scale", "0.3", "--attach-after", "1500" }, { gui::waitForContent, "until settings window_width = 574", "size" });
+    ASSERT_EQ (run.sizes().size(), 1u) << run.output;
+    EXPECT_EQ (run.sizes()[0].x, 574);
+    EXPECT_TRUE (run.sizes()[0].y == 376 || run.sizes()[0].y == 377) << run.sizes()[0].y;
+}
+
 namespace
 {
 constexpr juce::uint32 gapColour = 0xff303335, logoColour = 0xffc0c0c0, powerOnColour = 0xffeeeeee, powerOffIcon = 0xff000000;

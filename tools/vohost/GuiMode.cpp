@@ -1,13 +1,17 @@
 // The GUI driver of our host: the plug-in's editor in a real window on the X display, driven
 // by a script of user actions, with the message loop running between them.
 //
-//   vohost gui <bundle> [--scale S] [--state-in f] [--open-after MS] [--state-out f]
-//                       [--settings-out f] [--at X Y] [--script file] [action]...
+//   vohost gui <bundle> [--scale S] [--state-in f] [--open-after MS] [--attach-after MS]
+//                       [--state-out f] [--settings-out f] [--at X Y] [--script file] [action]...
 //
 // --scale writes the editor's opening scale into the settings file before the plug-in loads.
 // --state-in takes a state as a host saves it or one in the plug-in's own format (a golden state).
 // --open-after runs the message loop MS milliseconds (default 100) between restoring the state
 // and opening the editor, as a host that loads a project long before the editor is opened.
+// --attach-after runs it MS milliseconds (default 0) between making the editor and putting it
+// in its window, as a host that attaches the plug-in's view late.
+// The run fails when the plug-in moved or resized its window (the host's side of it) from a
+// thread other than the host's message thread.
 // Actions come one per argument and then one per line of the script file (blank lines and
 // lines starting with # are skipped). Coordinates are design coordinates of the editor
 // (1276 x 836), mapped to the screen by the editor window's current width.
@@ -186,12 +190,17 @@ public:
 
     ~Session() { closeEditor(); }
 
+    void attachAfter (int ms) { attachAfterMs = ms; }
+    bool resizedOffTheMessageThread() const noexcept { return resizeWatch.seen(); }
+
     juce::String open (juce::Point<int> at)
     {
         openedAt = at;
         editor.reset (plugin.createEditorIfNeeded());
         if (editor == nullptr)
             return "the plug-in has no editor";
+        resizeWatch.watch (*editor);
+        runLoopFor (attachAfterMs);
         window = std::make_unique<HostWindow> (*editor, at);
         runLoopFor (100);
         for (int i = 0; i < 100 && findPluginWindow() == 0; ++i)
@@ -900,6 +909,8 @@ private:
     unsigned long pluginWindow = 0;
     juce::Point<int> openedAt;
     std::optional<juce::MemoryBlock> foundSettings;
+    OffThreadResizeWatch resizeWatch;
+    int attachAfterMs = 0;
 };
 } // namespace
 
@@ -913,7 +924,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
     juce::String stateIn, stateOut, settingsOut, scale;
     juce::StringArray actions;
     juce::Point<int> at (10, 10);
-    int openAfterMs = 100;
+    int openAfterMs = 100, attachAfterMs = 0;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -922,6 +933,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
         if (a == "--scale") scale = next();
         else if (a == "--state-in") stateIn = next();
         else if (a == "--open-after") openAfterMs = juce::jlimit (0, 600000, next().getIntValue());
+        else if (a == "--attach-after") attachAfterMs = juce::jlimit (0, 600000, next().getIntValue());
         else if (a == "--state-out") stateOut = next();
         else if (a == "--settings-out") settingsOut = next();
         else if (a == "--at") { const int ax = next().getIntValue(); at = { ax, next().getIntValue() }; }
@@ -1005,6 +1017,7 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
     {
         Session session (p, xd, bundle);
         session.keepSettingsAsFound (std::move (settingsAsFound));
+        session.attachAfter (attachAfterMs);
         if (const auto error = session.open (at); error.isNotEmpty())
         {
             std::cerr << "error: open: " << error << "\n";
@@ -1025,6 +1038,12 @@ int runGui (const juce::String& bundle, const juce::StringArray& args)
                 std::cerr << "error: --state-out: " << error << "\n";
                 result = 1;
             }
+
+        if (session.resizedOffTheMessageThread())
+        {
+            std::cerr << "error: the plug-in resized its window from a thread other than the host's message thread\n";
+            result = 1;
+        }
     }
 
     if (result == 0 && settingsOut.isNotEmpty())

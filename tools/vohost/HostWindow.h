@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <atomic>
 #include <memory>
 
 namespace juce
@@ -59,6 +60,41 @@ private:
 
     juce::AudioProcessorEditor& editor;
     bool released = false;
+};
+
+// Watches the plug-in's editor (the host's side of it) for a move or resize made on a thread
+// other than the host's message thread: a plug-in may touch the host's windows only there.
+class OffThreadResizeWatch : private juce::ComponentListener
+{
+public:
+    ~OffThreadResizeWatch() override { unwatch(); }
+
+    void watch (juce::Component& c)
+    {
+        unwatch();
+        watched = &c;
+        c.addComponentListener (this);
+    }
+
+    void unwatch()
+    {
+        if (watched != nullptr)
+            watched->removeComponentListener (this);
+        watched = nullptr;
+    }
+
+    bool seen() const noexcept { return offThread.load(); }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool) override
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            offThread = true;
+    }
+    void componentBeingDeleted (juce::Component&) override { unwatch(); }
+
+    juce::Component* watched = nullptr;
+    std::atomic<bool> offThread { false };
 };
 
 // Runs the message loop until every message posted before this call has run (the queue runs

@@ -50,7 +50,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     addAndMakeVisible (background);
     background.toBack();
 
-    VoGuiTiming::callAfterDelayIfAlive (this, contentBuildDelayMs, [this] { buildContent(); });
+    VoGuiTiming::callAfterDelayIfAlive (this, contentBuildDelayMs, [this] { buildContentOnceHosted(); });
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
@@ -172,6 +172,14 @@ void AudioPluginAudioProcessorEditor::restartTimer (int timerID, int intervalMs)
     startTimer (timerID, intervalMs);
 }
 
+void AudioPluginAudioProcessorEditor::buildContentOnceHosted()
+{
+    if (awaitsHostWindow())
+        VoGuiTiming::callAfterDelayIfAlive (this, limitsMs, [this] { buildContentOnceHosted(); });
+    else
+        buildContent();
+}
+
 void AudioPluginAudioProcessorEditor::buildContent()
 {
     mainPanel.reset();
@@ -232,6 +240,8 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerID)
             break;
 
         case limitsTimer:
+            if (awaitsHostWindow())
+                break; // the next period tries again
             stopTimer (limitsTimer);
             applySizeLimits();
             break;

@@ -164,6 +164,14 @@ public:
     static juce::String aboutText();
 
 private:
+    // Whether the editor sits in the wrapper's component while no host window holds it yet.
+    // Until the host first attaches a view, JUCE 7's VST3 wrapper on Linux runs the plug-in's
+    // messages on a thread of its own, and the host makes the editor before it attaches it: a
+    // step run there would resize the host's window from that thread (the wrapper hands every
+    // resize to the host's frame) or build the content while the host attaches it. Such steps
+    // wait for the window. An editor with no parent (one drawn off screen) never waits.
+    bool awaitsHostWindow() const { return getParentComponent() != nullptr && getPeer() == nullptr; }
+    void buildContentOnceHosted();
     void openMessageWindow (const juce::String& text, bool withShadow);
     void layoutScaled (juce::Component& c);
     void saveWindowSize();
