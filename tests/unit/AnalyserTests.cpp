@@ -208,10 +208,15 @@ TEST (Analyser, ItsThreadRestsWhileOnlySilenceComesAndWakesOnTheFirstSound)
         return peak;
     };
 
+    // Resting on silence, the thread leaves out the silence it is given. (The average reads 0
+    // a frame before the thread knows it will stay so: until then it may rest until anything
+    // comes, and the next silence wakes it.)
+    const auto restsOnSilence = [&] { return ! an.pushSum (quiet, 1, 512) && an.isResting() && an.getFifoFreeSpace() >= 512; };
+
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE (round);
-        ASSERT_TRUE (waitFor ([&] { return an.isResting(); }));
+        ASSERT_TRUE (waitFor (restsOnSilence));
 
         // A second of silence in real-time blocks of 512: the thread sleeps through it.
         const int wakes = an.getNumWakes();
