@@ -10,12 +10,7 @@
 
 namespace
 {
-std::int64_t nowNs() noexcept
-{
-    timespec t {};
-    ::clock_gettime (CLOCK_MONOTONIC, &t);
-    return (std::int64_t) t.tv_sec * 1'000'000'000 + t.tv_nsec;
-}
+using vo::nowNs;
 
 // The first instant of the grid of `periodNs` after `now`.
 std::int64_t nextOnGrid (std::int64_t now, std::int64_t periodNs) noexcept

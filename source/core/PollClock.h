@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -62,6 +63,14 @@ private:
 
 namespace vo
 {
+// The monotonic clock in ns, which the poll clock's and the editor's descriptors are armed on.
+inline std::int64_t nowNs() noexcept
+{
+    timespec t {};
+    ::clock_gettime (CLOCK_MONOTONIC, &t);
+    return (std::int64_t) t.tv_sec * 1'000'000'000 + t.tv_nsec;
+}
+
 // The period of a window's vertical blanks, measured from the gaps between them (a gap outside
 // 4..50 ms is a window's start or stop and changes nothing), and whether they still come: a
 // clock that ticks in them holds its own wake-up back until three blanks would have passed.

@@ -12,12 +12,7 @@
 
 namespace
 {
-std::int64_t nowNs() noexcept
-{
-    timespec t {};
-    ::clock_gettime (CLOCK_MONOTONIC, &t);
-    return (std::int64_t) t.tv_sec * 1'000'000'000 + t.tv_nsec;
-}
+using vo::nowNs;
 } // namespace
 
 //==============================================================================

@@ -175,7 +175,7 @@ void AudioPluginAudioProcessorEditor::restartTimer (int timerID, int intervalMs)
 void AudioPluginAudioProcessorEditor::buildContentOnceHosted()
 {
     if (awaitsHostWindow())
-        VoGuiTiming::callAfterDelayIfAlive (this, limitsMs, [this] { buildContentOnceHosted(); });
+        VoGuiTiming::callAfterDelayIfAlive (this, hostWindowRetryMs, [this] { buildContentOnceHosted(); });
     else
         buildContent();
 }

@@ -55,7 +55,8 @@ public:
         blurTimer = 12          // 100 ms after a message window opened: the blurred overlay
     };
     static constexpr int undoGroupMs = 200, saveSizeMs = 200, undoRefreshMs = 20, clearUndoMs = 10,
-                         firstUndoPollMs = 1000, undoButtonsMs = 300, limitsMs = 10, blurMs = 100;
+                         firstUndoPollMs = 1000, undoButtonsMs = 300, limitsMs = 10, blurMs = 100,
+                         hostWindowRetryMs = 10; // a step waiting for the host's window looks again
 
     enum CommandId
     {
