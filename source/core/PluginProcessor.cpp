@@ -101,6 +101,9 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
     dryProc.prepare (spec);
     engine->prepare (spec);
+    silentRunSamples = 0;
+    restAfterSamples = (int64_t) std::ceil (restAfterSeconds * rate) + 3 * EngineMain::maxLatencySamples + maxBlock;
+    restingOnSilence = false;
 
     // The engine's latency may differ after its prepare: the dry delay follows it from the
     // first block on, and the host, which may read the latency right after activating the
@@ -210,6 +213,8 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
     if (! bypassedLastBlock)
         bypassDelay.reset();
     bypassedLastBlock = true;
+    silentRunSamples = 0;
+    restingOnSilence = false;
 
     for (int ch = 0; ch < ins; ++ch)
         vo::sanitise (buffer.getWritePointer (ch), n);
@@ -226,7 +231,7 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
 void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
                                               juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    takeSideChain (buffer, start, len, bus);
+    const bool sideChainSilent = takeSideChain (buffer, start, len, bus);
 
     // A mono input feeds both channels of the main bus (the side-chain's channel, which the
     // buffer may hold there, has been taken above).
@@ -261,14 +266,32 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
 
     // The dry copy carries the wet path's band phase.
     dryProc.processDry (dry, drySettings());
-    masterMixer.pushDrySamples (dry);
+
+    // Exact silence in (main, dry path and side-chain) after a long enough silence in and
+    // out, with no gain or mix on the move: the engine may rest through the block, which
+    // then stays silent, and the dry path's delay holds silence already.
+    const bool silentIn = sideChainSilent && ! inGainMoving && peaks[0] == 0.0f && peaks[1] == 0.0f
+                          && vo::peakOf (dry.getChannelPointer (0), len) == 0.0f
+                          && vo::peakOf (dry.getChannelPointer (1), len) == 0.0f;
+    const bool mayRest = silentIn && silentRunSamples >= restAfterSamples && ! outGain.isSmoothing() && ! masterMixer.isRamping();
 
     if (editorPresence.isOpen())
         feedAnalyser (buffer, start, len, bus);
 
-    engine->process (context, position);
+    if (engine->process (context, position, mayRest))
+    {
+        outLevel.trackPeaks (peaks.data(), 2);
+        restingOnSilence.store (true, std::memory_order_relaxed);
+        return;
+    }
+    restingOnSilence.store (false, std::memory_order_relaxed);
 
+    masterMixer.pushDrySamples (dry);
     vo::applyGain (outGain, main);
+
+    const auto countSilence = [&] (float outPeak) {
+        silentRunSamples = silentIn && outPeak == 0.0f ? silentRunSamples + len : 0;
+    };
 
     // At full wet the output meter's peaks come from the final guard's pass.
     if (bus.outs == 2 && masterMixer.isFullyWet())
@@ -276,17 +299,20 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
         for (size_t ch = 0; ch < 2; ++ch)
             peaks[ch] = vo::sanitiseAndClipWithPeak (main.getChannelPointer (ch), len, outputLimit);
         outLevel.trackPeaks (peaks.data(), 2);
+        countSilence (juce::jmax (peaks[0], peaks[1]));
         return;
     }
 
     outLevel.trackBuffer (mainView);
     masterMixer.mixWetSamples (main);
 
+    float outPeak = 0.0f;
     for (int ch = 0; ch < bus.outs; ++ch)
-        vo::sanitiseAndClip (buffer.getWritePointer (ch, start), len, outputLimit);
+        outPeak = juce::jmax (outPeak, vo::sanitiseAndClipWithPeak (buffer.getWritePointer (ch, start), len, outputLimit));
+    countSilence (outPeak);
 }
 
-void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len,
+bool AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len,
                                                const BusInfo& bus) noexcept
 {
     auto& slot = masterData->audioBlockSlots[0];
@@ -299,20 +325,17 @@ void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& b
         if (! sideChainSlotSilent)
             slot.clear();
         sideChainSlotSilent = true;
-        return;
+        return true;
     }
     sideChainSlotSilent = false;
 
     // Sanitised on the way in.
     const auto* a = buffer.getReadPointer (bus.sideChainStart, start);
     if (bus.sideChainChannels == 1)
-    {
         vo::sanitiseCopy (a, dst, len);
-        return;
-    }
-
-    // Two channels: their sum at -3 dB each, so a centred signal keeps about its level.
-    vo::sanitiseScaledSum (a, buffer.getReadPointer (bus.sideChainStart + 1, start), dst, sideChainPairGain, len);
+    else // two channels: their sum at -3 dB each, so a centred signal keeps about its level
+        vo::sanitiseScaledSum (a, buffer.getReadPointer (bus.sideChainStart + 1, start), dst, sideChainPairGain, len);
+    return vo::peakOf (dst, len) == 0.0f;
 }
 
 void AudioPluginAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len,

@@ -36,6 +36,10 @@ public:
     static constexpr float gainRampSeconds = 0.02f;
     static constexpr float minGainDb = -60.0f, maxGainDb = 6.0f;
     static constexpr float sideChainPairGain = 0.70710677f;
+    // Silence in, on the dry path and out for this long, plus every delay line of the dry
+    // and wet paths in a row (the lanes' alignment and dry delays and the master's dry
+    // delay), before the engine may rest through silent blocks.
+    static constexpr double restAfterSeconds = 1.0;
 
     AudioPluginAudioProcessor();
     ~AudioPluginAudioProcessor() override;
@@ -113,6 +117,8 @@ public:
     MasterData& getMasterData() noexcept { return *masterData; }
     EngineMain& getEngine() noexcept { return *engine; }
     Analyser<float>& getAnalyser() noexcept { return analyser; }
+    // The last block was exact silence through an engine at rest, which only moved on in time.
+    bool isRestingOnSilence() const noexcept { return restingOnSilence.load (std::memory_order_relaxed); }
     EditorPresence& getEditorPresence() noexcept { return editorPresence; }
     const LevTracker& getInLevel() const noexcept { return inLevel; }
     const LevTracker& getOutLevel() const noexcept { return outLevel; }
@@ -130,7 +136,8 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
                        juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
-    void takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
+    // Returns true when the side-chain block is silent (or there is none).
+    bool takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
     void feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
     void readMidi (const juce::MidiBuffer& midi) noexcept;
     void updateLatency() noexcept;
@@ -163,6 +170,10 @@ private:
     WholeSampleDelay bypassDelay { EngineMain::maxLatencySamples };
     bool bypassedLastBlock = false; // audio thread only
     bool sideChainSlotSilent = false; // the side-chain slot holds zeros (audio thread only)
+    // Rest on silence (audio thread): samples of exact silence in, on the dry path and out,
+    // in a row; from restAfterSamples on the engine may rest through a silent block.
+    int64_t silentRunSamples = 0, restAfterSamples = 0;
+    std::atomic<bool> restingOnSilence { false };
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

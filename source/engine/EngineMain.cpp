@@ -116,8 +116,8 @@ void EngineMain::takeTransport (const juce::Optional<juce::AudioPlayHead::Positi
     masterData.isPlaying = true;
 }
 
-void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context,
-                          juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+bool EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context,
+                          juce::Optional<juce::AudioPlayHead::PositionInfo>& position, bool silentIn) noexcept
 {
     const auto& block = context.getOutputBlock();
     const auto n = block.getNumSamples();
@@ -135,13 +135,44 @@ void EngineMain::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     // The band scratch holds one maximum block; hosts never send more.
     if (n == 0 || n > (size_t) spec.maximumBlockSize)
-        return;
+        return false;
+
+    if (silentIn && restThroughSilence ((int) n))
+        return true;
 
     route (block.getSubsetChannelBlock (0, juce::jmin ((size_t) 2, block.getNumChannels())));
 
     // Output fade, part two.
     if (outputFade.isSmoothing() || outputFade.getGainLinear() < 1.0f)
         outputFade.process (context);
+    return false;
+}
+
+bool EngineMain::restThroughSilence (int numSamples) noexcept
+{
+    // Silence through a split at rest stays silence; its frequency glides move on as route
+    // would move them. Every lane reads its controls first, as it would in its process.
+    const int bandMode = vo::clampInt (masterData.bandMode.load(), 0, 2);
+    if (outputFade.isSmoothing() || outputFade.getGainLinear() < 1.0f)
+        return false;
+    if ((bandMode == 1 && ! splitter.twoBand().isAtRest()) || (bandMode == 2 && ! splitter.isAtRest()))
+        return false;
+    for (auto& lane : lanes)
+        if (! lane.restsThroughSilence())
+            return false;
+
+    if (bandMode == 1)
+    {
+        splitter.twoBand().glideTo (freqMap (masterData.xoverLowHi.load()));
+    }
+    else if (bandMode == 2)
+    {
+        splitter.crossover (0).glideTo (freqMap (masterData.xoverMidHi.load()));
+        splitter.crossover (1).glideTo (freqMap (masterData.xoverLowMid.load()));
+    }
+    for (auto& lane : lanes)
+        lane.restThroughSilence (numSamples);
+    return true;
 }
 
 void EngineMain::runLane (int index, juce::dsp::AudioBlock<float> block) noexcept

@@ -62,8 +62,12 @@ public:
     // the output fade, then resets.
     void prepare (const juce::dsp::ProcessSpec& spec);
     // Audio thread: one block in place. The position is empty when the host has no play head.
-    void process (const juce::dsp::ProcessContextReplacing<float>& context,
-                  juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    // `silentIn`: the block is exact silence and has been for longer than every delay line
+    // of the band split and the lanes holds, with silence out. The engine may then rest
+    // through it: when no lane, unit, fade or crossover has anything to do but move on in
+    // time, only that is done (the block stays silent) and process returns true.
+    bool process (const juce::dsp::ProcessContextReplacing<float>& context,
+                  juce::Optional<juce::AudioPlayHead::PositionInfo>& position, bool silentIn = false) noexcept;
     // Audio thread: resets the modulation sources and the lanes and clears the MIDI state.
     void reset() noexcept;
 
@@ -109,6 +113,7 @@ private:
     void timerCallback() override { handleMessageThreadWork(); }
 
     void route (juce::dsp::AudioBlock<float> block) noexcept;
+    bool restThroughSilence (int numSamples) noexcept;
     void runLane (int index, juce::dsp::AudioBlock<float> block) noexcept;
 
     MasterData& masterData;

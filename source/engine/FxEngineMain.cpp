@@ -205,12 +205,8 @@ void FxEngineMain::applyPending() noexcept
     masterData.latencyChanged = true;
 }
 
-void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+void FxEngineMain::updateControls() noexcept
 {
-    auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
-    const auto numCh = block.getNumChannels();
-
     // 1..3: mute, pass-dry and mix.
     computeMute();
     mixer.setWetMixProportion (wetProportion);
@@ -220,16 +216,10 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     // 5.
     muteRamp.setTargetValue (muted ? 0.0f : 1.0f);
+}
 
-    // 6: structure. A package that arrives restarts the fall; the rebuild runs in the first
-    // later block that starts below the silent level.
-    if (! takeArrivals() && rebuildPending && fadeRamp.getCurrentValue() < silentLevel)
-    {
-        applyPending();
-        rebuildPending = false;
-        fadeRamp.setTargetValue (1.0f);
-    }
-
+void FxEngineMain::takeUnitRequests() noexcept
+{
     // A unit whose latency changed: the engine recomputes the latency, the alignments and
     // the dry delays after this block. A unit that asked for a new engine of itself: its id
     // goes to the message side (a full queue drops it; the message side is never that far
@@ -251,6 +241,50 @@ void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& con
         updateDryDelay();
         masterData.latencyChanged = true;
     }
+}
+
+bool FxEngineMain::restsThroughSilence() noexcept
+{
+    // The controls as process would set them: a change starts a ramp, and the lane processes.
+    updateControls();
+    if (numPending > 0 || rebuildPending || ! toAudio.isEmpty())
+        return false;
+    if (fadeRamp.isSmoothing() || muteRamp.isSmoothing() || laneGain.isSmoothing() || mixer.isRamping())
+        return false;
+    for (int u = 0; u < numUnits; ++u)
+        if (! units[(size_t) u]->staysRestingOnSilence())
+            return false;
+    return true;
+}
+
+void FxEngineMain::restThroughSilence (int numSamples) noexcept
+{
+    takeUnitRequests();
+    for (int u = 0; u < numUnits; ++u)
+        units[(size_t) u]->restThroughSilence (numSamples);
+    for (int u = 0; u < numUnits; ++u)
+        units[(size_t) u]->updateDispSig();
+}
+
+void FxEngineMain::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+    const auto numCh = block.getNumChannels();
+
+    // 1..5.
+    updateControls();
+
+    // 6: structure. A package that arrives restarts the fall; the rebuild runs in the first
+    // later block that starts below the silent level.
+    if (! takeArrivals() && rebuildPending && fadeRamp.getCurrentValue() < silentLevel)
+    {
+        applyPending();
+        rebuildPending = false;
+        fadeRamp.setTargetValue (1.0f);
+    }
+
+    takeUnitRequests();
 
     // 7..10. At full wet with no dry delay and no ramp the mix changes nothing: skipped.
     const bool mixerIdle = wetProportion >= 1.0f && ! mixer.isRamping() && mixer.getWetLatency() <= 0.0f;

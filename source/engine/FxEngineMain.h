@@ -68,6 +68,12 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     // Audio thread: one block in place.
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    // Audio thread, a block of exact silence in: true when processing it would change
+    // nothing but time (every control settled, no fade or rebuild under way, every unit
+    // resting and staying so); then restThroughSilence moves the lane on in place of
+    // process. The controls are read as process reads them either way.
+    bool restsThroughSilence() noexcept;
+    void restThroughSilence (int numSamples) noexcept;
     // Audio thread: resets every unit; the mute and rebuild fades settle (a pending rebuild
     // stays pending and runs at the next block); the alignment delay clears.
     void reset() override;
@@ -101,6 +107,9 @@ public:
     float getDryDelay() const noexcept { return mixer.getWetLatency(); }
 
 private:
+    void updateControls() noexcept;
+    void takeUnitRequests() noexcept;
+
     struct RebuildPackage
     {
         // The new order: only ids that yield a unit, each once, at most maxUnits.

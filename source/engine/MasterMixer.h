@@ -51,6 +51,8 @@ public:
     void setWetLatency (int samples) noexcept { latency = std::clamp (samples, 0, maxLatency); }
     int getWetLatency() const noexcept { return latency; }
 
+    bool isRamping() const noexcept { return dryVolume.isSmoothing() || wetVolume.isSmoothing(); }
+
     // The mix rests at full wet: the output is the wet signal unchanged.
     bool isFullyWet() const noexcept { return mix >= 1.0f && ! dryVolume.isSmoothing() && ! wetVolume.isSmoothing(); }
 

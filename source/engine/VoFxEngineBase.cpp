@@ -110,6 +110,13 @@ void VoFxEngineBase::settingsTouched (const juce::ValueTree& vt) noexcept
     wakeRaised = true;
 }
 
+bool VoFxEngineBase::staysRestingOnSilence() const noexcept
+{
+    // The resting branch of processOrRest, read without taking the wake flag.
+    const bool mustRun = (followsSources.load() && ! followsControlsAtRest()) || keepsRunningInSilence();
+    return resting && ! wakeRaised.load() && masterData.bpm.load() == restTempo && ! mustRun;
+}
+
 void VoFxEngineBase::processOrRest (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     if (silentRest == SilentRest::never)

@@ -133,6 +133,15 @@ public:
         silentBlocks = 0;
     }
     bool isResting() const noexcept { return resting; }
+    // Audio thread: a silent block would leave this unit resting (processOrRest would only
+    // move it on). The lane asks it of every unit before a block that it rests through whole.
+    bool staysRestingOnSilence() const noexcept;
+    // Audio thread: what processOrRest does with a silent block while the unit stays resting.
+    void restThroughSilence (int numSamples) noexcept
+    {
+        advanceWhileResting (numSamples);
+        publishDisplay (numSamples, true);
+    }
 
     //==============================================================================
     // Replays every property of vt through setParamVal in the tree's order, then raises

@@ -1,0 +1,148 @@
+// An instance at rest: after a long silence the engine rests through silent blocks (only the
+// units' time, the crossovers' glides and the modulation move on), and nothing it puts out
+// differs from an instance that processed every block.
+#include "core/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+struct Change
+{
+    double atSeconds;
+    const char* id;
+    float value;
+};
+
+struct Case
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> params;
+    std::vector<std::pair<int, int>> units; // lane, type
+    std::vector<Change> inSilence;           // seconds from the start of the silence
+};
+
+std::ostream& operator<< (std::ostream& os, const Case& c) { return os << c.name; }
+
+// One instance as a host drives it: prepared, its units installed, blocks through processBlock.
+struct Instance
+{
+    explicit Instance (const Case& c)
+    {
+        for (const auto& [id, value] : c.params)
+            proc.getMasterData().setParamVal (id, value);
+        for (const auto& [lane, type] : c.units)
+        {
+            const int id = type * 1000 + 100 + lane;
+            proc.masterTree.appendChild (juce::ValueTree ("F" + juce::String (id)), nullptr);
+            proc.masterTree.setProperty ("Z_c" + juce::String (lane), "FX:" + juce::String (id), nullptr);
+        }
+        proc.getEngine().handleMessageThreadWork();
+        proc.setRateAndBufferSizeDetails (rate, blockSize);
+        proc.prepareToPlay (rate, blockSize);
+    }
+
+    double longestTail()
+    {
+        double tail = 0.0;
+        for (int lane = 0; lane < MasterData::numLanes; ++lane)
+            for (int u = 0; u < proc.getEngine().getLane (lane).getNumUnits(); ++u)
+                tail = std::max (tail, proc.getEngine().getLane (lane).getUnit (u)->getTailSeconds());
+        return tail;
+    }
+
+    // One block of `fill` (the same for both channels); the output's two channels appended.
+    void block (const std::function<float (int)>& fill, std::vector<float>& out)
+    {
+        juce::AudioBuffer<float> io (std::max (proc.getTotalNumInputChannels(), proc.getTotalNumOutputChannels()), blockSize);
+        io.clear();
+        for (int i = 0; i < blockSize; ++i)
+            io.setSample (0, i, fill (i)), io.setSample (1, i, fill (i));
+        juce::MidiBuffer midi;
+        proc.processBlock (io, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            out.insert (out.end(), io.getReadPointer (ch), io.getReadPointer (ch) + blockSize);
+        restedBlocks += proc.isRestingOnSilence() ? 1 : 0;
+    }
+
+    AudioPluginAudioProcessor proc;
+    int restedBlocks = 0;
+};
+
+class RestOnSilence : public ::testing::TestWithParam<Case>
+{
+};
+} // namespace
+
+// Noise, then a silence long enough for every unit's tail and the frame's wait with the
+// changes of the case made in it, then noise again: the same through an instance that may rest
+// as through its twin, whose "silence" is a signal of 1e-30 and never rests. The instance
+// rests through most of the silence, and a change in it (a crossover's glide, a lane's mute
+// and its fade, a mix) is followed as processing would follow it.
+TEST_P (RestOnSilence, PutsOutWhatAnInstanceThatNeverRestedPutsOut)
+{
+    const auto& c = GetParam();
+    Instance resting (c), twin (c);
+
+    const double silenceSeconds = resting.longestTail() + AudioPluginAudioProcessor::restAfterSeconds + 2.5;
+    const int soundBlocks = (int) (rate / blockSize), silentBlocks = (int) (silenceSeconds * rate / blockSize);
+    juce::Random noise (7);
+    std::vector<float> noiseBlock (blockSize);
+    std::vector<float> outResting, outTwin;
+
+    const auto play = [&] (bool silent, int atBlock) {
+        for (auto& x : noiseBlock)
+            x = silent ? 0.0f : 0.5f * noise.nextFloat() - 0.25f;
+        const float tiny = (atBlock % 2 == 0) ? 1.0e-30f : -1.0e-30f;
+        resting.block ([&] (int i) { return noiseBlock[(size_t) i]; }, outResting);
+        twin.block ([&] (int i) { return silent ? tiny : noiseBlock[(size_t) i]; }, outTwin);
+    };
+
+    for (int b = 0; b < soundBlocks; ++b)
+        play (false, b);
+    for (int b = 0; b < silentBlocks; ++b)
+    {
+        for (const auto& change : c.inSilence)
+            if (b == (int) (change.atSeconds * rate / blockSize))
+                for (auto* i : { &resting, &twin })
+                    i->proc.getMasterData().setParamVal (change.id, change.value);
+        play (true, b);
+    }
+    const int restedInSilence = resting.restedBlocks;
+    for (int b = 0; b < soundBlocks; ++b)
+        play (false, b);
+
+    EXPECT_GT (restedInSilence, silentBlocks / 4) << "the instance never rested";
+    EXPECT_EQ (resting.restedBlocks, restedInSilence) << "the instance rested on sound";
+    EXPECT_EQ (twin.restedBlocks, 0);
+
+    float worst = 0.0f;
+    size_t at = 0;
+    for (size_t i = 0; i < outResting.size(); ++i)
+        if (const float d = std::abs (outResting[i] - outTwin[i]); d > worst)
+            worst = d, at = i;
+    EXPECT_LT (worst, 1.0e-6f) << "largest difference " << juce::Decibels::gainToDecibels (worst, -400.0f) << " dB at "
+                               << (double) (at % (size_t) (2 * blockSize) + at / (size_t) (2 * blockSize) * blockSize) / rate
+                               << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RestOnSilence,
+    ::testing::Values (
+        Case { "EmptyThreeBandsCrossoverMoves", { { "Z_a", 2.0f } }, {}, { { 1.8, "Z_d", 0.5f }, { 2.0, "Z_e", 0.9f } } },
+        Case { "EmptyTwoBandsMixMoves", { { "Z_a", 1.0f }, { "Z_p", 0.6f } }, {}, { { 1.8, "Z_k", 0.7f }, { 2.2, "Z_p", 0.3f } } },
+        Case { "DelayAndPhaserInThreeBands", { { "Z_a", 2.0f } }, { { 0, 10 }, { 2, 20 } }, { { 0.5, "Z_d", 0.45f } } },
+        Case { "SerialLanesAtPartMixALaneMutedAndBack",
+               { { "Z_a", 0.0f }, { "Z_h", 1.0f }, { "Z_p", 0.7f } },
+               { { 1, 20 }, { 2, 10 } },
+               { { 0.3, "C_a", 1.0f }, { 0.6, "C_a", 0.0f } } }),
+    [] (const auto& param) { return std::string (param.param.name); });
