@@ -231,7 +231,7 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
 void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
                                               juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    const bool sideChainSilent = takeSideChain (buffer, start, len, bus);
+    takeSideChain (buffer, start, len, bus);
 
     // A mono input feeds both channels of the main bus (the side-chain's channel, which the
     // buffer may hold there, has been taken above).
@@ -270,7 +270,8 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     // Exact silence in (main, dry path and side-chain) after a long enough silence in and
     // out, with no gain or mix on the move: the engine may rest through the block, which
     // then stays silent, and the dry path's delay holds silence already.
-    const bool silentIn = sideChainSilent && ! inGainMoving && peaks[0] == 0.0f && peaks[1] == 0.0f
+    const bool silentIn = ! inGainMoving && peaks[0] == 0.0f && peaks[1] == 0.0f
+                          && (bus.sideChainChannels == 0 || vo::peakOf (masterData->audioBlockSlots[0].getChannelPointer (0), len) == 0.0f)
                           && vo::peakOf (dry.getChannelPointer (0), len) == 0.0f
                           && vo::peakOf (dry.getChannelPointer (1), len) == 0.0f;
     const bool mayRest = silentIn && silentRunSamples >= restAfterSamples && ! outGain.isSmoothing() && ! masterMixer.isRamping();
@@ -312,7 +313,7 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     countSilence (outPeak);
 }
 
-bool AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len,
+void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len,
                                                const BusInfo& bus) noexcept
 {
     auto& slot = masterData->audioBlockSlots[0];
@@ -325,17 +326,20 @@ bool AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& b
         if (! sideChainSlotSilent)
             slot.clear();
         sideChainSlotSilent = true;
-        return true;
+        return;
     }
     sideChainSlotSilent = false;
 
     // Sanitised on the way in.
     const auto* a = buffer.getReadPointer (bus.sideChainStart, start);
     if (bus.sideChainChannels == 1)
+    {
         vo::sanitiseCopy (a, dst, len);
-    else // two channels: their sum at -3 dB each, so a centred signal keeps about its level
-        vo::sanitiseScaledSum (a, buffer.getReadPointer (bus.sideChainStart + 1, start), dst, sideChainPairGain, len);
-    return vo::peakOf (dst, len) == 0.0f;
+        return;
+    }
+
+    // Two channels: their sum at -3 dB each, so a centred signal keeps about its level.
+    vo::sanitiseScaledSum (a, buffer.getReadPointer (bus.sideChainStart + 1, start), dst, sideChainPairGain, len);
 }
 
 void AudioPluginAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len,

@@ -136,8 +136,7 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
                        juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
-    // Returns true when the side-chain block is silent (or there is none).
-    bool takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
+    void takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
     void feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
     void readMidi (const juce::MidiBuffer& midi) noexcept;
     void updateLatency() noexcept;
