@@ -107,16 +107,23 @@ private:
     // The descriptor fired: every poll due by now (or within a millisecond) ticks.
     void round()
     {
-        std::uint64_t expirations = 0;
-        [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
         clockRounds.fetch_add (1, std::memory_order_relaxed);
 
         const juce::ScopedLock sl (lock);
         armedNs = 0;
         const auto now = nowNs();
         tickDue (now, mergeNs, 0);
-        if (! inRound)
-            armNext (now);
+        // Arming the descriptor again clears its expirations (one system call where reading
+        // them first would take two); a round that arms nothing reads them, so the descriptor
+        // stops being ready.
+        if (inRound || ! armNext (now))
+            drain();
+    }
+
+    void drain()
+    {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
     }
 
     // The shortest interval the blanks keep up with (their period, less the jitter of the
@@ -127,7 +134,11 @@ private:
     // next instant, skipping those it missed while the message thread was busy.
     void tickDue (std::int64_t now, std::int64_t aheadNs, std::int64_t minPeriodNs)
     {
-        std::vector<VoPollTimer*> due; // a callback that runs the event loop may start a round of its own
+        // A callback that runs the event loop may start a round of its own, which lists its
+        // polls apart; the outer rounds reuse one list.
+        std::vector<VoPollTimer*> nestedDue;
+        auto& due = inRound ? nestedDue : outerDue;
+        due.clear();
         due.reserve (polls.size());
         for (auto& p : polls)
         {
@@ -151,8 +162,8 @@ private:
     }
 
     // Arms the descriptor for the next poll due, put off while blanks come for the polls they
-    // keep up with.
-    void armNext (std::int64_t now)
+    // keep up with; tells whether it armed the descriptor anew.
+    bool armNext (std::int64_t now)
     {
         const bool blanksCome = blanks.coming (now);
         std::int64_t next = 0;
@@ -163,19 +174,22 @@ private:
                 next = at;
         }
         if (next == 0 || next == armedNs || fd < 0)
-            return;
+            return false;
 
         itimerspec spec {};
         spec.it_value.tv_sec = (time_t) (next / 1'000'000'000);
         spec.it_value.tv_nsec = (long) (next % 1'000'000'000);
-        if (::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
-            armedNs = next;
+        if (::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
+            return false;
+        armedNs = next;
+        return true;
     }
 
     static constexpr std::int64_t mergeNs = 1'000'000;
 
     juce::CriticalSection lock; // reentrant: a callback may start or stop polls
     std::vector<Poll> polls;
+    std::vector<VoPollTimer*> outerDue;
     int fd = -1;
     std::int64_t armedNs = 0; // when the descriptor fires next (0: not armed)
     vo::BlankPeriod blanks;
