@@ -245,35 +245,51 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     juce::AudioBuffer<float> mainView (buffer.getArrayOfWritePointers(), 2, start, len);
     juce::dsp::ProcessContextReplacing<float> context (main);
 
-    // One pass per channel: the input sanitised, its dry copy taken before the input gain, the
-    // settled gain applied and the input meter's peak found.
     auto dry = scratchBlocks.back().getSubBlock (0, (size_t) len);
     const bool inGainMoving = inGain.isSmoothing();
-    const float settledInGain = inGainMoving ? 1.0f : inGain.getGainLinear();
     std::array<float, 2> peaks {};
-    for (size_t ch = 0; ch < 2; ++ch)
-        peaks[ch] = vo::sanitiseCopyScaleWithPeak (main.getChannelPointer (ch), dry.getChannelPointer (ch),
-                                                   main.getChannelPointer (ch), len, settledInGain);
-    if (inGainMoving)
-    {
-        inGain.process (context);
-        inLevel.trackBuffer (mainView);
-    }
-    else
+
+    // Resting on silence, a block of exact zeros (main and side-chain) needs no sanitising and,
+    // while the dry path keeps silence silent, no dry copy: the engine that rests through it
+    // never reads one.
+    const auto sideChainSilent = [&] {
+        return bus.sideChainChannels == 0 || vo::peakOf (masterData->audioBlockSlots[0].getChannelPointer (0), len) == 0.0f;
+    };
+    const bool quietBlock = restingOnSilence.load (std::memory_order_relaxed) && ! inGainMoving
+                            && vo::isSilentBlock (main, len) && sideChainSilent() && dryProc.passSilence (len, drySettings());
+    bool silentIn = quietBlock;
+    if (quietBlock)
     {
         inLevel.trackPeaks (peaks.data(), 2);
     }
+    else
+    {
+        // One pass per channel: the input sanitised, its dry copy taken before the input gain,
+        // the settled gain applied and the input meter's peak found.
+        const float settledInGain = inGainMoving ? 1.0f : inGain.getGainLinear();
+        for (size_t ch = 0; ch < 2; ++ch)
+            peaks[ch] = vo::sanitiseCopyScaleWithPeak (main.getChannelPointer (ch), dry.getChannelPointer (ch),
+                                                       main.getChannelPointer (ch), len, settledInGain);
+        if (inGainMoving)
+        {
+            inGain.process (context);
+            inLevel.trackBuffer (mainView);
+        }
+        else
+        {
+            inLevel.trackPeaks (peaks.data(), 2);
+        }
 
-    // The dry copy carries the wet path's band phase.
-    dryProc.processDry (dry, drySettings());
+        // The dry copy carries the wet path's band phase.
+        dryProc.processDry (dry, drySettings());
 
-    // Exact silence in (main, dry path and side-chain) after a long enough silence in and
-    // out, with no gain or mix on the move: the engine may rest through the block, which
-    // then stays silent, and the dry path's delay holds silence already.
-    const bool silentIn = ! inGainMoving && peaks[0] == 0.0f && peaks[1] == 0.0f
-                          && (bus.sideChainChannels == 0 || vo::peakOf (masterData->audioBlockSlots[0].getChannelPointer (0), len) == 0.0f)
-                          && vo::peakOf (dry.getChannelPointer (0), len) == 0.0f
-                          && vo::peakOf (dry.getChannelPointer (1), len) == 0.0f;
+        // Exact silence in (main, dry path and side-chain) after a long enough silence in and
+        // out, with no gain or mix on the move: the engine may rest through the block, which
+        // then stays silent, and the dry path's delay holds silence already.
+        silentIn = ! inGainMoving && peaks[0] == 0.0f && peaks[1] == 0.0f && sideChainSilent()
+                   && vo::peakOf (dry.getChannelPointer (0), len) == 0.0f
+                   && vo::peakOf (dry.getChannelPointer (1), len) == 0.0f;
+    }
     const bool mayRest = silentIn && silentRunSamples >= restAfterSamples && ! outGain.isSmoothing() && ! masterMixer.isRamping();
 
     if (editorPresence.isOpen())
@@ -286,6 +302,10 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
         return;
     }
     restingOnSilence.store (false, std::memory_order_relaxed);
+
+    // The engine woke in a quiet block: the dry copy of its silence.
+    if (quietBlock)
+        dry.clear();
 
     masterMixer.pushDrySamples (dry);
     vo::applyGain (outGain, main);

@@ -2,6 +2,15 @@
 
 #include "core/SampleGuard.h"
 
+namespace
+{
+// The crossovers in use in a band mode: none in one band, one in two, two in three.
+int crossoversIn (int bandMode) noexcept
+{
+    return bandMode >= 2 ? 2 : (bandMode == 1 ? 1 : 0);
+}
+} // namespace
+
 void DryProc::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
@@ -23,38 +32,64 @@ void DryProc::reset()
     passedVolume.setCurrentAndTargetValue (passedVolume.getTargetValue());
 }
 
+int DryProc::beginBlock (const DryPathSettings& settings, float (&coef)[2]) noexcept
+{
+    const float power = settings.masterPower ? 1.0f : 0.0f;
+    plainVolume.setTargetValue (1.0f - power);
+    passedVolume.setTargetValue (power);
+
+    // One glide step per block for each crossover in use, as the wet path's splitter takes.
+    const int stages = crossoversIn (settings.bandMode);
+    if (stages == 2)
+    {
+        xover[0].glideTo (freqMap (settings.xoverMidHi));
+        xover[1].glideTo (freqMap (settings.xoverLowMid));
+        coef[0] = xover[0].getApCoef();
+        coef[1] = xover[1].getApCoef();
+    }
+    else if (stages == 1)
+    {
+        xover[0].glideTo (freqMap (settings.xoverLowHi));
+        coef[0] = xover[0].getApCoef();
+    }
+    return stages;
+}
+
+bool DryProc::statesAtRest (int stages) const noexcept
+{
+    for (int k = 0; k < stages; ++k)
+        if (apState[(size_t) k][0] != 0.0f || apState[(size_t) k][1] != 0.0f)
+            return false;
+    return true;
+}
+
+bool DryProc::passSilence (int numSamples, const DryPathSettings& settings) noexcept
+{
+    if (numSamples <= 0 || numSamples > (int) spec.maximumBlockSize)
+        return false;
+    if (! statesAtRest (crossoversIn (settings.bandMode)))
+        return false;
+    float coef[2] {};
+    beginBlock (settings, coef);
+    plainVolume.skip (numSamples);
+    passedVolume.skip (numSamples);
+    return true;
+}
+
 void DryProc::processDry (juce::dsp::AudioBlock<float> dry, const DryPathSettings& settings) noexcept
 {
     const auto n = (int) dry.getNumSamples();
     if (n == 0 || n > (int) spec.maximumBlockSize)
         return;
 
-    const float power = settings.masterPower ? 1.0f : 0.0f;
-    plainVolume.setTargetValue (1.0f - power);
-    passedVolume.setTargetValue (power);
-
     const auto numCh = std::min (dry.getNumChannels(), (size_t) 2);
     float* channels[2] {};
     for (size_t ch = 0; ch < numCh; ++ch)
         channels[ch] = dry.getChannelPointer (ch);
 
-    // One glide step per block for each crossover in use, as the wet path's splitter takes.
-    int stages = 0;
     float coef[2] {};
-    if (settings.bandMode >= 2)
-    {
-        xover[0].glideTo (freqMap (settings.xoverMidHi));
-        xover[1].glideTo (freqMap (settings.xoverLowMid));
-        coef[0] = xover[0].getApCoef();
-        coef[1] = xover[1].getApCoef();
-        stages = 2;
-    }
-    else if (settings.bandMode == 1)
-    {
-        xover[0].glideTo (freqMap (settings.xoverLowHi));
-        coef[0] = xover[0].getApCoef();
-        stages = 1;
-    }
+    const int stages = beginBlock (settings, coef);
+    const float power = settings.masterPower ? 1.0f : 0.0f;
 
     const bool ramping = plainVolume.isSmoothing() || passedVolume.isSmoothing();
 
@@ -66,10 +101,7 @@ void DryProc::processDry (juce::dsp::AudioBlock<float> dry, const DryPathSetting
         return;
     }
 
-    bool atRest = true;
-    for (int k = 0; k < stages; ++k)
-        atRest = atRest && apState[(size_t) k][0] == 0.0f && apState[(size_t) k][1] == 0.0f;
-    if (atRest && vo::isSilentBlock (dry.getSubsetChannelBlock (0, numCh), n))
+    if (statesAtRest (stages) && vo::isSilentBlock (dry.getSubsetChannelBlock (0, numCh), n))
     {
         plainVolume.skip (n);
         passedVolume.skip (n);

@@ -41,11 +41,22 @@ public:
     // One block of the dry path, in place (one or two channels).
     void processDry (juce::dsp::AudioBlock<float> dry, const DryPathSettings& settings) noexcept;
 
+    // A block of exact silence through the dry path at rest (every state of the crossovers in
+    // use at zero): the glides and the power crossfade move on as processDry moves them, and
+    // the block, which is not needed, stays silent. False, with nothing moved, while a state
+    // still rings.
+    bool passSilence (int numSamples, const DryPathSettings& settings) noexcept;
+
     // The crossovers whose glides and coefficients the dry path follows: entry 0 at the
     // mid/high (or two-band) frequency, entry 1 at the low/mid frequency.
     const XoverFilter<float>& crossover (int index) const noexcept { return xover[(size_t) (index & 1)]; }
 
 private:
+    // The power crossfade's targets and one glide step for each crossover in use; the number
+    // of crossovers in use (their coefficients in coef).
+    int beginBlock (const DryPathSettings& settings, float (&coef)[2]) noexcept;
+    bool statesAtRest (int stages) const noexcept;
+
     juce::dsp::ProcessSpec spec {};
     std::array<XoverFilter<float>, 2> xover;
     std::array<std::array<float, 2>, 2> apState {}; // per crossover, per channel

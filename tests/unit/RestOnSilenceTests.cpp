@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -29,6 +30,9 @@ struct Case
     std::vector<std::pair<const char*, float>> params;
     std::vector<std::pair<int, int>> units; // lane, type
     std::vector<Change> inSilence;           // seconds from the start of the silence
+    // The silence comes in blocks of this many samples until its first change, then in full
+    // blocks (0: full blocks throughout), as hosts that vary their blocks send it.
+    int shortBlock = 0;
 };
 
 std::ostream& operator<< (std::ostream& os, const Case& c) { return os << c.name; }
@@ -60,17 +64,18 @@ struct Instance
         return tail;
     }
 
-    // One block of `fill` (the same for both channels); the output's two channels appended.
-    void block (const std::function<float (int)>& fill, std::vector<float>& out)
+    // One block of `n` samples of `fill` (the same for both channels); the output's two
+    // channels appended to out's.
+    void block (const std::function<float (int)>& fill, int n, std::array<std::vector<float>, 2>& out)
     {
-        juce::AudioBuffer<float> io (std::max (proc.getTotalNumInputChannels(), proc.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> io (std::max (proc.getTotalNumInputChannels(), proc.getTotalNumOutputChannels()), n);
         io.clear();
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < n; ++i)
             io.setSample (0, i, fill (i)), io.setSample (1, i, fill (i));
         juce::MidiBuffer midi;
         proc.processBlock (io, midi);
         for (int ch = 0; ch < 2; ++ch)
-            out.insert (out.end(), io.getReadPointer (ch), io.getReadPointer (ch) + blockSize);
+            out[(size_t) ch].insert (out[(size_t) ch].end(), io.getReadPointer (ch), io.getReadPointer (ch) + n);
         restedBlocks += proc.isRestingOnSilence() ? 1 : 0;
     }
 
@@ -94,32 +99,35 @@ TEST_P (RestOnSilence, PutsOutWhatAnInstanceThatNeverRestedPutsOut)
     Instance resting (c), twin (c);
 
     const double silenceSeconds = resting.longestTail() + AudioPluginAudioProcessor::restAfterSeconds + 2.5;
-    const int soundBlocks = (int) (rate / blockSize), silentBlocks = (int) (silenceSeconds * rate / blockSize);
+    const int soundBlocks = (int) (rate / blockSize);
     juce::Random noise (7);
     std::vector<float> noiseBlock (blockSize);
-    std::vector<float> outResting, outTwin;
+    std::array<std::vector<float>, 2> outResting, outTwin;
 
-    const auto play = [&] (bool silent, int atBlock) {
+    const auto play = [&] (bool silent, int atBlock, int n) {
         for (auto& x : noiseBlock)
             x = silent ? 0.0f : 0.5f * noise.nextFloat() - 0.25f;
         const float tiny = (atBlock % 2 == 0) ? 1.0e-30f : -1.0e-30f;
-        resting.block ([&] (int i) { return noiseBlock[(size_t) i]; }, outResting);
-        twin.block ([&] (int i) { return silent ? tiny : noiseBlock[(size_t) i]; }, outTwin);
+        resting.block ([&] (int i) { return noiseBlock[(size_t) i]; }, n, outResting);
+        twin.block ([&] (int i) { return silent ? tiny : noiseBlock[(size_t) i]; }, n, outTwin);
     };
 
     for (int b = 0; b < soundBlocks; ++b)
-        play (false, b);
-    for (int b = 0; b < silentBlocks; ++b)
+        play (false, b, blockSize);
+    int silentBlocks = 0;
+    size_t changesMade = 0;
+    for (double t = 0.0; t < silenceSeconds; ++silentBlocks)
     {
-        for (const auto& change : c.inSilence)
-            if (b == (int) (change.atSeconds * rate / blockSize))
-                for (auto* i : { &resting, &twin })
-                    i->proc.getMasterData().setParamVal (change.id, change.value);
-        play (true, b);
+        for (; changesMade < c.inSilence.size() && c.inSilence[changesMade].atSeconds <= t; ++changesMade)
+            for (auto* i : { &resting, &twin })
+                i->proc.getMasterData().setParamVal (c.inSilence[changesMade].id, c.inSilence[changesMade].value);
+        const int n = c.shortBlock > 0 && changesMade == 0 ? c.shortBlock : blockSize;
+        play (true, silentBlocks, n);
+        t += n / rate;
     }
     const int restedInSilence = resting.restedBlocks;
     for (int b = 0; b < soundBlocks; ++b)
-        play (false, b);
+        play (false, b, blockSize);
 
     EXPECT_GT (restedInSilence, silentBlocks / 4) << "the instance never rested";
     EXPECT_EQ (resting.restedBlocks, restedInSilence) << "the instance rested on sound";
@@ -127,12 +135,12 @@ TEST_P (RestOnSilence, PutsOutWhatAnInstanceThatNeverRestedPutsOut)
 
     float worst = 0.0f;
     size_t at = 0;
-    for (size_t i = 0; i < outResting.size(); ++i)
-        if (const float d = std::abs (outResting[i] - outTwin[i]); d > worst)
-            worst = d, at = i;
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < outResting[ch].size(); ++i)
+            if (const float d = std::abs (outResting[ch][i] - outTwin[ch][i]); d > worst)
+                worst = d, at = i;
     EXPECT_LT (worst, 1.0e-6f) << "largest difference " << juce::Decibels::gainToDecibels (worst, -400.0f) << " dB at "
-                               << (double) (at % (size_t) (2 * blockSize) + at / (size_t) (2 * blockSize) * blockSize) / rate
-                               << " s";
+                               << (double) at / rate << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -140,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (
         Case { "EmptyThreeBandsCrossoverMoves", { { "Z_a", 2.0f } }, {}, { { 1.8, "Z_d", 0.5f }, { 2.0, "Z_e", 0.9f } } },
         Case { "EmptyTwoBandsMixMoves", { { "Z_a", 1.0f }, { "Z_p", 0.6f } }, {}, { { 1.8, "Z_k", 0.7f }, { 2.2, "Z_p", 0.3f } } },
+        // Rested through short blocks, woken by a mix move in a full one.
+        Case { "EmptyTwoBandsMixMovesAfterShortBlocks",
+               { { "Z_a", 1.0f }, { "Z_p", 0.6f } },
+               {},
+               { { 2.2, "Z_p", 0.3f } },
+               128 },
         Case { "DelayAndPhaserInThreeBands", { { "Z_a", 2.0f } }, { { 0, 10 }, { 2, 20 } }, { { 0.5, "Z_d", 0.45f } } },
         Case { "SerialLanesAtPartMixALaneMutedAndBack",
                { { "Z_a", 0.0f }, { "Z_h", 1.0f }, { "Z_p", 0.7f } },
