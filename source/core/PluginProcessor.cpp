@@ -87,6 +87,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     }
     for (size_t i = 0; i < (size_t) MasterData::numBlockSlots; ++i)
         masterData->audioBlockSlots[i] = scratchBlocks[i];
+    sideChainSlotZeros = maxBlock;
 
     analyser.setUp (rate);
 
@@ -152,8 +153,11 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         return;
 
     auto& md = *masterData;
-    inGain.setGainDecibels (vo::clampFinite (md.inGainDb, minGainDb, maxGainDb, 0.0f));
-    outGain.setGainDecibels (vo::clampFinite (md.outGainDb, minGainDb, maxGainDb, 0.0f));
+    // A gain moves only when its value does (the same target again would change nothing).
+    if (const auto db = vo::clampFinite (md.inGainDb, minGainDb, maxGainDb, 0.0f); db != inGainDbSet)
+        inGain.setGainDecibels (inGainDbSet = db);
+    if (const auto db = vo::clampFinite (md.outGainDb, minGainDb, maxGainDb, 0.0f); db != outGainDbSet)
+        outGain.setGainDecibels (outGainDbSet = db);
     masterMixer.setWetMixProportion (md.masterPower ? vo::clamp01 (md.masterMix) : 0.0f);
 
     // The transport first: the first playing block after a stop resets every unit and
@@ -253,7 +257,12 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     // while the dry path keeps silence silent, no dry copy: the engine that rests through it
     // never reads one.
     const auto sideChainSilent = [&] {
-        return bus.sideChainChannels == 0 || vo::peakOf (masterData->audioBlockSlots[0].getChannelPointer (0), len) == 0.0f;
+        if (bus.sideChainChannels == 0 || sideChainSlotZeros >= len)
+            return true;
+        if (vo::peakOf (masterData->audioBlockSlots[0].getChannelPointer (0), len) != 0.0f)
+            return false;
+        sideChainSlotZeros = len;
+        return true;
     };
     const bool quietBlock = restingOnSilence.load (std::memory_order_relaxed) && ! inGainMoving
                             && vo::isSilentBlock (main, len) && sideChainSilent() && dryProc.passSilence (len, drySettings());
@@ -341,25 +350,31 @@ void AudioPluginAudioProcessor::takeSideChain (const juce::AudioBuffer<float>& b
 
     // Without a side-chain the block reads silence rather than a stale block repeated (the
     // slot is cleared once; nothing else writes it).
+    const int slotSize = (int) slot.getNumSamples();
     if (bus.sideChainChannels == 0)
     {
-        if (! sideChainSlotSilent)
+        if (sideChainSlotZeros < slotSize)
             slot.clear();
-        sideChainSlotSilent = true;
+        sideChainSlotZeros = slotSize;
         return;
     }
-    sideChainSlotSilent = false;
+
+    // Silence where the slot holds silence already is not copied again.
+    const auto* a = buffer.getReadPointer (bus.sideChainStart, start);
+    const auto* b = bus.sideChainChannels == 1 ? nullptr : buffer.getReadPointer (bus.sideChainStart + 1, start);
+    if (sideChainSlotZeros >= len && vo::isSilent (a, len) && (b == nullptr || vo::isSilent (b, len)))
+        return;
+    sideChainSlotZeros = 0;
 
     // Sanitised on the way in.
-    const auto* a = buffer.getReadPointer (bus.sideChainStart, start);
-    if (bus.sideChainChannels == 1)
+    if (b == nullptr)
     {
         vo::sanitiseCopy (a, dst, len);
         return;
     }
 
     // Two channels: their sum at -3 dB each, so a centred signal keeps about its level.
-    vo::sanitiseScaledSum (a, buffer.getReadPointer (bus.sideChainStart + 1, start), dst, sideChainPairGain, len);
+    vo::sanitiseScaledSum (a, b, dst, sideChainPairGain, len);
 }
 
 void AudioPluginAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer, int start, int len,

@@ -168,7 +168,11 @@ private:
     MasterMixer masterMixer { EngineMain::maxLatencySamples };
     WholeSampleDelay bypassDelay { EngineMain::maxLatencySamples };
     bool bypassedLastBlock = false; // audio thread only
-    bool sideChainSlotSilent = false; // the side-chain slot holds zeros (audio thread only)
+    // How many samples from its start the side-chain slot holds zeros (audio thread only): a
+    // silent side-chain block within them is not copied in again.
+    int sideChainSlotZeros = 0;
+    // The gains in dB last given to the input and output gains (audio thread only).
+    float inGainDbSet = std::numeric_limits<float>::quiet_NaN(), outGainDbSet = std::numeric_limits<float>::quiet_NaN();
     // Rest on silence (audio thread): samples of exact silence in, on the dry path and out,
     // in a row; from restAfterSamples on the engine may rest through a silent block.
     int64_t silentRunSamples = 0, restAfterSamples = 0;

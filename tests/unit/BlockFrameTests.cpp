@@ -373,6 +373,61 @@ TEST_F (BlockFrame, SideChainFillsSlotZeroAndNeverTheMainSignal)
     }
 }
 
+// Silence in the side-chain is not copied into a slot that holds silence already: the slot
+// still holds each block's side-chain through sound, silence, rest and shorter blocks.
+TEST_F (BlockFrame, SideChainSlotFollowsSoundAndSilenceThroughRestAndShortBlocks)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set sc; int soundingChannel; float scale; };
+    const Case cases[] = {
+        { Set::mono(), 0, 1.0f },
+        { Set::stereo(), 1, 0.70710677f }, // only the second channel sounds
+    };
+    for (const auto& c : cases)
+    {
+        SetUp();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::stereo());
+        layout.inputBuses.add (c.sc);
+        layout.outputBuses.add (Set::stereo());
+        ASSERT_TRUE (proc->setBusesLayout (layout));
+        prepare();
+
+        const auto& slot = proc->getMasterData().audioBlockSlots[0];
+        const auto slotPeak = [&] (int from, int to) {
+            float peak = 0.0f;
+            for (int i = from; i < to; ++i)
+                peak = std::max (peak, std::abs (slot.getSample (0, i)));
+            return peak;
+        };
+        const auto runSideChain = [&] (const std::vector<float>& sound, int block) {
+            const std::vector<float> silence (sound.size(), 0.0f);
+            std::vector<float> sc[2] = { silence, silence };
+            sc[c.soundingChannel] = sound;
+            run (silence, silence, sc, block);
+        };
+        const auto silence = [] (int n) { return std::vector<float> ((size_t) n, 0.0f); };
+
+        runSideChain (silence (int (2.0 * rate)), blockSize); // long enough to come to rest
+        ASSERT_TRUE (proc->isRestingOnSilence());
+
+        const auto burst = votest::sine (3000.0, rate, blockSize, 0.4f);
+        runSideChain (burst, blockSize);
+        for (int i : { 0, 100, 511 })
+            EXPECT_NEAR (slot.getSample (0, i), c.scale * burst[(size_t) i], 1.0e-6f);
+
+        // A short silent block leaves the burst's end in the slot; a full one after it must
+        // not take that end for silence.
+        runSideChain (silence (128), 128);
+        EXPECT_EQ (slotPeak (0, 128), 0.0f);
+        runSideChain (silence (blockSize), blockSize);
+        EXPECT_EQ (slotPeak (0, blockSize), 0.0f) << c.sc.getDescription();
+
+        runSideChain (burst, blockSize);
+        EXPECT_NEAR (slot.getSample (0, 100), c.scale * burst[100], 1.0e-6f) << c.sc.getDescription();
+    }
+}
+
 TEST_F (BlockFrame, TheAnalyserIsFedOnlyWhileAnEditorIsOpen)
 {
     prepare();
