@@ -291,12 +291,34 @@ TEST (ShaperCurveEditorInTheEditor, ADragWithAPauseIsOneUndoStep)
 
     vohost::x::Driver pointer;
     ASSERT_TRUE (pointer.isOpen() && pointer.usesXTest()) << "no XTest on the display";
+    // Each move waits until the curve editor has been told of the new position. Asking the X
+    // server where the pointer is (any live mouse position of the framework's) would read the
+    // motion events that came meanwhile into the connection's queue, where the message loop,
+    // which waits on the socket, does not see them until some other event arrives.
+    struct SeenPosition : juce::MouseListener
+    {
+        explicit SeenPosition (juce::Component& c) : target (&c) { c.addMouseListener (this, true); }
+        ~SeenPosition() override
+        {
+            if (target != nullptr) // the curve editor is gone by the test's end
+                target->removeMouseListener (this);
+        }
+        void mouseMove (const juce::MouseEvent& e) override { last = e.getScreenPosition(); }
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            // The dragged point has moved by now, and an event's own screen position goes through
+            // where its component is now: the press's screen position and the offset from it do not.
+            last = e.source.getLastMouseDownPosition().roundToInt() + e.getOffsetFromDragStart();
+        }
+        juce::Component::SafePointer<juce::Component> target;
+        juce::Point<int> last;
+    } seen (*rig.editor);
     const auto screen = [&] (juce::Point<int> p) { return rig.editor->localPointToGlobal (p); };
     const auto moveTo = [&] (juce::Point<int> p)
     {
         const auto g = screen (p);
         pointer.moveTo (g.x, g.y);
-        return pumpUntil ([&, g] { return juce::Desktop::getMousePosition() == g; });
+        return pumpUntil ([&, g] { return seen.last == g; });
     };
 
     ASSERT_TRUE (moveTo (rig.centreOf (1)));
