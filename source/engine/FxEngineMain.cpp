@@ -211,8 +211,10 @@ void FxEngineMain::updateControls() noexcept
     computeMute();
     mixer.setWetMixProportion (wetProportion);
 
-    // 4: gain, 0..1 -> -12..+12 dB.
-    laneGain.setGainDecibels (24.0f * vo::clamp01 (data.gain.load()) - 12.0f);
+    // 4: gain, 0..1 -> -12..+12 dB; given only when it moves (a resting lane runs this every
+    // block, and the same target again changes nothing).
+    if (const float db = 24.0f * vo::clamp01 (data.gain.load()) - 12.0f; db != gainDbSet)
+        laneGain.setGainDecibels (gainDbSet = db);
 
     // 5.
     muteRamp.setTargetValue (muted ? 0.0f : 1.0f);

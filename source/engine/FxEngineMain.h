@@ -11,6 +11,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> fadeRamp { 0.0f };
     int fadeSteps = 0;
     juce::dsp::Gain<float> laneGain;
+    float gainDbSet = std::numeric_limits<float>::quiet_NaN(); // the target laneGain was last given
     WholeSampleDelay alignDelay { maxAlignDelay }; // latencies are whole samples
     float alignDelaySamples = 0.0f;
 

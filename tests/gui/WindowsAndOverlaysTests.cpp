@@ -445,6 +445,37 @@ TEST (TooltipComponent, TipOfAClientUnlessAModalComponentBlocksIt)
     EXPECT_EQ (TooltipComponent::getTipFor (&button), "Delay time");
 }
 
+// The status line looks under the mouse in the window's vertical blanks while they come, not
+// on a timer of its own in between (which would wake the message thread again each time).
+TEST (TooltipComponent, LooksUnderTheMouseInTheWindowsBlanks)
+{
+    juce::Component window;
+    VoSharedTimer::WindowBlanks blanks (window); // the window has no display: the test gives the blanks
+    TooltipComponent tip;
+    tip.startTimer (123);
+
+    // Each look clears the stale text (no tooltip client is under the mouse here).
+    int inside = 0, outside = 0;
+    const auto looked = [&tip] { return tip.getText().isEmpty(); };
+    const auto stale = [&tip] { tip.setText ("stale", juce::dontSendNotification); };
+    stale();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int n = 0; n < 80; ++n)
+    {
+        pumpMessages (10);
+        if (looked())
+            ++outside, stale();
+        blanks.blanked();
+        if (looked())
+            ++inside, stale();
+    }
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_GT (inside, 0);
+    // A stall of the message thread longer than three blanks lets the clock's descriptor tick.
+    EXPECT_GT (inside, outside) << inside << " in blanks, " << outside << " between";
+    EXPECT_LE (inside + outside, (int) (elapsed / 123.0) + 2) << elapsed << " ms";
+}
+
 TEST (BlurComp, BlackUntilAnImageIsSetThenTheImageStretched)
 {
     BlurComp blur;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "VoGuiTiming.h"
 #include "ZiZEDEV3_ColorTheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Status-line tooltip: on each timer tick (the editor runs it at 123 ms) shows the tooltip
-// of the component under the mouse, or nothing. Never pops anything up.
-class TooltipComponent : public juce::Label, public juce::Timer
+// of the component under the mouse, or nothing. Never pops anything up. It ticks on the shared
+// clocks, in the window's vertical blanks while they come.
+class TooltipComponent : public juce::Label, public VoSharedTimer
 {
 public:
     TooltipComponent() = default;

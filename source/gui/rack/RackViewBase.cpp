@@ -167,14 +167,14 @@ void RackViewBase::visibilityChanged()
     if (! isVisible())
         stopTimer (storeTimer);
     else if (storingStarted && ! isTimerRunning (storeTimer))
-        startTimer (storeTimer, storeIntervalMs);
+        startSharedTimer (storeTimer, storeIntervalMs);
 }
 
 void RackViewBase::startStoring()
 {
     storingStarted = true;
     if (isVisible())
-        startTimer (storeTimer, storeIntervalMs);
+        startSharedTimer (storeTimer, storeIntervalMs);
 }
 
 void RackViewBase::scrollBarMoved (ScrollBar* bar, double newRangeStart)

@@ -2,6 +2,7 @@
 
 #include "gui/base/VoCLAF_Base.h"
 #include "gui/base/VoGuiBase.h"
+#include "gui/base/VoGuiTiming.h"
 #include "gui/base/VoWindows.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ class RackPanelBase;
 // A layout takes the stored position until one has placed units (after the build, and after
 // the model was replaced); afterwards it keeps where the view stands, which may be newer than
 // the stored one by up to a second.
-class RackViewBase : public VoGuiBase, public juce::MultiTimer, public juce::ScrollBar::Listener
+class RackViewBase : public VoGuiBase, public VoMultiTimer, public juce::ScrollBar::Listener
 {
 public:
     enum TimerId

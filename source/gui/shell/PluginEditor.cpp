@@ -43,7 +43,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     const auto size = sizeForScale (scale);
     setSize (size.x, size.y);
 
-    startTimer (undoGroupTimer, undoGroupMs);
+    startSharedTimer (undoGroupTimer, undoGroupMs);
     startTimer (limitsTimer, limitsMs);
     startTimer (firstUndoPollTimer, firstUndoPollMs);
 
@@ -237,6 +237,9 @@ void AudioPluginAudioProcessorEditor::timerCallback (int timerID)
 
         case undoButtonsTimer:
             pollUndoButtons();
+            // The first poll after a restart comes a whole period after it; the polls after
+            // that go on with the shared clock's ticks.
+            startSharedTimer (undoButtonsTimer, undoButtonsMs);
             break;
 
         case limitsTimer:

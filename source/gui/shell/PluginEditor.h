@@ -29,7 +29,7 @@ class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
                                         public VoMainMenuHandler,
                                         public juce::DragAndDropContainer,
                                         public juce::FileDragAndDropTarget,
-                                        public juce::MultiTimer,
+                                        public VoMultiTimer,
                                         public VoWindowHost,
                                         public VoEditorLink
 {
@@ -45,12 +45,13 @@ public:
 
     enum TimerId
     {
-        undoGroupTimer = 0,     // 200 ms, repeating: a new undo step while no mouse button is down
+        undoGroupTimer = 0,     // 200 ms, repeating (shared clock): a new undo step while no mouse button is down
         saveSizeTimer = 1,      // 200 ms after the last resize: size and scale into the settings
         undoRefreshTimer = 2,   // 20 ms after Undo or Redo: the sections re-sync with the model
         clearUndoTimer = 3,     // once the content has settled: the undo history is cleared
         firstUndoPollTimer = 4, // 1 s after opening: starts the Undo and Redo polling
-        undoButtonsTimer = 7,   // 300 ms, repeating: Undo and Redo enablement
+        undoButtonsTimer = 7,   // 300 ms, repeating: Undo and Redo enablement (restarted on its own
+                                // for the first period, then on the shared clock)
         limitsTimer = 9,        // 10 ms after opening: resizability and size limits
         blurTimer = 12          // 100 ms after a message window opened: the blurred overlay
     };
