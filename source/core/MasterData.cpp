@@ -1,6 +1,7 @@
 #include "MasterData.h"
 
 #include "Intake.h"
+#include "PollClock.h"
 
 #include <climits>
 
@@ -139,6 +140,7 @@ void MasterData::reloadLaneOrder (int lane)
     const auto text = getMasterTree().getProperty ("Z_c" + juce::String (data.laneIndex)).toString();
     vo::parseOrderText (text, 3, data.fxOrder);
     data.orderChanged = true;
+    VoPollTimer::wakeRestingPolls();
 }
 
 void MasterData::takeUnitEntries (int unitId)

@@ -570,6 +570,7 @@ void AudioPluginAudioProcessor::raiseReloadFlags() noexcept
         lane.orderChanged = true;
         lane.reloadUnits = true;
     }
+    VoPollTimer::wakeRestingPolls();
 }
 
 //==============================================================================

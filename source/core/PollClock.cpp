@@ -53,9 +53,45 @@ public:
     {
         const juce::ScopedLock sl (lock);
         const std::int64_t period = (std::int64_t) intervalMs * 1'000'000;
+        const std::int64_t restingPeriod = (std::int64_t) t.restingInterval * 1'000'000;
         const auto now = nowNs();
-        polls.push_back ({ &t, period, nextOnGrid (now, period) });
+        t.resting = false;
+        polls.push_back ({ &t, period, restingPeriod > period ? restingPeriod : 0, false, nextOnGrid (now, period) });
         if (! inRound)
+            armNext (now);
+    }
+
+    // The poll ticks at its resting interval from now on (from its callback, or any thread).
+    void rest (VoPollTimer& t)
+    {
+        const juce::ScopedLock sl (lock);
+        const auto now = nowNs();
+        for (auto& p : polls)
+            if (p.timer == &t && p.restingPeriodNs > 0 && ! p.resting)
+            {
+                p.resting = true;
+                t.resting = true;
+                p.dueNs = nextOnGrid (now, p.restingPeriodNs);
+            }
+        // A round arms the descriptor when its callbacks are done; one that fires early for a
+        // poll that went to rest finds nothing due and only arms it again.
+    }
+
+    // Every resting poll ticks at its interval again, the next tick on its own time line.
+    void wake()
+    {
+        const juce::ScopedLock sl (lock);
+        const auto now = nowNs();
+        bool woke = false;
+        for (auto& p : polls)
+            if (p.resting)
+            {
+                p.resting = false;
+                p.timer->resting = false;
+                p.dueNs = nextOnGrid (now, p.periodNs);
+                woke = true;
+            }
+        if (woke && ! inRound)
             armNext (now);
     }
 
@@ -89,7 +125,11 @@ private:
     {
         VoPollTimer* timer;
         std::int64_t periodNs;
+        std::int64_t restingPeriodNs; // 0: the poll never rests
+        bool resting;
         std::int64_t dueNs;
+
+        std::int64_t currentPeriodNs() const noexcept { return resting ? restingPeriodNs : periodNs; }
     };
 
     void open()
@@ -142,9 +182,9 @@ private:
         due.reserve (polls.size());
         for (auto& p : polls)
         {
-            if (p.dueNs > now + aheadNs || p.periodNs < minPeriodNs)
+            if (p.dueNs > now + aheadNs || p.currentPeriodNs() < minPeriodNs)
                 continue;
-            p.dueNs = nextOnGrid (std::max (now, p.dueNs), p.periodNs);
+            p.dueNs = nextOnGrid (std::max (now, p.dueNs), p.currentPeriodNs());
             due.push_back (p.timer);
         }
 
@@ -169,7 +209,7 @@ private:
         std::int64_t next = 0;
         for (const auto& p : polls)
         {
-            const auto at = blanksCome && p.periodNs >= shortestKeptUp() ? std::max (p.dueNs, blanks.standByNs()) : p.dueNs;
+            const auto at = blanksCome && p.currentPeriodNs() >= shortestKeptUp() ? std::max (p.dueNs, blanks.standByNs()) : p.dueNs;
             if (next == 0 || at < next)
                 next = at;
         }
@@ -222,6 +262,18 @@ void VoPollTimer::stopTimer()
 {
     if (interval.exchange (0) > 0 && clock != nullptr)
         clock->remove (*this);
+}
+
+void VoPollTimer::rest()
+{
+    if (clock != nullptr && interval.load() > 0)
+        clock->rest (*this);
+}
+
+void VoPollTimer::wakeRestingPolls()
+{
+    if (auto clock = Clock::shared (false))
+        clock->wake();
 }
 
 void VoPollTimer::windowBlank()

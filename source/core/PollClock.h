@@ -21,6 +21,11 @@
 // poll and a 25 ms poll share every other 25 ms tick). The first tick comes within one
 // interval of the start.
 //
+// A poll that serves flags may rest while nothing is raised (setRestingInterval, rest): it then
+// ticks at its longer resting interval until whoever raises one of its flags wakes it
+// (wakeRestingPolls), so an instance at rest does not wake the thread at its polls' shortest
+// interval.
+//
 // While an editor's window is open, the framework wakes the message thread for each of its
 // vertical blanks anyway: the polls whose interval is at least the blanks' period tick in the
 // blanks instead (each when it falls due by the middle of the next blank), and the descriptor
@@ -48,6 +53,20 @@ public:
     bool isTimerRunning() const noexcept { return interval.load() > 0; }
     int getTimerInterval() const noexcept { return interval.load(); }
 
+    // A poll that serves flags raised by others may rest while none can be raised but by a
+    // raiser that wakes it: `restingIntervalMs` (longer than its interval) is how often it
+    // ticks while it rests, which it does from a call of `rest` in its callback until
+    // `wakeRestingPolls`. Set before starting it.
+    void setRestingInterval (int restingIntervalMs) noexcept { restingInterval = restingIntervalMs; }
+    // From the callback: tick at the resting interval until woken (a poll without one ticks on).
+    void rest();
+    bool isResting() const noexcept { return resting.load(); }
+
+    // Every resting poll of the process ticks at its interval again, its next tick within that
+    // interval from now (any thread: whoever raises a flag that a resting poll serves calls it
+    // after raising the flag).
+    static void wakeRestingPolls();
+
     // A vertical blank of an open editor's window (message thread): the editor calls it.
     static void windowBlank();
 
@@ -58,6 +77,8 @@ public:
 
 private:
     std::atomic<int> interval { 0 };
+    int restingInterval = 0;
+    std::atomic<bool> resting { false };
     std::shared_ptr<Clock> clock;
 };
 

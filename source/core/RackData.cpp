@@ -1,4 +1,5 @@
 #include "RackData.h"
+#include "PollClock.h"
 
 #include <utility>
 
@@ -118,6 +119,7 @@ void ModSrcData::timerCallback (int timerID)
         stopTimer (chainTimerId);
         modChainChanged = true;
         modOrderChanged = true;
+        VoPollTimer::wakeRestingPolls();
     }
     else if (timerID == reorderTimerId)
     {

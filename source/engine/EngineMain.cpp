@@ -2,6 +2,7 @@
 
 #include "core/Intake.h"
 
+#include <algorithm>
 #include <cmath>
 
 EngineMain::EngineMain (juce::ValueTree& tree, MasterData& md, const ModSourceRegistry& sources)
@@ -10,6 +11,7 @@ EngineMain::EngineMain (juce::ValueTree& tree, MasterData& md, const ModSourceRe
       lanes { FxEngineMain (0, tree, md), FxEngineMain (1, tree, md), FxEngineMain (2, tree, md) }
 {
     outputFade.setGainLinear (0.0f);
+    setRestingInterval (restingIntervalMs);
     startTimer (messageIntervalMs);
 }
 
@@ -28,6 +30,13 @@ void EngineMain::handleMessageThreadWork()
 {
     for (auto& lane : lanes)
         lane.handleMessageThreadWork();
+}
+
+void EngineMain::timerCallback()
+{
+    handleMessageThreadWork();
+    if (std::all_of (lanes.begin(), lanes.end(), [] (FxEngineMain& lane) { return lane.messageSideAtRest(); }))
+        rest();
 }
 
 void EngineMain::buildAfterLoad()

@@ -35,7 +35,9 @@
 // engine's poll calls handleMessageThreadWork every 10 ms, which lets each lane build what
 // its new order needs and destroy what its audio side handed back (see FxEngineMain); the
 // modulation engine does the same for the rack with a poll of its own. Both tick from the
-// process's one poll clock (VoPollTimer). A state load builds both at once instead
+// process's one poll clock (VoPollTimer). While nothing is on its way and no flag is raised
+// both rest, ticking every restingIntervalMs, until whoever raises a flag wakes them
+// (VoPollTimer::wakeRestingPolls). A state load builds both at once instead
 // (buildAfterLoad). prepare runs on the message thread while audio is stopped (as the host's
 // prepareToPlay does).
 class EngineMain : private VoPollTimer
@@ -47,6 +49,10 @@ public:
     static_assert (FxEngineMain::maxAlignDelay >= maxLatencySamples && FxEngineMain::maxDryDelay >= maxLatencySamples,
                    "every latency the engine reports can be aligned");
     static constexpr int messageIntervalMs = 10;
+    // The poll's interval while the lanes' message sides rest (see VoPollTimer::rest): a
+    // unit's request for a new engine of itself, the one thing the audio side raises
+    // unannounced, is served within it.
+    static constexpr int restingIntervalMs = 100;
     static constexpr float outputFadeSeconds = 0.04f;
     static constexpr float minHostBpm = 10.0f, maxHostBpm = 999.0f;
     static constexpr float parallelGain = 0.34641016f; // three parallel lanes
@@ -110,7 +116,7 @@ public:
     vo::Relaxed<bool> outputFadeRequest { true };
 
 private:
-    void timerCallback() override { handleMessageThreadWork(); }
+    void timerCallback() override;
 
     void route (juce::dsp::AudioBlock<float> block) noexcept;
     bool restThroughSilence (int numSamples) noexcept;

@@ -380,6 +380,12 @@ void FxEngineMain::handleMessageThreadWork()
         ++packagesInFlight;
 }
 
+bool FxEngineMain::messageSideAtRest()
+{
+    const juce::ScopedLock sl (messageLock);
+    return packagesInFlight == 0 && renewIds.empty() && ! data.orderChanged.load();
+}
+
 void FxEngineMain::collectSpent()
 {
     PackagePtr spent;

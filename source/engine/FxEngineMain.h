@@ -88,6 +88,10 @@ public:
 
     // Message thread; see the class comment.
     void handleMessageThreadWork();
+    // Message thread: nothing is on its way to or from the audio side and no order change
+    // waits, so the message side has nothing to do until a flag is raised or a unit asks for
+    // a new engine of itself.
+    bool messageSideAtRest();
 
     // Message thread: the function that builds unit engines (FxUnitRegistry::create by
     // default). Tests hand in engines of their own.

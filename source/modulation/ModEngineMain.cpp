@@ -29,6 +29,7 @@ ModEngineMain::ModEngineMain (juce::ValueTree& tree, MasterData& md, std::unique
     for (int i = 0; i < MasterData::numMacros; ++i)
         masterData.modSigMap.touch (macroBaseId + i);
 
+    setRestingInterval (restingIntervalMs);
     startTimer (timerIntervalMs);
 }
 
@@ -149,6 +150,15 @@ void ModEngineMain::applyPackages() noexcept
 void ModEngineMain::timerCallback()
 {
     updateModChain();
+
+    // Nothing on its way and no flag raised: the poll rests until a raiser wakes it.
+    const bool atRest = [this] {
+        const juce::ScopedLock sl (messageLock);
+        const auto& rack = masterData.modSrcData;
+        return packagesInFlight == 0 && ! rack.modChainChanged.load() && ! rack.modReload.load();
+    }();
+    if (atRest)
+        rest();
 }
 
 void ModEngineMain::collectGarbage()

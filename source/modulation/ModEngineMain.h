@@ -20,7 +20,8 @@
 // from a source that runs later arrives one block late; macros are always current.
 //
 // Threads. Sources are built, loaded, prepared and destroyed on the message thread only:
-// - updateModChain (message thread; ModEngineMain's own poll calls it every 25 ms) consumes
+// - updateModChain (message thread; ModEngineMain's own poll calls it every 25 ms, every
+//   100 ms while it rests with nothing on its way and no flag raised) consumes
 //   the rack's modChainChanged / modReload flags, builds and prepares the new sources
 //   (replaying their "M" + id trees) and pushes a rebuild package (the new run list) to the
 //   audio thread through a lock-free queue. On modReload every source is rebuilt from its
@@ -38,6 +39,9 @@ public:
     static constexpr int macroBaseId = 20100;
     static constexpr int maxSources = vo::OrderList::maxItems();
     static constexpr int timerIntervalMs = 25;
+    // The poll's interval while nothing is on its way and no flag is raised (see
+    // VoPollTimer::rest); the rack's raisers wake it.
+    static constexpr int restingIntervalMs = 100;
     // Rebuild packages that may be on their way or waiting to be destroyed at once.
     static constexpr int maxPackagesInFlight = 4;
 

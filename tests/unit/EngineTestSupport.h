@@ -64,6 +64,10 @@ public:
             }
         }
         pos = p;
+
+        // As a delay whose line has grown too short: the request comes from the audio thread.
+        if (askForNewEngine.exchange (false))
+            requestRebuild();
     }
 
     int getNumLatency() override { return latency.load(); }
@@ -77,6 +81,8 @@ public:
         }
         else if (name == "g")
             gain = value;
+        else if (name == "R")
+            askForNewEngine = value > 0.5f; // the next block asks its lane for a new engine
     }
 
     static void resetCounters()
@@ -97,6 +103,7 @@ public:
 private:
     std::atomic<int> latency { 0 };
     std::atomic<float> gain { 1.0f };
+    std::atomic<bool> askForNewEngine { false };
     std::vector<float> ring;
     int pos = 0;
 };

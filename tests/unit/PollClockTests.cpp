@@ -144,6 +144,126 @@ TEST (PollClock, AStopWaitsForTheRunningCallbackAndAStoppedPollDoesNotTick)
     EXPECT_FALSE (victim.isTimerRunning());
 }
 
+// A poll with a resting interval ticks at it from the tick that sends it to rest until it is
+// woken; woken, its next tick comes with the next tick of its own interval. A poll without
+// one does not rest.
+TEST (PollClock, ARestingPollTicksAtItsRestingIntervalUntilWoken)
+{
+    struct Rester : Probe
+    {
+        Rester (int intervalMs, int restingMs) : Probe (0)
+        {
+            setRestingInterval (restingMs);
+            startTimer (intervalMs);
+        }
+        ~Rester() override { stopTimer(); }
+        void timerCallback() override
+        {
+            Probe::timerCallback();
+            if (restOnTick)
+                rest();
+        }
+        std::atomic<bool> restOnTick { true };
+    };
+
+    Rester rester (10, 100);
+    Probe plain (25);
+    ASSERT_TRUE (rester.waitForNextTick());
+    ASSERT_TRUE (rester.isResting());
+    plain.rest();
+    EXPECT_FALSE (plain.isResting());
+
+    // Resting: ticks every 100 ms, not every 10 ms; the 25 ms poll ticks on.
+    const int restingTicks = rester.ticks, plainTicks = plain.ticks;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    vo::test::pumpMessages (600);
+    const double ms = elapsedMs (start);
+    EXPECT_LE (rester.ticks - restingTicks, ms / 100.0 + 1.0);
+    EXPECT_GE (rester.ticks - restingTicks, 2);
+    EXPECT_GE (plain.ticks - plainTicks, 8);
+
+    // Woken, it ticks by the next tick of a 10 ms poll started after it (the same round).
+    rester.restOnTick = false;
+    Probe watch (10);
+    ASSERT_TRUE (watch.waitForNextTick());
+    const int beforeWake = rester.ticks;
+    VoPollTimer::wakeRestingPolls();
+    EXPECT_FALSE (rester.isResting());
+    ASSERT_TRUE (watch.waitForNextTick());
+    EXPECT_EQ (rester.ticks.load(), beforeWake + 1);
+    ASSERT_TRUE (watch.waitForNextTick());
+    EXPECT_EQ (rester.ticks.load(), beforeWake + 2);
+}
+
+// A quiet processor's engine polls rest: the clock wakes the thread for the latency and source
+// polls and the engines' resting ticks (every 100 ms), not every 10 ms. A flag raised on the
+// message thread still reaches its poll by the next tick of that poll's interval; a unit's
+// request for a new engine of itself, raised on the audio thread, by the resting interval's.
+TEST (PollClock, AQuietProcessorsEnginePollsRestAndStillServeEveryRequest)
+{
+    AudioPluginAudioProcessor proc;
+    proc.setRateAndBufferSizeDetails (48000.0, 512);
+    proc.prepareToPlay (48000.0, 512);
+    proc.getEngine().setUnitFactory (&vo::test::ProbeUnit::create);
+    juce::AudioBuffer<float> io (3, 512);
+    juce::MidiBuffer midi;
+    const auto block = [&] (float firstSample = 0.0f) {
+        io.clear();
+        io.setSample (0, 0, firstSample);
+        proc.processBlock (io, midi);
+    };
+    // The source polls start one second after construction; meanwhile the host plays silence.
+    ASSERT_TRUE (pumpUntil ([&] {
+        block();
+        return proc.modDisplayValue.toString() == "1";
+    }));
+
+    // Rounds per second over a second of silence played about every 10 ms.
+    const auto quietRounds = [&] {
+        const auto rounds = VoPollTimer::getClockRounds();
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        double nextBlock = start;
+        pumpUntil ([&] {
+            if (const auto now = juce::Time::getMillisecondCounterHiRes(); now >= nextBlock)
+            {
+                block();
+                nextBlock = now + 10.0;
+            }
+            return elapsedMs (start) >= 1000.0;
+        });
+        return (double) (VoPollTimer::getClockRounds() - rounds) / (elapsedMs (start) / 1000.0);
+    };
+    EXPECT_LE (quietRounds(), 1000.0 / 100.0 + 1000.0 / 150.0 + 3.0);
+
+    // An order change through the tree: built by the 10 ms poll's next tick.
+    {
+        Probe probe (EngineMain::messageIntervalMs);
+        juce::ValueTree unit ("F15100");
+        proc.masterTree.appendChild (unit, nullptr);
+        proc.masterTree.setProperty ("Z_c0", "FX:15100", nullptr);
+        ASSERT_TRUE (probe.waitForNextTick());
+        EXPECT_EQ (proc.getEngine().getLane (0).getPlannedIds(), std::vector<int> { 15100 });
+    }
+    // The lane swaps the unit in and hands its package back; then the polls rest again.
+    ASSERT_TRUE (pumpUntil ([&] {
+        block();
+        return proc.getEngine().getLane (0).getUnit (0) != nullptr;
+    }));
+    EXPECT_LE (quietRounds(), 1000.0 / 100.0 + 1000.0 / 150.0 + 3.0);
+
+    // The unit asks for a new engine of itself from its block: a new engine is built by the
+    // resting interval's next tick.
+    {
+        const int built = vo::test::ProbeUnit::constructed;
+        proc.getEngine().getLane (0).getUnit (0)->setParamVal ("R", 1.0f);
+        block (0.5f); // sound: the unit processes and asks
+        block();      // the lane takes the request
+        Probe probe (EngineMain::restingIntervalMs);
+        ASSERT_TRUE (probe.waitForNextTick());
+        EXPECT_EQ (vo::test::ProbeUnit::constructed.load(), built + 1);
+    }
+}
+
 // Each housekeeping poll of the processor serves a flag raised for it by its next tick:
 // the lanes' builds (10 ms), the modulation chain (25 ms), the latency report (100 ms) and
 // the source display and order polls (150 ms).
@@ -196,6 +316,7 @@ TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
         const int lfo = 10100;
         md.modSrcData.modOrder.write (&lfo, 1);
         md.modSrcData.modChainChanged = true;
+        VoPollTimer::wakeRestingPolls(); // as the rack does when it raises the flag
         ASSERT_TRUE (probe.waitForNextTick());
         EXPECT_FALSE (md.modSrcData.modChainChanged.load());
         block();
