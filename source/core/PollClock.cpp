@@ -117,6 +117,7 @@ public:
     {
         const juce::ScopedLock sl (lock);
         polls.erase (std::remove_if (polls.begin(), polls.end(), [&t] (const Poll& p) { return p.timer == &t; }), polls.end());
+        t.resting = false;
         // The descriptor stays armed: a round with nothing due only arms it again.
     }
 
