@@ -18,7 +18,7 @@ std::int64_t nextOnGrid (std::int64_t now, std::int64_t periodNs) noexcept
     return (now / periodNs + 1) * periodNs;
 }
 
-std::atomic<std::uint64_t> clockRounds { 0 };
+std::atomic<std::uint64_t> clockRounds { 0 }, clockArmings { 0 };
 } // namespace
 
 //==============================================================================
@@ -97,7 +97,8 @@ public:
 
     // A vertical blank of an open editor's window (message thread): every poll whose interval
     // the blanks keep up with and that falls due by the middle of the next blank ticks now, and
-    // the descriptor waits for those until three blanks would have passed (in case they stop).
+    // the descriptor waits for those until the blanks' grace after they fall due (in case the
+    // blanks stop).
     // Polls shorter than the blanks' period (a 10 ms poll under 60 Hz blanks) keep the
     // descriptor.
     void blank()
@@ -202,15 +203,15 @@ private:
             inRound = false;
     }
 
-    // Arms the descriptor for the next poll due, put off while blanks come for the polls they
-    // keep up with; tells whether it armed the descriptor anew.
+    // Arms the descriptor for the next poll due, put off by the blanks' grace for the polls they
+    // keep up with while they come; tells whether it armed the descriptor anew.
     bool armNext (std::int64_t now)
     {
         const bool blanksCome = blanks.coming (now);
         std::int64_t next = 0;
         for (const auto& p : polls)
         {
-            const auto at = blanksCome && p.currentPeriodNs() >= shortestKeptUp() ? std::max (p.dueNs, blanks.standByNs()) : p.dueNs;
+            const auto at = blanksCome && p.currentPeriodNs() >= shortestKeptUp() ? vo::BlankPeriod::standByFor (p.dueNs) : p.dueNs;
             if (next == 0 || at < next)
                 next = at;
         }
@@ -222,6 +223,7 @@ private:
         spec.it_value.tv_nsec = (long) (next % 1'000'000'000);
         if (::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr) != 0)
             return false;
+        clockArmings.fetch_add (1, std::memory_order_relaxed);
         armedNs = next;
         return true;
     }
@@ -286,4 +288,9 @@ void VoPollTimer::windowBlank()
 std::uint64_t VoPollTimer::getClockRounds()
 {
     return clockRounds.load (std::memory_order_relaxed);
+}
+
+std::uint64_t VoPollTimer::getClockArmings()
+{
+    return clockArmings.load (std::memory_order_relaxed);
 }

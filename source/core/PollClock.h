@@ -29,7 +29,8 @@
 // While an editor's window is open, the framework wakes the message thread for each of its
 // vertical blanks anyway: the polls whose interval is at least the blanks' period tick in the
 // blanks instead (each when it falls due by the middle of the next blank), and the descriptor
-// only stands by in case the blanks stop.
+// only stands by in case the blanks stop (armed again when a poll's next tick moved, not at
+// every blank).
 //
 // startTimer and stopTimer are safe on any thread (hosts build and delete plug-ins off the
 // message thread). stopTimer waits while this poll's callback runs on another thread, so the
@@ -72,6 +73,8 @@ public:
 
     // The clock's rounds so far in this process: the times it woke the message thread (tests).
     static std::uint64_t getClockRounds();
+    // The times the clock's descriptor was armed so far in this process (tests).
+    static std::uint64_t getClockArmings();
 
     class Clock;
 
@@ -93,11 +96,15 @@ inline std::int64_t nowNs() noexcept
 }
 
 // The period of a window's vertical blanks, measured from the gaps between them (a gap outside
-// 4..50 ms is a window's start or stop and changes nothing), and whether they still come: a
-// clock that ticks in them holds its own wake-up back until three blanks would have passed.
+// 4..50 ms is a window's start or stop and changes nothing), and whether they still come. A
+// clock whose ticks the blanks take over holds its own wake-up back by a fixed grace after each
+// tick falls due, long enough for a blank to come (the slowest blanks are 50 ms apart): its
+// descriptor is armed again when a tick was taken, not at every blank, and if the blanks stop
+// the tick comes at most the grace late.
 struct BlankPeriod
 {
     static constexpr std::int64_t minGapNs = 4'000'000, maxGapNs = 50'000'000;
+    static constexpr std::int64_t graceNs = maxGapNs;
 
     std::int64_t lastNs = 0;            // the last blank (0: none yet)
     std::int64_t periodNs = 16'666'667; // as measured
@@ -110,8 +117,9 @@ struct BlankPeriod
         lastNs = nowNs;
     }
 
-    std::int64_t standByNs() const noexcept { return lastNs + 3 * periodNs; }
-    bool coming (std::int64_t nowNs) const noexcept { return lastNs != 0 && nowNs < standByNs(); }
+    bool coming (std::int64_t nowNs) const noexcept { return lastNs != 0 && nowNs < lastNs + 3 * periodNs; }
+    // When a clock wakes itself for a tick due at `dueNs` that the blanks would take.
+    static std::int64_t standByFor (std::int64_t dueNs) noexcept { return dueNs + graceNs; }
 };
 } // namespace vo
 

@@ -157,11 +157,35 @@ TEST (GuiTiming, SharedClocksTickInAWindowsBlanksWhileTheyCome)
     }
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_GT (inside, 0);
-    // A stall of the message thread longer than three blanks lets the descriptor tick once.
+    // A stall of the message thread longer than the blanks' grace lets the descriptor tick once.
     EXPECT_GT (inside, outside) << inside << " in blanks, " << outside << " between";
     EXPECT_LE (inside + outside, (int) (elapsed / 16.0) + 2) << elapsed << " ms";
 
     // No more blanks: the descriptor takes over.
     const int before = outside;
     EXPECT_TRUE (pumpUntil ([&] { return outside >= before + 3; }));
+}
+
+// A blank that ticks no clock leaves the descriptor as it is: it is armed again only when a
+// clock ticked (its next tick moved), not at every blank.
+TEST (GuiTiming, ABlankThatTicksNoClockLeavesTheDescriptorAsItIs)
+{
+    juce::Component window;
+    VoSharedTimer::WindowBlanks blanks (window); // the window has no display: the test gives the blanks
+    int ticks = 0;
+    VoSharedTick slow ([&] { ++ticks; });
+    slow.startTimer (100);
+
+    const auto armings = VoSharedTimer::getDescriptorArmings();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int n = 0; n < 100; ++n)
+    {
+        const double at = start + 10.0 * n;
+        pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
+        blanks.blanked();
+    }
+    const auto armed = VoSharedTimer::getDescriptorArmings() - armings;
+    EXPECT_GE (ticks, 8);
+    // One more for the first blank, which puts the descriptor off; one for a stall.
+    EXPECT_LE (armed, (std::uint64_t) ticks + 2) << "armed " << armed << " times for " << ticks << " ticks in 100 blanks";
 }

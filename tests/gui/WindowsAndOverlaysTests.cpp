@@ -471,7 +471,7 @@ TEST (TooltipComponent, LooksUnderTheMouseInTheWindowsBlanks)
     }
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_GT (inside, 0);
-    // A stall of the message thread longer than three blanks lets the clock's descriptor tick.
+    // A stall of the message thread longer than the blanks' grace lets the clock's descriptor tick.
     EXPECT_GT (inside, outside) << inside << " in blanks, " << outside << " between";
     EXPECT_LE (inside + outside, (int) (elapsed / 123.0) + 2) << elapsed << " ms";
 }

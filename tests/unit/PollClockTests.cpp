@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace
@@ -97,6 +98,30 @@ TEST (PollClock, InAnOpenEditorsBlanksThePollsTickWithoutWakingTheThread)
     const int after = a10.ticks;
     ASSERT_TRUE (pumpUntil ([&] { return a10.ticks >= after + 3; }));
     EXPECT_GT (VoPollTimer::getClockRounds() - rounds, 0u);
+}
+
+// In the blanks the descriptor only stands by for the polls the blanks take: it is armed again
+// when a poll ticked (its next tick moved), never for a blank that ticked nothing. The polls of
+// a processor at rest (100 and 150 ms) under 100 Hz blanks tick about 13 times a second.
+TEST (PollClock, InTheBlanksTheDescriptorIsArmedAgainOnlyWhenAPollTicked)
+{
+    Probe a100 (100), a150 (150);
+    ASSERT_TRUE (a100.waitForNextTick());
+
+    const auto armings = VoPollTimer::getClockArmings();
+    const int ticks = a100.ticks + a150.ticks;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    for (int blanks = 0; blanks < 100; ++blanks)
+    {
+        const double at = start + 10.0 * blanks;
+        pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
+        VoPollTimer::windowBlank();
+    }
+    const auto armed = VoPollTimer::getClockArmings() - armings;
+    const int ticked = a100.ticks + a150.ticks - ticks;
+    EXPECT_GE (ticked, 10);
+    // One more for the first blank, which puts the descriptor off; one for a stall.
+    EXPECT_LE (armed, (std::uint64_t) ticked + 2) << "armed " << armed << " times for " << ticked << " ticks in 100 blanks";
 }
 
 // A host deletes a plug-in on a thread of its own: a stop waits for the poll's callback that

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
@@ -13,6 +14,8 @@
 namespace
 {
 using vo::nowNs;
+
+std::atomic<std::uint64_t> descriptorArmings { 0 };
 } // namespace
 
 //==============================================================================
@@ -90,7 +93,7 @@ public:
     }
 
     // A vertical blank of an editor's window: the clocks due by the middle of the next blank
-    // tick now, and the descriptor waits until three blanks would have passed.
+    // tick now, and the descriptor waits until the blanks' grace after the next falls due.
     void blank()
     {
         if (fd < 0 || inRound)
@@ -196,11 +199,12 @@ private:
             arm (heldOff (next, now));
     }
 
-    // While blanks come, the descriptor waits until three would have passed: a blank ticks the
-    // clocks before it fires, unless the blanks stopped.
+    // While blanks come, the descriptor waits for the blanks' grace after the tick falls due: a
+    // blank ticks the clocks before it fires, unless the blanks stopped. The grace is fixed, so
+    // a blank that ticked nothing leaves the descriptor as it is.
     std::int64_t heldOff (std::int64_t atNs, std::int64_t now) const noexcept
     {
-        return blanks.coming (now) ? std::max (atNs, blanks.standByNs()) : atNs;
+        return blanks.coming (now) ? vo::BlankPeriod::standByFor (atNs) : atNs;
     }
 
     void arm (std::int64_t atNs)
@@ -211,7 +215,10 @@ private:
         if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
             spec.it_value.tv_nsec = 1; // zero would disarm it
         if (::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+        {
             armedNs = atNs;
+            descriptorArmings.fetch_add (1, std::memory_order_relaxed);
+        }
     }
 
     static constexpr std::int64_t mergeNs = 1'000'000;
@@ -224,6 +231,11 @@ private:
 };
 
 //==============================================================================
+std::uint64_t VoSharedTimer::getDescriptorArmings()
+{
+    return descriptorArmings.load (std::memory_order_relaxed);
+}
+
 std::shared_ptr<VoSharedTimer::Clocks> VoSharedTimer::sharedClocks()
 {
     // One set for the process while any shared timer exists.

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -136,11 +137,14 @@ public:
     // The clocks of every interval in use, on the message thread (VoGuiTiming.cpp).
     class Clocks;
 
+    // The times the clocks' descriptor was armed so far in this process (tests).
+    static std::uint64_t getDescriptorArmings();
+
     // Lets the vertical blanks of a window's display drive the clocks while they come: at each
     // blank every clock due by the middle of the next one ticks (each on its own phase, so an
     // interval's rate is kept on average whatever the display's rate, as long as the blanks
-    // come at least as often as the interval), and the descriptor is put off until three
-    // blanks would have passed. The editor holds one for its window.
+    // come at least as often as the interval), and the descriptor is put off by the blanks'
+    // grace after the next tick falls due (vo::BlankPeriod). The editor holds one for its window.
     class WindowBlanks
     {
     public:
