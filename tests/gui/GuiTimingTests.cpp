@@ -178,14 +178,20 @@ TEST (GuiTiming, ABlankThatTicksNoClockLeavesTheDescriptorAsItIs)
 
     const auto armings = VoSharedTimer::getDescriptorArmings();
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    double last = start;
+    int stalls = 0;
     for (int n = 0; n < 100; ++n)
     {
         const double at = start + 10.0 * n;
         pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        stalls += now - last > 25.0 ? 1 : 0; // the clocks saw the blanks stop, and may arm once more
+        last = now;
         blanks.blanked();
     }
     const auto armed = VoSharedTimer::getDescriptorArmings() - armings;
     EXPECT_GE (ticks, 8);
-    // One more for the first blank, which puts the descriptor off; one for a stall.
-    EXPECT_LE (armed, (std::uint64_t) ticks + 2) << "armed " << armed << " times for " << ticks << " ticks in 100 blanks";
+    // One more for the first blank, which puts the descriptor off, and one after each stall of
+    // a loaded machine.
+    EXPECT_LE (armed, (std::uint64_t) (ticks + 2 + stalls)) << "armed " << armed << " times for " << ticks << " ticks in 100 blanks";
 }

@@ -111,17 +111,23 @@ TEST (PollClock, InTheBlanksTheDescriptorIsArmedAgainOnlyWhenAPollTicked)
     const auto armings = VoPollTimer::getClockArmings();
     const int ticks = a100.ticks + a150.ticks;
     const double start = juce::Time::getMillisecondCounterHiRes();
+    double last = start;
+    int stalls = 0;
     for (int blanks = 0; blanks < 100; ++blanks)
     {
         const double at = start + 10.0 * blanks;
         pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        stalls += now - last > 25.0 ? 1 : 0; // the clock saw the blanks stop, and may arm once more
+        last = now;
         VoPollTimer::windowBlank();
     }
     const auto armed = VoPollTimer::getClockArmings() - armings;
     const int ticked = a100.ticks + a150.ticks - ticks;
     EXPECT_GE (ticked, 10);
-    // One more for the first blank, which puts the descriptor off; one for a stall.
-    EXPECT_LE (armed, (std::uint64_t) ticked + 2) << "armed " << armed << " times for " << ticked << " ticks in 100 blanks";
+    // One more for the first blank, which puts the descriptor off, and one after each stall of
+    // a loaded machine.
+    EXPECT_LE (armed, (std::uint64_t) (ticked + 2 + stalls)) << "armed " << armed << " times for " << ticked << " ticks in 100 blanks";
 }
 
 // A host deletes a plug-in on a thread of its own: a stop waits for the poll's callback that
