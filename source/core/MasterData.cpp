@@ -65,6 +65,7 @@ void MasterData::setParamVal (const juce::String& id, float value)
 {
     if (id.isEmpty())
         return;
+    breakRest();
 
     const auto first = id[0];
     const auto last = id.getLastCharacter();

@@ -70,6 +70,12 @@ public:
     vo::Relaxed<bool> isPlaying { false };
     vo::Relaxed<bool> srcDragging { false };
     vo::Relaxed<bool> latencyChanged { false };
+    // Counts the writes that an engine resting on silence may have to act upon: every value
+    // set here, every package sent to a lane or the modulation chain, a load's output dip.
+    // A block that passes silence without waking the engine sees no new one since the last
+    // block that ran whole.
+    std::atomic<uint32_t> restBreaks { 0 };
+    void breakRest() noexcept { restBreaks.fetch_add (1, std::memory_order_release); }
 
     // MIDI input (written by the processor's block).
     vo::Relaxed<int> lastNote { 0 };

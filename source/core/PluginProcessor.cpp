@@ -105,6 +105,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     silentRunSamples = 0;
     restAfterSamples = (int64_t) std::ceil (restAfterSeconds * rate) + 3 * EngineMain::maxLatencySamples + maxBlock;
     restingOnSilence = false;
+    quietRestReady = false;
 
     // The engine's latency may differ after its prepare: the dry delay follows it from the
     // first block on, and the host, which may read the latency right after activating the
@@ -153,6 +154,16 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         return;
 
     auto& md = *masterData;
+    const auto bus = busInfo (bufferChannels, totalOut);
+    const auto breaks = md.restBreaks.load (std::memory_order_acquire);
+    if (passQuietRest (buffer, n, bus, position, breaks))
+    {
+        readMidi (midi);
+        return;
+    }
+    quietRestReady = false;
+    quietRestBreaks = breaks;
+
     // A gain moves only when its value does (the same target again would change nothing).
     if (const auto db = vo::clampFinite (md.inGainDb, minGainDb, maxGainDb, 0.0f); db != inGainDbSet)
         inGain.setGainDecibels (inGainDbSet = db);
@@ -164,17 +175,6 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     // source and the MIDI state, and this block's notes and controllers must survive it.
     engine->takeTransport (position);
     readMidi (midi);
-
-    BusInfo bus;
-    bus.mainIns = juce::jlimit (0, bufferChannels, getMainBusNumInputChannels());
-    bus.outs = totalOut;
-    if (getBusCount (true) > 1)
-    {
-        bus.sideChainChannels = getChannelCountOfBus (true, 1);
-        bus.sideChainStart = getChannelIndexInProcessBlockBuffer (true, 1, 0);
-        if (bus.sideChainChannels <= 0 || bus.sideChainStart < 0 || bus.sideChainStart + bus.sideChainChannels > bufferChannels)
-            bus.sideChainChannels = 0;
-    }
 
     const bool prepared = scratchBlocks.back().getNumSamples() > 0;
     if (! prepared || bufferChannels < 2 || bus.mainIns < 1)
@@ -198,6 +198,56 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     updateLatency();
 }
 
+AudioPluginAudioProcessor::BusInfo AudioPluginAudioProcessor::busInfo (int bufferChannels, int totalOut) const noexcept
+{
+    BusInfo bus;
+    bus.mainIns = juce::jlimit (0, bufferChannels, getMainBusNumInputChannels());
+    bus.outs = totalOut;
+    if (getBusCount (true) > 1)
+    {
+        bus.sideChainChannels = getChannelCountOfBus (true, 1);
+        bus.sideChainStart = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+        if (bus.sideChainChannels <= 0 || bus.sideChainStart < 0 || bus.sideChainStart + bus.sideChainChannels > bufferChannels)
+            bus.sideChainChannels = 0;
+    }
+    return bus;
+}
+
+bool AudioPluginAudioProcessor::passQuietRest (juce::AudioBuffer<float>& buffer, int n, const BusInfo& bus,
+                                               const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                               uint32_t breaks) noexcept
+{
+    // Nothing written since the last whole block that the engine may have to act upon, no
+    // latency to take, and no transport start (which resets every unit and source).
+    auto& md = *masterData;
+    if (! quietRestReady || breaks != quietRestBreaks || md.latencyChanged.load())
+        return false;
+    if (position.hasValue() && position->getIsPlaying() && ! md.isPlaying.load())
+        return false;
+
+    // Exact silence on every input channel (so on every output channel, the others being
+    // cleared), with the side-chain slot holding zeros where a chunk reads it.
+    const int chunk = (int) spec.maximumBlockSize;
+    if (sideChainSlotZeros < juce::jmin (n, chunk))
+        return false;
+    const int ins = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+    for (int ch = 0; ch < ins; ++ch)
+        if (! vo::isSilent (buffer.getReadPointer (ch), n))
+            return false;
+
+    // What a rested block does beyond the engine and the dry path: the transport taken, the
+    // analyser and the meters fed their silence.
+    engine->takeTransport (position);
+    if (editorPresence.isOpen())
+        for (int start = 0; start < n; start += chunk)
+            feedAnalyser (buffer, start, juce::jmin (chunk, n - start), bus);
+    const std::array<float, 2> silence {};
+    inLevel.trackPeaks (silence.data(), 2);
+    outLevel.trackPeaks (silence.data(), 2);
+    quietRestBlocks.fetch_add (1, std::memory_order_relaxed);
+    return true;
+}
+
 void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -219,6 +269,7 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
     bypassedLastBlock = true;
     silentRunSamples = 0;
     restingOnSilence = false;
+    quietRestReady = false;
 
     for (int ch = 0; ch < ins; ++ch)
         vo::sanitise (buffer.getWritePointer (ch), n);
@@ -235,6 +286,7 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
 void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
                                               juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
+    quietRestReady = false;
     takeSideChain (buffer, start, len, bus);
 
     // A mono input feeds both channels of the main bus (the side-chain's channel, which the
@@ -308,6 +360,7 @@ void AudioPluginAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, 
     {
         outLevel.trackPeaks (peaks.data(), 2);
         restingOnSilence.store (true, std::memory_order_relaxed);
+        quietRestReady = quietBlock && engine->restsWithNothingToMove() && dryProc.restsSettled (drySettings());
         return;
     }
     restingOnSilence.store (false, std::memory_order_relaxed);
@@ -503,6 +556,7 @@ bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
     if (accepted)
     {
         engine->outputFadeRequest = true;
+        masterData->breakRest();
 
         if (xml->hasAttribute ("pname"))
             setPresetName (vo::state::presetNameFromAttribute (xml->getStringAttribute ("pname")));

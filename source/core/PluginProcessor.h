@@ -119,6 +119,9 @@ public:
     Analyser<float>& getAnalyser() noexcept { return analyser; }
     // The last block was exact silence through an engine at rest, which only moved on in time.
     bool isRestingOnSilence() const noexcept { return restingOnSilence.load (std::memory_order_relaxed); }
+    // Blocks that passed as silence without waking the dry path or the engine (see
+    // quietRestReady), counted for tests.
+    int64_t getQuietRestBlocks() const noexcept { return quietRestBlocks.load (std::memory_order_relaxed); }
     EditorPresence& getEditorPresence() noexcept { return editorPresence; }
     const LevTracker& getInLevel() const noexcept { return inLevel; }
     const LevTracker& getOutLevel() const noexcept { return outLevel; }
@@ -134,6 +137,9 @@ private:
         int mainIns = 0, sideChainStart = 0, sideChainChannels = 0, outs = 0;
     };
 
+    BusInfo busInfo (int bufferChannels, int totalOut) const noexcept;
+    bool passQuietRest (juce::AudioBuffer<float>& buffer, int n, const BusInfo& bus,
+                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, uint32_t breaks) noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus,
                        juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void takeSideChain (const juce::AudioBuffer<float>& buffer, int start, int len, const BusInfo& bus) noexcept;
@@ -177,6 +183,13 @@ private:
     // in a row; from restAfterSamples on the engine may rest through a silent block.
     int64_t silentRunSamples = 0, restAfterSamples = 0;
     std::atomic<bool> restingOnSilence { false };
+    // A rest with nothing to move on (audio thread): after a quiet block that the engine rested
+    // through holding no unit or source, with every glide and fade arrived, further silent
+    // blocks pass as silence without the dry path or the engine while no rest break comes
+    // (MasterData::restBreaks): quietRestBreaks is the count the last whole block saw.
+    bool quietRestReady = false;
+    uint32_t quietRestBreaks = 0;
+    std::atomic<int64_t> quietRestBlocks { 0 };
     DryProc dryProc;
 
     std::array<juce::HeapBlock<char>, numScratchBlocks> scratchMemory;

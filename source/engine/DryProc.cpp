@@ -55,6 +55,17 @@ int DryProc::beginBlock (const DryPathSettings& settings, float (&coef)[2]) noex
     return stages;
 }
 
+bool DryProc::restsSettled (const DryPathSettings& settings) const noexcept
+{
+    if (plainVolume.isSmoothing() || passedVolume.isSmoothing())
+        return false;
+    const int stages = crossoversIn (settings.bandMode);
+    for (int k = 0; k < stages; ++k)
+        if (xover[(size_t) k].isGliding())
+            return false;
+    return true;
+}
+
 bool DryProc::statesAtRest (int stages) const noexcept
 {
     for (int k = 0; k < stages; ++k)

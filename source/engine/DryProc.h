@@ -47,6 +47,10 @@ public:
     // still rings.
     bool passSilence (int numSamples, const DryPathSettings& settings) noexcept;
 
+    // After passSilence: the glides of the crossovers in use and the power crossfade have
+    // arrived, so further silence with the same settings would move nothing.
+    bool restsSettled (const DryPathSettings& settings) const noexcept;
+
     // The crossovers whose glides and coefficients the dry path follows: entry 0 at the
     // mid/high (or two-band) frequency, entry 1 at the low/mid frequency.
     const XoverFilter<float>& crossover (int index) const noexcept { return xover[(size_t) (index & 1)]; }

@@ -184,6 +184,21 @@ bool EngineMain::restThroughSilence (int numSamples) noexcept
     return true;
 }
 
+bool EngineMain::restsWithNothingToMove() noexcept
+{
+    for (auto& lane : lanes)
+        if (lane.getNumUnits() > 0)
+            return false;
+    if (modEngine.hasSources())
+        return false;
+    switch (vo::clampInt (masterData.bandMode.load(), 0, 2))
+    {
+        case 1: return ! splitter.twoBand().isGliding();
+        case 2: return ! splitter.crossover (0).isGliding() && ! splitter.crossover (1).isGliding();
+        default: return true;
+    }
+}
+
 void EngineMain::runLane (int index, juce::dsp::AudioBlock<float> block) noexcept
 {
     lanes[(size_t) index].process (juce::dsp::ProcessContextReplacing<float> (block));

@@ -85,6 +85,12 @@ public:
     // nothing.
     void takeTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
 
+    // Audio thread, after a block that `process` rested through: no lane holds a unit, no
+    // source runs and the crossovers in use have reached their frequencies, so further silence
+    // with the same controls would change nothing (no unit or source keeps time, no glide
+    // moves on).
+    bool restsWithNothingToMove() noexcept;
+
     // Audio thread: total latency in samples (0..maxLatencySamples); sets the lanes'
     // alignment delays for the current band mode and routing.
     int getLatency() noexcept;

@@ -377,7 +377,10 @@ void FxEngineMain::handleMessageThreadWork()
     const bool pushed = toAudio.push (std::move (package));
     jassert (pushed); // the queue holds maxPackagesInFlight
     if (pushed)
+    {
         ++packagesInFlight;
+        masterData.breakRest();
+    }
 }
 
 bool FxEngineMain::messageSideAtRest()

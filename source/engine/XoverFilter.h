@@ -90,6 +90,9 @@ public:
             splitChannels<1> (in, low, high, n);
     }
 
+    // The frequency is still on its way to the last target given.
+    bool isGliding() const noexcept { return freq.isSmoothing(); }
+
     // Every state is exactly zero: silence in gives silence out and leaves it so.
     bool isAtRest() const noexcept
     {

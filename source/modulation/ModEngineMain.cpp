@@ -192,6 +192,7 @@ void ModEngineMain::updateModChain()
         jassert (pushed); // the in-flight limit equals the queue capacity
         juce::ignoreUnused (pushed);
         ++packagesInFlight;
+        masterData.breakRest();
     }
 }
 

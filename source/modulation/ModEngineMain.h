@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
 
     // The live sources in run order. Audio thread (or any thread while audio is stopped).
     const std::vector<std::unique_ptr<VoModEngineBase>>& getSources() const noexcept { return sources; }
+    bool hasSources() const noexcept
+    {
+        return std::any_of (sources.begin(), sources.end(), [] (const auto& s) { return s != nullptr; });
+    }
 
 private:
     struct RebuildPackage
