@@ -1,6 +1,7 @@
 #include "gui/base/VoGuiTiming.h"
 
 #include "GuiTestSupport.h"
+#include "WindowBlanks.h"
 
 using namespace vo::test;
 
@@ -177,18 +178,7 @@ TEST (GuiTiming, ABlankThatTicksNoClockLeavesTheDescriptorAsItIs)
     slow.startTimer (100);
 
     const auto armings = VoSharedTimer::getDescriptorArmings();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    double last = start;
-    int stalls = 0;
-    for (int n = 0; n < 100; ++n)
-    {
-        const double at = start + 10.0 * n;
-        pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
-        const double now = juce::Time::getMillisecondCounterHiRes();
-        stalls += now - last > 25.0 ? 1 : 0; // the clocks saw the blanks stop, and may arm once more
-        last = now;
-        blanks.blanked();
-    }
+    const int stalls = vo::test::giveBlanks (100, 10.0, [&] { blanks.blanked(); });
     const auto armed = VoSharedTimer::getDescriptorArmings() - armings;
     EXPECT_GE (ticks, 8);
     // One more for the first blank, which puts the descriptor off, and one after each stall of

@@ -3,6 +3,7 @@
 // was raised by its next tick.
 #include "EngineTestSupport.h"
 #include "MessagePump.h"
+#include "WindowBlanks.h"
 
 #include "core/PluginProcessor.h"
 #include "core/PollClock.h"
@@ -110,18 +111,7 @@ TEST (PollClock, InTheBlanksTheDescriptorIsArmedAgainOnlyWhenAPollTicked)
 
     const auto armings = VoPollTimer::getClockArmings();
     const int ticks = a100.ticks + a150.ticks;
-    const double start = juce::Time::getMillisecondCounterHiRes();
-    double last = start;
-    int stalls = 0;
-    for (int blanks = 0; blanks < 100; ++blanks)
-    {
-        const double at = start + 10.0 * blanks;
-        pumpUntil ([&] { return juce::Time::getMillisecondCounterHiRes() >= at; });
-        const double now = juce::Time::getMillisecondCounterHiRes();
-        stalls += now - last > 25.0 ? 1 : 0; // the clock saw the blanks stop, and may arm once more
-        last = now;
-        VoPollTimer::windowBlank();
-    }
+    const int stalls = vo::test::giveBlanks (100, 10.0, [] { VoPollTimer::windowBlank(); });
     const auto armed = VoPollTimer::getClockArmings() - armings;
     const int ticked = a100.ticks + a150.ticks - ticks;
     EXPECT_GE (ticked, 10);
