@@ -236,9 +236,11 @@ bool AudioPluginAudioProcessor::passQuietRest (juce::AudioBuffer<float>& buffer,
             return false;
 
     // What a rested block does beyond the engine and the dry path: the transport taken, the
-    // analyser and the meters fed their silence.
+    // analyser and the meters fed their silence (the analyser only while it would take it in:
+    // resting on a silent average it leaves silence out, and reading the block costs more
+    // than anything else left here).
     engine->takeTransport (position);
-    if (editorPresence.isOpen())
+    if (editorPresence.isOpen() && ! analyser.leavesSilenceOut())
         for (int start = 0; start < n; start += chunk)
             feedAnalyser (buffer, start, juce::jmin (chunk, n - start), bus);
     const std::array<float, 2> silence {};

@@ -211,7 +211,9 @@ TEST (Analyser, ItsThreadRestsWhileOnlySilenceComesAndWakesOnTheFirstSound)
     // Resting on silence, the thread leaves out the silence it is given. (The average reads 0
     // a frame before the thread knows it will stay so: until then it may rest until anything
     // comes, and the next silence wakes it.)
-    const auto restsOnSilence = [&] { return ! an.pushSum (quiet, 1, 512) && an.isResting() && an.getFifoFreeSpace() >= 512; };
+    // A caller that knows its block is silent may skip the hand-over exactly then.
+    const auto restsOnSilence = [&]
+    { return ! an.pushSum (quiet, 1, 512) && an.leavesSilenceOut() && an.isResting() && an.getFifoFreeSpace() >= 512; };
 
     for (int round = 0; round < 2; ++round)
     {
@@ -236,6 +238,8 @@ TEST (Analyser, ItsThreadRestsWhileOnlySilenceComesAndWakesOnTheFirstSound)
         const int restingWakes = an.getNumWakes();
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
         EXPECT_EQ (an.getNumWakes(), restingWakes);
+        // Resting on a sounding average, silence is what it must be given next.
+        EXPECT_FALSE (an.leavesSilenceOut());
 
         // It opens again on silence: the silence wakes it, as the average still holds the tone,
         // until the average reads 0.
