@@ -256,12 +256,14 @@ TEST (PollClock, AQuietProcessorsEnginePollsRestAndStillServeEveryRequest)
     };
     EXPECT_LE (quietRounds(), 1000.0 / 100.0 + 1000.0 / 150.0 + 3.0);
 
-    // An order change through the tree: built by the 10 ms poll's next tick.
+    // An order change through the tree: built by the 10 ms poll's next tick. (The probe starts
+    // after the change: started before it, a loaded machine may put a tick of the grid between
+    // the two, and the probe's first tick would come before the poll that the change woke.)
     {
-        Probe probe (EngineMain::messageIntervalMs);
         juce::ValueTree unit ("F15100");
         proc.masterTree.appendChild (unit, nullptr);
         proc.masterTree.setProperty ("Z_c0", "FX:15100", nullptr);
+        Probe probe (EngineMain::messageIntervalMs);
         ASSERT_TRUE (probe.waitForNextTick());
         EXPECT_EQ (proc.getEngine().getLane (0).getPlannedIds(), std::vector<int> { 15100 });
     }
