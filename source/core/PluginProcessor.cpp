@@ -237,8 +237,8 @@ bool AudioPluginAudioProcessor::passQuietRest (juce::AudioBuffer<float>& buffer,
 
     // What a rested block does beyond the engine and the dry path: the transport taken, the
     // analyser and the meters fed their silence (the analyser only while it would take it in:
-    // resting on a silent average it leaves silence out, and reading the block costs more
-    // than anything else left here).
+    // resting on a silent average it leaves silence out, and the hand-over copies and scans
+    // the whole block).
     engine->takeTransport (position);
     if (editorPresence.isOpen() && ! analyser.leavesSilenceOut())
         for (int start = 0; start < n; start += chunk)

@@ -122,11 +122,11 @@ public:
     // Whether the thread is resting until the audio thread wakes it, and how often it has
     // woken so far (tests).
     bool isResting() const noexcept { return restMode.load() != awake; }
+    int getNumWakes() const noexcept { return wakes.load(); }
 
     // Audio thread: whether silence would be left out now (the thread rests on a silent
     // average), so a caller that knows its block is silent need not hand it over.
     bool leavesSilenceOut() const noexcept { return restMode.load() == restingOnSilence; }
-    int getNumWakes() const noexcept { return wakes.load(); }
 
     // Reader (message thread): when a new average exists since the last call, calls
     // fn (const SampleType* spectrum, int numBins) under the spectrum lock and returns true.
