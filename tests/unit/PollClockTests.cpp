@@ -203,17 +203,20 @@ TEST (PollClock, ARestingPollTicksAtItsRestingIntervalUntilWoken)
     EXPECT_GE (rester.ticks - restingTicks, 2);
     EXPECT_GE (plain.ticks - plainTicks, 8);
 
-    // Woken, it ticks by the next tick of a 10 ms poll started after it (the same round).
+    // Woken, it ticks by the first tick of a 10 ms poll started after the wake, and then with
+    // it in every round. (Started before the wake, the watching poll could see a grid instant
+    // pass on a loaded machine between its tick and the wake, and tick once before the woken
+    // poll's first tick. Started after it, its first tick is the woken poll's or a later one.)
     rester.restOnTick = false;
-    Probe watch (10);
-    ASSERT_TRUE (watch.waitForNextTick());
     const int beforeWake = rester.ticks;
     VoPollTimer::wakeRestingPolls();
     EXPECT_FALSE (rester.isResting());
+    Probe watch (10);
     ASSERT_TRUE (watch.waitForNextTick());
-    EXPECT_EQ (rester.ticks.load(), beforeWake + 1);
+    const int firstWoken = rester.ticks;
+    EXPECT_GT (firstWoken, beforeWake);
     ASSERT_TRUE (watch.waitForNextTick());
-    EXPECT_EQ (rester.ticks.load(), beforeWake + 2);
+    EXPECT_EQ (rester.ticks.load(), firstWoken + 1);
 }
 
 // A quiet processor's engine polls rest: the clock wakes the thread for the latency and source
@@ -306,15 +309,16 @@ TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
     // The source polls start one second after construction.
     ASSERT_TRUE (pumpUntil ([&] { return proc.modDisplayValue.toString() == "1"; }));
 
-    // Lanes: a unit put into lane 0 is built at the engine poll's next tick.
+    // Lanes: a unit put into lane 0 is built at the engine poll's next tick. (Each probe below
+    // starts after the change that wakes a resting poll, as in the quiet processor's test.)
     {
-        Probe probe (EngineMain::messageIntervalMs);
         proc.getEngine().setUnitFactory (&vo::test::ProbeUnit::create);
         juce::ValueTree unit ("F15100");
         unit.setProperty ("L", 7, nullptr);
         proc.masterTree.appendChild (unit, nullptr);
         proc.masterTree.setProperty ("Z_c0", "FX:15100", nullptr);
         ASSERT_TRUE (md.fxData[0].orderChanged.load());
+        Probe probe (EngineMain::messageIntervalMs);
         ASSERT_TRUE (probe.waitForNextTick());
         EXPECT_FALSE (md.fxData[0].orderChanged.load());
         EXPECT_EQ (proc.getEngine().getLane (0).getPlannedIds(), std::vector<int> { 15100 });
@@ -335,11 +339,11 @@ TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
     // Modulation chain: a source in the rack's order is built at the chain poll's next tick
     // and plays from the next block.
     {
-        Probe probe (ModEngineMain::timerIntervalMs);
         const int lfo = 10100;
         md.modSrcData.modOrder.write (&lfo, 1);
         md.modSrcData.modChainChanged = true;
         VoPollTimer::wakeRestingPolls(); // as the rack does when it raises the flag
+        Probe probe (ModEngineMain::timerIntervalMs);
         ASSERT_TRUE (probe.waitForNextTick());
         EXPECT_FALSE (md.modSrcData.modChainChanged.load());
         block();
