@@ -309,8 +309,8 @@ TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
     // The source polls start one second after construction.
     ASSERT_TRUE (pumpUntil ([&] { return proc.modDisplayValue.toString() == "1"; }));
 
-    // Lanes: a unit put into lane 0 is built at the engine poll's next tick. (Each probe below
-    // starts after the change that wakes a resting poll, as in the quiet processor's test.)
+    // Lanes: a unit put into lane 0 is built at the engine poll's next tick. (The probes of the
+    // polls that rest start after the change that wakes them, as in the quiet processor's test.)
     {
         proc.getEngine().setUnitFactory (&vo::test::ProbeUnit::create);
         juce::ValueTree unit ("F15100");
