@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ThreadSanitizer run of the engine's concurrency stress test: audio on one thread while the
 # message thread edits lane orders, unit settings and routings and replays state loads; also
-# the poll clock (polls started and stopped from other threads) and the analyser's thread
-# (woken by the audio thread from its rest).
+# the poll clock (polls started and stopped from other threads), the analyser's thread
+# (woken by the audio thread from its rest), and the processor loading and saving states on a
+# host's thread beside its polls and audio (and controls moved from another thread at rest).
 # Builds only the unit tests, in build-tsan. Any report from our code fails the run;
 # framework-internal reports listed in tests/tsan.supp are suppressed.
 set -euo pipefail
@@ -19,4 +20,4 @@ cmake --build build-tsan --target unit_tests -j "$jobs"
 
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 history_size=4"
 mkdir -p build-tsan/home
-HOME="$PWD/build-tsan/home" ./build-tsan/tests/unit_tests --gtest_filter='EngineStress*:SpscQueue*:PollClock*:Analyser.ItsThread*'
+HOME="$PWD/build-tsan/home" ./build-tsan/tests/unit_tests --gtest_filter='EngineStress*:SpscQueue*:PollClock*:Analyser.ItsThread*:HostThreadState*:Handover*'

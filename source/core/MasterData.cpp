@@ -65,8 +65,14 @@ void MasterData::setParamVal (const juce::String& id, float value)
 {
     if (id.isEmpty())
         return;
+    // Counted after the store: a block that took the new count with the old value would rest
+    // on, and the value would wait for the next break or for sound.
+    storeParamVal (id, value);
     breakRest();
+}
 
+void MasterData::storeParamVal (const juce::String& id, float value)
+{
     const auto first = id[0];
     const auto last = id.getLastCharacter();
 

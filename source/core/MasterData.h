@@ -19,9 +19,10 @@
 // the shared scratch blocks and the scope queues. It processes no audio; consumers read and
 // write its fields directly and request structural changes by raising flags.
 //
-// There is no lock: every scalar and flag is a relaxed atomic, the order lists are
-// sequence-counted buffers and the maps are fixed-capacity lock-free tables (readers use
-// get/find, which never insert; a missing key reads 0).
+// The audio thread takes no lock: every scalar and flag is a relaxed atomic, the order lists
+// are sequence-counted buffers and the maps are fixed-capacity lock-free tables (readers use
+// get/find, which never insert; a missing key reads 0). The trees have a lock of their own
+// off the audio thread (treeLock).
 //
 // Large (the maps are preallocated): hold it on the heap.
 class MasterData : public VoDataModelBase
@@ -37,7 +38,8 @@ public:
     void bindMasterTree (juce::ValueTree& masterTree);
 
     // Applies one master value (a host parameter, or one of the master tree's order
-    // properties). Runs on the thread that made the change.
+    // properties). Runs on the thread that made the change. The value is stored before the
+    // rest break is counted, so a block that sees the break also sees the value.
     void setParamVal (const juce::String& id, float value) override;
 
     // Forwards the master tree's own properties that carry master values ("Z_b", "Z_c" +
@@ -62,6 +64,19 @@ public:
 
     juce::UndoManager* const undoManager;
 
+    // The master tree, the unit trees in it and the undo manager are touched by one thread at a
+    // time. A host loads and saves from whichever thread it likes (its own UI thread while our
+    // window is closed, a worker), while our polls build and destroy units and sources on the
+    // plug-in's message thread, which with no window attached is a thread of the framework's
+    // own: every load and save holds this lock throughout, and so does every piece of
+    // message-thread work that touches the trees (the engines' and the modulation chain's
+    // builds, the undo history's clearing). A poll round only tries it and leaves its work to
+    // the next round when it is taken, so no load waits for a poll that waits for the load (a
+    // round holds the poll clock, which a load takes to wake the polls). Nothing holds it while
+    // calling the host. Never taken on the audio thread. Re-entrant: a load builds the lanes
+    // through the same work as the polls.
+    juce::CriticalSection treeLock;
+
     // Transport (written by the engine).
     vo::Relaxed<float> bpm { 120.0f };
     vo::Relaxed<float> bpmRecip { 1.0f / 120.0f };
@@ -75,6 +90,8 @@ public:
     // A block that passes silence without waking the engine sees no new one since the last
     // block that ran whole.
     std::atomic<uint32_t> restBreaks { 0 };
+    // A writer stores what it wrote first and then counts the break (release; the block
+    // reads the count with acquire before it reads any value).
     void breakRest() noexcept { restBreaks.fetch_add (1, std::memory_order_release); }
 
     // MIDI input (written by the processor's block).
@@ -111,6 +128,7 @@ public:
     std::array<AudioBufferQueue<float>, numScopeBuffers> scopeBuffers;
 
 private:
+    void storeParamVal (const juce::String& id, float value);
     void setLaneControl (juce::juce_wchar which, float value);
     void reloadLaneOrder (int lane);
 

@@ -508,6 +508,7 @@ juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 //==============================================================================
 void AudioPluginAudioProcessor::saveStateToXML (juce::XmlElement& xml)
 {
+    const juce::ScopedLock trees (masterData->treeLock);
     xml.setTagName (rootTag);
     xml.setAttribute ("pluginVersion", vo::state::pluginVersionText());
     xml.setAttribute ("pname", getPresetNameValue().toString());
@@ -555,8 +556,11 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::getXmlStateForSavei
 bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName)
 {
     const bool accepted = vo::state::isAcceptedState (xml, rootTag) && vo::state::isWithinLimits (*xml);
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (accepted)
     {
+        const juce::ScopedLock trees (masterData->treeLock);
+
         engine->outputFadeRequest = true;
         masterData->breakRest();
 
@@ -597,9 +601,19 @@ bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
             masterTree.copyPropertiesAndChildrenFrom (loaded, nullptr);
         }
 
-        // Nothing done before the load can be undone into the loaded state.
-        undoManager.clearUndoHistory();
-        updateUndoRedoValues();
+        // Nothing done before the load can be undone into the loaded state. On another thread
+        // the undo manager is left to the message thread, where the parameter state records
+        // into it under its own lock (its replaceState above cleared it under that lock): the
+        // history is cleared there at once.
+        if (onMessageThread)
+        {
+            undoManager.clearUndoHistory();
+            updateUndoRedoValues();
+        }
+        else
+        {
+            startTimer (loadUndoTimer, 1);
+        }
 
         // Every engine rebuilds from the restored trees, built here before the load returns
         // (not later by the engines' polls), so the lanes fade and switch in the same number of
@@ -669,7 +683,7 @@ void AudioPluginAudioProcessor::postCommandToEditor (int command)
 void AudioPluginAudioProcessor::stopAllTimers()
 {
     for (const int id : { modDisplayPollTimer, startupTimer, modOrderPollTimer, startupValueTimer, editorRebuildTimer,
-                          modDisplayFlipTimer, undoButtonsTimer, clearUndoTimer, reloadTimer })
+                          modDisplayFlipTimer, undoButtonsTimer, clearUndoTimer, reloadTimer, loadUndoTimer })
         stopTimer (id);
     sourcePolls.stopTimer();
 }
@@ -727,10 +741,14 @@ void AudioPluginAudioProcessor::timerCallback (int timerID)
             break;
 
         case clearUndoTimer:
-            stopTimer (clearUndoTimer);
+        case loadUndoTimer:
+        {
+            stopTimer (timerID);
+            const juce::ScopedLock trees (masterData->treeLock);
             undoManager.clearUndoHistory();
             updateUndoRedoValues();
             break;
+        }
 
         case reloadTimer:
             stopTimer (reloadTimer);

@@ -70,11 +70,14 @@ public:
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
-    // Saved state (message thread). The whole configuration is one element: the host
-    // parameters ("mainparams") and the master tree ("mastertree"). Saving reads and never
-    // changes the live state; loading refuses anything that is not a state element of an
-    // accepted version, and always starts the load timers. A refused element leaves the
-    // engines alone (only an accepted one makes them rebuild from the trees).
+    // Saved state. The whole configuration is one element: the host parameters ("mainparams")
+    // and the master tree ("mastertree"). Saving reads and never changes the live state;
+    // loading refuses anything that is not a state element of an accepted version, and always
+    // starts the load timers. A refused element leaves the engines alone (only an accepted one
+    // makes them rebuild from the trees). Any thread but the audio thread: hosts load and save
+    // from their own threads, so both hold the hub's tree lock throughout (see
+    // MasterData::treeLock), and a load is complete when it returns, however many loads came
+    // before it with no audio block between them.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void saveStateToXML (juce::XmlElement& xml);
@@ -100,7 +103,8 @@ public:
         modDisplayFlipTimer = 5,
         undoButtonsTimer = 7,    // the editor restarts its undo and redo buttons (command 1004)
         clearUndoTimer = 11,     // after a load: the undo history is cleared
-        reloadTimer = 12         // raises the reload flags of every lane and of the rack
+        reloadTimer = 12,        // raises the reload flags of every lane and of the rack
+        loadUndoTimer = 13       // at once after a load on a host's thread: the undo history is cleared
     };
     static constexpr int pollIntervalMs = 150;
     static constexpr int editorRebuildCommand = 1000, undoButtonsCommand = 1004;
@@ -110,8 +114,8 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // Hands the latency that the block frame found to the host: at the end of prepareToPlay,
-    // and from a message-thread timer for changes found while playing (so the audio thread
-    // never posts a message).
+    // and from the message thread for changes that a poll found while playing (so the audio
+    // thread never posts a message).
     void reportLatencyToHost();
 
     MasterData& getMasterData() noexcept { return *masterData; }
@@ -152,11 +156,26 @@ private:
     void postCommandToEditor (int command);
     void stopAllTimers();
 
-    struct LatencyTimer : VoPollTimer
+    // The latency poll finds a change that the host has not heard of; the host hears of it from
+    // the message loop, after the poll clock's round. A host may answer the restart that it
+    // asks for by waiting for a thread of its own, which may be in a load or a save that waits
+    // to wake the polls (and so for the round to end): nothing of ours is held while the host
+    // is called.
+    struct LatencyTimer : VoPollTimer,
+                          juce::AsyncUpdater
     {
         explicit LatencyTimer (AudioPluginAudioProcessor& p) : owner (p) {}
-        ~LatencyTimer() override { stopTimer(); }
-        void timerCallback() override { owner.reportLatencyToHost(); }
+        ~LatencyTimer() override
+        {
+            stopTimer();
+            cancelPendingUpdate();
+        }
+        void timerCallback() override
+        {
+            if (owner.reportedLatency.load() != owner.getLatencySamples())
+                triggerAsyncUpdate();
+        }
+        void handleAsyncUpdate() override { owner.reportLatencyToHost(); }
         AudioPluginAudioProcessor& owner;
     };
 

@@ -34,6 +34,12 @@ void EngineMain::handleMessageThreadWork()
 
 void EngineMain::timerCallback()
 {
+    // A load or a save on a host's thread holds the trees: this round leaves the lanes to it (a
+    // load builds them itself) and the poll ticks again at its interval. Never waits (see
+    // MasterData::treeLock).
+    const juce::ScopedTryLock trees (masterData.treeLock);
+    if (! trees.isLocked())
+        return;
     handleMessageThreadWork();
     if (std::all_of (lanes.begin(), lanes.end(), [] (FxEngineMain& lane) { return lane.messageSideAtRest(); }))
         rest();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 FxEngineMain::FxEngineMain (int index, juce::ValueTree& tree, MasterData& md)
     : laneIndex (vo::clampInt (index, 0, MasterData::numLanes - 1)),
@@ -18,7 +19,11 @@ FxEngineMain::FxEngineMain (int index, juce::ValueTree& tree, MasterData& md)
     planned.reserve ((size_t) maxUnits);
 }
 
-FxEngineMain::~FxEngineMain() = default;
+FxEngineMain::~FxEngineMain()
+{
+    // Audio has stopped: what arrived and was never applied goes with the lane.
+    vo::Handover<RebuildPackage>::destroy (std::exchange (pending, nullptr));
+}
 
 //==============================================================================
 void FxEngineMain::prepare (const juce::dsp::ProcessSpec& newSpec)
@@ -132,22 +137,32 @@ void FxEngineMain::computeMute() noexcept
 
 bool FxEngineMain::takeArrivals() noexcept
 {
-    PackagePtr package;
-    bool arrived = false;
-    while (numPending < maxPackagesInFlight && toAudio.pop (package))
+    auto* arrived = handover.receive();
+    if (arrived == nullptr)
+        return false;
+    vo::Handover<RebuildPackage>::append (pending, arrived);
+
+    // Packages before the last one that replaces all are never applied: back they go.
+    RebuildPackage* lastReplacing = nullptr;
+    for (auto* p = pending; p != nullptr; p = p->handoverNext)
+        if (p->replacesAll)
+            lastReplacing = p;
+    if (lastReplacing != nullptr && lastReplacing != pending)
     {
-        pending[(size_t) numPending++] = std::move (package);
-        arrived = true;
+        auto* replaced = pending;
+        auto* before = pending;
+        while (before->handoverNext != lastReplacing)
+            before = before->handoverNext;
+        before->handoverNext = nullptr;
+        pending = lastReplacing;
+        handover.giveBack (replaced);
     }
 
-    if (arrived)
-    {
-        // A fresh 30 ms fall from the current level (also when a fall is already under way).
-        rebuildPending = true;
-        fadeRamp.setTargetValue (1.0f);
-        fadeRamp.setTargetValue (0.0f);
-    }
-    return arrived;
+    // A fresh 30 ms fall from the current level (also when a fall is already under way).
+    rebuildPending = true;
+    fadeRamp.setTargetValue (1.0f);
+    fadeRamp.setTargetValue (0.0f);
+    return true;
 }
 
 void FxEngineMain::applyPackage (RebuildPackage& package) noexcept
@@ -187,19 +202,12 @@ void FxEngineMain::applyPackage (RebuildPackage& package) noexcept
 
 void FxEngineMain::applyPending() noexcept
 {
-    if (numPending == 0)
+    if (pending == nullptr)
         return;
 
-    for (int i = 0; i < numPending; ++i)
-    {
-        applyPackage (*pending[(size_t) i]);
-        const bool handedBack = fromAudio.push (std::move (pending[(size_t) i]));
-        // The message side never has more packages out than the return queue holds.
-        jassert (handedBack);
-        if (! handedBack)
-            (void) pending[(size_t) i].release(); // never destroy on the audio thread
-    }
-    numPending = 0;
+    for (auto* p = pending; p != nullptr; p = p->handoverNext)
+        applyPackage (*p);
+    handover.giveBack (std::exchange (pending, nullptr)); // destroyed on the message side
 
     updateDryDelay();
     masterData.latencyChanged = true;
@@ -249,7 +257,7 @@ bool FxEngineMain::restsThroughSilence() noexcept
 {
     // The controls as process would set them: a change starts a ramp, and the lane processes.
     updateControls();
-    if (numPending > 0 || rebuildPending || ! toAudio.isEmpty())
+    if (pending != nullptr || rebuildPending || handover.hasIncoming())
         return false;
     if (fadeRamp.isSmoothing() || muteRamp.isSmoothing() || laneGain.isSmoothing() || mixer.isRamping())
         return false;
@@ -344,10 +352,24 @@ void FxEngineMain::handleMessageThreadWork()
             renewIds.push_back (id);
 
     const bool orderChange = data.orderChanged.load();
-    if (packagesInFlight >= maxPackagesInFlight || (! orderChange && renewIds.empty()))
+    if (! orderChange && renewIds.empty())
         return;
 
-    // The flag stays raised while no package can go out, so no request is lost.
+    // A load's package goes out whatever is on its way: it replaces every package the audio
+    // thread has not taken yet, which come back here and are destroyed. Other packages wait
+    // while the most are out; their flag stays raised, so no request is lost.
+    const bool reloadWaits = orderChange && data.reloadUnits.load();
+    if (reloadWaits)
+    {
+        RebuildPackage* untaken = nullptr;
+        packagesInFlight -= handover.takeBack (untaken);
+        vo::Handover<RebuildPackage>::destroy (untaken);
+    }
+    else if (packagesInFlight >= maxPackagesInFlight)
+    {
+        return;
+    }
+
     PackagePtr package;
     bool reload = false;
     if (orderChange)
@@ -374,13 +396,10 @@ void FxEngineMain::handleMessageThreadWork()
         return;
     planned.assign (ids, end);
 
-    const bool pushed = toAudio.push (std::move (package));
-    jassert (pushed); // the queue holds maxPackagesInFlight
-    if (pushed)
-    {
-        ++packagesInFlight;
-        masterData.breakRest();
-    }
+    package->replacesAll = reload;
+    handover.send (std::move (package));
+    ++packagesInFlight;
+    masterData.breakRest();
 }
 
 bool FxEngineMain::messageSideAtRest()
@@ -391,12 +410,8 @@ bool FxEngineMain::messageSideAtRest()
 
 void FxEngineMain::collectSpent()
 {
-    PackagePtr spent;
-    while (fromAudio.pop (spent))
-    {
-        --packagesInFlight;
-        spent.reset(); // destroys the units that left the lane and unused engines
-    }
+    // Destroys the units that left the lane and the engines of packages never applied.
+    packagesInFlight -= handover.collect();
 }
 
 FxEngineMain::PackagePtr FxEngineMain::buildPackage (const int* order, int count, bool reload)

@@ -5,6 +5,7 @@
 #include "VoFxEngineBase.h"
 #include "WholeSampleDelay.h"
 #include "core/MasterData.h"
+#include "core/Handover.h"
 #include "core/SpscQueue.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -34,7 +35,12 @@
 //    further package restarts the fall from the current level), applies every waiting
 //    package at the bottom of the fade (moving kept units into the new order, new
 //    engines in, and the units that left into the package), fades back in and raises
-//    latencyChanged; the spent packages go back through a second queue.
+//    latencyChanged; the spent packages go back to the message side, which destroys them.
+//  - A load's package (reloadUnits) builds every unit anew and so makes every package
+//    before it pointless: the message side takes back those the audio thread has not taken
+//    yet, and the audio thread gives back unapplied those it holds, so any number of loads
+//    with no audio block between them leaves one package, that of the last load, and a load
+//    is complete when it returns. Other packages wait while maxPackagesInFlight are out.
 //  - prepare (message thread, audio stopped) applies any waiting package at once and
 //    prepares every unit for the new spec.
 //  - A unit that asks for a new engine of itself (VoFxEngineBase::requestRebuild) is noted
@@ -125,6 +131,9 @@ private:
         // Filled by the audio thread: the units that left the lane.
         std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> retired;
         int numRetired = 0;
+        // A load's package: every unit new, so it replaces every package before it.
+        bool replacesAll = false;
+        RebuildPackage* handoverNext = nullptr;
     };
     using PackagePtr = std::unique_ptr<RebuildPackage>;
 
@@ -162,10 +171,9 @@ private:
     std::array<std::unique_ptr<VoFxEngineBase>, maxUnits> units;
     int numUnits = 0;
 
-    // Packages the audio side holds: arrived and not applied yet.
-    std::array<PackagePtr, maxPackagesInFlight> pending;
-    int numPending = 0;
-    vo::SpscQueue<PackagePtr, (size_t) maxPackagesInFlight> toAudio, fromAudio;
+    // Packages the audio side holds: arrived and not applied yet, oldest first.
+    RebuildPackage* pending = nullptr;
+    vo::Handover<RebuildPackage> handover;
     vo::SpscQueue<int, (size_t) maxRenewRequests> renewRequests; // ids of units that asked for a new engine
 
     // Message side (the lock orders a host's prepare against the timer; the audio thread

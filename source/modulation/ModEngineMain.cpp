@@ -37,13 +37,12 @@ ModEngineMain::~ModEngineMain()
 {
     stopTimer();
 
-    // Audio has stopped: whatever is still queued or live is destroyed here.
+    // Audio has stopped: whatever is still on its way, spent or live is destroyed here.
     const juce::ScopedLock sl (messageLock);
-    std::unique_ptr<RebuildPackage> package;
-    while (toAudio.pop (package))
-        package.reset();
-    while (fromAudio.pop (package))
-        package.reset();
+    RebuildPackage* untaken = nullptr;
+    handover.takeBack (untaken);
+    vo::Handover<RebuildPackage>::destroy (untaken);
+    handover.collect();
     sources.clear();
 }
 
@@ -120,9 +119,9 @@ void ModEngineMain::loopBackToStart() noexcept
 //==============================================================================
 void ModEngineMain::applyPackages() noexcept
 {
-    // Only as many packages as can be handed back: nothing taken out is ever destroyed here.
-    std::unique_ptr<RebuildPackage> package;
-    while (fromAudio.freeSpace() > 0 && toAudio.pop (package))
+    // In the order sent; each goes back holding what it replaced (nothing is destroyed here).
+    auto* arrived = handover.receive();
+    for (auto* package = arrived; package != nullptr; package = package->handoverNext)
     {
         auto& next = package->list;
         for (size_t i = 0; i < next.size(); ++i)
@@ -142,13 +141,18 @@ void ModEngineMain::applyPackages() noexcept
 
         // Both lists were reserved for maxSources entries on the message thread.
         std::swap (sources, next);
-        fromAudio.push (std::move (package));
     }
+    handover.giveBack (arrived);
 }
 
 //==============================================================================
 void ModEngineMain::timerCallback()
 {
+    // As the lanes' poll: never waits for a load or a save on a host's thread, which holds the
+    // trees (and builds the chain itself).
+    const juce::ScopedTryLock trees (masterData.treeLock);
+    if (! trees.isLocked())
+        return;
     updateModChain();
 
     // Nothing on its way and no flag raised: the poll rests until a raiser wakes it.
@@ -163,12 +167,7 @@ void ModEngineMain::timerCallback()
 
 void ModEngineMain::collectGarbage()
 {
-    std::unique_ptr<RebuildPackage> package;
-    while (fromAudio.pop (package))
-    {
-        package.reset();
-        --packagesInFlight;
-    }
+    packagesInFlight -= handover.collect();
 }
 
 void ModEngineMain::updateModChain()
@@ -177,9 +176,10 @@ void ModEngineMain::updateModChain()
     collectGarbage();
 
     auto& rack = masterData.modSrcData;
-    if (packagesInFlight >= maxPackagesInFlight)
-        return;
     if (! rack.modChainChanged.load() && ! rack.modReload.load())
+        return;
+    // Only a load's package goes out while the most are on their way.
+    if (packagesInFlight >= maxPackagesInFlight && ! rack.modReload.load())
         return;
 
     // The flags are consumed here, on the message thread, where the package is built.
@@ -188,9 +188,15 @@ void ModEngineMain::updateModChain()
 
     if (auto package = buildPackage (rebuildAll))
     {
-        const bool pushed = toAudio.push (std::move (package));
-        jassert (pushed); // the in-flight limit equals the queue capacity
-        juce::ignoreUnused (pushed);
+        // Every source built anew: the packages not taken yet are pointless (the plan no longer
+        // names their sources), and come back to be destroyed.
+        if (rebuildAll)
+        {
+            RebuildPackage* untaken = nullptr;
+            packagesInFlight -= handover.takeBack (untaken);
+            vo::Handover<RebuildPackage>::destroy (untaken);
+        }
+        handover.send (std::move (package));
         ++packagesInFlight;
         masterData.breakRest();
     }

@@ -3,7 +3,7 @@
 #include "ModSourceRegistry.h"
 #include "VoModEngineBase.h"
 #include "core/PollClock.h"
-#include "core/SpscQueue.h"
+#include "core/Handover.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,10 +26,13 @@
 //   the rack's modChainChanged / modReload flags, builds and prepares the new sources
 //   (replaying their "M" + id trees) and pushes a rebuild package (the new run list) to the
 //   audio thread through a lock-free queue. On modReload every source is rebuilt from its
-//   tree. It also destroys the packages that the audio thread has handed back.
+//   tree. It also destroys the packages that the audio thread has handed back. A load's
+//   package (modReload) rebuilds every source and so replaces every package before it: those
+//   the audio thread has not taken yet come back and are destroyed, and it goes out however
+//   many are on their way, so a load is complete when it returns.
 // - process / reset (audio thread) first swap in every waiting package (no fade) and hand
-//   each one back, now holding the previous list with the removed sources, through a second
-//   queue. Nothing on the audio thread allocates, locks or waits.
+//   each one back, now holding the previous list with the removed sources. Nothing on the
+//   audio thread allocates, locks or waits.
 // - prepare (message thread, audio stopped) re-prepares every source.
 // The message-thread side keeps its own plan of the run list (the list as it will be once
 // every pushed package is applied), so it never reads the audio thread's list.
@@ -43,7 +46,8 @@ public:
     // The poll's interval while nothing is on its way and no flag is raised (see
     // VoPollTimer::rest); the rack's raisers wake it.
     static constexpr int restingIntervalMs = 100;
-    // Rebuild packages that may be on their way or waiting to be destroyed at once.
+    // Rebuild packages that may be on their way or waiting to be destroyed at once (a load's
+    // package goes out whatever the count).
     static constexpr int maxPackagesInFlight = 4;
 
     // Without a tables handle the engine holds its own (building the shared tables when no
@@ -91,6 +95,7 @@ private:
         std::vector<std::unique_ptr<VoModEngineBase>> list;
         // Per entry: the live source to take over, or nullptr for a new source.
         std::vector<VoModEngineBase*> keep;
+        RebuildPackage* handoverNext = nullptr;
     };
 
     struct PlannedSource
@@ -130,7 +135,7 @@ private:
     std::vector<PlannedSource> planned;
     int packagesInFlight = 0;
 
-    vo::SpscQueue<std::unique_ptr<RebuildPackage>, (size_t) maxPackagesInFlight> toAudio, fromAudio;
+    vo::Handover<RebuildPackage> handover;
 
     JUCE_DECLARE_NON_COPYABLE (ModEngineMain)
 };

@@ -70,22 +70,6 @@ juce::AudioBuffer<float> loadAndRender (juce::AudioPluginInstance& p, const juce
     return vohost::render (p, vo::golden::goldenInput(), nullptr, {}, { rate, blockSize, false });
 }
 
-// The difference of two renders against the first one's level, in dB (both channels).
-double residualDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    double diff = 0.0, level = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-        {
-            const double d = (double) a.getSample (ch, i) - (double) b.getSample (ch, i);
-            diff += d * d;
-            level += (double) a.getSample (ch, i) * a.getSample (ch, i);
-        }
-    if (diff == 0.0)
-        return -300.0;
-    return level > 0.0 ? 10.0 * std::log10 (diff / level) : 300.0;
-}
-
 class LoadThenRender : public ::testing::TestWithParam<const char*>
 {
 };
@@ -111,7 +95,7 @@ TEST_P (LoadThenRender, TwoFreshInstancesRenderTheSameRightAfterTheLoad)
         load.reset();
 
         ASSERT_GT (vohost::rmsDb (a, 0), -60.0) << "the state renders next to nothing";
-        EXPECT_LE (residualDb (a, b), maxResidualDb);
+        EXPECT_LE (vo::golden::residualDb (a, b), maxResidualDb);
     }
 }
 

@@ -39,6 +39,23 @@ inline juce::AudioBuffer<float> goldenInput()
     return in;
 }
 
+// The difference of two renders against the first one's level, in dB (both channels; -300
+// for identical renders).
+inline double residualDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double diff = 0.0, level = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+        {
+            const double d = (double) a.getSample (ch, i) - (double) b.getSample (ch, i);
+            diff += d * d;
+            level += (double) a.getSample (ch, i) * a.getSample (ch, i);
+        }
+    if (diff == 0.0)
+        return -300.0;
+    return level > 0.0 ? 10.0 * std::log10 (diff / level) : 300.0;
+}
+
 struct Figures
 {
     // [channel][window]

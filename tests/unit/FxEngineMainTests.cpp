@@ -266,6 +266,50 @@ TEST_F (LaneTest, ReloadRebuildsEveryUnitFromTheCurrentTrees)
     EXPECT_FALSE (rig.md.fxData[0].reloadUnits.load());
 }
 
+// A load's package builds every unit anew and so replaces every package before it that the
+// audio thread has not applied: any number of loads with no block between them leave one
+// package (the last load's; no limit holds it back), and a load that comes while the lane is
+// fading towards an earlier one replaces that one too. The lane plays the last load after one
+// rebuild, and every engine built for the loads before it is destroyed on the message side.
+TEST_F (LaneTest, ALoadReplacesEveryPackageNotAppliedYet)
+{
+    const auto load = [&] (const juce::String& ids) {
+        rig.setOrder (0, ids);
+        rig.md.fxData[0].orderChanged = true;
+        rig.md.fxData[0].reloadUnits = true;
+        lane (0).handleMessageThreadWork();
+    };
+    rig.probe (15100, 0, 1.0f);
+    rig.probe (16100, 0, 1.0f);
+
+    for (int i = 0; i < 8; ++i)
+        load (i % 2 == 0 ? "15100 16100" : "16100 15100");
+    rig.probe (15100, 0, 0.25f);
+    load ("15100");
+    EXPECT_FALSE (rig.md.fxData[0].orderChanged.load()) << "the ninth load's package went out";
+    EXPECT_EQ (ProbeUnit::constructed.load(), 8 * 2 + 1);
+    EXPECT_EQ (ProbeUnit::destroyed.load(), 8 * 2) << "the packages never taken, destroyed at once";
+
+    auto out = run (0, 8192);
+    EXPECT_EQ (unitIds (0), std::vector<int> { 15100 });
+    EXPECT_FLOAT_EQ (out.back(), 0.25f);
+    EXPECT_EQ (latencyRaises, 1) << "one rebuild";
+
+    // A load while the lane fades towards the one before it (taken, not applied yet).
+    latencyRaises = 0;
+    load ("16100");
+    run (0, blockSize);
+    ASSERT_TRUE (lane (0).isRebuildPending());
+    rig.probe (16100, 0, 0.5f);
+    load ("15100 16100");
+    out = run (0, 8192);
+    lane (0).handleMessageThreadWork();
+    EXPECT_EQ (unitIds (0), (std::vector<int> { 15100, 16100 }));
+    EXPECT_FLOAT_EQ (out.back(), 0.25f * 0.5f);
+    EXPECT_EQ (latencyRaises, 1) << "the replaced package was never applied";
+    EXPECT_EQ (ProbeUnit::constructed.load() - ProbeUnit::destroyed.load(), 2) << "only the lane's units live";
+}
+
 // A unit listed without its tree (a state or preset written so) gets an empty one, and what
 // an editor writes into it later reaches the unit.
 TEST_F (LaneTest, AUnitListedWithoutItsTreeHearsWhatIsWrittenIntoItLater)

@@ -431,6 +431,26 @@ TEST_F (ModEngineTest, PackagesWaitForTheAudioThread)
     EXPECT_EQ (liveIds(), (std::vector<int> { probe3 }));
 }
 
+// A load's package (every source rebuilt) goes out however many packages wait, and replaces
+// those the audio thread has not taken: the next block runs the last load's sources, and the
+// sources built for the loads before it are destroyed on the message side.
+TEST_F (ModEngineTest, ALoadReplacesThePackagesNotTakenYet)
+{
+    for (int i = 0; i < 4; ++i)
+        setOrder ({ i % 2 == 0 ? probe1 : probe2 });
+    for (int i = 0; i < 5; ++i)
+        setOrder ({ i % 2 == 0 ? probe1 : probe2, probe3 }, true);
+    EXPECT_FALSE (data().modSrcData.modReload.load());
+    EXPECT_FALSE (data().modSrcData.modChainChanged.load());
+    EXPECT_EQ (probeLog.constructed.load(), 4 + 5 * 2);
+    EXPECT_EQ (probeLog.destroyed.load(), 4 + 4 * 2);
+
+    engine->process (32);
+    EXPECT_EQ (liveIds(), (std::vector<int> { probe1, probe3 }));
+    engine->updateModChain();
+    EXPECT_EQ (probeLog.constructed.load() - probeLog.destroyed.load(), 2);
+}
+
 // The whole path: the rack order "Z_b" in the master tree, the rack's delayed flag and the
 // engine's own timer.
 TEST_F (ModEngineTest, RackOrderPropertyReachesTheAudioThread)

@@ -325,7 +325,7 @@ TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
     }
 
     // Latency: the unit's 7 samples reach the host by the latency poll's next tick once a
-    // block found them.
+    // block found them (from the message the tick posts, after the clock's round).
     {
         ASSERT_TRUE (pumpUntil ([&] {
             block();
@@ -333,6 +333,7 @@ TEST (PollClock, EveryPollOfTheProcessorServesItsFlagByItsNextTick)
         }));
         Probe probe (100);
         ASSERT_TRUE (probe.waitForNextTick());
+        vo::test::pumpPending();
         EXPECT_EQ (proc.getLatencySamples(), 7);
     }
 
