@@ -55,6 +55,15 @@ public:
         return count (chain);
     }
 
+    // Message side: destroys the packages not taken yet; returns how many there were.
+    int dropUntaken()
+    {
+        Package* chain = nullptr;
+        const int n = takeBack (chain);
+        destroy (chain);
+        return n;
+    }
+
     // Message side: destroys the spent packages; returns how many there were.
     int collect()
     {

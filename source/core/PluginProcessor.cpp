@@ -556,7 +556,6 @@ std::unique_ptr<juce::XmlElement> AudioPluginAudioProcessor::getXmlStateForSavei
 bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, const juce::String& newPresetName)
 {
     const bool accepted = vo::state::isAcceptedState (xml, rootTag) && vo::state::isWithinLimits (*xml);
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
     if (accepted)
     {
         const juce::ScopedLock trees (masterData->treeLock);
@@ -605,7 +604,7 @@ bool AudioPluginAudioProcessor::loadStateFromXML (const juce::XmlElement* xml, c
         // the undo manager is left to the message thread, where the parameter state records
         // into it under its own lock (its replaceState above cleared it under that lock): the
         // history is cleared there at once.
-        if (onMessageThread)
+        if (juce::MessageManager::existsAndIsCurrentThread())
         {
             undoManager.clearUndoHistory();
             updateUndoRedoValues();

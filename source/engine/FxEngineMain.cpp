@@ -360,15 +360,9 @@ void FxEngineMain::handleMessageThreadWork()
     // while the most are out; their flag stays raised, so no request is lost.
     const bool reloadWaits = orderChange && data.reloadUnits.load();
     if (reloadWaits)
-    {
-        RebuildPackage* untaken = nullptr;
-        packagesInFlight -= handover.takeBack (untaken);
-        vo::Handover<RebuildPackage>::destroy (untaken);
-    }
+        packagesInFlight -= handover.dropUntaken();
     else if (packagesInFlight >= maxPackagesInFlight)
-    {
         return;
-    }
 
     PackagePtr package;
     bool reload = false;

@@ -37,12 +37,9 @@ ModEngineMain::~ModEngineMain()
 {
     stopTimer();
 
-    // Audio has stopped: whatever is still on its way, spent or live is destroyed here.
+    // Audio has stopped: the live sources go here, what is still on its way or spent with the
+    // handover.
     const juce::ScopedLock sl (messageLock);
-    RebuildPackage* untaken = nullptr;
-    handover.takeBack (untaken);
-    vo::Handover<RebuildPackage>::destroy (untaken);
-    handover.collect();
     sources.clear();
 }
 
@@ -191,11 +188,7 @@ void ModEngineMain::updateModChain()
         // Every source built anew: the packages not taken yet are pointless (the plan no longer
         // names their sources), and come back to be destroyed.
         if (rebuildAll)
-        {
-            RebuildPackage* untaken = nullptr;
-            packagesInFlight -= handover.takeBack (untaken);
-            vo::Handover<RebuildPackage>::destroy (untaken);
-        }
+            packagesInFlight -= handover.dropUntaken();
         handover.send (std::move (package));
         ++packagesInFlight;
         masterData.breakRest();
