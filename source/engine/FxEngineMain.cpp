@@ -358,8 +358,8 @@ void FxEngineMain::handleMessageThreadWork()
     // A load's package goes out whatever is on its way: it replaces every package the audio
     // thread has not taken yet, which come back here and are destroyed. Other packages wait
     // while the most are out; their flag stays raised, so no request is lost.
-    const bool reloadWaits = orderChange && data.reloadUnits.load();
-    if (reloadWaits)
+    const bool loadDue = orderChange && data.reloadUnits.load();
+    if (loadDue)
         packagesInFlight -= handover.dropUntaken();
     else if (packagesInFlight >= maxPackagesInFlight)
         return;

@@ -21,14 +21,7 @@ namespace
 using vo::golden::blockSize;
 using vo::golden::rate;
 
-// The plug-in's own state blob ("VC2!", the text's length, the text and a 0) and its XML.
-juce::MemoryBlock goldenBlob (const juce::String& name)
-{
-    juce::MemoryBlock mb;
-    juce::File (VO_GOLDEN_DIR).getChildFile ("states").getChildFile (name + ".vc2").loadFileAsData (mb);
-    return mb;
-}
-
+// The XML of the plug-in's own state blob ("VC2!", the text's length, the text and a 0).
 std::unique_ptr<juce::XmlElement> blobXml (const juce::MemoryBlock& blob)
 {
     return vohost::pluginStateXml (vohost::wrapPluginState (blob));
@@ -48,13 +41,13 @@ std::vector<HostState> loadableStates()
     std::vector<HostState> states;
     for (const auto* name : { "editor_full", "editor_heavy", "whole_1band", "whole_2band", "whole_3band" })
     {
-        auto xml = blobXml (goldenBlob (name));
+        auto xml = blobXml (vo::golden::stateBlob (name));
         if (xml == nullptr)
             continue;
         auto bare = vo::test::withoutUnitTrees (*xml);
         auto bareBlob = vo::test::pluginStateBlob (bare->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
         states.push_back ({ juce::String (name) + " without unit trees", std::move (bare), vohost::wrapPluginState (bareBlob) });
-        auto fullHostState = vohost::wrapPluginState (goldenBlob (name));
+        auto fullHostState = vohost::wrapPluginState (vo::golden::stateBlob (name));
         states.push_back ({ name, std::move (xml), std::move (fullHostState) });
     }
     return states;
@@ -147,7 +140,7 @@ juce::AudioBuffer<float> loadAllThenRender (const juce::StringArray& names)
         return {};
     }
     for (const auto& name : names)
-        vohost::restoreState (*loaded.instance, vohost::wrapPluginState (goldenBlob (name)));
+        vohost::restoreState (*loaded.instance, vohost::wrapPluginState (vo::golden::stateBlob (name)));
     return vohost::render (*loaded.instance, vo::golden::goldenInput(), nullptr, {}, { rate, blockSize, false });
 }
 } // namespace

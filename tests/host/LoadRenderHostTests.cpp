@@ -19,13 +19,6 @@ using vo::golden::rate;
 
 constexpr double maxResidualDb = -80.0;
 
-juce::MemoryBlock goldenBlob (const juce::String& name)
-{
-    juce::MemoryBlock mb;
-    juce::File (VO_GOLDEN_DIR).getChildFile ("states").getChildFile (name + ".vc2").loadFileAsData (mb);
-    return mb;
-}
-
 // Every core spinning while it exists: the plug-in's own threads (its message thread, the
 // framework's timers) then run at times of the scheduler's choosing.
 struct MachineLoad
@@ -77,7 +70,7 @@ class LoadThenRender : public ::testing::TestWithParam<const char*>
 
 TEST_P (LoadThenRender, TwoFreshInstancesRenderTheSameRightAfterTheLoad)
 {
-    const auto blob = goldenBlob (GetParam());
+    const auto blob = vo::golden::stateBlob (GetParam());
     ASSERT_GT (blob.getSize(), 9u);
 
     for (const bool loaded : { false, true })

@@ -39,6 +39,14 @@ inline juce::AudioBuffer<float> goldenInput()
     return in;
 }
 
+// A golden state's blob as the plug-in saves it ("states/<name>.vc2"; empty when missing).
+inline juce::MemoryBlock stateBlob (const juce::String& name)
+{
+    juce::MemoryBlock mb;
+    juce::File (VO_GOLDEN_DIR).getChildFile ("states").getChildFile (name + ".vc2").loadFileAsData (mb);
+    return mb;
+}
+
 // The difference of two renders against the first one's level, in dB (both channels; -300
 // for identical renders).
 inline double residualDb (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)

@@ -5,6 +5,7 @@
 // loader thread loads and saves and an audio thread processes; scripts/tsan.sh runs these under
 // ThreadSanitizer, where any two threads inside one tree at once are reported.
 #include "AudioLoopThread.h"
+#include "GoldenFigures.h"
 #include "LoadedChildren.h"
 #include "MessagePump.h"
 
@@ -26,8 +27,7 @@ constexpr int blockSize = vo::test::AudioLoopThread::blockSize;
 
 std::unique_ptr<juce::XmlElement> goldenState (const char* name)
 {
-    juce::MemoryBlock mb;
-    juce::File (VO_GOLDEN_DIR).getChildFile ("states").getChildFile (juce::String (name) + ".vc2").loadFileAsData (mb);
+    const auto mb = vo::golden::stateBlob (name);
     return vo::state::readStateBlob (mb.getData(), (int) mb.getSize());
 }
 
